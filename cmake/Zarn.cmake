@@ -1,0 +1,57 @@
+# Helpers shared by the build files of every layer.
+
+# The Qt headers nearly every translation unit includes; compiled once per
+# library.
+set(ZARN_QT_PCH <QString> <QStringList> <QList> <QVector> <QHash> <QMap> <QByteArray>
+    <QDataStream> <QSharedData> <QDebug>)
+
+# zarn_library(NAME FOLDERS folder... LINKS target...)
+# A static library of one layer, made of every source in its folders.
+function(zarn_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(NOT sources)
+    # A layer with nothing compiled yet still passes its links on.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH})
+endfunction()
+
+# zarn_test(NAME FOLDERS folder... LINKS target... [GUI])
+# One GoogleTest program for a layer's tests; GUI tests run on the offscreen
+# platform and get a QApplication, the others a QCoreApplication.
+function(zarn_test name)
+  cmake_parse_arguments(ARG "GUI" "" "FOLDERS;LINKS" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE zarn_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE zarn_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH} <gtest/gtest.h>)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
