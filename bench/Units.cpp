@@ -4,23 +4,22 @@
 #include "kernel/units/XkUnit.h"
 #include "kernel/units/XkUnitDefinition.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QString>
+#include <benchmark/benchmark.h>
 
 namespace {
 
 // Basic units, a few derived units and two currencies, without a model.
 struct Catalogue
 {
-    XkUnitDefinition metreDefinition{XkUnit::c_MetreId};
-    XkUnitDefinition secondDefinition{XkUnit::c_SecondId};
-    XkUnitDefinition gramDefinition{XkUnit::c_GramId};
-    XkUnitDefinition monthDefinition{XkUnit::c_MonthId};
-    XkUnitDefinition kilometreDefinition{1};
-    XkUnitDefinition hourDefinition{2};
-    XkUnitDefinition euroDefinition{3};
-    XkUnitDefinition dollarDefinition{4};
+    XkUnitDefinition metreDefinition { XkUnit::c_MetreId };
+    XkUnitDefinition secondDefinition { XkUnit::c_SecondId };
+    XkUnitDefinition gramDefinition { XkUnit::c_GramId };
+    XkUnitDefinition monthDefinition { XkUnit::c_MonthId };
+    XkUnitDefinition kilometreDefinition { 1 };
+    XkUnitDefinition hourDefinition { 2 };
+    XkUnitDefinition euroDefinition { 3 };
+    XkUnitDefinition dollarDefinition { 4 };
 
     XkUnit metre, second, gram, month, kilometre, hour, euro, dollar;
 

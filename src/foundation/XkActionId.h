@@ -12,7 +12,6 @@
 #include "foundation/XkSimpleType.h"
 
 #include <QtGlobal>
-
 #include <map>
 
 class XkActionId
@@ -23,7 +22,9 @@ public:
     static constexpr quint32 c_CustomKind = 0x4;
     static constexpr quint32 c_TopLevelMenu = 0x3FFF;
 
-    constexpr XkActionId(quint32 value = 0) noexcept : m_Value(value) {}
+    constexpr XkActionId(quint32 value = 0) noexcept
+        : m_Value(value)
+    { }
 
     static constexpr XkActionId Make(quint32 kind, quint32 menu, quint32 group, quint32 item) noexcept
     {
@@ -54,7 +55,8 @@ private:
 
 // Orders by group, then item: maps list their actions in menu order, and two
 // ids with equal low 14 bits are one key.
-struct XkActionIdLess {
+struct XkActionIdLess
+{
     constexpr bool operator()(XkActionId a, XkActionId b) const noexcept { return a.LowBits() < b.LowBits(); }
 };
 

@@ -7,7 +7,6 @@
 #include "foundation/XkUndoServices.h"
 
 #include <QLoggingCategory>
-
 #include <algorithm>
 #include <memory>
 
@@ -45,9 +44,10 @@ void TakeOutOfModifiedSelection(XkUndoManager& manager, const XkSerializable& ob
 // --- XkSetPropertyCommand --------------------------------------------------
 
 XkSetPropertyCommand::XkSetPropertyCommand(bool withModelChange, XkSerializable& target, QString propertyText)
-    : m_WithModelChange(withModelChange), m_Target(&target), m_PropertyText(std::move(propertyText))
-{
-}
+    : m_WithModelChange(withModelChange)
+    , m_Target(&target)
+    , m_PropertyText(std::move(propertyText))
+{ }
 
 XkParentUndoUnit* XkSetPropertyCommand::Create() const
 {
@@ -91,9 +91,10 @@ void XkSetPropertyCommand::Do(XkUndoManager& manager)
 
 // --- XkDeleteCommand -------------------------------------------------------
 
-XkDeleteCommand::XkDeleteCommand(XkSerializable* object, bool topLevel) : m_Object(object), m_TopLevel(topLevel)
-{
-}
+XkDeleteCommand::XkDeleteCommand(XkSerializable* object, bool topLevel)
+    : m_Object(object)
+    , m_TopLevel(topLevel)
+{ }
 
 void XkDeleteCommand::Do(XkUndoManager& manager)
 {
@@ -101,8 +102,8 @@ void XkDeleteCommand::Do(XkUndoManager& manager)
     if (!object)
         return;
     qCDebug(lcCommands, "%s(%p)", "Do", static_cast<void*>(object));
-    XkScopedSetting<XkSerializable*> topLevel(XkSerializable::c_pToplevelDelete,
-                                              m_TopLevel ? object : XkSerializable::c_pToplevelDelete);
+    XkScopedSetting<XkSerializable*> topLevel(
+        XkSerializable::c_pToplevelDelete, m_TopLevel ? object : XkSerializable::c_pToplevelDelete);
     object->PreDelete(m_TopLevel);
     if (!manager.Enabled()) {
         // No undelete record can take the storage over: the object goes
@@ -115,9 +116,8 @@ void XkDeleteCommand::Do(XkUndoManager& manager)
     void* storage = dynamic_cast<void*>(object);
     // The record gets the storage only once the object is gone, so that no
     // failure before can free the storage of a living object.
-    XkPtr<XkUndeleteCommand> undelete(new XkUndeleteCommand(nullptr, XkPtr<XkRCreator>(object->Creator()),
-                                                            object->SerializeToString(), object->Tag(),
-                                                            m_TopLevel));
+    XkPtr<XkUndeleteCommand> undelete(new XkUndeleteCommand(
+        nullptr, XkPtr<XkRCreator>(object->Creator()), object->SerializeToString(), object->Tag(), m_TopLevel));
     manager.Add(undelete);
     m_Object = nullptr;
     object->~XkSerializable();
@@ -126,15 +126,14 @@ void XkDeleteCommand::Do(XkUndoManager& manager)
 
 // --- XkUndeleteCommand -----------------------------------------------------
 
-XkUndeleteCommand::XkUndeleteCommand(void* storage, XkPtr<XkRCreator> creator, QString propertyText, QString tag,
-                                     bool topLevel)
-    : m_Storage(storage),
-      m_Creator(std::move(creator)),
-      m_PropertyText(std::move(propertyText)),
-      m_Tag(std::move(tag)),
-      m_TopLevel(topLevel)
-{
-}
+XkUndeleteCommand::XkUndeleteCommand(
+    void* storage, XkPtr<XkRCreator> creator, QString propertyText, QString tag, bool topLevel)
+    : m_Storage(storage)
+    , m_Creator(std::move(creator))
+    , m_PropertyText(std::move(propertyText))
+    , m_Tag(std::move(tag))
+    , m_TopLevel(topLevel)
+{ }
 
 // The object in the storage was destroyed already: only the memory goes.
 XkUndeleteCommand::~XkUndeleteCommand()
@@ -162,9 +161,10 @@ void XkUndeleteCommand::Do(XkUndoManager& manager)
 // --- XkCreateCommand -------------------------------------------------------
 
 XkCreateCommand::XkCreateCommand(XkSerializable** result, XkPtr<XkRCreator> creator, QString tag)
-    : m_Result(result), m_Creator(std::move(creator)), m_Tag(std::move(tag))
-{
-}
+    : m_Result(result)
+    , m_Creator(std::move(creator))
+    , m_Tag(std::move(tag))
+{ }
 
 void XkCreateCommand::Do(XkUndoManager& manager)
 {
@@ -183,10 +183,12 @@ void XkCreateCommand::Do(XkUndoManager& manager)
 // --- XkCopyCommand ---------------------------------------------------------
 
 XkCopyCommand::XkCopyCommand(const XkCopyFragments* fragments, XkCopyCreated* created,
-                             const XkKnownAddresses* knownAddresses, XkNamedObject* copyRoot)
-    : m_Fragments(fragments), m_Created(created), m_KnownAddresses(knownAddresses), m_CopyRoot(copyRoot)
-{
-}
+    const XkKnownAddresses* knownAddresses, XkNamedObject* copyRoot)
+    : m_Fragments(fragments)
+    , m_Created(created)
+    , m_KnownAddresses(knownAddresses)
+    , m_CopyRoot(copyRoot)
+{ }
 
 void XkCopyCommand::Do(XkUndoManager& manager)
 {
@@ -207,8 +209,8 @@ void XkCopyCommand::Do(XkUndoManager& manager)
         XkReadPropertyXml(fragment.second, handler);
 
     for (auto& [target, objects] : *m_Created) {
-        const auto dropped = std::remove_if(objects.begin(), objects.end(),
-                                            [&root](XkSerializable* object) { return !object->PostCopy(root); });
+        const auto dropped = std::remove_if(
+            objects.begin(), objects.end(), [&root](XkSerializable* object) { return !object->PostCopy(root); });
         objects.erase(dropped, objects.end());
     }
     for (const auto& [target, objects] : *m_Created) {
@@ -222,12 +224,12 @@ void XkCopyCommand::Do(XkUndoManager& manager)
 // --- Root deserializers ----------------------------------------------------
 
 XkSetPropertyRootDeserializer::XkSetPropertyRootDeserializer(XkUndoManager& manager, XkSerializable& target)
-    : XkRootDeserializer(manager, 99), m_Target(target)
-{
-}
+    : XkRootDeserializer(manager, 99)
+    , m_Target(target)
+{ }
 
-XkDeserializer* XkSetPropertyRootDeserializer::CreateElement(const QString&, XkDeserializeContext&,
-                                                             const QXmlStreamAttributes&)
+XkDeserializer* XkSetPropertyRootDeserializer::CreateElement(
+    const QString&, XkDeserializeContext&, const QXmlStreamAttributes&)
 {
     return &m_Target;
 }
@@ -235,17 +237,17 @@ XkDeserializer* XkSetPropertyRootDeserializer::CreateElement(const QString&, XkD
 // Set-property texts are this process's own snapshots; their addresses are
 // live.
 void XkSetPropertyRootDeserializer::Map(XkDeserializer*&) const
-{
-}
+{ }
 
-XkUndeleteRootDeserializer::XkUndeleteRootDeserializer(XkUndoManager& manager, void*& storage,
-                                                       XkPtr<XkRCreator> creator)
-    : XkRootDeserializer(manager, 99), m_Storage(storage), m_Creator(std::move(creator))
-{
-}
+XkUndeleteRootDeserializer::XkUndeleteRootDeserializer(
+    XkUndoManager& manager, void*& storage, XkPtr<XkRCreator> creator)
+    : XkRootDeserializer(manager, 99)
+    , m_Storage(storage)
+    , m_Creator(std::move(creator))
+{ }
 
-XkDeserializer* XkUndeleteRootDeserializer::CreateElement(const QString& tag, XkDeserializeContext& context,
-                                                          const QXmlStreamAttributes&)
+XkDeserializer* XkUndeleteRootDeserializer::CreateElement(
+    const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes&)
 {
     m_Object = m_Creator->Create(tag, context, m_Storage);
     // The object lives in the storage now; its owner releases it.
@@ -278,8 +280,10 @@ void XkUndeleteRootDeserializer::MapId(quint32& id) const
 }
 
 XkCopyRootDeserializer::XkCopyRootDeserializer(XkUndoManager& manager, QList<XkSerializable*> targets,
-                                               XkCopyCreated& created, const XkKnownAddresses* knownAddresses)
-    : XkRootDeserializer(manager, 99), m_Targets(std::move(targets)), m_Created(created)
+    XkCopyCreated& created, const XkKnownAddresses* knownAddresses)
+    : XkRootDeserializer(manager, 99)
+    , m_Targets(std::move(targets))
+    , m_Created(created)
 {
     if (knownAddresses) {
         for (const auto& [stored, live] : *knownAddresses)
@@ -289,8 +293,8 @@ XkCopyRootDeserializer::XkCopyRootDeserializer(XkUndoManager& manager, QList<XkS
 
 // The outermost element of each fragment: the n-th is read into the n-th
 // target.
-XkDeserializer* XkCopyRootDeserializer::CreateElement(const QString& tag, XkDeserializeContext&,
-                                                      const QXmlStreamAttributes&)
+XkDeserializer* XkCopyRootDeserializer::CreateElement(
+    const QString& tag, XkDeserializeContext&, const QXmlStreamAttributes&)
 {
     const qsizetype next = m_Created.size();
     if (next >= m_Targets.size())
@@ -359,7 +363,7 @@ void XkCopyRootDeserializer::RegisterGalleryIndex(int stored, int live)
 XkUndoXmlContentHandler::XkUndoXmlContentHandler(XkSerializable& target)
     : m_Text(QLatin1Char('<') + XkSerializable::c_PropertyTag)
 {
-    m_Frames.append({&target, XkSerializable::c_PropertyTag});
+    m_Frames.append({ &target, XkSerializable::c_PropertyTag });
 }
 
 // Each captured attribute is a blank followed by SerializeProperty, which
@@ -367,15 +371,15 @@ XkUndoXmlContentHandler::XkUndoXmlContentHandler(XkSerializable& target)
 void XkUndoXmlContentHandler::StartElement(const QString& localName, const QXmlStreamAttributes& attributes)
 {
     if (localName == XkSerializable::c_PropertyTag) {
-        m_Frames.append({m_Frames.last().object, XkSerializable::c_PropertyTag});
+        m_Frames.append({ m_Frames.last().object, XkSerializable::c_PropertyTag });
     } else {
-        XkSerializable* member =
-            m_Frames.last().object->Member(localName, attributes.value(XkDeserializer::c_MemberIDTag).toString());
+        XkSerializable* member
+            = m_Frames.last().object->Member(localName, attributes.value(XkDeserializer::c_MemberIDTag).toString());
         if (!member) {
-            throw XkSystemException(__LINE__, __FILE__,
-                                    QStringLiteral("XkUndoXmlContentHandler: No member %1").arg(localName));
+            throw XkSystemException(
+                __LINE__, __FILE__, QStringLiteral("XkUndoXmlContentHandler: No member %1").arg(localName));
         }
-        m_Frames.append({member, member->Tag()});
+        m_Frames.append({ member, member->Tag() });
         m_Text += QLatin1String("><") + member->Tag();
     }
     XkSerializable& object = *m_Frames.last().object;
@@ -399,11 +403,10 @@ void XkUndoXmlContentHandler::Characters(const QString& text)
 
 XkSingleSerializableXmlContentHandler::XkSingleSerializableXmlContentHandler(XkSerializable& object)
     : m_Object(object)
-{
-}
+{ }
 
-void XkSingleSerializableXmlContentHandler::StartElement(const QString& localName,
-                                                         const QXmlStreamAttributes& attributes)
+void XkSingleSerializableXmlContentHandler::StartElement(
+    const QString& localName, const QXmlStreamAttributes& attributes)
 {
     m_Object.StartElement(localName, attributes, m_Context);
 }

@@ -20,7 +20,6 @@
 #include <QList>
 #include <QString>
 #include <QVector>
-
 #include <utility>
 
 class XkNamedObject;
@@ -113,7 +112,7 @@ class XkCopyCommand : public XkCommand
 {
 public:
     XkCopyCommand(const XkCopyFragments* fragments, XkCopyCreated* created, const XkKnownAddresses* knownAddresses,
-                  XkNamedObject* copyRoot);
+        XkNamedObject* copyRoot);
 
     void Do(XkUndoManager& manager) override;
 
@@ -130,8 +129,8 @@ class XkSetPropertyRootDeserializer : public XkRootDeserializer
 public:
     XkSetPropertyRootDeserializer(XkUndoManager& manager, XkSerializable& target);
 
-    XkDeserializer* CreateElement(const QString& tag, XkDeserializeContext& context,
-                                  const QXmlStreamAttributes& attributes) override;
+    XkDeserializer* CreateElement(
+        const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
     void Map(XkDeserializer*& address) const override;
 
 private:
@@ -146,8 +145,8 @@ public:
     // Takes the storage over (sets it null) once the object is constructed.
     XkUndeleteRootDeserializer(XkUndoManager& manager, void*& storage, XkPtr<XkRCreator> creator);
 
-    XkDeserializer* CreateElement(const QString& tag, XkDeserializeContext& context,
-                                  const QXmlStreamAttributes& attributes) override;
+    XkDeserializer* CreateElement(
+        const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
     void Register(QByteArray& addressBytes, XkDeserializer* receiver) override;
     void Map(XkDeserializer*& address) const override;
     void RegisterId(quint32 stored, const XkSerializable& live) override;
@@ -170,13 +169,13 @@ private:
 class XkCopyRootDeserializer : public XkRootDeserializer
 {
 public:
-    static constexpr QLatin1StringView c_CopyTag{"Copy"};
+    static constexpr QLatin1StringView c_CopyTag { "Copy" };
 
     XkCopyRootDeserializer(XkUndoManager& manager, QList<XkSerializable*> targets, XkCopyCreated& created,
-                           const XkKnownAddresses* knownAddresses);
+        const XkKnownAddresses* knownAddresses);
 
-    XkDeserializer* CreateElement(const QString& tag, XkDeserializeContext& context,
-                                  const QXmlStreamAttributes& attributes) override;
+    XkDeserializer* CreateElement(
+        const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
     void OnElementCreated(XkSerializable& object) override;
     void OnElementFinished(XkSerializable& object) override;
     void Register(QByteArray& addressBytes, XkDeserializer* receiver) override;
@@ -213,7 +212,8 @@ public:
 private:
     // The object whose properties an open element names, and the tag that
     // closes the element in the output.
-    struct Frame {
+    struct Frame
+    {
         XkSerializable* object;
         QString closingTag;
     };

@@ -44,12 +44,14 @@ bool XkDeserializeContext::IdMap::Map(quint32& id) const
 
 // --- XkDeserializeContext --------------------------------------------------
 
-XkDeserializeContext::XkDeserializeContext() : m_SavedLoadVersion(XkSerializable::c_LoadVersion)
+XkDeserializeContext::XkDeserializeContext()
+    : m_SavedLoadVersion(XkSerializable::c_LoadVersion)
 {
     InitBuild();
 }
 
-XkDeserializeContext::XkDeserializeContext(int loadVersion) : m_SavedLoadVersion(XkSerializable::c_LoadVersion)
+XkDeserializeContext::XkDeserializeContext(int loadVersion)
+    : m_SavedLoadVersion(XkSerializable::c_LoadVersion)
 {
     XkSerializable::c_LoadVersion = loadVersion;
     InitBuild();
@@ -125,16 +127,13 @@ int XkDeserializeContext::MapGalleryIndex(int stored)
 }
 
 void XkDeserializeContext::RegisterGalleryIndex(int, int)
-{
-}
+{ }
 
 void XkDeserializeContext::MapAuthor(unsigned short&)
-{
-}
+{ }
 
 void XkDeserializeContext::RegisterAuthor(quint32, quint32)
-{
-}
+{ }
 
 void XkDeserializeContext::Map(XkDeserializer*& address) const
 {
@@ -142,16 +141,13 @@ void XkDeserializeContext::Map(XkDeserializer*& address) const
 }
 
 void XkDeserializeContext::MapId(quint32&) const
-{
-}
+{ }
 
 void XkDeserializeContext::RegisterId(quint32, const XkSerializable&)
-{
-}
+{ }
 
 void XkDeserializeContext::RegisterNameOfDiscarded(quint32, QString)
-{
-}
+{ }
 
 QString XkDeserializeContext::NameOfDiscarded(quint32) const
 {
@@ -159,20 +155,16 @@ QString XkDeserializeContext::NameOfDiscarded(quint32) const
 }
 
 void XkDeserializeContext::Register(QByteArray&, XkDeserializer*)
-{
-}
+{ }
 
 void XkDeserializeContext::RegisterExternal(XkNamedObject&)
-{
-}
+{ }
 
 void XkDeserializeContext::OnElementCreated(XkSerializable&)
-{
-}
+{ }
 
 void XkDeserializeContext::OnElementFinished(XkSerializable&)
-{
-}
+{ }
 
 QSet<XkNamedObject*> XkDeserializeContext::Contents() const
 {
@@ -190,18 +182,17 @@ XkDeserializer* XkDeserializeContext::ReadAddress(const QByteArray& addressBytes
 
 XkRootDeserializer::XkRootDeserializer() = default;
 
-XkRootDeserializer::XkRootDeserializer(int loadVersion) : XkDeserializeContext(loadVersion)
-{
-}
+XkRootDeserializer::XkRootDeserializer(int loadVersion)
+    : XkDeserializeContext(loadVersion)
+{ }
 
-XkRootDeserializer::XkRootDeserializer(XkUndoManager& manager) : XkDeserializeContext(manager)
-{
-}
+XkRootDeserializer::XkRootDeserializer(XkUndoManager& manager)
+    : XkDeserializeContext(manager)
+{ }
 
 XkRootDeserializer::XkRootDeserializer(XkUndoManager& manager, int loadVersion)
     : XkDeserializeContext(manager, loadVersion)
-{
-}
+{ }
 
 void XkRootDeserializer::DeserializeFromString(const QString& text)
 {

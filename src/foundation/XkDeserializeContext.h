@@ -28,7 +28,8 @@ class XkDeserializeContext
 public:
     // A scenario input link read during the load: the object that takes its
     // input from another one, and that source, by element id.
-    struct LinkedInput {
+    struct LinkedInput
+    {
         quint32 object;
         quint32 source;
     };
@@ -126,8 +127,8 @@ public:
     explicit XkRootDeserializer(XkUndoManager& manager);
     XkRootDeserializer(XkUndoManager& manager, int loadVersion);
 
-    using XkDeserializer::Contents;
     using XkDeserializeContext::Contents;
+    using XkDeserializer::Contents;
 
     // Reads one property-XML text into the objects that CreateElement hands
     // out. A text that is not well-formed raises XkSystemException before

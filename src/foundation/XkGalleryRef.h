@@ -11,7 +11,9 @@
 class XkGalleryRef
 {
 public:
-    constexpr XkGalleryRef(quint32 word = 0) noexcept : m_Word(word) {}
+    constexpr XkGalleryRef(quint32 word = 0) noexcept
+        : m_Word(word)
+    { }
 
     constexpr quint32 Word() const noexcept { return m_Word; }
     void SetWord(quint32 word) noexcept { m_Word = word; }
@@ -19,14 +21,8 @@ public:
     constexpr int Index() const noexcept { return static_cast<int>(m_Word & 0xFFFF); }
 
     friend bool operator==(XkGalleryRef a, XkGalleryRef b) noexcept { return a.m_Word == b.m_Word; }
-    friend QDataStream& operator<<(QDataStream& stream, XkGalleryRef reference)
-    {
-        return stream << reference.m_Word;
-    }
-    friend QDataStream& operator>>(QDataStream& stream, XkGalleryRef& reference)
-    {
-        return stream >> reference.m_Word;
-    }
+    friend QDataStream& operator<<(QDataStream& stream, XkGalleryRef reference) { return stream << reference.m_Word; }
+    friend QDataStream& operator>>(QDataStream& stream, XkGalleryRef& reference) { return stream >> reference.m_Word; }
 
 private:
     quint32 m_Word;

@@ -14,9 +14,9 @@ class XkPropertyTree : public QDomDocument
 {
 public:
     // Separates the steps of a path; the last step is the property name.
-    static constexpr QLatin1StringView c_PathSep{"."};
+    static constexpr QLatin1StringView c_PathSep { "." };
     // Separates a member's tag from its member id inside a step.
-    static constexpr QLatin1StringView c_IDSep{"#"};
+    static constexpr QLatin1StringView c_IDSep { "#" };
 
     XkPropertyTree();
 

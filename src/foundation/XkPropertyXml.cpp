@@ -66,8 +66,8 @@ void XkReadPropertyValue(QDataStream& stream, std::vector<bool>& value)
 
 void XkThrowShortValue(const std::type_info& type)
 {
-    throw XkSystemException(__LINE__, __FILE__,
-                            QStringLiteral("Property value too short for %1").arg(XkTypeName(type)));
+    throw XkSystemException(
+        __LINE__, __FILE__, QStringLiteral("Property value too short for %1").arg(XkTypeName(type)));
 }
 
 QString XkByteToString(const QByteArray& bytes)
@@ -124,10 +124,10 @@ void XkCheckPropertyXml(const QString& text)
         reader.readNext();
     if (reader.hasError()) {
         throw XkSystemException(__LINE__, __FILE__,
-                                QStringLiteral("Property XML is not well-formed: %1 (line %2, column %3)")
-                                    .arg(reader.errorString())
-                                    .arg(reader.lineNumber())
-                                    .arg(reader.columnNumber()));
+            QStringLiteral("Property XML is not well-formed: %1 (line %2, column %3)")
+                .arg(reader.errorString())
+                .arg(reader.lineNumber())
+                .arg(reader.columnNumber()));
     }
 }
 
@@ -156,7 +156,8 @@ void XkReadPropertyXml(const QString& text, XkXmlEventHandler& handler)
     }
 }
 
-XkXmlContentHandler::XkXmlContentHandler(XkRootDeserializer& root) : m_Context(root)
+XkXmlContentHandler::XkXmlContentHandler(XkRootDeserializer& root)
+    : m_Context(root)
 {
     m_Receivers.append(&root);
 }
@@ -183,8 +184,8 @@ void XkXmlContentHandler::Characters(const QString& text)
     m_Receivers.last()->Contents(text);
 }
 
-XkDeserializer* XkDeserializer::StartElement(const QString& tag, const QXmlStreamAttributes& attributes,
-                                             XkDeserializeContext& context)
+XkDeserializer* XkDeserializer::StartElement(
+    const QString& tag, const QXmlStreamAttributes& attributes, XkDeserializeContext& context)
 {
     if (XkUndoManager* manager = context.UndoManager())
         manager->NotifyOwners(&XkUndoManagerOwner::UpdateProgress);

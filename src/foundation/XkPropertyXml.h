@@ -16,7 +16,6 @@
 #include <QStringView>
 #include <QVector>
 #include <QXmlStreamAttributes>
-
 #include <typeinfo>
 #include <vector>
 
@@ -40,14 +39,12 @@ void XkWritePropertyValue(QDataStream& stream, const std::vector<bool>& value);
 void XkReadPropertyValue(QDataStream& stream, XkLogical& value);
 void XkReadPropertyValue(QDataStream& stream, std::vector<bool>& value);
 
-template <class T>
-void XkWritePropertyValue(QDataStream& stream, const T& value)
+template <class T> void XkWritePropertyValue(QDataStream& stream, const T& value)
 {
     stream << value;
 }
 
-template <class T>
-void XkReadPropertyValue(QDataStream& stream, T& value)
+template <class T> void XkReadPropertyValue(QDataStream& stream, T& value)
 {
     stream >> value;
 }
@@ -61,8 +58,7 @@ void XkStringToByte(QStringView text, QByteArray& bytes);
 // Bytes to text, two lower-case hexadecimal digits a byte, high half first.
 QString XkByteToString(const QByteArray& bytes);
 
-template <class T>
-QByteArray ObjectToByte(const T& value)
+template <class T> QByteArray ObjectToByte(const T& value)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
@@ -71,8 +67,7 @@ QByteArray ObjectToByte(const T& value)
     return bytes;
 }
 
-template <class T>
-QString ObjectToString(const T& value)
+template <class T> QString ObjectToString(const T& value)
 {
     return XkByteToString(ObjectToByte(value));
 }
@@ -81,12 +76,11 @@ QString ObjectToString(const T& value)
 // clipboard and old documents: bytes too short for the type raise
 // XkSystemException and leave the value unchanged, rather than yielding
 // what a stream read past its end gives.
-template <class T>
-void ByteToObject(const QByteArray& bytes, T& value)
+template <class T> void ByteToObject(const QByteArray& bytes, T& value)
 {
     QDataStream stream(bytes);
     XkPreparePropertyStream(stream);
-    T read{};
+    T read {};
     XkReadPropertyValue(stream, read);
     if (stream.status() != QDataStream::Ok)
         XkThrowShortValue(typeid(T));
@@ -95,8 +89,7 @@ void ByteToObject(const QByteArray& bytes, T& value)
 
 // Reads the attribute of that name into the value: false, and the value
 // unchanged, when the attribute is missing or empty.
-template <class T>
-bool GetAttribute(const QString& name, const QXmlStreamAttributes& attributes, T& value)
+template <class T> bool GetAttribute(const QString& name, const QXmlStreamAttributes& attributes, T& value)
 {
     const QStringView text = attributes.value(name);
     if (text.isEmpty())

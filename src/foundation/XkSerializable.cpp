@@ -12,12 +12,10 @@
 qint32 XkSerializable::c_StoreVersion = 99;
 qint32 XkSerializable::c_LoadVersion = 99;
 // For each store version, the oldest store version that can read it.
-const qint32 XkSerializable::c_ReadVersions[100] = {
-    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39,
-    40, 41, 42, 43, 43, 45, 45, 45, 45, 49, 50, 50, 52, 53, 54, 55, 56, 56, 58, 59,
-    60, 60, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,
-    80, 81, 82, 83, 84, 85, 86, 87, 87, 87, 87, 87, 87, 87, 94, 94, 94, 94, 94, 99};
+const qint32 XkSerializable::c_ReadVersions[100] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+    19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 43, 45, 45, 45,
+    45, 49, 50, 50, 52, 53, 54, 55, 56, 56, 58, 59, 60, 60, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76,
+    77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 87, 87, 87, 87, 87, 87, 94, 94, 94, 94, 94, 99 };
 bool XkSerializable::c_NondiscardingDelete = true;
 bool XkSerializable::c_UseAddressMap = true;
 bool XkSerializable::c_PastingIntoSameDocument = true;
@@ -42,8 +40,7 @@ bool XkActionProvider::SupportsAction(XkActionId) const
 }
 
 void XkActionProvider::Actions(XkActionMap&) const
-{
-}
+{ }
 
 XkLogical XkActionProvider::ToggleActionValue(XkActionId) const
 {
@@ -93,8 +90,8 @@ QVariant XkActionProvider::CustomActionIcon(XkActionId, QPaintDevice*) const
 void XkActionProvider::ThrowUnknownAction(const char* operation, XkActionId id) const
 {
     throw XkSystemException(__LINE__, __FILE__,
-                            QStringLiteral("%1::%2(%3) - Unknown action")
-                                .arg(XkTypeName(typeid(*this)), QLatin1String(operation), QString::number(id.Value())));
+        QStringLiteral("%1::%2(%3) - Unknown action")
+            .arg(XkTypeName(typeid(*this)), QLatin1String(operation), QString::number(id.Value())));
 }
 
 // The first selected object filled the map; each further one removes what it
@@ -150,17 +147,15 @@ bool XkDeserializer::PropertyMultiple(const QString&) const
 }
 
 void XkDeserializer::PropertyPages(XkPropertyPageMap&) const
-{
-}
+{ }
 
 void XkDeserializer::OnPropertyChanging(const QString&)
-{
-}
+{ }
 
 bool XkDeserializer::GenerateSetPropertyUndo(const QString& name)
 {
     return name != c_NamesTag && name != c_LongSingularTag && name != c_ShortSingularTag && name != c_LongPluralTag
-           && name != c_ShortPluralTag;
+        && name != c_ShortPluralTag;
 }
 
 void XkDeserializer::SetProperty(const QString& name, const QByteArray&, XkDeserializeContext&)
@@ -176,8 +171,7 @@ void XkDeserializer::Contents(const QString&)
 }
 
 void XkDeserializer::EndElement(XkDeserializeContext&)
-{
-}
+{ }
 
 XkRCreator* XkDeserializer::Creator()
 {
@@ -185,8 +179,7 @@ XkRCreator* XkDeserializer::Creator()
 }
 
 void XkDeserializer::PostUndelete(bool)
-{
-}
+{ }
 
 bool XkDeserializer::PostCopy(XkDeserializeContext&)
 {
@@ -195,8 +188,7 @@ bool XkDeserializer::PostCopy(XkDeserializeContext&)
 }
 
 void XkDeserializer::OnPostCopyFinished()
-{
-}
+{ }
 
 bool XkDeserializer::IsMetaDeserializer() const
 {
@@ -236,8 +228,8 @@ void XkDeserializer::DeterminePropertyPages(XkPropertyPageMap& pages) const
 bool XkDeserializer::ModelChanging(const QString& name)
 {
     return name == c_LongSingularTag || name == c_ShortSingularTag || name == c_LongPluralTag
-           || name == c_ShortPluralTag || name == c_DefinitionModeTag || name == c_SubscriptsTag || name == c_NamesTag
-           || name == c_ConsolidateTag;
+        || name == c_ShortPluralTag || name == c_DefinitionModeTag || name == c_SubscriptsTag || name == c_NamesTag
+        || name == c_ConsolidateTag;
 }
 
 // --- XkSerializable --------------------------------------------------------
@@ -248,12 +240,10 @@ quint32 XkSerializable::ElementId() const
 }
 
 void XkSerializable::SetElementId(quint32)
-{
-}
+{ }
 
 void XkSerializable::PreDelete(bool)
-{
-}
+{ }
 
 XkSerializable* XkSerializable::Member(const QString& tag, const QString&)
 {
@@ -276,8 +266,7 @@ bool XkSerializable::GenerateUndoOnCopy() const
 }
 
 void XkSerializable::AddCopyPreDeleteCommands()
-{
-}
+{ }
 
 int XkSerializable::GetGalleryContext() const
 {
@@ -285,16 +274,13 @@ int XkSerializable::GetGalleryContext() const
 }
 
 void XkSerializable::SerializeProperties(QTextStream&) const
-{
-}
+{ }
 
 void XkSerializable::SerializeContents(QTextStream&) const
-{
-}
+{ }
 
 void XkSerializable::SerializeChildren(QTextStream&) const
-{
-}
+{ }
 
 const XkSerializable* XkSerializable::Address() const
 {
@@ -326,15 +312,13 @@ bool XkSerializable::IsMetaDeserializer() const
 XkDiscardingDeserializer XkDiscardingDeserializer::c_Discarder;
 
 void XkDiscardingDeserializer::SetProperty(const QString&, const QByteArray&, XkDeserializeContext&)
-{
-}
+{ }
 
 void XkDiscardingDeserializer::Contents(const QString&)
-{
-}
+{ }
 
-XkDeserializer* XkDiscardingDeserializer::CreateElement(const QString&, XkDeserializeContext&,
-                                                        const QXmlStreamAttributes&)
+XkDeserializer* XkDiscardingDeserializer::CreateElement(
+    const QString&, XkDeserializeContext&, const QXmlStreamAttributes&)
 {
     return this;
 }

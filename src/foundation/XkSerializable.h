@@ -21,7 +21,6 @@
 #include <QVariant>
 #include <QVector>
 #include <QXmlStreamAttributes>
-
 #include <functional>
 #include <map>
 #include <utility>
@@ -37,16 +36,20 @@ class XkSerializable;
 
 // The id of a page of the properties dialog; the dialog's layer names the
 // values.
-enum XkPropertyPageId : int {};
+enum XkPropertyPageId : int
+{
+};
 using XkPropertyPageMap = std::map<XkPropertyPageId, XkLogical>;
 
 // Sets a process-wide value for the lifetime of the guard and puts the
 // previous value back on every way out, so that operations nest strictly.
-template <class T>
-class XkScopedSetting
+template <class T> class XkScopedSetting
 {
 public:
-    XkScopedSetting(T& variable, T value) : m_Variable(variable), m_Saved(std::exchange(variable, std::move(value))) {}
+    XkScopedSetting(T& variable, T value)
+        : m_Variable(variable)
+        , m_Saved(std::exchange(variable, std::move(value)))
+    { }
     ~XkScopedSetting() { m_Variable = std::move(m_Saved); }
     XkScopedSetting(const XkScopedSetting&) = delete;
     XkScopedSetting& operator=(const XkScopedSetting&) = delete;
@@ -115,190 +118,190 @@ class XkDeserializer : public XkActionProvider
 {
 public:
     // The property names that several classes share.
-    static constexpr QLatin1StringView c_AddressTag{"_Addr"};
-    static constexpr QLatin1StringView c_MemberIDTag{"_ID"};
-    static constexpr QLatin1StringView c_ElementIDTag{"Id"};
-    static constexpr QLatin1StringView c_RowSpanTag{"RowSpan"};
-    static constexpr QLatin1StringView c_ColSpanTag{"ColSpan"};
-    static constexpr QLatin1StringView c_TopOverlapTag{"TopOverlap"};
-    static constexpr QLatin1StringView c_LeftOverlapTag{"LeftOverlap"};
-    static constexpr QLatin1StringView c_MergeTag{"Merge"};
-    static constexpr QLatin1StringView c_VerticalLineTag{"VertLine"};
-    static constexpr QLatin1StringView c_VerticalLineWidthTag{"VertLineWidth"};
-    static constexpr QLatin1StringView c_VerticalLineColorTag{"VertLineColor"};
-    static constexpr QLatin1StringView c_VerticalLineStyleTag{"VertLineStyle"};
-    static constexpr QLatin1StringView c_HorizontalLineTag{"HorLine"};
-    static constexpr QLatin1StringView c_HorizontalLineWidthTag{"HorLineWidth"};
-    static constexpr QLatin1StringView c_HorizontalLineColorTag{"HorLineColor"};
-    static constexpr QLatin1StringView c_HorizontalLineStyleTag{"HorLineStyle"};
-    static constexpr QLatin1StringView c_LeftBorderTag{"LeftBrd"};
-    static constexpr QLatin1StringView c_LeftBorderWidthTag{"LeftBrdWidth"};
-    static constexpr QLatin1StringView c_LeftBorderColorTag{"LeftBrdColor"};
-    static constexpr QLatin1StringView c_LeftBorderStyleTag{"LeftBrdStyle"};
-    static constexpr QLatin1StringView c_RightBorderTag{"RightBrd"};
-    static constexpr QLatin1StringView c_RightBorderWidthTag{"RightBrdWidth"};
-    static constexpr QLatin1StringView c_RightBorderColorTag{"RightBrdColor"};
-    static constexpr QLatin1StringView c_RightBorderStyleTag{"RightBrdStyle"};
-    static constexpr QLatin1StringView c_TopBorderTag{"TopBrd"};
-    static constexpr QLatin1StringView c_TopBorderWidthTag{"TopBrdWidth"};
-    static constexpr QLatin1StringView c_TopBorderColorTag{"TopBrdColor"};
-    static constexpr QLatin1StringView c_TopBorderStyleTag{"TopBrdStyle"};
-    static constexpr QLatin1StringView c_BottomBorderTag{"BottomBrd"};
-    static constexpr QLatin1StringView c_BottomBorderWidthTag{"BottomBrdWidth"};
-    static constexpr QLatin1StringView c_BottomBorderColorTag{"BottomBrdColor"};
-    static constexpr QLatin1StringView c_BottomBorderStyleTag{"BottomBrdStyle"};
-    static constexpr QLatin1StringView c_FillColorTag{"Backgrnd"};
-    static constexpr QLatin1StringView c_TextColorTag{"Foregrnd"};
-    static constexpr QLatin1StringView c_FillTag{"Fill"};
-    static constexpr QLatin1StringView c_ForegroundColorTag{"ForegrndCol"};
-    static constexpr QLatin1StringView c_BackgroundColorTag{"BackgrndCol"};
-    static constexpr QLatin1StringView c_FontColorTag{"FontCol"};
-    static constexpr QLatin1StringView c_SymbolStyleTag{"SymStyle"};
-    static constexpr QLatin1StringView c_DefaultSymbolStyleTag{"DefSymStyle"};
-    static constexpr QLatin1StringView c_UnitColorIndexTag{"UnitCol"};
-    static constexpr QLatin1StringView c_UnitColorOrderTag{"UnitOrder"};
-    static constexpr QLatin1StringView c_UnitNotFoundColorTag{"UnitNotFoundCol"};
-    static constexpr QLatin1StringView c_ShowVariableSymbolOnFlowTag{"ShowVarSym"};
-    static constexpr QLatin1StringView c_LogicalColorTag{"LogicCol"};
-    static constexpr QLatin1StringView c_IntegerColorTag{"IntCol"};
-    static constexpr QLatin1StringView c_StringColorTag{"StringCol"};
-    static constexpr QLatin1StringView c_EnumColorTag{"EnumCol"};
-    static constexpr QLatin1StringView c_ErrorColorTag{"ErrCol"};
-    static constexpr QLatin1StringView c_UnitlessColorTag{"UnitlessCol"};
-    static constexpr QLatin1StringView c_HorizontalAlignTag{"HorizAlign"};
-    static constexpr QLatin1StringView c_VerticalAlignTag{"VertiAlign"};
-    static constexpr QLatin1StringView c_ShapeTypeTag{"ShapeType"};
-    static constexpr QLatin1StringView c_XTag{"X"};
-    static constexpr QLatin1StringView c_YTag{"Y"};
-    static constexpr QLatin1StringView c_WidthTag{"Width"};
-    static constexpr QLatin1StringView c_HeightTag{"Height"};
-    static constexpr QLatin1StringView c_AutoSizeTag{"AutoSize"};
-    static constexpr QLatin1StringView c_HeadTag{"Head"};
-    static constexpr QLatin1StringView c_TailTag{"Tail"};
-    static constexpr QLatin1StringView c_MiddleTag{"Middle"};
-    static constexpr QLatin1StringView c_VisibleTag{"Visible"};
-    static constexpr QLatin1StringView c_NameSpanTag{"NameSpan"};
-    static constexpr QLatin1StringView c_DataSpanTag{"DataSpan"};
-    static constexpr QLatin1StringView c_NamePositionTag{"NamePos"};
-    static constexpr QLatin1StringView c_DesiredWidthTag{"DesWidth"};
-    static constexpr QLatin1StringView c_DesiredHeightTag{"DesHeight"};
-    static constexpr QLatin1StringView c_OrientationTag{"Orient"};
-    static constexpr QLatin1StringView c_LineTag{"Line"};
-    static constexpr QLatin1StringView c_LineWidthTag{"LineWidth"};
-    static constexpr QLatin1StringView c_LineColorTag{"LineColor"};
-    static constexpr QLatin1StringView c_LineStyleTag{"LineStyle"};
-    static constexpr QLatin1StringView c_FontTag{"Font"};
-    static constexpr QLatin1StringView c_FontFamilyTag{"FontFam"};
-    static constexpr QLatin1StringView c_FontSizeTag{"FontSize"};
-    static constexpr QLatin1StringView c_FontItalicTag{"FontItalic"};
-    static constexpr QLatin1StringView c_FontBoldTag{"FontBold"};
-    static constexpr QLatin1StringView c_FontUnderlineTag{"FontUnder"};
-    static constexpr QLatin1StringView c_FontStrikeoutTag{"FontStrike"};
-    static constexpr QLatin1StringView c_DefinitionTag{"Def"};
-    static constexpr QLatin1StringView c_LongSingularTag{"LSing"};
-    static constexpr QLatin1StringView c_ShortSingularTag{"SSing"};
-    static constexpr QLatin1StringView c_LongPluralTag{"LPlu"};
-    static constexpr QLatin1StringView c_ShortPluralTag{"SPlu"};
-    static constexpr QLatin1StringView c_DefinitionModeTag{"DefMode"};
-    static constexpr QLatin1StringView c_SubscriptsTag{"Subscr"};
-    static constexpr QLatin1StringView c_UseNativeDigitsTag{"NatDig"};
-    static constexpr QLatin1StringView c_UseRegionalTag{"UseReg"};
-    static constexpr QLatin1StringView c_SignSpaceTag{"SignSp"};
-    static constexpr QLatin1StringView c_ShowShadowTag{"ShowShad"};
-    static constexpr QLatin1StringView c_PosSignTag{"PosSign"};
-    static constexpr QLatin1StringView c_SignFormatTag{"SignFor"};
-    static constexpr QLatin1StringView c_LeadingZeroTag{"Lead0"};
-    static constexpr QLatin1StringView c_DigitGroupingTag{"DigGrp"};
-    static constexpr QLatin1StringView c_IntDigitGroupingTag{"IntDigGrp"};
-    static constexpr QLatin1StringView c_UseLocalCurrNameTag{"LocCur"};
-    static constexpr QLatin1StringView c_CurrFirstTag{"Cur1st"};
-    static constexpr QLatin1StringView c_CurrSpaceTag{"CurSp"};
-    static constexpr QLatin1StringView c_SignOnCurrTag{"SignCur"};
-    static constexpr QLatin1StringView c_MinDecimalsTag{"MinDec"};
-    static constexpr QLatin1StringView c_MinSignificanceTag{"MinSig"};
-    static constexpr QLatin1StringView c_FormTag{"Form"};
-    static constexpr QLatin1StringView c_ForceClock24Tag{"Clock24"};
-    static constexpr QLatin1StringView c_IncludeSecondTag{"InclSec"};
-    static constexpr QLatin1StringView c_IncludeMinuteTag{"InclMin"};
-    static constexpr QLatin1StringView c_IncludeHourTag{"InclHr"};
-    static constexpr QLatin1StringView c_DateIncludeTag{"InclDate"};
-    static constexpr QLatin1StringView c_IncludeYearTag{"InclYr"};
-    static constexpr QLatin1StringView c_IncludeMonthTag{"InclMth"};
-    static constexpr QLatin1StringView c_IncludeDayTag{"InclDay"};
-    static constexpr QLatin1StringView c_IncludeWeekDayTag{"InclWkday"};
-    static constexpr QLatin1StringView c_ShortYearTag{"ShrtYr"};
-    static constexpr QLatin1StringView c_MinDecimalsCurrTag{"MinDecCurr"};
-    static constexpr QLatin1StringView c_MinDecimalsTimeTag{"MinDecTime"};
-    static constexpr QLatin1StringView c_UseCustomFormatTag{"UseCust"};
-    static constexpr QLatin1StringView c_UseSpecialFormatTag{"UseSpec"};
-    static constexpr QLatin1StringView c_UseLongNameTag{"UseLongName"};
-    static constexpr QLatin1StringView c_MonthAsNumberTag{"MnthAsNum"};
-    static constexpr QLatin1StringView c_SignFormatCurrTag{"SignForCurr"};
-    static constexpr QLatin1StringView c_AllowsIntegerFormatTag{"AwIntF"};
-    static constexpr QLatin1StringView c_AllowsRealFormatTag{"AwRealF"};
-    static constexpr QLatin1StringView c_AllowsDateFormatTag{"AwDateF"};
-    static constexpr QLatin1StringView c_AllowsTimeFormatTag{"AwTimeF"};
-    static constexpr QLatin1StringView c_AllowsCurrencyFormatTag{"AwCurrF"};
-    static constexpr QLatin1StringView c_CurrentDockAreaTag{"CurDock"};
-    static constexpr QLatin1StringView c_AnchorEdgeXTag{"AnchEX"};
-    static constexpr QLatin1StringView c_AnchorEdgeYTag{"AnchEY"};
-    static constexpr QLatin1StringView c_AnchoredToEdgeXTag{"AnchTEX"};
-    static constexpr QLatin1StringView c_AnchoredToEdgeYTag{"AnchTEY"};
-    static constexpr QLatin1StringView c_DockPlacementTag{"DockPlac"};
-    static constexpr QLatin1StringView c_LeftMarginTag{"VCLeftM"};
-    static constexpr QLatin1StringView c_RightMarginTag{"VCRightM"};
-    static constexpr QLatin1StringView c_TopMarginTag{"VCTopM"};
-    static constexpr QLatin1StringView c_BottomMarginTag{"VCBotM"};
-    static constexpr QLatin1StringView c_AutoLeftMarginTag{"AutoLeftM"};
-    static constexpr QLatin1StringView c_AutoRightMarginTag{"AutoRightM"};
-    static constexpr QLatin1StringView c_AutoTopMarginTag{"AutoTopM"};
-    static constexpr QLatin1StringView c_AutoBottomMarginTag{"AutoBotM"};
-    static constexpr QLatin1StringView c_CurrentDiagramTag{"CurrDia"};
-    static constexpr QLatin1StringView c_RootNamedObjectTag{"RootNO"};
-    static constexpr QLatin1StringView c_IndirectMarkTag{"IndMrk"};
-    static constexpr QLatin1StringView c_DelayMarkTag{"DelMrk"};
-    static constexpr QLatin1StringView c_InitMarkTag{"InitMrk"};
-    static constexpr QLatin1StringView c_ShowLinksTag{"ShLnk"};
-    static constexpr QLatin1StringView c_ShowIndirectLinksTag{"ShIndLnk"};
-    static constexpr QLatin1StringView c_ShowDelayLinksTag{"ShDelLnk"};
-    static constexpr QLatin1StringView c_ShowInitLinksTag{"ShInitLink"};
-    static constexpr QLatin1StringView c_ZoomTag{"Zoom"};
-    static constexpr QLatin1StringView c_ShowClustersTag{"ShowClusters"};
-    static constexpr QLatin1StringView c_CurrentBookTag{"CurrBook"};
-    static constexpr QLatin1StringView c_HomeDiagramTag{"HomeDia"};
-    static constexpr QLatin1StringView c_PathSettingTag{"PathS"};
-    static constexpr QLatin1StringView c_UnitColoringSettingTag_obsolete{"UnColS"};
-    static constexpr QLatin1StringView c_ColoringTag{"ColS"};
-    static constexpr QLatin1StringView c_OpenLanSettingTag{"OpLanS"};
-    static constexpr QLatin1StringView c_UnitColorPaletteTag{"UnColP"};
-    static constexpr QLatin1StringView c_PaletteTag{"DocPal"};
-    static constexpr QLatin1StringView c_AutoPointsTag{"AutPts"};
-    static constexpr QLatin1StringView c_ControlPointsTag{"ConPts"};
-    static constexpr QLatin1StringView c_PathShapeTag{"PathShp"};
-    static constexpr QLatin1StringView c_LevelSettingTag{"LevSet"};
-    static constexpr QLatin1StringView c_ForkClassTag{"ForkCl"};
-    static constexpr QLatin1StringView c_TipLockedTag{"TipLock"};
-    static constexpr QLatin1StringView c_ConnectorTag{"Conn"};
-    static constexpr QLatin1StringView c_TailConnectorTag{"TailConn"};
-    static constexpr QLatin1StringView c_TailTipLockedTag{"TailTipL"};
-    static constexpr QLatin1StringView c_LockedToCenterTag{"LockCen"};
-    static constexpr QLatin1StringView c_PercentageAlongMainTag{"PerMain"};
-    static constexpr QLatin1StringView c_CenterLockedTag{"CenLock"};
-    static constexpr QLatin1StringView c_CenterIdxTag{"CenIdx"};
-    static constexpr QLatin1StringView c_OuterShapeTag{"OutShp"};
-    static constexpr QLatin1StringView c_CustomShapeTag{"CustShp"};
-    static constexpr QLatin1StringView c_MinSizeTag{"MinSize"};
-    static constexpr QLatin1StringView c_MaxSizeTag{"MaxSize"};
-    static constexpr QLatin1StringView c_NamesTag{"Names"};
-    static constexpr QLatin1StringView c_DisplayDimNamesTag{"DisDN"};
-    static constexpr QLatin1StringView c_UseIconTag{"UseIco"};
-    static constexpr QLatin1StringView c_UseSymbolTag{"UseSym"};
-    static constexpr QLatin1StringView c_PictureIdTag{"PicId"};
-    static constexpr QLatin1StringView c_TextPathTag{"TxtPth"};
-    static constexpr QLatin1StringView c_ConsolidateTag{"Cons"};
-    static constexpr QLatin1StringView c_SyncFormattingTag{"SyncFormat"};
-    static constexpr QLatin1StringView c_SyncPlacementTag{"SyncPlacement"};
-    static constexpr QLatin1StringView c_ViewPathSettingTag{"ViewPathSetting"};
+    static constexpr QLatin1StringView c_AddressTag { "_Addr" };
+    static constexpr QLatin1StringView c_MemberIDTag { "_ID" };
+    static constexpr QLatin1StringView c_ElementIDTag { "Id" };
+    static constexpr QLatin1StringView c_RowSpanTag { "RowSpan" };
+    static constexpr QLatin1StringView c_ColSpanTag { "ColSpan" };
+    static constexpr QLatin1StringView c_TopOverlapTag { "TopOverlap" };
+    static constexpr QLatin1StringView c_LeftOverlapTag { "LeftOverlap" };
+    static constexpr QLatin1StringView c_MergeTag { "Merge" };
+    static constexpr QLatin1StringView c_VerticalLineTag { "VertLine" };
+    static constexpr QLatin1StringView c_VerticalLineWidthTag { "VertLineWidth" };
+    static constexpr QLatin1StringView c_VerticalLineColorTag { "VertLineColor" };
+    static constexpr QLatin1StringView c_VerticalLineStyleTag { "VertLineStyle" };
+    static constexpr QLatin1StringView c_HorizontalLineTag { "HorLine" };
+    static constexpr QLatin1StringView c_HorizontalLineWidthTag { "HorLineWidth" };
+    static constexpr QLatin1StringView c_HorizontalLineColorTag { "HorLineColor" };
+    static constexpr QLatin1StringView c_HorizontalLineStyleTag { "HorLineStyle" };
+    static constexpr QLatin1StringView c_LeftBorderTag { "LeftBrd" };
+    static constexpr QLatin1StringView c_LeftBorderWidthTag { "LeftBrdWidth" };
+    static constexpr QLatin1StringView c_LeftBorderColorTag { "LeftBrdColor" };
+    static constexpr QLatin1StringView c_LeftBorderStyleTag { "LeftBrdStyle" };
+    static constexpr QLatin1StringView c_RightBorderTag { "RightBrd" };
+    static constexpr QLatin1StringView c_RightBorderWidthTag { "RightBrdWidth" };
+    static constexpr QLatin1StringView c_RightBorderColorTag { "RightBrdColor" };
+    static constexpr QLatin1StringView c_RightBorderStyleTag { "RightBrdStyle" };
+    static constexpr QLatin1StringView c_TopBorderTag { "TopBrd" };
+    static constexpr QLatin1StringView c_TopBorderWidthTag { "TopBrdWidth" };
+    static constexpr QLatin1StringView c_TopBorderColorTag { "TopBrdColor" };
+    static constexpr QLatin1StringView c_TopBorderStyleTag { "TopBrdStyle" };
+    static constexpr QLatin1StringView c_BottomBorderTag { "BottomBrd" };
+    static constexpr QLatin1StringView c_BottomBorderWidthTag { "BottomBrdWidth" };
+    static constexpr QLatin1StringView c_BottomBorderColorTag { "BottomBrdColor" };
+    static constexpr QLatin1StringView c_BottomBorderStyleTag { "BottomBrdStyle" };
+    static constexpr QLatin1StringView c_FillColorTag { "Backgrnd" };
+    static constexpr QLatin1StringView c_TextColorTag { "Foregrnd" };
+    static constexpr QLatin1StringView c_FillTag { "Fill" };
+    static constexpr QLatin1StringView c_ForegroundColorTag { "ForegrndCol" };
+    static constexpr QLatin1StringView c_BackgroundColorTag { "BackgrndCol" };
+    static constexpr QLatin1StringView c_FontColorTag { "FontCol" };
+    static constexpr QLatin1StringView c_SymbolStyleTag { "SymStyle" };
+    static constexpr QLatin1StringView c_DefaultSymbolStyleTag { "DefSymStyle" };
+    static constexpr QLatin1StringView c_UnitColorIndexTag { "UnitCol" };
+    static constexpr QLatin1StringView c_UnitColorOrderTag { "UnitOrder" };
+    static constexpr QLatin1StringView c_UnitNotFoundColorTag { "UnitNotFoundCol" };
+    static constexpr QLatin1StringView c_ShowVariableSymbolOnFlowTag { "ShowVarSym" };
+    static constexpr QLatin1StringView c_LogicalColorTag { "LogicCol" };
+    static constexpr QLatin1StringView c_IntegerColorTag { "IntCol" };
+    static constexpr QLatin1StringView c_StringColorTag { "StringCol" };
+    static constexpr QLatin1StringView c_EnumColorTag { "EnumCol" };
+    static constexpr QLatin1StringView c_ErrorColorTag { "ErrCol" };
+    static constexpr QLatin1StringView c_UnitlessColorTag { "UnitlessCol" };
+    static constexpr QLatin1StringView c_HorizontalAlignTag { "HorizAlign" };
+    static constexpr QLatin1StringView c_VerticalAlignTag { "VertiAlign" };
+    static constexpr QLatin1StringView c_ShapeTypeTag { "ShapeType" };
+    static constexpr QLatin1StringView c_XTag { "X" };
+    static constexpr QLatin1StringView c_YTag { "Y" };
+    static constexpr QLatin1StringView c_WidthTag { "Width" };
+    static constexpr QLatin1StringView c_HeightTag { "Height" };
+    static constexpr QLatin1StringView c_AutoSizeTag { "AutoSize" };
+    static constexpr QLatin1StringView c_HeadTag { "Head" };
+    static constexpr QLatin1StringView c_TailTag { "Tail" };
+    static constexpr QLatin1StringView c_MiddleTag { "Middle" };
+    static constexpr QLatin1StringView c_VisibleTag { "Visible" };
+    static constexpr QLatin1StringView c_NameSpanTag { "NameSpan" };
+    static constexpr QLatin1StringView c_DataSpanTag { "DataSpan" };
+    static constexpr QLatin1StringView c_NamePositionTag { "NamePos" };
+    static constexpr QLatin1StringView c_DesiredWidthTag { "DesWidth" };
+    static constexpr QLatin1StringView c_DesiredHeightTag { "DesHeight" };
+    static constexpr QLatin1StringView c_OrientationTag { "Orient" };
+    static constexpr QLatin1StringView c_LineTag { "Line" };
+    static constexpr QLatin1StringView c_LineWidthTag { "LineWidth" };
+    static constexpr QLatin1StringView c_LineColorTag { "LineColor" };
+    static constexpr QLatin1StringView c_LineStyleTag { "LineStyle" };
+    static constexpr QLatin1StringView c_FontTag { "Font" };
+    static constexpr QLatin1StringView c_FontFamilyTag { "FontFam" };
+    static constexpr QLatin1StringView c_FontSizeTag { "FontSize" };
+    static constexpr QLatin1StringView c_FontItalicTag { "FontItalic" };
+    static constexpr QLatin1StringView c_FontBoldTag { "FontBold" };
+    static constexpr QLatin1StringView c_FontUnderlineTag { "FontUnder" };
+    static constexpr QLatin1StringView c_FontStrikeoutTag { "FontStrike" };
+    static constexpr QLatin1StringView c_DefinitionTag { "Def" };
+    static constexpr QLatin1StringView c_LongSingularTag { "LSing" };
+    static constexpr QLatin1StringView c_ShortSingularTag { "SSing" };
+    static constexpr QLatin1StringView c_LongPluralTag { "LPlu" };
+    static constexpr QLatin1StringView c_ShortPluralTag { "SPlu" };
+    static constexpr QLatin1StringView c_DefinitionModeTag { "DefMode" };
+    static constexpr QLatin1StringView c_SubscriptsTag { "Subscr" };
+    static constexpr QLatin1StringView c_UseNativeDigitsTag { "NatDig" };
+    static constexpr QLatin1StringView c_UseRegionalTag { "UseReg" };
+    static constexpr QLatin1StringView c_SignSpaceTag { "SignSp" };
+    static constexpr QLatin1StringView c_ShowShadowTag { "ShowShad" };
+    static constexpr QLatin1StringView c_PosSignTag { "PosSign" };
+    static constexpr QLatin1StringView c_SignFormatTag { "SignFor" };
+    static constexpr QLatin1StringView c_LeadingZeroTag { "Lead0" };
+    static constexpr QLatin1StringView c_DigitGroupingTag { "DigGrp" };
+    static constexpr QLatin1StringView c_IntDigitGroupingTag { "IntDigGrp" };
+    static constexpr QLatin1StringView c_UseLocalCurrNameTag { "LocCur" };
+    static constexpr QLatin1StringView c_CurrFirstTag { "Cur1st" };
+    static constexpr QLatin1StringView c_CurrSpaceTag { "CurSp" };
+    static constexpr QLatin1StringView c_SignOnCurrTag { "SignCur" };
+    static constexpr QLatin1StringView c_MinDecimalsTag { "MinDec" };
+    static constexpr QLatin1StringView c_MinSignificanceTag { "MinSig" };
+    static constexpr QLatin1StringView c_FormTag { "Form" };
+    static constexpr QLatin1StringView c_ForceClock24Tag { "Clock24" };
+    static constexpr QLatin1StringView c_IncludeSecondTag { "InclSec" };
+    static constexpr QLatin1StringView c_IncludeMinuteTag { "InclMin" };
+    static constexpr QLatin1StringView c_IncludeHourTag { "InclHr" };
+    static constexpr QLatin1StringView c_DateIncludeTag { "InclDate" };
+    static constexpr QLatin1StringView c_IncludeYearTag { "InclYr" };
+    static constexpr QLatin1StringView c_IncludeMonthTag { "InclMth" };
+    static constexpr QLatin1StringView c_IncludeDayTag { "InclDay" };
+    static constexpr QLatin1StringView c_IncludeWeekDayTag { "InclWkday" };
+    static constexpr QLatin1StringView c_ShortYearTag { "ShrtYr" };
+    static constexpr QLatin1StringView c_MinDecimalsCurrTag { "MinDecCurr" };
+    static constexpr QLatin1StringView c_MinDecimalsTimeTag { "MinDecTime" };
+    static constexpr QLatin1StringView c_UseCustomFormatTag { "UseCust" };
+    static constexpr QLatin1StringView c_UseSpecialFormatTag { "UseSpec" };
+    static constexpr QLatin1StringView c_UseLongNameTag { "UseLongName" };
+    static constexpr QLatin1StringView c_MonthAsNumberTag { "MnthAsNum" };
+    static constexpr QLatin1StringView c_SignFormatCurrTag { "SignForCurr" };
+    static constexpr QLatin1StringView c_AllowsIntegerFormatTag { "AwIntF" };
+    static constexpr QLatin1StringView c_AllowsRealFormatTag { "AwRealF" };
+    static constexpr QLatin1StringView c_AllowsDateFormatTag { "AwDateF" };
+    static constexpr QLatin1StringView c_AllowsTimeFormatTag { "AwTimeF" };
+    static constexpr QLatin1StringView c_AllowsCurrencyFormatTag { "AwCurrF" };
+    static constexpr QLatin1StringView c_CurrentDockAreaTag { "CurDock" };
+    static constexpr QLatin1StringView c_AnchorEdgeXTag { "AnchEX" };
+    static constexpr QLatin1StringView c_AnchorEdgeYTag { "AnchEY" };
+    static constexpr QLatin1StringView c_AnchoredToEdgeXTag { "AnchTEX" };
+    static constexpr QLatin1StringView c_AnchoredToEdgeYTag { "AnchTEY" };
+    static constexpr QLatin1StringView c_DockPlacementTag { "DockPlac" };
+    static constexpr QLatin1StringView c_LeftMarginTag { "VCLeftM" };
+    static constexpr QLatin1StringView c_RightMarginTag { "VCRightM" };
+    static constexpr QLatin1StringView c_TopMarginTag { "VCTopM" };
+    static constexpr QLatin1StringView c_BottomMarginTag { "VCBotM" };
+    static constexpr QLatin1StringView c_AutoLeftMarginTag { "AutoLeftM" };
+    static constexpr QLatin1StringView c_AutoRightMarginTag { "AutoRightM" };
+    static constexpr QLatin1StringView c_AutoTopMarginTag { "AutoTopM" };
+    static constexpr QLatin1StringView c_AutoBottomMarginTag { "AutoBotM" };
+    static constexpr QLatin1StringView c_CurrentDiagramTag { "CurrDia" };
+    static constexpr QLatin1StringView c_RootNamedObjectTag { "RootNO" };
+    static constexpr QLatin1StringView c_IndirectMarkTag { "IndMrk" };
+    static constexpr QLatin1StringView c_DelayMarkTag { "DelMrk" };
+    static constexpr QLatin1StringView c_InitMarkTag { "InitMrk" };
+    static constexpr QLatin1StringView c_ShowLinksTag { "ShLnk" };
+    static constexpr QLatin1StringView c_ShowIndirectLinksTag { "ShIndLnk" };
+    static constexpr QLatin1StringView c_ShowDelayLinksTag { "ShDelLnk" };
+    static constexpr QLatin1StringView c_ShowInitLinksTag { "ShInitLink" };
+    static constexpr QLatin1StringView c_ZoomTag { "Zoom" };
+    static constexpr QLatin1StringView c_ShowClustersTag { "ShowClusters" };
+    static constexpr QLatin1StringView c_CurrentBookTag { "CurrBook" };
+    static constexpr QLatin1StringView c_HomeDiagramTag { "HomeDia" };
+    static constexpr QLatin1StringView c_PathSettingTag { "PathS" };
+    static constexpr QLatin1StringView c_UnitColoringSettingTag_obsolete { "UnColS" };
+    static constexpr QLatin1StringView c_ColoringTag { "ColS" };
+    static constexpr QLatin1StringView c_OpenLanSettingTag { "OpLanS" };
+    static constexpr QLatin1StringView c_UnitColorPaletteTag { "UnColP" };
+    static constexpr QLatin1StringView c_PaletteTag { "DocPal" };
+    static constexpr QLatin1StringView c_AutoPointsTag { "AutPts" };
+    static constexpr QLatin1StringView c_ControlPointsTag { "ConPts" };
+    static constexpr QLatin1StringView c_PathShapeTag { "PathShp" };
+    static constexpr QLatin1StringView c_LevelSettingTag { "LevSet" };
+    static constexpr QLatin1StringView c_ForkClassTag { "ForkCl" };
+    static constexpr QLatin1StringView c_TipLockedTag { "TipLock" };
+    static constexpr QLatin1StringView c_ConnectorTag { "Conn" };
+    static constexpr QLatin1StringView c_TailConnectorTag { "TailConn" };
+    static constexpr QLatin1StringView c_TailTipLockedTag { "TailTipL" };
+    static constexpr QLatin1StringView c_LockedToCenterTag { "LockCen" };
+    static constexpr QLatin1StringView c_PercentageAlongMainTag { "PerMain" };
+    static constexpr QLatin1StringView c_CenterLockedTag { "CenLock" };
+    static constexpr QLatin1StringView c_CenterIdxTag { "CenIdx" };
+    static constexpr QLatin1StringView c_OuterShapeTag { "OutShp" };
+    static constexpr QLatin1StringView c_CustomShapeTag { "CustShp" };
+    static constexpr QLatin1StringView c_MinSizeTag { "MinSize" };
+    static constexpr QLatin1StringView c_MaxSizeTag { "MaxSize" };
+    static constexpr QLatin1StringView c_NamesTag { "Names" };
+    static constexpr QLatin1StringView c_DisplayDimNamesTag { "DisDN" };
+    static constexpr QLatin1StringView c_UseIconTag { "UseIco" };
+    static constexpr QLatin1StringView c_UseSymbolTag { "UseSym" };
+    static constexpr QLatin1StringView c_PictureIdTag { "PicId" };
+    static constexpr QLatin1StringView c_TextPathTag { "TxtPth" };
+    static constexpr QLatin1StringView c_ConsolidateTag { "Cons" };
+    static constexpr QLatin1StringView c_SyncFormattingTag { "SyncFormat" };
+    static constexpr QLatin1StringView c_SyncPlacementTag { "SyncPlacement" };
+    static constexpr QLatin1StringView c_ViewPathSettingTag { "ViewPathSetting" };
 
     virtual ~XkDeserializer();
 
@@ -330,13 +333,13 @@ public:
     virtual bool AddressMappable() const;
     // The receiver of a child element: a new child, a collection
     // deserializer, an existing member, or the discarder.
-    virtual XkDeserializer* CreateElement(const QString& tag, XkDeserializeContext& context,
-                                          const QXmlStreamAttributes& attributes);
+    virtual XkDeserializer* CreateElement(
+        const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes);
 
     // Run by the parent receiver for each element start: creates the child's
     // receiver, announces it and applies the attributes in document order.
-    XkDeserializer* StartElement(const QString& tag, const QXmlStreamAttributes& attributes,
-                                 XkDeserializeContext& context);
+    XkDeserializer* StartElement(
+        const QString& tag, const QXmlStreamAttributes& attributes, XkDeserializeContext& context);
     // Decodes the hexadecimal text and sets the property from its bytes.
     void SetProperty(const QString& name, const QString& hexText, XkDeserializeContext& context);
     // Narrows a map of pages to those this object offers too.
@@ -361,27 +364,27 @@ class XkSerializable : public XkDeserializer
 {
 public:
     // The outermost element of set-property texts.
-    static constexpr QLatin1StringView c_PropertyTag{"_SetProp"};
+    static constexpr QLatin1StringView c_PropertyTag { "_SetProp" };
 
     // Process-wide state of the running operation (user-interface thread
     // only). The command or loader that starts an operation sets these with
     // XkScopedSetting, so they are restored on every way out.
-    static qint32 c_StoreVersion;          // the store version being written
-    static qint32 c_LoadVersion;           // the store version being read
+    static qint32 c_StoreVersion; // the store version being written
+    static qint32 c_LoadVersion; // the store version being read
     static const qint32 c_ReadVersions[100]; // oldest version that reads each version
-    static bool c_NondiscardingDelete;     // deletes keep objects for undo
-    static bool c_UseAddressMap;           // storing, opening, exporting, importing
+    static bool c_NondiscardingDelete; // deletes keep objects for undo
+    static bool c_UseAddressMap; // storing, opening, exporting, importing
     static bool c_PastingIntoSameDocument; // paste and drop: one document
-    static bool c_SetPropertyOperation;    // a property is being set
-    static bool c_CopyOperation;           // objects are being copied
-    static bool c_IncludeOperation;        // a drop includes the dropped objects
-    static bool c_CreateOperation;         // objects are being created
-    static XkNamedObject* c_pCopyRoot;     // the named object at the root of a copy
+    static bool c_SetPropertyOperation; // a property is being set
+    static bool c_CopyOperation; // objects are being copied
+    static bool c_IncludeOperation; // a drop includes the dropped objects
+    static bool c_CreateOperation; // objects are being created
+    static XkNamedObject* c_pCopyRoot; // the named object at the root of a copy
     static XkSerializable* c_pToplevelDelete; // the object the user deleted
     static XkExternalDocument* c_LoadingExternal; // the library being read
-    static bool c_LoadingForeignExternal;  // a linked spreadsheet model is read
+    static bool c_LoadingForeignExternal; // a linked spreadsheet model is read
     static bool c_ExcludeViewOnLoadExternal; // leave the library's views out
-    static QString c_LoadingName;          // the name of the file being opened
+    static QString c_LoadingName; // the name of the file being opened
 
     // How addresses are written and read: in the running process by default,
     // as element ids for legacy documents.
@@ -439,8 +442,8 @@ public:
     void SetProperty(const QString& name, const QByteArray& value, XkDeserializeContext& context) override;
     using XkDeserializer::SetProperty;
     void Contents(const QString& text) override;
-    XkDeserializer* CreateElement(const QString& tag, XkDeserializeContext& context,
-                                  const QXmlStreamAttributes& attributes) override;
+    XkDeserializer* CreateElement(
+        const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
     bool AddressMappable() const override;
     QString Tag() const override;
     bool GenerateUndoOnCopy() const override;

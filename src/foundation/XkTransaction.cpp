@@ -46,7 +46,8 @@ void LogSwallowed(const char* where)
 // --- XkTransaction ---------------------------------------------------------
 
 XkTransaction::XkTransaction(XkUndoManager& manager, XkParentCommand* command)
-    : m_Command(command), m_Manager(&manager)
+    : m_Command(command)
+    , m_Manager(&manager)
 {
     c_CreatedTimeT = static_cast<quint32>(QDateTime::currentSecsSinceEpoch());
     manager.SetCurrentTransaction(*this);
@@ -124,10 +125,11 @@ void XkTransaction::Close()
     m_Closed = true;
     const bool changed = m_Succeeded && (!m_Manager->Enabled() || !m_Command || !m_Command->HelperUnit());
     // The transaction ends however the owners react.
-    struct Deleter {
+    struct Deleter
+    {
         XkTransaction* transaction;
         ~Deleter() { delete transaction; }
-    } deleter{this};
+    } deleter { this };
     m_Manager->NotifyOwners(&XkUndoManagerOwner::OnTransactionClosing, changed);
 }
 
@@ -153,7 +155,8 @@ XkUndoWindow& XkTransaction::Window() const
 
 // --- The kinds of transactions ---------------------------------------------
 
-XkDoTransaction::XkDoTransaction(XkUndoManager& manager, XkParentCommand* command) : XkTransaction(manager, command)
+XkDoTransaction::XkDoTransaction(XkUndoManager& manager, XkParentCommand* command)
+    : XkTransaction(manager, command)
 {
     AddRecord(Window().CreateDropSetRecord(false));
 }
@@ -169,12 +172,12 @@ XkDoTransaction::~XkDoTransaction()
 
 XkStandardTransaction::XkStandardTransaction(XkUndoManager& manager, QString description)
     : XkDoTransaction(manager, new XkParentCommand(std::move(description)))
-{
-}
+{ }
 
-XkModifyTransaction::XkModifyTransaction(XkUndoManager& manager, XkPtr<XkSharedSelection> selection,
-                                         QString description)
-    : XkDoTransaction(manager, new XkParentCommand(std::move(description))), m_Kept(std::move(selection))
+XkModifyTransaction::XkModifyTransaction(
+    XkUndoManager& manager, XkPtr<XkSharedSelection> selection, QString description)
+    : XkDoTransaction(manager, new XkParentCommand(std::move(description)))
+    , m_Kept(std::move(selection))
 {
     m_OpeningRecord = Window().CreateSelectionRecord(m_Kept, true);
     AddRecord(m_OpeningRecord);
@@ -218,8 +221,7 @@ void XkCreateTransaction::SetCreated(const XkPtr<XkSharedSelection>& selection)
         m_Kept->SetSelection(selection);
 }
 
-XkDnDTransaction::XkDnDTransaction(XkUndoManager& manager, const XkPtr<XkSharedSelection>& dragged,
-                                   QString description)
+XkDnDTransaction::XkDnDTransaction(XkUndoManager& manager, const XkPtr<XkSharedSelection>& dragged, QString description)
     : XkDoTransaction(manager, new XkParentCommand(std::move(description)))
 {
     m_Kept = Window().CreateSelectionRecord(XkPtr<XkSharedSelection>(), false);
@@ -237,16 +239,16 @@ void XkDnDTransaction::SetCopySet(const XkPtr<XkSharedSelection>& selection)
         m_Kept->SetSelection(selection);
 }
 
-XkDeleteTransaction::XkDeleteTransaction(XkUndoManager& manager, const XkPtr<XkSharedSelection>& selection,
-                                         QString description)
+XkDeleteTransaction::XkDeleteTransaction(
+    XkUndoManager& manager, const XkPtr<XkSharedSelection>& selection, QString description)
     : XkDoTransaction(manager, new XkParentCommand(std::move(description)))
 {
     AddRecord(Window().CreateSelectionRecord(selection, true));
 }
 
-XkUndoTransaction::XkUndoTransaction(XkUndoManager& manager) : XkTransaction(manager, nullptr)
-{
-}
+XkUndoTransaction::XkUndoTransaction(XkUndoManager& manager)
+    : XkTransaction(manager, nullptr)
+{ }
 
 // --- XkTransactionCloser ---------------------------------------------------
 

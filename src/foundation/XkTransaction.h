@@ -12,7 +12,6 @@
 
 #include <QString>
 #include <QtGlobal>
-
 #include <functional>
 
 class XkParentCommand;
@@ -163,7 +162,9 @@ public:
 class XkTransactionCloser
 {
 public:
-    explicit XkTransactionCloser(XkUndoManager& manager) : m_Manager(&manager) {}
+    explicit XkTransactionCloser(XkUndoManager& manager)
+        : m_Manager(&manager)
+    { }
     ~XkTransactionCloser();
     XkTransactionCloser(const XkTransactionCloser&) = delete;
     XkTransactionCloser& operator=(const XkTransactionCloser&) = delete;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <typeinfo>
 
 // The class name as the source spells it ("XkParentCommand",
@@ -10,8 +9,7 @@
 QString XkTypeName(const std::type_info& type);
 
 // The name of the dynamic class of an object.
-template <class T>
-QString XkDynamicTypeName(const T& object)
+template <class T> QString XkDynamicTypeName(const T& object)
 {
     return XkTypeName(typeid(object));
 }

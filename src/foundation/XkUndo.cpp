@@ -41,8 +41,7 @@ QString XkUndoUnit::GetDescription() const
 }
 
 void XkUndoUnit::OnNextAdd()
-{
-}
+{ }
 
 XkParentUndoUnit* XkUndoUnit::CastToParent()
 {
@@ -122,12 +121,10 @@ bool XkParentUndoUnit::HelperUnit() const
 }
 
 void XkParentUndoUnit::DoBeforeChildren(XkUndoManager&)
-{
-}
+{ }
 
 void XkParentUndoUnit::DoAfterChildren(XkUndoManager&)
-{
-}
+{ }
 
 int XkParentUndoUnit::GetState() const
 {
@@ -227,20 +224,16 @@ bool XkParentCommand::HelperParentUnit() const
 // --- XkUndoManagerOwner ----------------------------------------------------
 
 void XkUndoManagerOwner::OnUndoStateRestorerCreated()
-{
-}
+{ }
 
 void XkUndoManagerOwner::UpdateProgress() const
-{
-}
+{ }
 
 void XkUndoManagerOwner::OnBeginRollback()
-{
-}
+{ }
 
 void XkUndoManagerOwner::OnEndRollback()
-{
-}
+{ }
 
 // --- XkUndoManager ---------------------------------------------------------
 
@@ -250,7 +243,9 @@ class XkUndoManager::StateGuard
 {
 public:
     StateGuard(XkUndoManager& manager, bool enabled, ManagerState mode)
-        : m_Manager(manager), m_Enabled(manager.m_Enabled), m_ExitMode(manager.m_Mode)
+        : m_Manager(manager)
+        , m_Enabled(manager.m_Enabled)
+        , m_ExitMode(manager.m_Mode)
     {
         manager.m_Enabled = enabled;
         manager.m_Mode = mode;
@@ -271,7 +266,8 @@ private:
     ManagerState m_ExitMode;
 };
 
-XkUndoManager::XkUndoManager(XkUndoWindow& window, XkUndoManagerOwner* owner) : m_Window(window)
+XkUndoManager::XkUndoManager(XkUndoWindow& window, XkUndoManagerOwner* owner)
+    : m_Window(window)
 {
     if (owner)
         m_Owners.append(owner);
@@ -509,15 +505,15 @@ void XkUndoManager::SetCurrentTransaction(XkTransaction& transaction)
 
 void XkUndoManager::ThrowNesting(XkTransaction& transaction) const
 {
-    const auto description = [](const XkTransaction& t) {
-        return t.Command() ? t.Command()->GetDescription() : QString();
-    };
+    const auto description
+        = [](const XkTransaction& t) { return t.Command() ? t.Command()->GetDescription() : QString(); };
     const QString where = m_Window.DocumentUndoManager() == this ? QStringLiteral("main undomanager")
                                                                  : QStringLiteral("dummy undomanager");
-    ThrowDetail(__LINE__, QStringLiteral("%1: Cannot nest transactions. Existing transaction: \"%2\". "
-                                         "New transaction: \"%3\". Created on %4.")
-                              .arg(QStringLiteral("SetCurrentTransaction"), description(*m_CurrentTransaction),
-                                   description(transaction), where));
+    ThrowDetail(__LINE__,
+        QStringLiteral("%1: Cannot nest transactions. Existing transaction: \"%2\". "
+                       "New transaction: \"%3\". Created on %4.")
+            .arg(QStringLiteral("SetCurrentTransaction"), description(*m_CurrentTransaction), description(transaction),
+                where));
 }
 
 void XkUndoManager::ClearCurrentTransaction(XkTransaction& transaction)
@@ -530,7 +526,9 @@ void XkUndoManager::ClearCurrentTransaction(XkTransaction& transaction)
 
 int XkUndoStateRestorer::c_UndoStateRestorerActive = 0;
 
-XkUndoStateRestorer::XkUndoStateRestorer(XkUndoManager& manager) : m_Manager(manager), m_Enabled(manager.Enabled())
+XkUndoStateRestorer::XkUndoStateRestorer(XkUndoManager& manager)
+    : m_Manager(manager)
+    , m_Enabled(manager.Enabled())
 {
     // Last owner first; the vector is read afresh at each step.
     for (int i = manager.Owners().size() - 1; i >= 0; --i) {

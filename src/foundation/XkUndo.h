@@ -106,7 +106,9 @@ private:
 class XkParentCommand : public XkParentUndoUnit
 {
 public:
-    explicit XkParentCommand(QString description) : m_Description(std::move(description)) {}
+    explicit XkParentCommand(QString description)
+        : m_Description(std::move(description))
+    { }
 
     QString GetDescription() const override;
     XkParentUndoUnit* Create() const override;
@@ -143,10 +145,11 @@ class XkUndoManager
 {
 public:
     // Also passed to the undo-aware notifications of other layers.
-    enum ManagerState {
-        Normal = 0,      // recording edits
-        Undoing = 1,     // running units of the undo list
-        Redoing = 2,     // running units of the redo list
+    enum ManagerState
+    {
+        Normal = 0, // recording edits
+        Undoing = 1, // running units of the undo list
+        Redoing = 2, // running units of the redo list
         RollingBack = 3, // running units without recording
     };
 
@@ -201,8 +204,7 @@ public:
 
     // Calls the member on every owner. The vector is read afresh at each
     // step, so owners may add or remove owners while they are told.
-    template <class Notification, class... Args>
-    void NotifyOwners(Notification notification, Args... args) const
+    template <class Notification, class... Args> void NotifyOwners(Notification notification, Args... args) const
     {
         for (int i = 0; i < m_Owners.size(); ++i)
             (m_Owners.at(i)->*notification)(args...);

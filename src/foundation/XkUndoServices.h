@@ -7,7 +7,6 @@
 #include "foundation/XkUndo.h"
 
 #include <QtGlobal>
-
 #include <memory>
 
 class XkSerializable;
@@ -75,8 +74,7 @@ public:
     virtual XkPtr<XkUndoUnit> CreateDropSetRecord(bool endFlag) = 0;
     // A selection record over the selection (an empty set when null) with
     // the select flag.
-    virtual XkPtr<XkSelectionRecord> CreateSelectionRecord(const XkPtr<XkSharedSelection>& selection,
-                                                           bool select) = 0;
+    virtual XkPtr<XkSelectionRecord> CreateSelectionRecord(const XkPtr<XkSharedSelection>& selection, bool select) = 0;
     // Called after a paste whose first target is target: when it is the
     // document's gallery, the gallery's owner takes up the pasted entries
     // (ProcessGalleryLoad); otherwise nothing.

@@ -1,9 +1,9 @@
 #include "foundation/XkDeserializeContext.h"
 
-#include "foundation/XkException.h"
-#include "foundation/XkGalleryRef.h"
 #include "XkSerializableFakes.h"
 #include "XkUndoFakes.h"
+#include "foundation/XkException.h"
+#include "foundation/XkGalleryRef.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,7 @@ TEST(XkDeserializeContext, ContextsRestoreTheLoadVersionStrictlyNested)
     try {
         XkDeserializeContext failing(7);
         throw XkUserException("load failed");
-    } catch (const XkUserException&) {
-    }
+    } catch (const XkUserException&) { }
     EXPECT_EQ(XkSerializable::c_LoadVersion, before);
 }
 
@@ -115,11 +114,11 @@ TEST(XkDeserializeContext, LinkedInputsAreMadeNewestFirstWhenTheLoadEnds)
         XkDeserializeContext context(manager, 30);
         EXPECT_EQ(context.Model(), &model);
         EXPECT_EQ(context.UndoManager(), &manager);
-        context.AddLinkedInput({1, 2});
-        context.AddLinkedInput({3, 4});
+        context.AddLinkedInput({ 1, 2 });
+        context.AddLinkedInput({ 3, 4 });
         EXPECT_TRUE(model.m_Log.isEmpty());
     }
-    EXPECT_EQ(model.m_Log, QStringList({"LinkInput(3,4)", "LinkInput(1,2)"}));
+    EXPECT_EQ(model.m_Log, QStringList({ "LinkInput(3,4)", "LinkInput(1,2)" }));
 }
 
 TEST(XkDeserializeContext, WithoutAModelLinkedInputsAreDropped)
@@ -129,7 +128,7 @@ TEST(XkDeserializeContext, WithoutAModelLinkedInputsAreDropped)
     XkUndoManager manager(window, &owner);
     XkDeserializeContext context(manager);
     EXPECT_EQ(context.Model(), nullptr);
-    context.AddLinkedInput({1, 2});
+    context.AddLinkedInput({ 1, 2 });
     context.ProcessLinkedInputs();
     EXPECT_TRUE(context.LinkedInputs().isEmpty());
 }
@@ -149,7 +148,8 @@ TEST(XkDeserializeContext, ReadsKeepTheOwnersProgressAlive)
     class ManagedRoot : public SingleRoot
     {
     public:
-        ManagedRoot(XkDeserializer& object, XkUndoManager& manager) : SingleRoot(object)
+        ManagedRoot(XkDeserializer& object, XkUndoManager& manager)
+            : SingleRoot(object)
         {
             SetUndoManager(manager);
         }

@@ -1,12 +1,14 @@
 #include "foundation/XkPropertyXml.h"
 
+#include "XkSerializableFakes.h"
+#include "foundation/XkCommands.h"
 #include "foundation/XkDeserializeContext.h"
 #include "foundation/XkException.h"
 #include "foundation/XkGalleryRef.h"
-#include "XkSerializableFakes.h"
 
+#include <QDateTime>
+#include <QUuid>
 #include <QXmlStreamReader>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,7 +17,9 @@ namespace {
 class RecordingRoot : public XkRootDeserializer
 {
 public:
-    explicit RecordingRoot(XkDeserializer& object) : m_Object(object) {}
+    explicit RecordingRoot(XkDeserializer& object)
+        : m_Object(object)
+    { }
     XkDeserializer* CreateElement(const QString&, XkDeserializeContext&, const QXmlStreamAttributes&) override
     {
         return &m_Object;
@@ -56,8 +60,13 @@ TEST(PropertyXml, ValuesAreTheHexOfTheirVersion12DataStreamBytes)
     EXPECT_EQ(ObjectToString<XkLogical>(XkLogical::Empty), "ffffffff80000001");
     EXPECT_EQ(ObjectToString<qint16>(-2), "fffe");
     EXPECT_EQ(ObjectToString<quint64>(0x0102030405060708ULL), "0102030405060708");
-    EXPECT_EQ(ObjectToString(QString("A")), "00000002" "0041");
-    EXPECT_EQ(ObjectToString(std::vector<bool>{true, false}), "00000002" "01" "00");
+    EXPECT_EQ(ObjectToString(QString("A")),
+        "00000002"
+        "0041");
+    EXPECT_EQ(ObjectToString(std::vector<bool> { true, false }),
+        "00000002"
+        "01"
+        "00");
     EXPECT_EQ(ObjectToString(XkGalleryRef(0x20005)), "00020005");
 }
 
@@ -68,8 +77,8 @@ TEST(PropertyXml, ValuesReadBackAndShortOnesAreRefused)
     EXPECT_EQ(logical, XkLogical::Indefinite);
 
     std::vector<bool> flags;
-    ByteToObject(ObjectToByte(std::vector<bool>{false, true, true}), flags);
-    EXPECT_EQ(flags, (std::vector<bool>{false, true, true}));
+    ByteToObject(ObjectToByte(std::vector<bool> { false, true, true }), flags);
+    EXPECT_EQ(flags, (std::vector<bool> { false, true, true }));
 
     int value = 7;
     EXPECT_THROW(ByteToObject(QByteArray::fromHex("000001"), value), XkSystemException);
@@ -92,12 +101,13 @@ TEST(PropertyXml, StringToByteTakesPairsAndIgnoresAnOddLastDigit)
 
 TEST(PropertyXml, HexToPtrdiffStopsAtTheFirstOtherCharacter)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* text;
         qptrdiff value;
         bool ok;
     };
-    const Case cases[] = {{u"1F", 31, true}, {u"12z4", 18, false}, {u"", 0, true}, {u"ab", 171, true}};
+    const Case cases[] = { { u"1F", 31, true }, { u"12z4", 18, false }, { u"", 0, true }, { u"ab", 171, true } };
     for (const Case& c : cases) {
         bool ok = true;
         EXPECT_EQ(HexToPtrdiff(QStringView(c.text), &ok), c.value);
@@ -116,6 +126,19 @@ TEST(PropertyXml, GetAttributeReadsPresentValuesOnly)
     EXPECT_EQ(width, 5);
     EXPECT_THROW(GetAttribute("S", attributes, width), XkSystemException);
 
+    const QUuid uuid = QUuid::createUuid();
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const QXmlStreamAttributes typed = AttributesOf("<T U=\"" + ObjectToString(uuid) + "\" D=\"" + ObjectToString(time)
+        + "\" C=\"" + ObjectToString<signed char>(-3) + "\"/>");
+    QUuid readUuid;
+    QDateTime readTime;
+    signed char readChar = 0;
+    EXPECT_TRUE(
+        GetAttribute("U", typed, readUuid) && GetAttribute("D", typed, readTime) && GetAttribute("C", typed, readChar));
+    EXPECT_EQ(readUuid, uuid);
+    EXPECT_EQ(readTime, time);
+    EXPECT_EQ(readChar, -3);
+
     XkSerializable* address = nullptr;
     EXPECT_TRUE(GetAddressAttribute("W", AttributesOf("<T W=\"000000000000abcd\"/>"), address));
     EXPECT_EQ(reinterpret_cast<quintptr>(address), 0xabcdu);
@@ -132,8 +155,8 @@ TEST(PropertyXml, AddressesRoundTripInBothForms)
 
     EXPECT_EQ(XkSerializable::SerializeAddressAsId(&shape), "0000002a");
     {
-        XkScopedSetting<XkDeserializer* (*)(QDataStream&)> idForm(XkSerializable::DeserializeAddress,
-                                                                   &XkSerializable::DeserializeAddressFromId);
+        XkScopedSetting<XkDeserializer* (*)(QDataStream&)> idForm(
+            XkSerializable::DeserializeAddress, &XkSerializable::DeserializeAddressFromId);
         XkDeserializer::StringToByte(u"0000002a", bytes);
         EXPECT_EQ(reinterpret_cast<quintptr>(XkDeserializeContext::ReadAddress(bytes)), 42u);
     }
@@ -149,14 +172,15 @@ TEST(PropertyXml, WriterEmitsTagAddressPropertiesAndChildrenWithoutWhiteSpace)
     child->m_Width = 2;
     const QString address = XkSerializable::SerializeAddressAsPtr(&parent);
     const QString childAddress = XkSerializable::SerializeAddressAsPtr(child);
-    EXPECT_EQ(parent.SerializeToString(), "<Shape _Addr=\"" + address + "\" Width=\"00000001\"><Shape _Addr=\""
-                                              + childAddress + "\" Width=\"00000002\"/></Shape>");
+    EXPECT_EQ(parent.SerializeToString(),
+        "<Shape _Addr=\"" + address + "\" Width=\"00000001\"><Shape _Addr=\"" + childAddress
+            + "\" Width=\"00000002\"/></Shape>");
 }
 
 TEST(PropertyXml, IdFormOmitsTheAddressOfObjectsWithoutIdFromVersion44)
 {
-    XkScopedSetting<QString (*)(const XkSerializable*)> idForm(XkSerializable::SerializeAddress,
-                                                               &XkSerializable::SerializeAddressAsId);
+    XkScopedSetting<QString (*)(const XkSerializable*)> idForm(
+        XkSerializable::SerializeAddress, &XkSerializable::SerializeAddressAsId);
     FakeShape shape;
     {
         XkScopedSetting<qint32> version(XkSerializable::c_StoreVersion, 44);
@@ -172,12 +196,13 @@ TEST(PropertyXml, ReaderAnnouncesTheElementBeforeApplyingAttributesInOrder)
     RecordingRoot root(shape);
     root.DeserializeFromString("<Shape Name=\"000000020041\" _ID=\"7\" _Addr=\"0000000000000010\" "
                                "Width=\"00000003\"><Shape Width=\"00000004\"/></Shape>");
-    EXPECT_EQ(shape.m_Applied, QStringList({"Name", "Width"}));
+    EXPECT_EQ(shape.m_Applied, QStringList({ "Name", "Width" }));
     EXPECT_EQ(shape.m_Name, "A");
     EXPECT_EQ(shape.m_Width, 3);
-    EXPECT_EQ(root.m_Registered, QList<QByteArray>({QByteArray::fromHex("0000000000000010")}));
-    EXPECT_EQ(root.m_Events, QStringList({"created Shape", "applied 0", "created Shape", "applied 0",
-                                          "finished Shape", "finished Shape"}));
+    EXPECT_EQ(root.m_Registered, QList<QByteArray>({ QByteArray::fromHex("0000000000000010") }));
+    EXPECT_EQ(root.m_Events,
+        QStringList(
+            { "created Shape", "applied 0", "created Shape", "applied 0", "finished Shape", "finished Shape" }));
     ASSERT_EQ(shape.m_Children.size(), 1);
     EXPECT_EQ(shape.m_Children.first()->m_Width, 4);
 }
@@ -186,7 +211,7 @@ TEST(PropertyXml, TextThatDoesNotParseIsRefusedBeforeAnythingIsApplied)
 {
     FakeShape shape;
     SingleRoot root(shape);
-    for (const char* text : {"<Shape Width=\"00000003\"><Shape></Shape>", "<Shape Width=\"00000003\"", ""}) {
+    for (const char* text : { "<Shape Width=\"00000003\"><Shape></Shape>", "<Shape Width=\"00000003\"", "" }) {
         EXPECT_THROW(root.DeserializeFromString(text), XkSystemException) << text;
         EXPECT_TRUE(shape.m_Applied.isEmpty()) << text;
     }
@@ -202,4 +227,13 @@ TEST(PropertyXml, UnknownPropertyEndsTheReadWithTheClassName)
     } catch (const XkSystemException& error) {
         EXPECT_TRUE(error.Message().contains("TagOnlyObject::SetProperty(Colour) - Unknown property"));
     }
+}
+
+TEST(PropertyXml, SingleObjectHandlerHandsEveryEventToItsObject)
+{
+    FakeShape shape;
+    XkSingleSerializableXmlContentHandler handler(shape);
+    XkReadPropertyXml("<Shape><Shape Width=\"" + ObjectToString(6) + "\"/></Shape>", handler);
+    ASSERT_EQ(shape.m_Children.size(), 2);
+    EXPECT_EQ(shape.m_Children.at(1)->m_Width, 6);
 }

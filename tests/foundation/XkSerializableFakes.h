@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
-
 #include <new>
 
 // Overrides nothing but its tag.
@@ -69,7 +68,9 @@ class FakeShape;
 class FakeShapeCreator : public XkRCreator
 {
 public:
-    explicit FakeShapeCreator(FakeShape* parent) : m_Parent(parent) {}
+    explicit FakeShapeCreator(FakeShape* parent)
+        : m_Parent(parent)
+    { }
     XkSerializable* Create(const QString& tag, XkDeserializeContext& context, void* storage) override;
 
     FakeShape* m_Parent;
@@ -82,7 +83,8 @@ public:
     static inline quint32 s_NextId = 100;
     static inline QStringList s_Events;
 
-    explicit FakeShape(FakeShape* parent = nullptr) : m_Parent(parent)
+    explicit FakeShape(FakeShape* parent = nullptr)
+        : m_Parent(parent)
     {
         ++s_Alive;
         if (m_Parent)
@@ -152,8 +154,8 @@ public:
         return XkSerializable::PropertyToString(name);
     }
 
-    XkDeserializer* CreateElement(const QString& tag, XkDeserializeContext& context,
-                                  const QXmlStreamAttributes& attributes) override
+    XkDeserializer* CreateElement(
+        const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override
     {
         if (tag == QLatin1String("Shape"))
             return new FakeShape(this);
@@ -180,10 +182,7 @@ public:
     XkRCreator* Creator() override { return new FakeShapeCreator(m_Parent); }
 
     void PreDelete(bool topLevel) override { s_Events.append(QStringLiteral("PreDelete(%1)").arg(topLevel)); }
-    void PostUndelete(bool topLevel) override
-    {
-        s_Events.append(QStringLiteral("PostUndelete(%1)").arg(topLevel));
-    }
+    void PostUndelete(bool topLevel) override { s_Events.append(QStringLiteral("PostUndelete(%1)").arg(topLevel)); }
     bool PostCopy(XkDeserializeContext& context) override
     {
         XkSerializable::PostCopy(context);
@@ -213,7 +212,9 @@ inline XkSerializable* FakeShapeCreator::Create(const QString& tag, XkDeserializ
 class SingleRoot : public XkRootDeserializer
 {
 public:
-    explicit SingleRoot(XkDeserializer& object) : m_Object(object) {}
+    explicit SingleRoot(XkDeserializer& object)
+        : m_Object(object)
+    { }
     XkDeserializer* CreateElement(const QString&, XkDeserializeContext&, const QXmlStreamAttributes&) override
     {
         return &m_Object;

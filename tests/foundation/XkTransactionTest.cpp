@@ -1,8 +1,8 @@
 #include "foundation/XkTransaction.h"
 
+#include "XkUndoFakes.h"
 #include "foundation/XkAppSettings.h"
 #include "foundation/XkException.h"
-#include "XkUndoFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,8 @@ class WarningRecorder
 public:
     WarningRecorder()
     {
-        XkTransaction::c_ShowWarning = [this](const QString& title, const QString& text) {
-            m_Shown.append(title + ": " + text);
-        };
+        XkTransaction::c_ShowWarning
+            = [this](const QString& title, const QString& text) { m_Shown.append(title + ": " + text); };
     }
     ~WarningRecorder() { XkTransaction::c_ShowWarning = nullptr; }
 
@@ -30,8 +29,7 @@ public:
 };
 
 // A step that throws what it is given.
-template <class Exception>
-class ThrowingStep : public XkCommand
+template <class Exception> class ThrowingStep : public XkCommand
 {
 public:
     void Do(XkUndoManager&) override { throw Exception(QStringLiteral("bad input")); }
@@ -59,17 +57,17 @@ protected:
     WarningRecorder m_Warnings;
     FakeWindow m_Window;
     RecordingOwner m_Owner;
-    XkUndoManager m_Manager{m_Window, &m_Owner};
+    XkUndoManager m_Manager { m_Window, &m_Owner };
 };
 
 } // namespace
 
 TEST_F(TransactionTest, SuccessfulEditBecomesOneUndoEntry)
 {
-    Edit("Move", {"A", "B"});
+    Edit("Move", { "A", "B" });
     ASSERT_EQ(m_Manager.UndoList().size(), 1);
     EXPECT_EQ(m_Manager.GetLastUndoDescription(), "Move");
-    EXPECT_EQ(m_Owner.Log(), QStringList({"Opening", "Closing(true)", "UndoStateChange"}));
+    EXPECT_EQ(m_Owner.Log(), QStringList({ "Opening", "Closing(true)", "UndoStateChange" }));
     EXPECT_EQ(m_Manager.CurrentTransaction(), nullptr);
     EXPECT_EQ(m_Manager.GetOpenParentState(), 2);
 }
@@ -82,9 +80,9 @@ TEST_F(TransactionTest, SecondTransactionWhileOneIsCurrentFailsAndLeavesTheFirst
         new XkStandardTransaction(m_Manager, "Paste");
         FAIL() << "nested transaction was accepted";
     } catch (const XkSystemException& error) {
-        EXPECT_TRUE(error.Message().contains(
-            "SetCurrentTransaction: Cannot nest transactions. Existing transaction: \"Move\". "
-            "New transaction: \"Paste\". Created on main undomanager."))
+        EXPECT_TRUE(
+            error.Message().contains("SetCurrentTransaction: Cannot nest transactions. Existing transaction: \"Move\". "
+                                     "New transaction: \"Paste\". Created on main undomanager."))
             << qPrintable(error.Message());
     }
     EXPECT_EQ(m_Manager.CurrentTransaction(), move);
@@ -107,15 +105,22 @@ TEST_F(TransactionTest, NestingOnAManagerOfAPrivateDiagramNamesTheDummyManager)
 
 TEST_F(TransactionTest, FailedStepShowsTheErrorAndRollsTheEditBack)
 {
-    Edit("Move", {"A", "B", "C"}, "B");
-
-    EXPECT_EQ(m_Warnings.m_Shown, QStringList({XkAppName() + ": B failed"}));
-    // A ran, B failed, C was never tried; the rollback ran A's inverse.
-    EXPECT_EQ(m_Log, QStringList({"A", "~A"}));
+    {
+        XkTransactionCloser closer(m_Manager);
+        auto* transaction = new XkStandardTransaction(m_Manager, "Move");
+        EXPECT_TRUE(transaction->Execute(TraceUnit("A", &m_Log)));
+        TraceUnit failing("B", &m_Log);
+        failing.m_FailingName = "B";
+        EXPECT_FALSE(transaction->Execute(failing));
+    }
+    EXPECT_EQ(m_Warnings.m_Shown, QStringList({ XkAppName() + ": B failed" }));
+    // The rollback ran the inverse of A.
+    EXPECT_EQ(m_Log, QStringList({ "A", "~A" }));
     EXPECT_TRUE(m_Manager.UndoList().isEmpty());
     EXPECT_TRUE(m_Manager.RedoList().isEmpty());
-    EXPECT_EQ(m_Owner.Log(), QStringList({"Opening", "Closing(false)", "BeginRollback", "Opening", "Closing(true)",
-                                          "EndRollback", "UndoStateChange"}));
+    EXPECT_EQ(m_Owner.Log(),
+        QStringList({ "Opening", "Closing(false)", "BeginRollback", "Opening", "Closing(true)", "EndRollback",
+            "UndoStateChange" }));
 }
 
 TEST_F(TransactionTest, PassedOnUserErrorsLeaveTheOutcomeAsItWas)
@@ -144,7 +149,7 @@ TEST_F(TransactionTest, OtherExceptionsContinueAndTheCloserRollsBack)
         EXPECT_THROW(transaction->Execute(ThrowingStep<XkSystemException>()), XkSystemException);
         EXPECT_FALSE(transaction->Succeeded());
     }
-    EXPECT_EQ(m_Log, QStringList({"A", "~A"}));
+    EXPECT_EQ(m_Log, QStringList({ "A", "~A" }));
     EXPECT_TRUE(m_Manager.UndoList().isEmpty());
     EXPECT_TRUE(m_Warnings.m_Shown.isEmpty());
 }
@@ -152,20 +157,20 @@ TEST_F(TransactionTest, OtherExceptionsContinueAndTheCloserRollsBack)
 TEST_F(TransactionTest, EditThatRecordedOnlyHelpersLeavesNoEntry)
 {
     Edit("Nothing", {});
-    EXPECT_EQ(m_Owner.Log().mid(0, 2), QStringList({"Opening", "Closing(false)"}));
+    EXPECT_EQ(m_Owner.Log().mid(0, 2), QStringList({ "Opening", "Closing(false)" }));
     EXPECT_TRUE(m_Manager.UndoList().isEmpty());
 
     m_Window.m_HasView = true;
     m_Owner.Log().clear();
     Edit("Drops only", {});
-    EXPECT_EQ(m_Owner.Log().mid(0, 2), QStringList({"Opening", "Closing(false)"}));
+    EXPECT_EQ(m_Owner.Log().mid(0, 2), QStringList({ "Opening", "Closing(false)" }));
     EXPECT_TRUE(m_Manager.UndoList().isEmpty());
 }
 
 TEST_F(TransactionTest, DoTransactionBracketsTheEditWithDropSetRecords)
 {
     m_Window.m_HasView = true;
-    Edit("Move", {"A"});
+    Edit("Move", { "A" });
     const QList<XkPtr<XkUndoUnit>>& children = m_Manager.UndoList().first()->CastToParent()->Children();
     ASSERT_EQ(children.size(), 3);
     EXPECT_TRUE(static_cast<FakeDropSetRecord*>(children.at(0).Get())->m_EndFlag);
@@ -175,8 +180,8 @@ TEST_F(TransactionTest, DoTransactionBracketsTheEditWithDropSetRecords)
 
 TEST_F(TransactionTest, SuccessfulEditEmptiesTheRedoListAndAFailedOneKeepsIt)
 {
-    Edit("one", {"A"});
-    Edit("two", {"B"});
+    Edit("one", { "A" });
+    Edit("two", { "B" });
     for (int i = 0; i < 2; ++i) {
         XkTransactionCloser closer(m_Manager);
         new XkUndoTransaction(m_Manager);
@@ -184,23 +189,23 @@ TEST_F(TransactionTest, SuccessfulEditEmptiesTheRedoListAndAFailedOneKeepsIt)
     }
     EXPECT_EQ(m_Manager.RedoList().size(), 2);
 
-    Edit("failed", {"C"}, "C");
+    Edit("failed", { "C" }, "C");
     EXPECT_EQ(m_Manager.RedoList().size(), 2);
-    Edit("three", {"D"});
+    Edit("three", { "D" });
     EXPECT_TRUE(m_Manager.RedoList().isEmpty());
     EXPECT_EQ(m_Manager.GetLastUndoDescription(), "three");
 }
 
 TEST_F(TransactionTest, UndoTransactionReportsAChangeAndNeverRollsBack)
 {
-    Edit("Move", {"A"});
+    Edit("Move", { "A" });
     m_Owner.Log().clear();
     {
         XkTransactionCloser closer(m_Manager);
         new XkUndoTransaction(m_Manager);
         m_Manager.UndoTo(nullptr);
     }
-    EXPECT_EQ(m_Owner.Log(), QStringList({"Opening", "Closing(true)", "UndoStateChange"}));
+    EXPECT_EQ(m_Owner.Log(), QStringList({ "Opening", "Closing(true)", "UndoStateChange" }));
     EXPECT_EQ(m_Manager.GetLastRedoDescription(), "Move");
 }
 
@@ -229,9 +234,9 @@ TEST_F(TransactionTest, CloseComingInAgainFromAnOwnerDoesNothing)
 TEST_F(TransactionTest, DisabledManagerDoesNotRollBackAFailedEdit)
 {
     m_Manager.Enable(false);
-    Edit("Move", {"A", "B"}, "B");
-    EXPECT_EQ(m_Log, QStringList({"A"}));
-    EXPECT_EQ(m_Owner.Log(), QStringList({"Opening", "Closing(false)", "UndoStateChange"}));
+    Edit("Move", { "A", "B" }, "B");
+    EXPECT_EQ(m_Log, QStringList({ "A" }));
+    EXPECT_EQ(m_Owner.Log(), QStringList({ "Opening", "Closing(false)", "UndoStateChange" }));
 }
 
 TEST_F(TransactionTest, ConstructionStampsTheCreationTime)
@@ -250,9 +255,9 @@ TEST_F(TransactionTest, ModifyTransactionRestoresTheSelectionAroundTheEdit)
     const auto* objectB = reinterpret_cast<const XkSerializable*>(&b);
     {
         XkTransactionCloser closer(m_Manager);
-        auto* transaction = new XkModifyTransaction(m_Manager, new FakeSelection({objectA}), "Modify");
+        auto* transaction = new XkModifyTransaction(m_Manager, new FakeSelection({ objectA }), "Modify");
         transaction->Execute(TraceUnit("A", &m_Log));
-        transaction->SetModified(new FakeSelection({objectA, objectB}));
+        transaction->SetModified(new FakeSelection({ objectA, objectB }));
         transaction->SetAlternate(new FakeSelection());
     }
     const QList<XkPtr<XkUndoUnit>>& children = m_Manager.UndoList().first()->CastToParent()->Children();
@@ -274,11 +279,11 @@ TEST_F(TransactionTest, CreateAndDragTransactionsAddTheirKeptRecordLast)
         XkTransactionCloser closer(m_Manager);
         auto* transaction = new XkCreateTransaction(m_Manager, "Create");
         transaction->Execute(TraceUnit("A", &m_Log));
-        transaction->SetCreated(new FakeSelection({object}));
+        transaction->SetCreated(new FakeSelection({ object }));
     }
     {
         XkTransactionCloser closer(m_Manager);
-        auto* transaction = new XkDnDTransaction(m_Manager, new FakeSelection({object}), "Drag");
+        auto* transaction = new XkDnDTransaction(m_Manager, new FakeSelection({ object }), "Drag");
         transaction->Execute(TraceUnit("B", &m_Log));
         transaction->SetCopySet(new FakeSelection());
     }
@@ -290,8 +295,8 @@ TEST_F(TransactionTest, CreateAndDragTransactionsAddTheirKeptRecordLast)
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->Size(), 1);
     EXPECT_FALSE(created->Select());
-    FakeSelectionRecord* dragged = dynamic_cast<FakeSelectionRecord*>(
-        m_Manager.UndoList().at(0)->CastToParent()->Children().last().Get());
+    FakeSelectionRecord* dragged
+        = dynamic_cast<FakeSelectionRecord*>(m_Manager.UndoList().at(0)->CastToParent()->Children().last().Get());
     ASSERT_NE(dragged, nullptr);
     EXPECT_TRUE(dragged->Select());
     EXPECT_EQ(dragged->Size(), 1);

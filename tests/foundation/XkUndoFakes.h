@@ -9,7 +9,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 // Writes every notification it hears into a log, by name.
@@ -17,9 +16,9 @@ class RecordingOwner : public XkUndoManagerOwner
 {
 public:
     explicit RecordingOwner(QStringList* log = nullptr, XkModelServices* model = nullptr)
-        : m_Log(log ? log : &m_OwnLog), m_Model(model)
-    {
-    }
+        : m_Log(log ? log : &m_OwnLog)
+        , m_Model(model)
+    { }
 
     void OnUndoStateRestorerCreated() override { m_Log->append(m_Prefix + "RestorerCreated"); }
     void OnUndoStateChange() override { m_Log->append(m_Prefix + "UndoStateChange"); }
@@ -49,7 +48,12 @@ public:
     class Change : public XkModelChange
     {
     public:
-        Change(FakeModel& model, bool endFlag) : m_Model(model), m_EndFlag(endFlag) { ++model.m_Nesting; }
+        Change(FakeModel& model, bool endFlag)
+            : m_Model(model)
+            , m_EndFlag(endFlag)
+        {
+            ++model.m_Nesting;
+        }
         ~Change() override
         {
             if (!m_Ended)
@@ -87,7 +91,9 @@ public:
 class FakeSelection : public XkSharedSelection
 {
 public:
-    explicit FakeSelection(QSet<const XkSerializable*> objects = {}) : m_Objects(std::move(objects)) {}
+    explicit FakeSelection(QSet<const XkSerializable*> objects = {})
+        : m_Objects(std::move(objects))
+    { }
     bool ContainsSelectable(const XkSerializable& object) const override { return m_Objects.contains(&object); }
     XkPtr<XkSharedSelection> CopyWithout(const XkSerializable& object) const override
     {
@@ -105,9 +111,10 @@ class FakeSelectionRecord : public XkSelectionRecord
 {
 public:
     FakeSelectionRecord(XkPtr<XkSharedSelection> selection, bool select, QStringList* log)
-        : m_Selection(std::move(selection)), m_Select(select), m_Log(log)
-    {
-    }
+        : m_Selection(std::move(selection))
+        , m_Select(select)
+        , m_Log(log)
+    { }
     void Do(XkUndoManager& manager) override
     {
         manager.Add(*new FakeSelectionRecord(m_Selection, !m_Select, m_Log));
@@ -134,7 +141,9 @@ private:
 class FakeDropSetRecord : public XkCommand
 {
 public:
-    explicit FakeDropSetRecord(bool endFlag) : m_EndFlag(endFlag) {}
+    explicit FakeDropSetRecord(bool endFlag)
+        : m_EndFlag(endFlag)
+    { }
     void Do(XkUndoManager& manager) override { manager.Add(*new FakeDropSetRecord(!m_EndFlag)); }
     bool HelperUnit() const override { return true; }
     bool m_EndFlag;
@@ -170,9 +179,10 @@ class TraceUnit : public XkCommand
 {
 public:
     TraceUnit(QString name, QStringList* log, bool* destroyed = nullptr)
-        : m_Name(std::move(name)), m_Log(log), m_Destroyed(destroyed)
-    {
-    }
+        : m_Name(std::move(name))
+        , m_Log(log)
+        , m_Destroyed(destroyed)
+    { }
     ~TraceUnit() override
     {
         if (m_Destroyed)

@@ -1,7 +1,7 @@
 #include "foundation/XkUndo.h"
 
-#include "foundation/XkException.h"
 #include "XkUndoFakes.h"
+#include "foundation/XkException.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@ QStringList Descriptions(const QList<XkPtr<XkUndoUnit>>& list)
 
 // Expects the statement to throw XkSystemException whose message holds the
 // detail.
-#define EXPECT_SYSTEM_ERROR(statement, detail) \
-    do { \
-        try { \
-            statement; \
-            ADD_FAILURE() << "no exception"; \
-        } catch (const XkSystemException& error) { \
-            EXPECT_TRUE(error.Message().contains(detail)) << qPrintable(error.Message()); \
-        } \
+#define EXPECT_SYSTEM_ERROR(statement, detail)                                                                         \
+    do {                                                                                                               \
+        try {                                                                                                          \
+            statement;                                                                                                 \
+            ADD_FAILURE() << "no exception";                                                                           \
+        } catch (const XkSystemException& error) {                                                                     \
+            EXPECT_TRUE(error.Message().contains(detail)) << qPrintable(error.Message());                              \
+        }                                                                                                              \
     } while (false)
 
 class UndoManagerTest : public ::testing::Test
@@ -36,14 +36,17 @@ protected:
     QStringList m_Log;
     FakeWindow m_Window;
     RecordingOwner m_Owner;
-    XkUndoManager m_Manager{m_Window, &m_Owner};
+    XkUndoManager m_Manager { m_Window, &m_Owner };
 };
 
 // A parent that records its children's run around markers.
 class MarkedParent : public XkParentCommand
 {
 public:
-    MarkedParent(QString description, QStringList* log) : XkParentCommand(std::move(description)), m_Log(log) {}
+    MarkedParent(QString description, QStringList* log)
+        : XkParentCommand(std::move(description))
+        , m_Log(log)
+    { }
     void DoBeforeChildren(XkUndoManager&) override { m_Log->append("before"); }
     void DoAfterChildren(XkUndoManager&) override { m_Log->append("after"); }
     QStringList* m_Log;
@@ -60,9 +63,9 @@ TEST_F(UndoManagerTest, UndoToOldestRunsNewestFirstAndFillsRedoList)
 
     m_Manager.UndoTo(a);
 
-    EXPECT_EQ(m_Log, QStringList({"C", "B", "A"}));
+    EXPECT_EQ(m_Log, QStringList({ "C", "B", "A" }));
     EXPECT_TRUE(m_Manager.UndoList().isEmpty());
-    EXPECT_EQ(Descriptions(m_Manager.RedoList()), QStringList({"~A", "~B", "~C"}));
+    EXPECT_EQ(Descriptions(m_Manager.RedoList()), QStringList({ "~A", "~B", "~C" }));
     EXPECT_EQ(m_Manager.Mode(), XkUndoManager::Normal);
 }
 
@@ -70,11 +73,11 @@ TEST_F(UndoManagerTest, UndoAndRedoMoveInversesBetweenTheLists)
 {
     Record("A");
     m_Manager.UndoTo(nullptr);
-    EXPECT_EQ(Descriptions(m_Manager.RedoList()), QStringList({"~A"}));
+    EXPECT_EQ(Descriptions(m_Manager.RedoList()), QStringList({ "~A" }));
     m_Manager.RedoTo(nullptr);
-    EXPECT_EQ(Descriptions(m_Manager.UndoList()), QStringList({"A"}));
+    EXPECT_EQ(Descriptions(m_Manager.UndoList()), QStringList({ "A" }));
     EXPECT_TRUE(m_Manager.RedoList().isEmpty());
-    EXPECT_EQ(m_Log, QStringList({"A", "~A"}));
+    EXPECT_EQ(m_Log, QStringList({ "A", "~A" }));
     EXPECT_EQ(m_Manager.GetLastUndoDescription(), "A");
     EXPECT_EQ(m_Manager.GetLastRedoDescription(), QString());
 }
@@ -129,15 +132,15 @@ TEST_F(UndoManagerTest, FailingUndoRestoresModeAndKeepsOnlyEntriesThatDidNotRun)
     EXPECT_THROW(m_Manager.UndoTo(oldest), XkUserException);
 
     EXPECT_EQ(m_Manager.Mode(), XkUndoManager::Normal);
-    EXPECT_EQ(Descriptions(m_Manager.UndoList()), QStringList({"B", "A"}));
-    EXPECT_EQ(Descriptions(m_Manager.RedoList()), QStringList({"~C"}));
+    EXPECT_EQ(Descriptions(m_Manager.UndoList()), QStringList({ "B", "A" }));
+    EXPECT_EQ(Descriptions(m_Manager.RedoList()), QStringList({ "~C" }));
 }
 
 TEST_F(UndoManagerTest, RollbackRecordsNothingAndRestoresState)
 {
     TraceUnit unit("A", &m_Log);
     m_Manager.Rollback(unit);
-    EXPECT_EQ(m_Log, QStringList({"A"}));
+    EXPECT_EQ(m_Log, QStringList({ "A" }));
     EXPECT_TRUE(m_Manager.UndoList().isEmpty());
     EXPECT_TRUE(m_Manager.Enabled());
     EXPECT_EQ(m_Manager.Mode(), XkUndoManager::Normal);
@@ -160,10 +163,10 @@ TEST_F(UndoManagerTest, RollbackToRunsNewestWithoutRecordingAndTellsOwners)
 {
     Record("A");
     m_Manager.RollbackTo(nullptr);
-    EXPECT_EQ(m_Log, QStringList({"A"}));
+    EXPECT_EQ(m_Log, QStringList({ "A" }));
     EXPECT_TRUE(m_Manager.UndoList().isEmpty());
     EXPECT_TRUE(m_Manager.RedoList().isEmpty());
-    EXPECT_EQ(m_Owner.Log(), QStringList({"BeginRollback", "Opening", "Closing(true)", "EndRollback"}));
+    EXPECT_EQ(m_Owner.Log(), QStringList({ "BeginRollback", "Opening", "Closing(true)", "EndRollback" }));
     EXPECT_TRUE(m_Manager.Enabled());
 }
 
@@ -178,19 +181,19 @@ TEST_F(UndoManagerTest, ParentsNestAndCloseInnermostFirst)
     EXPECT_EQ(m_Manager.GetOpenParentState(), 0);
 
     Record("A");
-    EXPECT_EQ(Descriptions(inner->Children()), QStringList({"A"}));
+    EXPECT_EQ(Descriptions(inner->Children()), QStringList({ "A" }));
 
     EXPECT_SYSTEM_ERROR(m_Manager.Close(*middle, true), "XkParentUndoUnit::Close - Invalid argument");
     EXPECT_TRUE(m_Manager.Close(*inner, false));
     EXPECT_TRUE(middle->Children().isEmpty());
     EXPECT_TRUE(m_Manager.CloseCurrentOpenParent(true));
-    EXPECT_EQ(Descriptions(outer->Children()), QStringList({"middle"}));
+    EXPECT_EQ(Descriptions(outer->Children()), QStringList({ "middle" }));
 
     XkParentCommand stranger("stranger");
     stranger.AddRef();
     EXPECT_SYSTEM_ERROR(m_Manager.Close(stranger, true), "XkUndoManager::Close: Invalid argument");
     EXPECT_TRUE(m_Manager.Close(*outer, true));
-    EXPECT_EQ(Descriptions(m_Manager.UndoList()), QStringList({"outer"}));
+    EXPECT_EQ(Descriptions(m_Manager.UndoList()), QStringList({ "outer" }));
     EXPECT_FALSE(m_Manager.Close(*outer, true));
     EXPECT_EQ(m_Manager.GetOpenParentState(), 2);
 }
@@ -205,13 +208,13 @@ TEST_F(UndoManagerTest, RunningAParentRecordsTheInversesOfItsChildrenAsOneParent
 
     m_Manager.UndoTo(nullptr);
 
-    EXPECT_EQ(m_Log, QStringList({"before", "B", "A", "after"}));
+    EXPECT_EQ(m_Log, QStringList({ "before", "B", "A", "after" }));
     ASSERT_EQ(m_Manager.RedoList().size(), 1);
     XkParentUndoUnit* inverse = m_Manager.RedoList().first()->CastToParent();
     ASSERT_NE(inverse, nullptr);
     EXPECT_EQ(inverse->GetDescription(), "edit");
     // Run in turn, the inverse replays the children in their first order.
-    EXPECT_EQ(Descriptions(inverse->Children()), QStringList({"~A", "~B"}));
+    EXPECT_EQ(Descriptions(inverse->Children()), QStringList({ "~A", "~B" }));
 }
 
 TEST_F(UndoManagerTest, ChildThatThrowsLeavesTheInversesOfEarlierChildrenCommitted)
@@ -226,7 +229,7 @@ TEST_F(UndoManagerTest, ChildThatThrowsLeavesTheInversesOfEarlierChildrenCommitt
 
     EXPECT_THROW(m_Manager.UndoTo(nullptr), XkUserException);
     ASSERT_EQ(m_Manager.RedoList().size(), 1);
-    EXPECT_EQ(Descriptions(m_Manager.RedoList().first()->CastToParent()->Children()), QStringList({"~B"}));
+    EXPECT_EQ(Descriptions(m_Manager.RedoList().first()->CastToParent()->Children()), QStringList({ "~B" }));
 }
 
 TEST_F(UndoManagerTest, UnitsAddedWhileRollingBackGoNowhere)
@@ -275,8 +278,8 @@ TEST_F(UndoManagerTest, DiscardFromRemovesTheEntryHoldingTheUnitAndOlderOnes)
 
     m_Manager.DiscardFrom(inside);
 
-    EXPECT_EQ(Descriptions(m_Manager.UndoList()), QStringList({"C", "B"}));
-    EXPECT_EQ(m_Owner.Log(), QStringList({"UndoStateChange"}));
+    EXPECT_EQ(Descriptions(m_Manager.UndoList()), QStringList({ "C", "B" }));
+    EXPECT_EQ(m_Owner.Log(), QStringList({ "UndoStateChange" }));
     TraceUnit stranger("S", &m_Log);
     EXPECT_SYSTEM_ERROR(m_Manager.DiscardFrom(&stranger), "DiscardFrom : Invalid unit");
 }
@@ -321,7 +324,7 @@ TEST(XkParentUndoUnit, FindUnitSearchesEveryDepthAndNextAddTellsTheNewestChild)
     class CountingUnit : public XkCommand
     {
     public:
-        void Do(XkUndoManager&) override {}
+        void Do(XkUndoManager&) override { }
         void OnNextAdd() override { ++m_Told; }
         int m_Told = 0;
     };
@@ -353,7 +356,10 @@ TEST_F(UndoManagerTest, OwnersAddedDuringANotificationAreToldToo)
     class AddingOwner : public RecordingOwner
     {
     public:
-        AddingOwner(XkUndoManager& manager, XkUndoManagerOwner& other) : m_Manager(manager), m_Other(other) {}
+        AddingOwner(XkUndoManager& manager, XkUndoManagerOwner& other)
+            : m_Manager(manager)
+            , m_Other(other)
+        { }
         void OnUndoStateChange() override
         {
             RecordingOwner::OnUndoStateChange();
@@ -367,7 +373,7 @@ TEST_F(UndoManagerTest, OwnersAddedDuringANotificationAreToldToo)
     m_Manager.RemoveOwner(&m_Owner);
     m_Manager.AddOwner(&adding);
     m_Manager.DiscardFrom(nullptr);
-    EXPECT_EQ(late.Log(), QStringList({"UndoStateChange"}));
+    EXPECT_EQ(late.Log(), QStringList({ "UndoStateChange" }));
     EXPECT_EQ(m_Manager.Owners().size(), 2);
 }
 
@@ -383,7 +389,7 @@ TEST_F(UndoManagerTest, StateRestorerSwitchesRecordingBackOnWithEmptyHistory)
     Record("A");
     {
         XkUndoStateRestorer restorer(m_Manager);
-        EXPECT_EQ(shared, QStringList({"b:RestorerCreated", "a:RestorerCreated"}));
+        EXPECT_EQ(shared, QStringList({ "b:RestorerCreated", "a:RestorerCreated" }));
         EXPECT_EQ(XkUndoStateRestorer::c_UndoStateRestorerActive, 1);
         m_Manager.Enable(false);
         Record("B");

@@ -1,12 +1,13 @@
 // XkModel: the model, as far as the types and texts ask of it.
 #pragma once
 
+#include "kernel/model/XkSymbolTable.h"
 #include "kernel/types/XkType.h"
 
 class XkLocaleInfo;
 
-// Holds the document settings of interval naming and the language texts
-// are written in.
+// Holds the document settings of interval naming, the language texts are
+// written in, and the symbol table.
 class XkModel
 {
 public:
@@ -24,6 +25,10 @@ public:
     XkIntervalNaming IntervalNamingOtherSteps() const { return m_IntervalNamingOtherSteps; }
     void SetIntervalNamingOtherSteps(XkIntervalNaming naming) { m_IntervalNamingOtherSteps = naming; }
 
+    // The model owns its symbol table.
+    XkSymbolTable& SymbolTable() { return m_SymbolTable; }
+    const XkSymbolTable& SymbolTable() const { return m_SymbolTable; }
+
     // The model's current language; null while it has none.
     const XkLocaleInfo* Language() const { return m_Language; }
     void SetLanguage(const XkLocaleInfo* language) { m_Language = language; }
@@ -32,4 +37,5 @@ private:
     XkIntervalNaming m_IntervalNamingStepOne = FromToNaming;
     XkIntervalNaming m_IntervalNamingOtherSteps = FromToNaming;
     const XkLocaleInfo* m_Language = nullptr;
+    XkSymbolTable m_SymbolTable;
 };

@@ -517,79 +517,91 @@ XkConstPtr<XkType> XkSubsetType<T>::GrowTail(unsigned n) const
 template <class T>
 XkConstPtr<XkType> XkSubsetType<T>::GrowIntegers(unsigned n, bool head) const
 {
-    if (n == 0)
-        return this;
-    // An empty subset has no end to grow from.
-    if (m_Elements.isEmpty())
+    if constexpr (!std::is_same_v<T, XkInteger>) {
+        Q_UNUSED(n);
+        Q_UNUSED(head);
         return {};
-    const auto next = [](XkInteger previous) {
-        return previous.IsFinite() ? XkInteger::Add(previous, 1) : previous;
-    };
-    QVector<T> elements;
-    elements.reserve(m_Elements.size() + qsizetype(n));
-    if (head) {
-        XkInteger element = XkInteger::Sub(m_Elements.first(), XkSubsetDetail::SaturatedCount(n));
-        for (unsigned i = 0; i < n; ++i) {
-            elements.append(element);
-            element = next(element);
-        }
-        elements.append(m_Elements);
     } else {
-        elements = m_Elements;
-        XkInteger element = m_Elements.last();
-        for (unsigned i = 0; i < n; ++i) {
-            element = next(element);
-            elements.append(element);
+        if (n == 0)
+            return this;
+        // An empty subset has no end to grow from.
+        if (m_Elements.isEmpty())
+            return {};
+        const auto next = [](XkInteger previous) {
+            return previous.IsFinite() ? XkInteger::Add(previous, 1) : previous;
+        };
+        QVector<T> elements;
+        elements.reserve(m_Elements.size() + qsizetype(n));
+        if (head) {
+            XkInteger element = XkInteger::Sub(m_Elements.first(), XkSubsetDetail::SaturatedCount(n));
+            for (unsigned i = 0; i < n; ++i) {
+                elements.append(element);
+                element = next(element);
+            }
+            elements.append(m_Elements);
+        } else {
+            elements = m_Elements;
+            XkInteger element = m_Elements.last();
+            for (unsigned i = 0; i < n; ++i) {
+                element = next(element);
+                elements.append(element);
+            }
         }
+        return NewSubset(elements, Fixpoints);
     }
-    return NewSubset(elements, Fixpoints);
 }
 
 // The superset's elements are false, true and indefinite, in this order.
 template <class T>
 XkConstPtr<XkType> XkSubsetType<T>::GrowLogicals(unsigned n, bool head) const
 {
-    if (n == 0)
-        return this;
-    if (m_Elements.isEmpty() || n > 2)
+    if constexpr (!std::is_same_v<T, XkLogical>) {
+        Q_UNUSED(n);
+        Q_UNUSED(head);
         return {};
-    const int first = m_Elements.first();
-    const int last = m_Elements.last();
-    QVector<T> elements;
-    if (head) {
-        if (first == XkLogical::True) {
-            if (n == 2)
-                return {};
-            if (last == XkLogical::Indefinite)
-                return m_Superset;
-            elements.append(XkLogical::False);
-        } else if (first == XkLogical::Indefinite) {
-            if (n == 2)
-                return m_Superset;
-            elements.append(XkLogical::True);
-        } else {
-            return {};
-        }
-        elements.append(m_Elements);
     } else {
-        elements = m_Elements;
-        if (last == XkLogical::False) {
-            if (n == 2)
-                return m_Superset;
-            elements.append(XkLogical::True);
-        } else if (last == XkLogical::True && first == XkLogical::False) {
-            if (n == 2)
-                return {};
-            return m_Superset;
-        } else if (last == XkLogical::True && first == XkLogical::True) {
-            if (n == 2)
-                return {};
-            elements.append(XkLogical::Indefinite);
-        } else {
+        if (n == 0)
+            return this;
+        if (m_Elements.isEmpty() || n > 2)
             return {};
+        const int first = m_Elements.first();
+        const int last = m_Elements.last();
+        QVector<T> elements;
+        if (head) {
+            if (first == XkLogical::True) {
+                if (n == 2)
+                    return {};
+                if (last == XkLogical::Indefinite)
+                    return m_Superset;
+                elements.append(XkLogical::False);
+            } else if (first == XkLogical::Indefinite) {
+                if (n == 2)
+                    return m_Superset;
+                elements.append(XkLogical::True);
+            } else {
+                return {};
+            }
+            elements.append(m_Elements);
+        } else {
+            elements = m_Elements;
+            if (last == XkLogical::False) {
+                if (n == 2)
+                    return m_Superset;
+                elements.append(XkLogical::True);
+            } else if (last == XkLogical::True && first == XkLogical::False) {
+                if (n == 2)
+                    return {};
+                return m_Superset;
+            } else if (last == XkLogical::True && first == XkLogical::True) {
+                if (n == 2)
+                    return {};
+                elements.append(XkLogical::Indefinite);
+            } else {
+                return {};
+            }
         }
+        return NewSubset(elements, Fixpoints);
     }
-    return NewSubset(elements, Fixpoints);
 }
 
 // The room is the number of codes free before the first element (codes
@@ -597,34 +609,40 @@ XkConstPtr<XkType> XkSubsetType<T>::GrowLogicals(unsigned n, bool head) const
 template <class T>
 XkConstPtr<XkType> XkSubsetType<T>::GrowEnumerations(unsigned n, bool head) const
 {
-    if (n == 0)
-        return this;
-    if (m_Elements.isEmpty())
+    if constexpr (!std::is_same_v<T, XkEnumeration>) {
+        Q_UNUSED(n);
+        Q_UNUSED(head);
         return {};
-    const XkValue supersetLast = m_Superset->Last();
-    const XkEnumeration lastCode = XkSubsetDetail::ReadValue<XkEnumeration>(supersetLast);
-    const XkInteger room = head ? XkInteger(int(m_Elements.first()))
-                                : XkInteger::Sub(lastCode, m_Elements.last());
-    const int count = XkSubsetDetail::SaturatedCount(n);
-    if (XkInteger::HardIsLtEq(count, room) != XkLogical::True)
-        return {};
-    if (count == int(room)) {
-        const bool reachesOtherEnd = head ? int(m_Elements.last()) == int(lastCode) : int(m_Elements.first()) == 0;
-        if (reachesOtherEnd)
-            return m_Superset;
-    }
-    QVector<T> elements;
-    elements.reserve(m_Elements.size() + count);
-    if (head) {
-        for (int code = int(m_Elements.first()) - count; code < int(m_Elements.first()); ++code)
-            elements.append(XkEnumeration(code));
-        elements.append(m_Elements);
     } else {
-        elements = m_Elements;
-        for (int i = 1; i <= count; ++i)
-            elements.append(XkEnumeration(int(m_Elements.last()) + i));
+        if (n == 0)
+            return this;
+        if (m_Elements.isEmpty())
+            return {};
+        const XkValue supersetLast = m_Superset->Last();
+        const XkEnumeration lastCode = XkSubsetDetail::ReadValue<XkEnumeration>(supersetLast);
+        const XkInteger room = head ? XkInteger(int(m_Elements.first()))
+                                    : XkInteger::Sub(lastCode, m_Elements.last());
+        const int count = XkSubsetDetail::SaturatedCount(n);
+        if (XkInteger::HardIsLtEq(count, room) != XkLogical::True)
+            return {};
+        if (count == int(room)) {
+            const bool reachesOtherEnd = head ? int(m_Elements.last()) == int(lastCode) : int(m_Elements.first()) == 0;
+            if (reachesOtherEnd)
+                return m_Superset;
+        }
+        QVector<T> elements;
+        elements.reserve(m_Elements.size() + count);
+        if (head) {
+            for (int code = int(m_Elements.first()) - count; code < int(m_Elements.first()); ++code)
+                elements.append(XkEnumeration(code));
+            elements.append(m_Elements);
+        } else {
+            elements = m_Elements;
+            for (int i = 1; i <= count; ++i)
+                elements.append(XkEnumeration(int(m_Elements.last()) + i));
+        }
+        return NewSubset(elements, Fixpoints);
     }
-    return NewSubset(elements, Fixpoints);
 }
 
 // ---- Concatenation ----------------------------------------------------------

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QUrl>
-
 #include <algorithm>
 #include <cmath>
 
@@ -24,7 +23,10 @@ QString Translated(const char* message)
     return QCoreApplication::translate("XkExchangeRateDatabase", message, "ECB exception");
 }
 
-[[noreturn]] void Fail(const char* message) { throw XkUserException(Translated(message)); }
+[[noreturn]] void Fail(const char* message)
+{
+    throw XkUserException(Translated(message));
+}
 
 [[noreturn]] void Fail(const char* message, const QString& detail)
 {
@@ -34,8 +36,9 @@ QString Translated(const char* message)
 // The bank writes ISO 4217 codes; anything but three letters A to Z is refused.
 bool IsCurrencyCode(const QString& code)
 {
-    return code.size() == 3
-           && std::all_of(code.begin(), code.end(), [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); });
+    return code.size() == 3 && std::all_of(code.begin(), code.end(), [](QChar c) {
+        return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+    });
 }
 
 } // namespace
@@ -130,8 +133,8 @@ void XkExchangeRateDatabase::ECB_LoadColumn(const QDomElement& column, int posit
 
 QUrl XkCentralBankRates::Source()
 {
-    const QSettings settings(QString::fromLatin1(XkAppSettings::c_OrganizationName),
-                             QString::fromLatin1(XkAppSettings::c_AppName));
+    const QSettings settings(
+        QString::fromLatin1(XkAppSettings::c_OrganizationName), QString::fromLatin1(XkAppSettings::c_AppName));
     const QString text = settings.value(QString::fromLatin1(c_SourceSetting)).toString().trimmed();
     return QUrl::fromUserInput(text.isEmpty() ? QString::fromLatin1(c_DefaultSource) : text);
 }
@@ -143,9 +146,8 @@ void XkCentralBankRates::Load(XkExchangeRateDatabase& database, const QByteArray
     int line = 0;
     int column = 0;
     if (!dom.setContent(document, false, &error, &line, &column)) {
-        throw XkUserException(QCoreApplication::translate("XkExchangeRateDatabase",
-                                                          "Error while parsing data in line %1, column %2: %3",
-                                                          "ECB exception")
+        throw XkUserException(QCoreApplication::translate(
+            "XkExchangeRateDatabase", "Error while parsing data in line %1, column %2: %3", "ECB exception")
                                   .arg(line)
                                   .arg(column)
                                   .arg(error));
@@ -157,8 +159,8 @@ void XkCentralBankRates::LoadFile(XkExchangeRateDatabase& database, const QStrin
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw XkUserException(QCoreApplication::translate("XkExchangeRateDatabase", "Cannot read file %1: %2",
-                                                          "ECB exception")
-                                  .arg(path, file.errorString()));
+        throw XkUserException(
+            QCoreApplication::translate("XkExchangeRateDatabase", "Cannot read file %1: %2", "ECB exception")
+                .arg(path, file.errorString()));
     Load(database, file.readAll());
 }

@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDebug>
-
+#include <QDir>
 #include <algorithm>
 #include <cmath>
 
@@ -30,13 +30,22 @@ QString Translated(const char* message)
     throw XkUserException(Translated("Error reading currency database."));
 }
 
-bool IsMissing(double rate) { return std::isnan(rate); }
+bool IsMissing(double rate)
+{
+    return std::isnan(rate);
+}
 
 // The rates that a file holds as 0 (its form of a missing rate), and any
 // other rate that cannot be one, are missing.
-double RateFromFile(double rate) { return std::isfinite(rate) && rate > 0 ? rate : XkReal::NativeEmpty; }
+double RateFromFile(double rate)
+{
+    return std::isfinite(rate) && rate > 0 ? rate : XkReal::NativeEmpty;
+}
 
-double RateToFile(double rate) { return IsMissing(rate) ? 0.0 : rate; }
+double RateToFile(double rate)
+{
+    return IsMissing(rate) ? 0.0 : rate;
+}
 
 double Mean(const QVector<double>& values)
 {
@@ -57,12 +66,12 @@ bool IsCurrencyCode(const QByteArray& code)
 // CurrencyInfo
 
 XkExchangeRateDatabase::CurrencyInfo::CurrencyInfo()
-    : m_ReferenceCurrency(QString::fromLatin1(c_ReferenceCurrency)),
-      m_Random(std::make_shared<std::mt19937_64>(std::random_device{}()))
-{
-}
+    : m_ReferenceCurrency(QString::fromLatin1(c_ReferenceCurrency))
+    , m_Random(std::make_shared<std::mt19937_64>(std::random_device {}()))
+{ }
 
-XkExchangeRateDatabase::CurrencyInfo::CurrencyInfo(int count) : CurrencyInfo()
+XkExchangeRateDatabase::CurrencyInfo::CurrencyInfo(int count)
+    : CurrencyInfo()
 {
     m_Rates.fill(XkReal::NativeEmpty, count);
 }
@@ -130,7 +139,14 @@ void XkExchangeRateDatabase::CurrencyInfo::ComputeMeanAndStdDev(int window)
 // ---------------------------------------------------------------------------
 // Lookups
 
-XkExchangeRateDatabase::XkExchangeRateDatabase() : m_ReferenceCurrency(QString::fromLatin1(c_ReferenceCurrency)) {}
+XkExchangeRateDatabase::XkExchangeRateDatabase()
+    : m_ReferenceCurrency(QString::fromLatin1(c_ReferenceCurrency))
+{ }
+
+QString XkExchangeRateDatabase::FilePath(const QString& dataFolder)
+{
+    return QDir::toNativeSeparators(QString::fromLatin1(c_FilePath).arg(dataFolder));
+}
 
 XkExchangeRateDatabase::CurrencyInfo& XkExchangeRateDatabase::operator[](const QString& code)
 {
@@ -172,8 +188,8 @@ double XkExchangeRateDatabase::Rate(const QString& code, int index) const
     return record.m_Rates[index];
 }
 
-double XkExchangeRateDatabase::Rate(const QString& code, const QDate& from, const QDate& to,
-                                    AggregationMethod method) const
+double XkExchangeRateDatabase::Rate(
+    const QString& code, const QDate& from, const QDate& to, AggregationMethod method) const
 {
     const qint64 days = from.daysTo(to);
     if (days == 1)
@@ -232,8 +248,8 @@ double XkExchangeRateDatabase::AverageRate(const CurrencyInfo& record, const QDa
     return (after * tail + before * mean) / (after + before);
 }
 
-double XkExchangeRateDatabase::GetExchangeRate(const QDate& from, const QDate& to, const QString& code,
-                                               AggregationMethod method) const
+double XkExchangeRateDatabase::GetExchangeRate(
+    const QDate& from, const QDate& to, const QString& code, AggregationMethod method) const
 {
     return Rate(code, from, to, method);
 }
@@ -247,8 +263,7 @@ int XkExchangeRateDatabase::Index(const QDate& date) const
         if (date > m_Dates.back())
             return static_cast<int>(m_Dates.size() + m_Dates.back().daysTo(date));
     }
-    throw XkUserException(
-        Translated("Date %1 not stored in exchange rate database.").arg(date.toString(Qt::TextDate)));
+    throw XkUserException(Translated("Date %1 not stored in exchange rate database.").arg(date.toString(Qt::TextDate)));
 }
 
 void XkExchangeRateDatabase::UpdateStatistics(int window)
@@ -257,9 +272,8 @@ void XkExchangeRateDatabase::UpdateStatistics(int window)
         record.ComputeMeanAndStdDev(window);
 }
 
-void XkExchangeRateDatabase::GetExchangeRateSeries(QVector<QDate>& dates, QVector<double>& rates,
-                                                   const QString& code, const XkType& type,
-                                                   AggregationMethod method) const
+void XkExchangeRateDatabase::GetExchangeRateSeries(QVector<QDate>& dates, QVector<double>& rates, const QString& code,
+    const XkType& type, AggregationMethod method) const
 {
     const int count = std::max(0, type.Cardinality());
     dates.resize(count + 1);
@@ -305,7 +319,7 @@ void XkExchangeRateDatabase::Store(QDataStream& stream) const
         for (double rate : record->m_Rates)
             stream << RateToFile(rate);
     }
-    const char end[3] = {0, 0, 0};
+    const char end[3] = { 0, 0, 0 };
     stream.writeRawData(end, 3);
 }
 

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <memory>
 #include <random>
 
@@ -26,9 +25,17 @@ class XkExchangeRateDatabase
 {
 public:
     // How one rate is chosen or formed for a period [from, to).
-    enum AggregationMethod { StartValue = 0, MidValue = 1, EndValue = 2, AverageValue = 3 };
+    enum AggregationMethod
+    {
+        StartValue = 0,
+        MidValue = 1,
+        EndValue = 2,
+        AverageValue = 3
+    };
 
     static constexpr const char* c_FileId = "korvella currency database";
+    // The database's file in the user's data folder (%1).
+    static constexpr const char* c_FilePath = "%1/Exchange Rates.ddb";
     static constexpr qint16 c_FileVersion = 1;
     // The statistics window after every load, in stored rates.
     static constexpr int c_LoadWindow = 360;
@@ -67,6 +74,9 @@ public:
 
     XkExchangeRateDatabase();
 
+    // The path of the database's file in a data folder, in native separators.
+    static QString FilePath(const QString& dataFolder);
+
     QStringList Currencies() const { return m_Currencies.keys(); }
     const QVector<QDate>& Dates() const { return m_Dates; }
     const QString& ReferenceCurrency() const { return m_ReferenceCurrency; }
@@ -92,7 +102,7 @@ public:
     // One rate per element of a calendar-time type (seconds or months as
     // points), and the element days.
     void GetExchangeRateSeries(QVector<QDate>& dates, QVector<double>& rates, const QString& code, const XkType& type,
-                               AggregationMethod method) const;
+        AggregationMethod method) const;
 
     // Replace the whole content; on failure the database stays as it was.
     void Load(QDataStream& stream);

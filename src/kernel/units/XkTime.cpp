@@ -7,7 +7,6 @@
 #include "kernel/units/XkNumberTemplate.h"
 
 #include <QDateTime>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -44,7 +43,10 @@ int64_t DayAD64(int64_t year)
     return 365 * y + FloorDiv(y, 4) - FloorDiv(y, 100) + FloorDiv(y, 400) + 366;
 }
 
-int64_t DaysBeforeYear64(int64_t year) { return DayAD64(year) - XkTime::c_DaysToYearOrigin; }
+int64_t DaysBeforeYear64(int64_t year)
+{
+    return DayAD64(year) - XkTime::c_DaysToYearOrigin;
+}
 
 // The year of a day number, and the 0-based day within it.
 int64_t YearOfDay(int64_t day, int& dayOfYear)
@@ -86,7 +88,10 @@ int64_t DayNumber(int64_t year, int month, int64_t day)
 }
 
 // A time snapped down to the resolution, forgiving rounding noise.
-double Snap(double t) { return XkTime::c_TimeResolution * std::floor(t / XkTime::c_TimeResolution + c_Tolerance); }
+double Snap(double t)
+{
+    return XkTime::c_TimeResolution * std::floor(t / XkTime::c_TimeResolution + c_Tolerance);
+}
 
 // The day number of a time with the same tolerance as the time of day, so
 // that date, weekday and hour of one value agree just before midnight.
@@ -108,9 +113,15 @@ bool DayInRange(double t)
 }
 
 // 0 Monday to 6 Sunday; day 0 (2000-01-01) was a Saturday.
-int WeekdayOfDay(int64_t day) { return static_cast<int>(((day + 5) % 7 + 7) % 7); }
+int WeekdayOfDay(int64_t day)
+{
+    return static_cast<int>(((day + 5) % 7 + 7) % 7);
+}
 
-bool IsWorkingDay(int64_t day) { return WeekdayOfDay(day) < 5; }
+bool IsWorkingDay(int64_t day)
+{
+    return WeekdayOfDay(day) < 5;
+}
 
 // ISO 8601: the week belongs to the year that holds its Thursday.
 int IsoWeek(int64_t day)
@@ -128,11 +139,17 @@ XkInteger SpecialInteger(double t)
     return XkReal::IsEmptyCoded(t) ? XkInteger::Empty : XkInteger::Indefinite;
 }
 
-double RoundHalfAway(double x) { return std::round(x); }
+double RoundHalfAway(double x)
+{
+    return std::round(x);
+}
 
 // The milliseconds of a fraction of a second that is already a multiple of
 // the resolution: rounded, since the fraction may lie a hair below it.
-int Milliseconds(double fraction) { return std::clamp(static_cast<int>(std::round(fraction * 1000)), 0, 999); }
+int Milliseconds(double fraction)
+{
+    return std::clamp(static_cast<int>(std::round(fraction * 1000)), 0, 999);
+}
 
 double Difference(double a, double b)
 {
@@ -191,8 +208,8 @@ double Compose(int year, int month, int day, int hour, int minute, double second
     if (IsSpecial(year) || IsSpecial(month) || IsSpecial(day) || IsSpecial(hour) || IsSpecial(minute)
         || !std::isfinite(second)) {
         const bool anyEmpty = year == XkElementCode::Empty || month == XkElementCode::Empty
-                              || day == XkElementCode::Empty || hour == XkElementCode::Empty
-                              || minute == XkElementCode::Empty || XkReal::IsEmptyCoded(second);
+            || day == XkElementCode::Empty || hour == XkElementCode::Empty || minute == XkElementCode::Empty
+            || XkReal::IsEmptyCoded(second);
         return anyEmpty ? XkReal::NativeEmpty : XkReal::NativeIndefinite;
     }
     const XkInteger monthStart = Saturated(DaysBeforeYear64(year) + XkTime::c_DaysBeforeMonth[Leap(year)][month]);
@@ -206,8 +223,7 @@ double Compose(int year, int month, int day, int hour, int minute, double second
 
 // Empty sorts below every value; between indefinite and anything but empty
 // the first argument wins.
-template <class T>
-const T& MinOf(const T& a, const T& b)
+template <class T> const T& MinOf(const T& a, const T& b)
 {
     const double x = a.Value();
     const double y = b.Value();
@@ -220,8 +236,7 @@ const T& MinOf(const T& a, const T& b)
     return XkReal::IsEmptyCoded(y) ? b : a;
 }
 
-template <class T>
-const T& MaxOf(const T& a, const T& b)
+template <class T> const T& MaxOf(const T& a, const T& b)
 {
     const double x = a.Value();
     const double y = b.Value();
@@ -239,50 +254,77 @@ const T& MaxOf(const T& a, const T& b)
 // ---------------------------------------------------------------------------
 // Plain calendar arithmetic
 
-int XkTime::DayAD(int year) { return static_cast<int>(DayAD64(year)); }
+int XkTime::DayAD(int year)
+{
+    return static_cast<int>(DayAD64(year));
+}
 
-int XkTime::DaysBeforeYear(int year) { return static_cast<int>(DayAD64(year) - c_DaysToYearOrigin); }
+int XkTime::DaysBeforeYear(int year)
+{
+    return static_cast<int>(DayAD64(year) - c_DaysToYearOrigin);
+}
 
-bool XkTime::IsLeapYear(int year) { return Leap(year); }
+bool XkTime::IsLeapYear(int year)
+{
+    return Leap(year);
+}
 
-int XkTime::DaysInMonth(int month, bool leap) { return c_DaysInMonth[leap][month]; }
+int XkTime::DaysInMonth(int month, bool leap)
+{
+    return c_DaysInMonth[leap][month];
+}
 
-int XkTime::DaysBeforeMonth(int month, bool leap) { return c_DaysBeforeMonth[leap][month]; }
+int XkTime::DaysBeforeMonth(int month, bool leap)
+{
+    return c_DaysBeforeMonth[leap][month];
+}
 
-bool XkTime::IsEndOfMonth(int year, int month, int day) { return day == c_DaysInMonth[Leap(year)][month]; }
+bool XkTime::IsEndOfMonth(int year, int month, int day)
+{
+    return day == c_DaysInMonth[Leap(year)][month];
+}
 
-int XkTime::DaysToYear(int day, int& dayOfYear) { return static_cast<int>(YearOfDay(day, dayOfYear)); }
+int XkTime::DaysToYear(int day, int& dayOfYear)
+{
+    return static_cast<int>(YearOfDay(day, dayOfYear));
+}
 
-void XkTime::YearAndDayToDate(int year, int, int& month, int& day) { MonthAndDay(year, day, month, day); }
+void XkTime::YearAndDayToDate(int year, int, int& month, int& day)
+{
+    MonthAndDay(year, day, month, day);
+}
 
 // ---------------------------------------------------------------------------
 // Construction
 
-XkTime::XkTime(const QDate& date) : m_Value(XkReal::NativeEmpty)
+XkTime::XkTime(const QDate& date)
+    : m_Value(XkReal::NativeEmpty)
 {
     if (date.isValid())
         m_Value = c_DaySpan * DayNumber(date.year(), date.month() - 1, date.day());
 }
 
-XkTime::XkTime(const QDate& date, const QTime& time) : XkTime(date)
+XkTime::XkTime(const QDate& date, const QTime& time)
+    : XkTime(date)
 {
     if (date.isValid() && time.isValid())
         m_Value += c_HourSpan * time.hour() + c_MinuteSpan * time.minute() + time.second() + time.msec() / 1000.0;
 }
 
-XkTime::XkTime(const QDateTime& dateTime) : XkTime(dateTime.date(), dateTime.time()) {}
+XkTime::XkTime(const QDateTime& dateTime)
+    : XkTime(dateTime.date(), dateTime.time())
+{ }
 
 XkTime::XkTime(const XkExcelTime18991230& serial)
     : m_Value(FromSerial(serial.Value(), XkExcelTime18991230::c_DaysToOrigin))
-{
-}
+{ }
 
 XkTime::XkTime(const XkExcelTime19040101& serial)
     : m_Value(FromSerial(serial.Value(), XkExcelTime19040101::c_DaysToOrigin))
-{
-}
+{ }
 
-XkTime::XkTime(const XkMonth& month) : m_Value(month.Value())
+XkTime::XkTime(const XkMonth& month)
+    : m_Value(month.Value())
 {
     const double m = month.Value();
     if (!std::isfinite(m))
@@ -295,24 +337,23 @@ XkTime::XkTime(const XkMonth& month) : m_Value(month.Value())
         return;
     }
     const bool leap = Leap(year);
-    const double elapsed = RoundHalfAway(c_DaysInMonth[leap][monthIndex] * fraction * c_DaySpan / c_TimeResolution)
-                           * c_TimeResolution;
+    const double elapsed
+        = RoundHalfAway(c_DaysInMonth[leap][monthIndex] * fraction * c_DaySpan / c_TimeResolution) * c_TimeResolution;
     const double days = static_cast<double>(DayAD64(year) - c_DaysToYearOrigin) + c_DaysBeforeMonth[leap][monthIndex];
     m_Value = c_DaySpan * days + elapsed;
 }
 
 XkTime::XkTime(XkInteger year, XkEnumeration month, XkInteger day, XkInteger hour, XkInteger minute, XkReal second)
     : m_Value(Compose(year, month, day, hour, minute, second))
-{
-}
+{ }
 
 XkTime XkTime::Now()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate date = now.date();
     const QTime time = now.time();
-    return XkTime(date.year(), date.month() - 1, date.day(), time.hour(), time.minute(),
-                  time.second() + time.msec() / 1000.0);
+    return XkTime(
+        date.year(), date.month() - 1, date.day(), time.hour(), time.minute(), time.second() + time.msec() / 1000.0);
 }
 
 XkTime XkTime::Today()
@@ -461,31 +502,55 @@ QTime XkTime::AsQtTime() const
 // ---------------------------------------------------------------------------
 // Rounding by month spans, differences and sums
 
-XkTime XkTime::Floor(const XkMonthSpan& span) const { return XkTime(XkMonth(*this).Floor(span)); }
+XkTime XkTime::Floor(const XkMonthSpan& span) const
+{
+    return XkTime(XkMonth(*this).Floor(span));
+}
 
-XkTime XkTime::Ceil(const XkMonthSpan& span) const { return XkTime(XkMonth(*this).Ceil(span)); }
+XkTime XkTime::Ceil(const XkMonthSpan& span) const
+{
+    return XkTime(XkMonth(*this).Ceil(span));
+}
 
-XkTime XkTime::Round(const XkMonthSpan& span) const { return XkTime(XkMonth(*this).Round(span)); }
+XkTime XkTime::Round(const XkMonthSpan& span) const
+{
+    return XkTime(XkMonth(*this).Round(span));
+}
 
 XkMonthSpan XkTime::Frac(const XkMonthSpan& span, const XkTime& other) const
 {
     return XkMonth(*this).Frac(span, XkMonth(other));
 }
 
-XkTimeSpan XkTime::Sub(const XkTime& other) const { return XkTimeSpan(Difference(m_Value, other.m_Value)); }
+XkTimeSpan XkTime::Sub(const XkTime& other) const
+{
+    return XkTimeSpan(Difference(m_Value, other.m_Value));
+}
 
-XkTime XkTime::Sub(const XkTimeSpan& span) const { return XkTime(Difference(m_Value, span.Value())); }
+XkTime XkTime::Sub(const XkTimeSpan& span) const
+{
+    return XkTime(Difference(m_Value, span.Value()));
+}
 
-QString XkTime::Text(const XkLocaleInfo& locale) const { return locale.Format(*this, locale.NumberTemplate()); }
+QString XkTime::Text(const XkLocaleInfo& locale) const
+{
+    return locale.Format(*this, locale.NumberTemplate());
+}
 
 QString XkTime::Text(const XkLocaleInfo& locale, const XkNumberTemplate& numberTemplate) const
 {
     return locale.Format(*this, numberTemplate);
 }
 
-const XkTime& XkTime::Min(const XkTime& a, const XkTime& b) { return MinOf(a, b); }
+const XkTime& XkTime::Min(const XkTime& a, const XkTime& b)
+{
+    return MinOf(a, b);
+}
 
-const XkTime& XkTime::Max(const XkTime& a, const XkTime& b) { return MaxOf(a, b); }
+const XkTime& XkTime::Max(const XkTime& a, const XkTime& b)
+{
+    return MaxOf(a, b);
+}
 
 // ---------------------------------------------------------------------------
 // XkTimeSpan
@@ -533,7 +598,10 @@ bool XkTimeSpan::GetParts(XkReal& hours, XkInteger& minutes, XkReal& seconds, bo
 namespace {
 
 // A part of a span with the span's sign: NaN parts and special codes stay.
-double Signed(double part, bool negative) { return negative && !std::isnan(part) ? -part : part; }
+double Signed(double part, bool negative)
+{
+    return negative && !std::isnan(part) ? -part : part;
+}
 
 } // namespace
 
@@ -571,7 +639,7 @@ XkTimeSpan::operator QTime() const
     const double second = Second();
     const double wholeSeconds = std::floor(second);
     return QTime(static_cast<int>(std::trunc(double(Hours()))), int(Minute()), static_cast<int>(wholeSeconds),
-                 Milliseconds(second - wholeSeconds));
+        Milliseconds(second - wholeSeconds));
 }
 
 QString XkTimeSpan::Text(const XkLocaleInfo& locale) const
@@ -584,9 +652,15 @@ QString XkTimeSpan::Text(const XkLocaleInfo& locale, const XkNumberTemplate& num
     return locale.Format(*this, numberTemplate);
 }
 
-const XkTimeSpan& XkTimeSpan::Min(const XkTimeSpan& a, const XkTimeSpan& b) { return MinOf(a, b); }
+const XkTimeSpan& XkTimeSpan::Min(const XkTimeSpan& a, const XkTimeSpan& b)
+{
+    return MinOf(a, b);
+}
 
-const XkTimeSpan& XkTimeSpan::Max(const XkTimeSpan& a, const XkTimeSpan& b) { return MaxOf(a, b); }
+const XkTimeSpan& XkTimeSpan::Max(const XkTimeSpan& a, const XkTimeSpan& b)
+{
+    return MaxOf(a, b);
+}
 
 // ---------------------------------------------------------------------------
 // XkMonth
@@ -598,7 +672,8 @@ XkMonth::XkMonth(XkInteger year, XkEnumeration month)
     m_Value = months;
 }
 
-XkMonth::XkMonth(const XkTime& time) : m_Value(time.Value())
+XkMonth::XkMonth(const XkTime& time)
+    : m_Value(time.Value())
 {
     if (!std::isfinite(m_Value))
         return;
@@ -669,7 +744,10 @@ XkMonthSpan XkMonth::Frac(const XkMonthSpan& span, const XkMonth& other) const
     return XkMonthSpan((quotient - std::trunc(quotient)) * s);
 }
 
-XkMonthSpan XkMonth::Sub(const XkMonth& other) const { return XkMonthSpan(Difference(m_Value, other.m_Value)); }
+XkMonthSpan XkMonth::Sub(const XkMonth& other) const
+{
+    return XkMonthSpan(Difference(m_Value, other.m_Value));
+}
 
 XkMonth XkMonth::Add(const XkTimeSpan& span) const
 {
@@ -678,20 +756,39 @@ XkMonth XkMonth::Add(const XkTimeSpan& span) const
     return XkMonth(XkTime(time));
 }
 
-const XkMonth& XkMonth::Min(const XkMonth& a, const XkMonth& b) { return MinOf(a, b); }
+const XkMonth& XkMonth::Min(const XkMonth& a, const XkMonth& b)
+{
+    return MinOf(a, b);
+}
 
-const XkMonth& XkMonth::Max(const XkMonth& a, const XkMonth& b) { return MaxOf(a, b); }
+const XkMonth& XkMonth::Max(const XkMonth& a, const XkMonth& b)
+{
+    return MaxOf(a, b);
+}
 
-const XkMonthSpan& XkMonthSpan::Min(const XkMonthSpan& a, const XkMonthSpan& b) { return MinOf(a, b); }
+const XkMonthSpan& XkMonthSpan::Min(const XkMonthSpan& a, const XkMonthSpan& b)
+{
+    return MinOf(a, b);
+}
 
-const XkMonthSpan& XkMonthSpan::Max(const XkMonthSpan& a, const XkMonthSpan& b) { return MaxOf(a, b); }
+const XkMonthSpan& XkMonthSpan::Max(const XkMonthSpan& a, const XkMonthSpan& b)
+{
+    return MaxOf(a, b);
+}
 
 // ---------------------------------------------------------------------------
 // Spreadsheet date functions
 
 namespace {
 
-enum DayCount { c_Us360 = 0, c_Actual = 1, c_Actual360 = 2, c_Actual365 = 3, c_European360 = 4 };
+enum DayCount
+{
+    c_Us360 = 0,
+    c_Actual = 1,
+    c_Actual360 = 2,
+    c_Actual365 = 3,
+    c_European360 = 4
+};
 
 struct CalendarDate
 {
@@ -702,7 +799,7 @@ struct CalendarDate
 
 CalendarDate DateOfDay(int64_t dayNumber)
 {
-    CalendarDate date{};
+    CalendarDate date {};
     int dayOfYear = 0;
     date.year = YearOfDay(dayNumber, dayOfYear);
     MonthAndDay(date.year, dayOfYear, date.month, date.day);
@@ -730,7 +827,10 @@ int64_t Days360Between(int64_t lo, int64_t hi, bool european)
     return 360 * (last.year - first.year) + 30 * (last.month - first.month) + last.day - first.day;
 }
 
-bool IsDefinitelyTrue(XkLogical answer) { return int(answer) == int(XkLogical::True); }
+bool IsDefinitelyTrue(XkLogical answer)
+{
+    return int(answer) == int(XkLogical::True);
+}
 
 // A holiday counts when it lies within [from, to] and falls on a working day;
 // the three answers are combined by three-valued conjunction.
@@ -771,8 +871,7 @@ double PassWorkingDays(double time, int64_t day, int64_t workingDays, int direct
     return time + direction * c_DaySpan * static_cast<double>(moved);
 }
 
-template <class Order>
-std::set<XkReal, Order> HolidaySet(const XkTime* holidays, int count)
+template <class Order> std::set<XkReal, Order> HolidaySet(const XkTime* holidays, int count)
 {
     std::set<XkReal, Order> ordered;
     for (int i = 0; i < count; ++i)
@@ -829,9 +928,15 @@ double MonthsAway(double time, int months, bool endOfMonth)
 
 } // namespace
 
-XkTime XkTime::EDate(XkInteger months) const { return XkTime(MonthsAway(m_Value, months, false)); }
+XkTime XkTime::EDate(XkInteger months) const
+{
+    return XkTime(MonthsAway(m_Value, months, false));
+}
 
-XkTime XkTime::EOMonth(XkInteger months) const { return XkTime(MonthsAway(m_Value, months, true)); }
+XkTime XkTime::EOMonth(XkInteger months) const
+{
+    return XkTime(MonthsAway(m_Value, months, true));
+}
 
 XkInteger XkTime::NetWorkdays(XkTime start, XkTime end, const XkTime* holidays, int count)
 {
@@ -878,8 +983,8 @@ XkTime XkTime::Workday(XkInteger days, const XkTime* holidays, int count) const
     if (count > 0) {
         auto visit = [&](const auto& ordered) {
             for (const XkReal& holiday : ordered) {
-                const bool counts = direction > 0 ? HolidayCounts(m_Value, holiday, time)
-                                                  : HolidayCounts(time, holiday, m_Value);
+                const bool counts
+                    = direction > 0 ? HolidayCounts(m_Value, holiday, time) : HolidayCounts(time, holiday, m_Value);
                 if (counts) {
                     int64_t current = 0;
                     DayOf(time, current);
@@ -919,8 +1024,7 @@ XkReal XkTime::YearFrac(XkTime start, XkTime end, XkEnumeration basis)
     int64_t a = 0;
     int64_t b = 0;
     if (XkElementCode::IsSpecial(code) || code < 0 || code > 4 || !DayOf(start, a) || !DayOf(end, b)) {
-        const bool anyEmpty =
-            XkReal::IsEmptyCoded(start) || XkReal::IsEmptyCoded(end) || code == XkElementCode::Empty;
+        const bool anyEmpty = XkReal::IsEmptyCoded(start) || XkReal::IsEmptyCoded(end) || code == XkElementCode::Empty;
         return anyEmpty ? XkReal::Empty : XkReal::Indefinite;
     }
     const int64_t lo = std::min(a, b);
@@ -944,7 +1048,7 @@ XkReal XkTime::YearFrac(XkTime start, XkTime end, XkEnumeration basis)
             fraction = (lastDay - firstDay) / firstLength;
         else
             fraction = (firstLength - firstDay) / firstLength + static_cast<double>(lastYear - firstYear - 1)
-                       + lastDay / lastLength;
+                + lastDay / lastLength;
         break;
     }
     case c_Actual360:

@@ -36,14 +36,15 @@ public:
     static constexpr double c_HourSpan = 3600;
     static constexpr double c_DaySpan = 86400;
     static constexpr int c_SecondDecimals = 3;
-    static constexpr int c_DaysInMonth[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
-                                                 {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
-    static constexpr int c_DaysBeforeMonth[2][12] = {
-        {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
-        {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
+    static constexpr int c_DaysInMonth[2][12]
+        = { { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 }, { 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 } };
+    static constexpr int c_DaysBeforeMonth[2][12] = { { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 },
+        { 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335 } };
 
     constexpr XkTime() noexcept = default;
-    constexpr explicit XkTime(double seconds) noexcept : m_Value(seconds) {}
+    constexpr explicit XkTime(double seconds) noexcept
+        : m_Value(seconds)
+    { }
     explicit XkTime(const QDate& date);
     XkTime(const QDate& date, const QTime& time);
     explicit XkTime(const QDateTime& dateTime);
@@ -52,8 +53,7 @@ public:
     explicit XkTime(const XkMonth& month);
     // Components are not limited to their ranges: day 0 is the last day of
     // the previous month, hour 25 is 01:00 of the next day.
-    XkTime(XkInteger year, XkEnumeration month, XkInteger day, XkInteger hour, XkInteger minute,
-           XkReal second);
+    XkTime(XkInteger year, XkEnumeration month, XkInteger day, XkInteger hour, XkInteger minute, XkReal second);
 
     static XkTime Now();
     static XkTime Today();
@@ -125,7 +125,9 @@ class XkTimeSpan
 {
 public:
     constexpr XkTimeSpan() noexcept = default;
-    constexpr explicit XkTimeSpan(double seconds) noexcept : m_Value(seconds) {}
+    constexpr explicit XkTimeSpan(double seconds) noexcept
+        : m_Value(seconds)
+    { }
     XkTimeSpan(XkInteger hours, XkInteger minutes, XkReal seconds);
 
     constexpr double Value() const noexcept { return m_Value; }
@@ -155,7 +157,9 @@ class XkMonth
 {
 public:
     constexpr XkMonth() noexcept = default;
-    constexpr explicit XkMonth(double months) noexcept : m_Value(months) {}
+    constexpr explicit XkMonth(double months) noexcept
+        : m_Value(months)
+    { }
     // The month is not limited to 0 to 11: month 12 is January of the next year.
     XkMonth(XkInteger year, XkEnumeration month);
     explicit XkMonth(const XkTime& time);
@@ -186,7 +190,9 @@ class XkMonthSpan
 {
 public:
     constexpr XkMonthSpan() noexcept = default;
-    constexpr explicit XkMonthSpan(double months) noexcept : m_Value(months) {}
+    constexpr explicit XkMonthSpan(double months) noexcept
+        : m_Value(months)
+    { }
 
     constexpr double Value() const noexcept { return m_Value; }
     constexpr operator double() const noexcept { return m_Value; }
@@ -206,7 +212,9 @@ class XkExcelTime18991230
 public:
     static constexpr int c_DaysToOrigin = 693959;
 
-    constexpr explicit XkExcelTime18991230(double days) noexcept : m_Value(days) {}
+    constexpr explicit XkExcelTime18991230(double days) noexcept
+        : m_Value(days)
+    { }
     constexpr double Value() const noexcept { return m_Value; }
     constexpr operator double() const noexcept { return m_Value; }
 
@@ -220,7 +228,9 @@ class XkExcelTime19040101
 public:
     static constexpr int c_DaysToOrigin = 695421;
 
-    constexpr explicit XkExcelTime19040101(double days) noexcept : m_Value(days) {}
+    constexpr explicit XkExcelTime19040101(double days) noexcept
+        : m_Value(days)
+    { }
     constexpr double Value() const noexcept { return m_Value; }
     constexpr operator double() const noexcept { return m_Value; }
 

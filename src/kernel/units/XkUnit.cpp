@@ -19,9 +19,18 @@ constexpr double c_RaiseTolerance = 1e-6;
 
 // Scales and offsets follow the real element kind: the empty value is any
 // positive quiet NaN, the indefinite value the negative quiet NaN.
-uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
-bool IsEmpty(double x) { return (Bits(x) >> 51) == 0x0FFF; }
-bool IsQuietNaN(double x) { return ((Bits(x) >> 51) & 0x0FFF) == 0x0FFF; }
+uint64_t Bits(double x)
+{
+    return std::bit_cast<uint64_t>(x);
+}
+bool IsEmpty(double x)
+{
+    return (Bits(x) >> 51) == 0x0FFF;
+}
+bool IsQuietNaN(double x)
+{
+    return ((Bits(x) >> 51) & 0x0FFF) == 0x0FFF;
+}
 const double c_Empty = std::bit_cast<double>(UINT64_C(0x7FF8000000000000));
 
 // Equal numbers, or the same special value (quiet NaNs whose first 16 bits
@@ -94,7 +103,10 @@ int RaisedPower(int power, double exponent)
 }
 
 // The compiled unit behind a factor or term; null when its definition has none.
-const XkUnit::RUnit* UnitOf(const Factor& factor) { return factor.m_Definition->UnitPtr().Get(); }
+const XkUnit::RUnit* UnitOf(const Factor& factor)
+{
+    return factor.m_Definition->UnitPtr().Get();
+}
 
 // A numeric term stands for a unit without factors (percent, per mille).
 bool IsNumeric(const Factor& term)
@@ -105,20 +117,26 @@ bool IsNumeric(const Factor& term)
 
 XkUnit Make(bool asWritten, Terms terms, Factors factors, double scale, double offset, bool point)
 {
-    return XkUnit(XkPtr<XkUnit::RUnit>(
-        new XkUnit::RUnit(asWritten, std::move(terms), std::move(factors), scale, offset, point)));
+    return XkUnit(
+        XkPtr<XkUnit::RUnit>(new XkUnit::RUnit(asWritten, std::move(terms), std::move(factors), scale, offset, point)));
 }
 
-const char c_NoCurrency[4] = {0, 0, 0, 0};
+const char c_NoCurrency[4] = { 0, 0, 0, 0 };
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Factor and factor lists
 
-XkUnit::UnitId XkUnit::RUnit::Factor::Id() const { return m_Definition->UnitId(); }
+XkUnit::UnitId XkUnit::RUnit::Factor::Id() const
+{
+    return m_Definition->UnitId();
+}
 
-bool XkUnit::RUnit::Factor::IsCurrency() const { return m_Definition->IsCurrency(); }
+bool XkUnit::RUnit::Factor::IsCurrency() const
+{
+    return m_Definition->IsCurrency();
+}
 
 bool XkUnit::RUnit::Factor::operator<(const Factor& other) const
 {
@@ -188,13 +206,12 @@ bool XkUnit::RUnit::FactorsBase::DependsOnCurrency() const
 
 bool XkUnit::RUnit::FactorsBase::DefinedInTermsOf(const XkNamedObject& namedUnit) const
 {
-    return std::any_of(begin(), end(),
-                       [&](const Factor& factor) { return factor.m_Definition->Owner() == &namedUnit; });
+    return std::any_of(
+        begin(), end(), [&](const Factor& factor) { return factor.m_Definition->Owner() == &namedUnit; });
 }
 
 bool XkUnit::RUnit::FactorsBase::CanConvertFlow(const Factors& other, const XkUnitDefinition*& currencyA,
-                                                const XkUnitDefinition*& currencyB, int& currencyPower,
-                                                int& secondsDifference) const
+    const XkUnitDefinition*& currencyB, int& currencyPower, int& secondsDifference) const
 {
     currencyA = nullptr;
     currencyB = nullptr;
@@ -258,8 +275,7 @@ bool XkUnit::RUnit::FactorsBase::MustTrimNumeric() const
 
 namespace {
 
-template <class Combine>
-Factors MergeFactors(const Factors& a, const Factors& b, Combine combine, int rightSign)
+template <class Combine> Factors MergeFactors(const Factors& a, const Factors& b, Combine combine, int rightSign)
 {
     Factors result;
     result.reserve(a.size() + b.size());
@@ -309,12 +325,14 @@ Terms MergeTerms(const Terms& a, const Terms& b, int rightSign)
 
 XkUnit::RUnit::Factors XkUnit::RUnit::Factors::operator*(const Factors& other) const
 {
-    return MergeFactors(*this, other, [](int a, int b) { return a + b; }, 1);
+    return MergeFactors(
+        *this, other, [](int a, int b) { return a + b; }, 1);
 }
 
 XkUnit::RUnit::Factors XkUnit::RUnit::Factors::operator/(const Factors& other) const
 {
-    return MergeFactors(*this, other, [](int a, int b) { return a - b; }, -1);
+    return MergeFactors(
+        *this, other, [](int a, int b) { return a - b; }, -1);
 }
 
 XkUnit::RUnit::Factors XkUnit::RUnit::Factors::operator^(int power) const
@@ -328,7 +346,10 @@ XkUnit::RUnit::Factors XkUnit::RUnit::Factors::operator^(int power) const
     return result;
 }
 
-bool XkUnit::RUnit::Factors::Compatible(const Factors& other) const { return FactorsBase::operator==(other); }
+bool XkUnit::RUnit::Factors::Compatible(const Factors& other) const
+{
+    return FactorsBase::operator==(other);
+}
 
 bool XkUnit::RUnit::Factors::Compatible(UnitId id) const
 {
@@ -383,8 +404,8 @@ const char* XkUnit::RUnit::Factors::CurrencyId(int& power) const
     return front().m_Definition->CurrencyCode();
 }
 
-bool XkUnit::RUnit::Factors::CanConvertCurrency(const Factors& other, const char*& codeA, const char*& codeB,
-                                                 int& power) const
+bool XkUnit::RUnit::Factors::CanConvertCurrency(
+    const Factors& other, const char*& codeA, const char*& codeB, int& power) const
 {
     if (size() != other.size())
         return false;
@@ -445,12 +466,12 @@ bool XkUnit::RUnit::Factors::CanConvertCurrency(const Factors& other, const char
     }
 }
 
-XkUnit::RUnit::Factors XkUnit::RUnit::Factors::ReplaceCurrency(const XkUnitDefinition& from,
-                                                               const XkUnitDefinition& to) const
+XkUnit::RUnit::Factors XkUnit::RUnit::Factors::ReplaceCurrency(
+    const XkUnitDefinition& from, const XkUnitDefinition& to) const
 {
     Factors result = *this;
-    auto found = std::find_if(result.begin(), result.end(),
-                              [&](const Factor& factor) { return factor.m_Definition == &from; });
+    auto found = std::find_if(
+        result.begin(), result.end(), [&](const Factor& factor) { return factor.m_Definition == &from; });
     if (found != result.end()) {
         found->m_Definition = &to;
         std::sort(result.begin(), result.end());
@@ -514,8 +535,7 @@ void XkUnit::RUnit::Terms::CancelPowers()
             continue;
         for (qsizetype q = p + 1; q < size(); ++q) {
             const RUnit* unitQ = UnitOf(at(q));
-            if (!unitQ || unitQ->IsPoint() != unitP->IsPoint()
-                || !unitP->GetFactors().Compatible(unitQ->GetFactors()))
+            if (!unitQ || unitQ->IsPoint() != unitP->IsPoint() || !unitP->GetFactors().Compatible(unitQ->GetFactors()))
                 continue;
             (*this)[p].m_Power += at(q).m_Power;
             (*this)[q].m_Power = 0;
@@ -527,8 +547,8 @@ void XkUnit::RUnit::Terms::CancelPowers()
         removeIf([](const Factor& term) { return term.m_Power == 0; });
 }
 
-XkUnit::RUnit::Terms XkUnit::RUnit::Terms::ReplaceCurrency(const XkUnitDefinition& from,
-                                                           const XkUnitDefinition& to) const
+XkUnit::RUnit::Terms XkUnit::RUnit::Terms::ReplaceCurrency(
+    const XkUnitDefinition& from, const XkUnitDefinition& to) const
 {
     Terms result;
     result.reserve(size());
@@ -581,27 +601,29 @@ bool XkUnit::RUnit::Terms::IsAllNumeric() const
 // RUnit
 
 XkUnit::RUnit::RUnit(bool asWritten, Terms terms, Factors factors, double scale, double offset, bool point) noexcept
-    : m_Point(point), m_AsWritten(asWritten), m_Scale(scale), m_Offset(offset), m_Factors(std::move(factors)),
-      m_Terms(std::move(terms))
-{
-}
+    : m_Point(point)
+    , m_AsWritten(asWritten)
+    , m_Scale(scale)
+    , m_Offset(offset)
+    , m_Factors(std::move(factors))
+    , m_Terms(std::move(terms))
+{ }
 
-XkUnit::RUnit::RUnit(bool asWritten, const Terms& terms, const Factors& factors, XkReal scale, XkReal offset,
-                     bool point)
+XkUnit::RUnit::RUnit(
+    bool asWritten, const Terms& terms, const Factors& factors, XkReal scale, XkReal offset, bool point)
     : RUnit(asWritten, Terms(terms), Factors(factors), double(scale), double(offset), point)
-{
-}
+{ }
 
 XkUnit XkUnit::RUnit::operator*(const RUnit& other) const
 {
-    return Make(false, m_Terms * other.m_Terms, m_Factors * other.m_Factors, ScaleProduct(m_Scale, other.m_Scale),
-                0, false);
+    return Make(
+        false, m_Terms * other.m_Terms, m_Factors * other.m_Factors, ScaleProduct(m_Scale, other.m_Scale), 0, false);
 }
 
 XkUnit XkUnit::RUnit::operator/(const RUnit& other) const
 {
-    return Make(false, m_Terms / other.m_Terms, m_Factors / other.m_Factors, ScaleQuotient(m_Scale, other.m_Scale),
-                0, false);
+    return Make(
+        false, m_Terms / other.m_Terms, m_Factors / other.m_Factors, ScaleQuotient(m_Scale, other.m_Scale), 0, false);
 }
 
 XkUnit XkUnit::RUnit::operator^(int power) const
@@ -648,15 +670,21 @@ XkUnit XkUnit::RUnit::operator/(double divisor) const
     return Make(false, m_Terms, m_Factors, ScaleQuotient(m_Scale, divisor), 0, false);
 }
 
-bool XkUnit::RUnit::CanRaise(const double& exponent) const { return !m_Point && m_Factors.CanRaise(exponent); }
+bool XkUnit::RUnit::CanRaise(const double& exponent) const
+{
+    return !m_Point && m_Factors.CanRaise(exponent);
+}
 
-bool XkUnit::RUnit::IsSquare() const { return !m_Point && m_Factors.IsSquare(); }
+bool XkUnit::RUnit::IsSquare() const
+{
+    return !m_Point && m_Factors.IsSquare();
+}
 
 bool XkUnit::RUnit::IsEq(const RUnit& other, bool ignoreAsWritten) const
 {
     return SameReal(m_Scale, other.m_Scale) && SameReal(m_Offset, other.m_Offset) && m_Point == other.m_Point
-           && (ignoreAsWritten || m_AsWritten == other.m_AsWritten) && m_Terms == other.m_Terms
-           && m_Factors == other.m_Factors;
+        && (ignoreAsWritten || m_AsWritten == other.m_AsWritten) && m_Terms == other.m_Terms
+        && m_Factors == other.m_Factors;
 }
 
 namespace {
@@ -678,14 +706,20 @@ int CompareUnits(const XkUnit::RUnit& a, const XkUnit::RUnit& b)
 
 } // namespace
 
-bool XkUnit::RUnit::operator<(const RUnit& other) const { return CompareUnits(*this, other) < 0; }
+bool XkUnit::RUnit::operator<(const RUnit& other) const
+{
+    return CompareUnits(*this, other) < 0;
+}
 
-bool XkUnit::RUnit::operator>(const RUnit& other) const { return CompareUnits(*this, other) > 0; }
+bool XkUnit::RUnit::operator>(const RUnit& other) const
+{
+    return CompareUnits(*this, other) > 0;
+}
 
 bool XkUnit::RUnit::Atomic() const
 {
     return m_Factors.size() == 1 && m_Terms.size() == 1 && m_Factors.front().m_Power == m_Terms.front().m_Power
-           && m_Factors.front().Id() == m_Terms.front().Id() && m_Scale == 1 && m_Offset == 0;
+        && m_Factors.front().Id() == m_Terms.front().Id() && m_Scale == 1 && m_Offset == 0;
 }
 
 bool XkUnit::RUnit::IsPercent() const
@@ -717,15 +751,17 @@ bool XkUnit::RUnit::CompatibleNormal(const RUnit& other) const
     return !m_Point && m_Factors.Compatible(other.m_Factors);
 }
 
-bool XkUnit::RUnit::Compatible(UnitId id, bool point) const { return m_Point == point && m_Factors.Compatible(id); }
+bool XkUnit::RUnit::Compatible(UnitId id, bool point) const
+{
+    return m_Point == point && m_Factors.Compatible(id);
+}
 
 namespace {
 
 // The ratio test behind IsUnitOverUnit and IsTimeOverTime: no factors, and
 // either one term of power 0 or two terms of powers +1 and -1, each written
 // in a unit that the predicate accepts.
-template <class Accepts>
-bool IsRatioOf(const XkUnit::RUnit& unit, Accepts accepts)
+template <class Accepts> bool IsRatioOf(const XkUnit::RUnit& unit, Accepts accepts)
 {
     if (!unit.GetFactors().isEmpty())
         return false;
@@ -766,8 +802,8 @@ int XkUnit::RUnit::OrderOf(const RUnit& other) const
 
 XkUnit XkUnit::RUnit::ReplaceCurrency(const XkUnitDefinition& from, const XkUnitDefinition& to) const
 {
-    return Make(false, m_Terms.ReplaceCurrency(from, to), m_Factors.ReplaceCurrency(from, to), m_Scale, m_Offset,
-                m_Point);
+    return Make(
+        false, m_Terms.ReplaceCurrency(from, to), m_Factors.ReplaceCurrency(from, to), m_Scale, m_Offset, m_Point);
 }
 
 bool XkUnit::RUnit::MustTrimTerms() const
@@ -808,43 +844,69 @@ const XkPtr<XkUnit::RUnit>& SharedContinuous()
 
 } // namespace
 
-XkUnit::XkUnit() : m_Rep(SharedDefault()) {}
+XkUnit::XkUnit()
+    : m_Rep(SharedDefault())
+{ }
 
 XkUnit::XkUnit(XkUnitDefinition& definition, XkReal scale, XkReal offset, bool point)
-    : m_Rep(new RUnit(true, Terms(Factor(1, &definition)), Factors(Factor(1, &definition)), double(scale),
-                      double(offset), point))
-{
-}
+    : m_Rep(new RUnit(
+        true, Terms(Factor(1, &definition)), Factors(Factor(1, &definition)), double(scale), double(offset), point))
+{ }
 
 XkUnit::XkUnit(XkUnitDefinition& definition, const XkUnit& expressionUnit)
     : m_Rep(new RUnit(true, Terms(Factor(1, &definition)), expressionUnit->GetFactors(), expressionUnit->Scale(),
-                      expressionUnit->Offset(), expressionUnit->IsPoint()))
-{
-}
+        expressionUnit->Offset(), expressionUnit->IsPoint()))
+{ }
 
 XkUnit::XkUnit(int step, int)
     : m_Rep(step == 0 ? SharedContinuous()
                       : XkPtr<RUnit>(new RUnit(true, Terms(), Factors(), static_cast<double>(step), 0.0, false)))
+{ }
+
+XkUnit XkUnit::DefaultUnit()
 {
+    return XkUnit(SharedDefault());
 }
 
-XkUnit XkUnit::DefaultUnit() { return XkUnit(SharedDefault()); }
+XkUnit XkUnit::ContinuousUnit()
+{
+    return XkUnit(SharedContinuous());
+}
 
-XkUnit XkUnit::ContinuousUnit() { return XkUnit(SharedContinuous()); }
+XkUnit XkUnit::operator*(const XkUnit& other) const
+{
+    return *m_Rep * *other.m_Rep;
+}
 
-XkUnit XkUnit::operator*(const XkUnit& other) const { return *m_Rep * *other.m_Rep; }
+XkUnit XkUnit::operator/(const XkUnit& other) const
+{
+    return *m_Rep / *other.m_Rep;
+}
 
-XkUnit XkUnit::operator/(const XkUnit& other) const { return *m_Rep / *other.m_Rep; }
+XkUnit XkUnit::operator^(int power) const
+{
+    return *m_Rep ^ power;
+}
 
-XkUnit XkUnit::operator^(int power) const { return *m_Rep ^ power; }
+XkUnit XkUnit::operator^(const double& power) const
+{
+    return m_Rep->Raise(power);
+}
 
-XkUnit XkUnit::operator^(const double& power) const { return m_Rep->Raise(power); }
+XkUnit XkUnit::Sqrt() const
+{
+    return m_Rep->Sqrt();
+}
 
-XkUnit XkUnit::Sqrt() const { return m_Rep->Sqrt(); }
+XkUnit XkUnit::operator*(XkReal factor) const
+{
+    return *m_Rep * double(factor);
+}
 
-XkUnit XkUnit::operator*(XkReal factor) const { return *m_Rep * double(factor); }
-
-XkUnit XkUnit::operator/(XkReal divisor) const { return *m_Rep / double(divisor); }
+XkUnit XkUnit::operator/(XkReal divisor) const
+{
+    return *m_Rep / double(divisor);
+}
 
 XkUnit XkUnit::AsNormal() const
 {

@@ -7,7 +7,6 @@
 #include "foundation/XkSimpleType.h"
 
 #include <QList>
-
 #include <cstdint>
 
 class XkNamedObject;
@@ -52,7 +51,9 @@ public:
     XkUnit(int step, int unused);
     // A handle on a given representation; a null pointer gives a handle
     // without a unit.
-    explicit XkUnit(XkPtr<RUnit> representation) noexcept : m_Rep(std::move(representation)) {}
+    explicit XkUnit(XkPtr<RUnit> representation) noexcept
+        : m_Rep(std::move(representation))
+    { }
 
     static XkUnit DefaultUnit();
     static XkUnit ContinuousUnit();
@@ -105,7 +106,10 @@ public:
         const XkUnitDefinition* m_Definition = nullptr;
 
         Factor() = default;
-        Factor(int32_t power, const XkUnitDefinition* definition) : m_Power(power), m_Definition(definition) {}
+        Factor(int32_t power, const XkUnitDefinition* definition)
+            : m_Power(power)
+            , m_Definition(definition)
+        { }
 
         UnitId Id() const;
         // Whether the definition carries a currency code.
@@ -150,8 +154,7 @@ public:
         // go through the exchange rates and seconds and months through the
         // time conversion; see the definition for the outputs.
         bool CanConvertFlow(const Factors& other, const XkUnitDefinition*& currencyA,
-                            const XkUnitDefinition*& currencyB, int& currencyPower,
-                            int& secondsDifference) const;
+            const XkUnitDefinition*& currencyB, int& currencyPower, int& secondsDifference) const;
         // Whether the numeric terms of a written list need trimming.
         bool MustTrimNumeric() const;
     };
@@ -177,8 +180,7 @@ public:
         // The currency code of the only factor (empty when it is no currency,
         // or when there is not exactly one factor); never null.
         const char* CurrencyId(int& power) const;
-        bool CanConvertCurrency(const Factors& other, const char*& codeA, const char*& codeB,
-                                int& power) const;
+        bool CanConvertCurrency(const Factors& other, const char*& codeA, const char*& codeB, int& power) const;
         Factors ReplaceCurrency(const XkUnitDefinition& from, const XkUnitDefinition& to) const;
     };
 

@@ -4,16 +4,17 @@
 #include "foundation/XkSimpleType.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <iterator>
 
 XkUnitDefinition::XkUnitDefinition(XkNamedObject& owner, XkUnit::UnitId unitId)
-    : m_UnitId(unitId), m_Owner(&owner)
-{
-}
+    : m_UnitId(unitId)
+    , m_Owner(&owner)
+{ }
 
-XkUnitDefinition::XkUnitDefinition(XkUnit::UnitId unitId) : m_UnitId(unitId) {}
+XkUnitDefinition::XkUnitDefinition(XkUnit::UnitId unitId)
+    : m_UnitId(unitId)
+{ }
 
 bool XkUnitDefinition::SetCurrencyId(const QString& code)
 {
@@ -46,9 +47,8 @@ bool XkUnitDefinition::BasicUnitId(int predefinedId, XkUnit::UnitId& unitId)
         int predefinedId;
         XkUnit::UnitId unitId;
     };
-    static constexpr Basic c_Basics[] = {{0, XkUnit::c_MetreId},   {1, XkUnit::c_SecondId},  {17, XkUnit::c_GramId},
-                                         {36, XkUnit::c_CoulombId}, {4, XkUnit::c_KelvinId}, {5, XkUnit::c_CandelaId},
-                                         {20, XkUnit::c_MonthId}};
+    static constexpr Basic c_Basics[] = { { 0, XkUnit::c_MetreId }, { 1, XkUnit::c_SecondId }, { 17, XkUnit::c_GramId },
+        { 36, XkUnit::c_CoulombId }, { 4, XkUnit::c_KelvinId }, { 5, XkUnit::c_CandelaId }, { 20, XkUnit::c_MonthId } };
     for (const Basic& basic : c_Basics) {
         if (basic.predefinedId == predefinedId) {
             unitId = basic.unitId;

@@ -47,6 +47,6 @@ public:
 private:
     XkPtr<XkUnit::RUnit> m_Unit;
     XkUnit::UnitId m_UnitId;
-    char m_CurrencyCode[4] = {0, 0, 0, 0};
+    char m_CurrencyCode[4] = { 0, 0, 0, 0 };
     XkNamedObject* m_Owner = nullptr;
 };

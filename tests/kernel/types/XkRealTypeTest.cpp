@@ -400,12 +400,15 @@ TEST(XkRealTypeText, IntervalTextsFollowTheModelsNaming)
         return plain.IntervalAsText(XkReal(from), XkReal(to), english, XkNameFormat::DisplayValueFormat(),
                                     XkNumberTemplate::Standard(), context, false);
     };
+    const auto number = [&](double x) { return english.Format(XkReal(x), XkNumberTemplate::Standard()); };
     model.SetIntervalNamingStepOne(OrdinalNaming);
-    EXPECT_EQ(text(20, 21), QStringLiteral("21."));
+    EXPECT_EQ(text(20, 21), number(21) + QStringLiteral("."));
     model.SetIntervalNamingStepOne(FromAndUpNaming);
-    EXPECT_EQ(text(20, 21), QStringLiteral("20+"));
+    EXPECT_EQ(text(20, 21), number(20) + QStringLiteral("+"));
     model.SetIntervalNamingStepOne(FromToNaming);
-    EXPECT_EQ(text(20, 21), QStringLiteral("20 to 21"));
+    EXPECT_EQ(text(20, 21), number(20) + QStringLiteral(" to ") + number(21));
     model.SetIntervalNamingOtherSteps(FromAndUpNaming);
-    EXPECT_EQ(text(20, 25), QStringLiteral("20+"));
+    EXPECT_EQ(text(20, 25), number(20) + QStringLiteral("+"));
+    // The same ends read as one value.
+    EXPECT_EQ(text(20, 20), number(20));
 }

@@ -78,12 +78,14 @@ public:
     bool HasUpperLimit() const override { return !m_Elements.isEmpty(); }
     bool HasMin() const override { return true; }
     bool HasMax() const override { return true; }
-    int Cardinality() const override { return int(m_Elements.size()); }
+    // A continuous fake stands for a real range: not enumerable, its
+    // elements are only its bounds.
+    int Cardinality() const override { return m_Options.continuous ? 0x7FFFFFFE : int(m_Elements.size()); }
     bool Numerical() const override { return true; }
     bool IsStandardVector() const override { return m_Options.standardVector; }
     XkValue operator[](unsigned i) const override { return Scalar(At(int(i))); }
     XkValue First() const override { return Scalar(At(0)); }
-    XkValue Last() const override { return Scalar(At(Cardinality() - 1)); }
+    XkValue Last() const override { return Scalar(At(int(m_Elements.size()) - 1)); }
     XkValue EndLast() const override { return Last(); }
     XkValue Stop() const override { return Last(); }
     XkValue EndStop() const override { return Last(); }

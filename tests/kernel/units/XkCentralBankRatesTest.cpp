@@ -4,16 +4,18 @@
 #include "foundation/XkSimpleType.h"
 #include "kernel/units/XkExchangeRateDatabase.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <gtest/gtest.h>
 
 namespace {
 
-bool IsEmpty(double x) { return XkReal::IsEmptyCoded(x); }
+bool IsEmpty(double x)
+{
+    return XkReal::IsEmptyCoded(x);
+}
 
 // A history document in the bank's envelope with the given rows.
 QByteArray History(const QString& rows)
@@ -34,8 +36,8 @@ QString Row(const char* time, const QString& columns = QString())
 
 QString Column(const char* currency, const char* rate)
 {
-    return QStringLiteral("<Cube currency=\"%1\" rate=\"%2\"/>").arg(QString::fromLatin1(currency),
-                                                                    QString::fromLatin1(rate));
+    return QStringLiteral("<Cube currency=\"%1\" rate=\"%2\"/>")
+        .arg(QString::fromLatin1(currency), QString::fromLatin1(rate));
 }
 
 QString LoadError(XkExchangeRateDatabase& database, const QByteArray& document)
@@ -54,10 +56,11 @@ const QString c_Eur = QStringLiteral("EUR");
 TEST(CentralBankRates, RowsInAnyOrderGiveTheSortedHistory)
 {
     XkExchangeRateDatabase database;
-    XkCentralBankRates::Load(database, History(Row("2024-01-04", Column("USD", "1.3"))
-                                               + Row("2024-01-02", Column("USD", "1.1") + Column("JPY", "160.5"))));
-    EXPECT_EQ(database.Dates(), QVector<QDate>({QDate(2024, 1, 2), QDate(2024, 1, 4)}));
-    EXPECT_EQ(database.Currencies(), QStringList({c_Eur, QStringLiteral("JPY"), c_Usd}));
+    XkCentralBankRates::Load(database,
+        History(Row("2024-01-04", Column("USD", "1.3"))
+            + Row("2024-01-02", Column("USD", "1.1") + Column("JPY", "160.5"))));
+    EXPECT_EQ(database.Dates(), QVector<QDate>({ QDate(2024, 1, 2), QDate(2024, 1, 4) }));
+    EXPECT_EQ(database.Currencies(), QStringList({ c_Eur, QStringLiteral("JPY"), c_Usd }));
     EXPECT_EQ(database.Rate(c_Usd, 0), 1.1);
     EXPECT_EQ(database.Rate(c_Usd, QDate(2024, 1, 3)), 1.3);
     EXPECT_EQ(database.Rate(c_Usd, QDate(2023, 12, 30)), 1.1);
@@ -69,9 +72,9 @@ TEST(CentralBankRates, RowsInAnyOrderGiveTheSortedHistory)
 TEST(CentralBankRates, DaysWithoutAQuoteHaveNoRate)
 {
     XkExchangeRateDatabase database;
-    XkCentralBankRates::Load(database, History(Row("2024-01-02", Column("USD", "1.1"))
-                                               + Row("2024-01-03", Column("GBP", "0.86"))
-                                               + Row("2024-01-04", Column("USD", "1.3")) + Row("2024-01-05")));
+    XkCentralBankRates::Load(database,
+        History(Row("2024-01-02", Column("USD", "1.1")) + Row("2024-01-03", Column("GBP", "0.86"))
+            + Row("2024-01-04", Column("USD", "1.3")) + Row("2024-01-05")));
     EXPECT_TRUE(IsEmpty(database.Rate(c_Usd, 1)));
     EXPECT_TRUE(IsEmpty(database.Rate(c_Usd, 3)));
     EXPECT_TRUE(IsEmpty(database.Rate(QStringLiteral("GBP"), 0)));
@@ -83,8 +86,8 @@ TEST(CentralBankRates, DaysWithoutAQuoteHaveNoRate)
 TEST(CentralBankRates, ARepeatedDayIsStoredTwiceAndFilledOnce)
 {
     XkExchangeRateDatabase database;
-    XkCentralBankRates::Load(database, History(Row("2024-01-02", Column("USD", "1.1"))
-                                               + Row("2024-01-02", Column("USD", "1.2"))));
+    XkCentralBankRates::Load(
+        database, History(Row("2024-01-02", Column("USD", "1.1")) + Row("2024-01-02", Column("USD", "1.2"))));
     ASSERT_EQ(database.Dates().size(), 2);
     EXPECT_EQ(database.Rate(c_Usd, 0), 1.2);
     EXPECT_TRUE(IsEmpty(database.Rate(c_Usd, 1)));
@@ -103,9 +106,9 @@ TEST(CentralBankRates, ColumnsAreFoundAtAnyDepthBelowARow)
 {
     XkExchangeRateDatabase database;
     XkCentralBankRates::Load(database,
-                             History(QStringLiteral("<Cube time=\"2024-1-5\"><x><Cube currency=\"USD\" rate=\"1.5\"/>"
-                                                    "</x></Cube>")));
-    EXPECT_EQ(database.Dates(), QVector<QDate>({QDate(2024, 1, 5)}));
+        History(QStringLiteral("<Cube time=\"2024-1-5\"><x><Cube currency=\"USD\" rate=\"1.5\"/>"
+                               "</x></Cube>")));
+    EXPECT_EQ(database.Dates(), QVector<QDate>({ QDate(2024, 1, 5) }));
     EXPECT_EQ(database.Rate(c_Usd, 0), 1.5);
 }
 
@@ -118,29 +121,29 @@ TEST(CentralBankRates, MalformedRowsAndColumnsAreRefusedAndLeaveTheDatabaseAsItW
         const char* message;
     };
     const Case cases[] = {
-        {"day that does not exist", Row("2024-02-30"), "Invalid date 2024-02-30."},
-        {"slashes", Row("2024/01/05"), "Invalid date 2024/01/05."},
-        {"time of day", Row("2024-01-05T00"), "Invalid date 2024-01-05T00."},
-        {"month 13", Row("2024-13-01"), "Invalid date 2024-13-01."},
-        {"empty part", Row("2024--01"), "Invalid date 2024--01."},
-        {"no time", QStringLiteral("<Cube/>"), "Missing time in Cube."},
-        {"decimal comma", Row("2024-01-05", Column("USD", "1,0921")), "Invalid rate 1,0921 in Cube."},
-        {"no number", Row("2024-01-05", Column("USD", "n/a")), "Invalid rate n/a in Cube."},
-        {"zero rate", Row("2024-01-05", Column("USD", "0")), "Invalid rate 0 in Cube."},
-        {"infinite rate", Row("2024-01-05", Column("USD", "inf")), "Invalid rate inf in Cube."},
-        {"no rate", Row("2024-01-05", QStringLiteral("<Cube currency=\"USD\"/>")), "Missing rate in Cube."},
-        {"no currency", Row("2024-01-05", QStringLiteral("<Cube rate=\"1\"/>")), "Missing currency in Cube."},
-        {"lower-case code", Row("2024-01-05", Column("usd", "1.1")), "Missing currency in Cube."},
-        {"two letters", Row("2024-01-05", Column("US", "1.1")), "Missing currency in Cube."},
-        {"digit", Row("2024-01-05", Column("US1", "1.1")), "Missing currency in Cube."},
+        { "day that does not exist", Row("2024-02-30"), "Invalid date 2024-02-30." },
+        { "slashes", Row("2024/01/05"), "Invalid date 2024/01/05." },
+        { "time of day", Row("2024-01-05T00"), "Invalid date 2024-01-05T00." },
+        { "month 13", Row("2024-13-01"), "Invalid date 2024-13-01." },
+        { "empty part", Row("2024--01"), "Invalid date 2024--01." },
+        { "no time", QStringLiteral("<Cube/>"), "Missing time in Cube." },
+        { "decimal comma", Row("2024-01-05", Column("USD", "1,0921")), "Invalid rate 1,0921 in Cube." },
+        { "no number", Row("2024-01-05", Column("USD", "n/a")), "Invalid rate n/a in Cube." },
+        { "zero rate", Row("2024-01-05", Column("USD", "0")), "Invalid rate 0 in Cube." },
+        { "infinite rate", Row("2024-01-05", Column("USD", "inf")), "Invalid rate inf in Cube." },
+        { "no rate", Row("2024-01-05", QStringLiteral("<Cube currency=\"USD\"/>")), "Missing rate in Cube." },
+        { "no currency", Row("2024-01-05", QStringLiteral("<Cube rate=\"1\"/>")), "Missing currency in Cube." },
+        { "lower-case code", Row("2024-01-05", Column("usd", "1.1")), "Missing currency in Cube." },
+        { "two letters", Row("2024-01-05", Column("US", "1.1")), "Missing currency in Cube." },
+        { "digit", Row("2024-01-05", Column("US1", "1.1")), "Missing currency in Cube." },
     };
     for (const Case& c : cases) {
         XkExchangeRateDatabase database;
         XkCentralBankRates::Load(database, History(Row("2020-06-01", Column("USD", "1.25"))));
         EXPECT_EQ(LoadError(database, History(Row("2024-01-04", Column("USD", "1.3")) + c.rows)),
-                  QString::fromLatin1(c.message))
+            QString::fromLatin1(c.message))
             << c.name;
-        EXPECT_EQ(database.Dates(), QVector<QDate>({QDate(2020, 6, 1)})) << c.name;
+        EXPECT_EQ(database.Dates(), QVector<QDate>({ QDate(2020, 6, 1) })) << c.name;
         EXPECT_EQ(database.Rate(c_Usd, 0), 1.25) << c.name;
     }
 }
@@ -157,8 +160,8 @@ TEST(CentralBankRates, ADocumentWithoutMatrixGivesAnEmptyDatabase)
 TEST(CentralBankRates, TextThatIsNoXmlIsRefused)
 {
     XkExchangeRateDatabase database;
-    EXPECT_TRUE(LoadError(database, QByteArray("<Envelope><Cube>")).startsWith(
-        QStringLiteral("Error while parsing data in line 1, column")));
+    EXPECT_TRUE(LoadError(database, QByteArray("<Envelope><Cube>"))
+                    .startsWith(QStringLiteral("Error while parsing data in line 1, column")));
 }
 
 TEST(CentralBankRates, ACopyInAFileIsRead)
@@ -173,8 +176,8 @@ TEST(CentralBankRates, ACopyInAFileIsRead)
     XkExchangeRateDatabase database;
     XkCentralBankRates::LoadFile(database, path);
     EXPECT_EQ(database.Rate(c_Usd, 0), 1.0921);
-    EXPECT_THROW(XkCentralBankRates::LoadFile(database, folder.filePath(QStringLiteral("missing.xml"))),
-                 XkUserException);
+    EXPECT_THROW(
+        XkCentralBankRates::LoadFile(database, folder.filePath(QStringLiteral("missing.xml"))), XkUserException);
     EXPECT_EQ(database.Rate(c_Usd, 0), 1.0921);
 }
 

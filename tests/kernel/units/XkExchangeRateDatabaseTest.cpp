@@ -1,27 +1,32 @@
 #include "kernel/units/XkExchangeRateDatabase.h"
 
+#include "XkUnitTestUnits.h"
 #include "foundation/XkException.h"
 #include "foundation/XkSimpleType.h"
-
-#include <gtest/gtest.h>
+#include "kernel/types/XkRealType.h"
+#include "kernel/units/XkTime.h"
 
 #include <QBuffer>
 #include <QDataStream>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <vector>
 
 namespace {
 
-bool IsEmpty(double x) { return XkReal::IsEmptyCoded(x); }
+bool IsEmpty(double x)
+{
+    return XkReal::IsEmptyCoded(x);
+}
 
 // The bytes of a rate file written field by field, so that tests can also
 // build files that the database itself would never write.
 class RateFile
 {
 public:
-    explicit RateFile(qint16 version = 1) : m_Stream(&m_Bytes, QIODevice::WriteOnly)
+    explicit RateFile(qint16 version = 1)
+        : m_Stream(&m_Bytes, QIODevice::WriteOnly)
     {
         m_Stream.setByteOrder(QDataStream::BigEndian);
         m_Stream << XkExchangeRateDatabase::c_FileId << version;
@@ -83,14 +88,15 @@ QString LoadError(XkExchangeRateDatabase& database, const QByteArray& bytes)
 XkExchangeRateDatabase TwoDays()
 {
     XkExchangeRateDatabase database;
-    Load(database, RateFile()
-                       .Date(2024, 1, 2)
-                       .Date(2024, 1, 4)
-                       .EndOfDates()
-                       .Currency("EUR", {1.0, 1.0})
-                       .Currency("USD", {1.1, 1.3})
-                       .EndOfCurrencies()
-                       .Bytes());
+    Load(database,
+        RateFile()
+            .Date(2024, 1, 2)
+            .Date(2024, 1, 4)
+            .EndOfDates()
+            .Currency("EUR", { 1.0, 1.0 })
+            .Currency("USD", { 1.1, 1.3 })
+            .EndOfCurrencies()
+            .Bytes());
     return database;
 }
 
@@ -114,12 +120,18 @@ TEST(ExchangeRateFile, StoredBytesFollowTheFileLayout)
     EXPECT_EQ(bytes.size(), 43 + 2 * (3 + 16) + 3);
 }
 
+TEST(ExchangeRateFile, LivesInTheDataFolder)
+{
+    EXPECT_EQ(XkExchangeRateDatabase::FilePath(QStringLiteral("/home/ann/.local/share/Zarn")),
+        QStringLiteral("/home/ann/.local/share/Zarn/Exchange Rates.ddb"));
+}
+
 TEST(ExchangeRateFile, StoreAndLoadRoundTrip)
 {
     const XkExchangeRateDatabase original = TwoDays();
     XkExchangeRateDatabase copy;
     Load(copy, Store(original));
-    EXPECT_EQ(copy.Currencies(), QStringList({QStringLiteral("EUR"), QStringLiteral("USD")}));
+    EXPECT_EQ(copy.Currencies(), QStringList({ QStringLiteral("EUR"), QStringLiteral("USD") }));
     EXPECT_EQ(copy.Dates(), original.Dates());
     EXPECT_EQ(copy.Rate(QStringLiteral("USD"), 1), 1.3);
 }
@@ -138,8 +150,8 @@ TEST(ExchangeRateFile, BrokenFilesAreRefusedAndLeaveTheDatabaseAsItWas)
                                  .Date(2024, 1, 2)
                                  .Date(2024, 1, 3)
                                  .EndOfDates()
-                                 .Currency("GBP", {0.8, 0.9})
-                                 .Currency("USD", {1.1, 1.2})
+                                 .Currency("GBP", { 0.8, 0.9 })
+                                 .Currency("USD", { 1.1, 1.2 })
                                  .EndOfCurrencies()
                                  .Bytes();
     const QByteArray signatureOnly = RateFile().Bytes().left(31);
@@ -150,30 +162,33 @@ TEST(ExchangeRateFile, BrokenFilesAreRefusedAndLeaveTheDatabaseAsItWas)
         const char* message;
     };
     const Case cases[] = {
-        {"version 2", RateFile(2).EndOfDates().EndOfCurrencies().Bytes(), "Invalid currency database version 2."},
-        {"end after the signature", signatureOnly, "Invalid currency database version 0."},
-        {"wrong signature", QByteArray::fromHex("00000004") + "abc" + QByteArray(1, '\0'), "Invalid currency database."},
-        {"empty file", QByteArray(), "Invalid currency database."},
-        {"cut inside the second record", valid.left(valid.size() - 3 - 8), "Error reading currency database."},
-        {"cut inside a date", RateFile().Bytes() + QByteArray::fromHex("07E8"), "Error reading currency database."},
-        {"no end of currencies", RateFile().EndOfDates().Bytes(), "Error reading currency database."},
-        {"impossible date", RateFile().Date(2024, 2, 30).EndOfDates().EndOfCurrencies().Bytes(),
-         "Error reading currency database."},
-        {"descending dates", RateFile().Date(2024, 1, 3).Date(2024, 1, 2).EndOfDates().EndOfCurrencies().Bytes(),
-         "Error reading currency database."},
-        {"code with a digit", RateFile().Date(2024, 1, 2).EndOfDates().Currency("U5D", {1.0}).EndOfCurrencies().Bytes(),
-         "Error reading currency database."},
-        {"short code", RateFile().Date(2024, 1, 2).EndOfDates().Currency("US\0", {1.0}).EndOfCurrencies().Bytes(),
-         "Error reading currency database."},
-        {"lower-case code", RateFile().Date(2024, 1, 2).EndOfDates().Currency("usd", {1.0}).EndOfCurrencies().Bytes(),
-         "Error reading currency database."},
+        { "version 2", RateFile(2).EndOfDates().EndOfCurrencies().Bytes(), "Invalid currency database version 2." },
+        { "end after the signature", signatureOnly, "Invalid currency database version 0." },
+        { "wrong signature", QByteArray::fromHex("00000004") + "abc" + QByteArray(1, '\0'),
+            "Invalid currency database." },
+        { "empty file", QByteArray(), "Invalid currency database." },
+        { "cut inside the second record", valid.left(valid.size() - 3 - 8), "Error reading currency database." },
+        { "cut inside a date", RateFile().Bytes() + QByteArray::fromHex("07E8"), "Error reading currency database." },
+        { "no end of currencies", RateFile().EndOfDates().Bytes(), "Error reading currency database." },
+        { "impossible date", RateFile().Date(2024, 2, 30).EndOfDates().EndOfCurrencies().Bytes(),
+            "Error reading currency database." },
+        { "descending dates", RateFile().Date(2024, 1, 3).Date(2024, 1, 2).EndOfDates().EndOfCurrencies().Bytes(),
+            "Error reading currency database." },
+        { "code with a digit",
+            RateFile().Date(2024, 1, 2).EndOfDates().Currency("U5D", { 1.0 }).EndOfCurrencies().Bytes(),
+            "Error reading currency database." },
+        { "short code", RateFile().Date(2024, 1, 2).EndOfDates().Currency("US\0", { 1.0 }).EndOfCurrencies().Bytes(),
+            "Error reading currency database." },
+        { "lower-case code",
+            RateFile().Date(2024, 1, 2).EndOfDates().Currency("usd", { 1.0 }).EndOfCurrencies().Bytes(),
+            "Error reading currency database." },
     };
     for (const Case& c : cases) {
         XkExchangeRateDatabase database = TwoDays();
         EXPECT_EQ(LoadError(database, c.bytes), QString::fromLatin1(c.message)) << c.name;
         EXPECT_EQ(database.Dates().size(), 2) << c.name;
         EXPECT_EQ(database.Dates().front(), QDate(2024, 1, 2)) << c.name;
-        EXPECT_EQ(database.Currencies(), QStringList({QStringLiteral("EUR"), QStringLiteral("USD")})) << c.name;
+        EXPECT_EQ(database.Currencies(), QStringList({ QStringLiteral("EUR"), QStringLiteral("USD") })) << c.name;
         EXPECT_EQ(database.Rate(QStringLiteral("USD"), 0), 1.1) << c.name;
     }
 }
@@ -181,14 +196,15 @@ TEST(ExchangeRateFile, BrokenFilesAreRefusedAndLeaveTheDatabaseAsItWas)
 TEST(ExchangeRateFile, ZeroRatesAreMissingInMemoryAndZeroOnDisk)
 {
     XkExchangeRateDatabase database;
-    Load(database, RateFile()
-                       .Date(2024, 1, 2)
-                       .Date(2024, 1, 3)
-                       .Date(2024, 1, 4)
-                       .EndOfDates()
-                       .Currency("USD", {1.0, 0.0, 2.0})
-                       .EndOfCurrencies()
-                       .Bytes());
+    Load(database,
+        RateFile()
+            .Date(2024, 1, 2)
+            .Date(2024, 1, 3)
+            .Date(2024, 1, 4)
+            .EndOfDates()
+            .Currency("USD", { 1.0, 0.0, 2.0 })
+            .EndOfCurrencies()
+            .Bytes());
     EXPECT_TRUE(IsEmpty(database.Rate(QStringLiteral("USD"), 1)));
     const QByteArray bytes = Store(database);
     EXPECT_EQ(bytes.mid(bytes.size() - 3 - 16, 8), QByteArray(8, '\0'));
@@ -218,12 +234,12 @@ TEST(ExchangeRateLookup, PeriodsByMethod)
     EXPECT_EQ(database.Rate(usd, from, to, XkExchangeRateDatabase::EndValue), 1.3);
     EXPECT_EQ(database.Rate(usd, from, to, XkExchangeRateDatabase::StartValue), 1.1);
     EXPECT_EQ(database.Rate(usd, from, to, XkExchangeRateDatabase::MidValue), 1.3);
-    for (auto method : {XkExchangeRateDatabase::StartValue, XkExchangeRateDatabase::MidValue,
-                        XkExchangeRateDatabase::EndValue, XkExchangeRateDatabase::AverageValue})
+    for (auto method : { XkExchangeRateDatabase::StartValue, XkExchangeRateDatabase::MidValue,
+             XkExchangeRateDatabase::EndValue, XkExchangeRateDatabase::AverageValue })
         EXPECT_EQ(database.GetExchangeRate(from, from.addDays(1), usd, method), 1.1) << method;
     EXPECT_DOUBLE_EQ(database.Rate(usd, QDate(2023, 12, 1), to, XkExchangeRateDatabase::AverageValue), 1.2);
-    EXPECT_DOUBLE_EQ(database.Rate(usd, QDate(2024, 1, 4), QDate(2024, 1, 10), XkExchangeRateDatabase::AverageValue),
-                     1.2);
+    EXPECT_DOUBLE_EQ(
+        database.Rate(usd, QDate(2024, 1, 4), QDate(2024, 1, 10), XkExchangeRateDatabase::AverageValue), 1.2);
 }
 
 TEST(ExchangeRateLookup, UnknownCurrenciesAndEmptyDatabases)
@@ -231,8 +247,8 @@ TEST(ExchangeRateLookup, UnknownCurrenciesAndEmptyDatabases)
     const XkExchangeRateDatabase database = TwoDays();
     const QString chf = QStringLiteral("CHF");
     EXPECT_TRUE(IsEmpty(database.Rate(chf, QDate(2024, 1, 2))));
-    for (auto method : {XkExchangeRateDatabase::StartValue, XkExchangeRateDatabase::MidValue,
-                        XkExchangeRateDatabase::EndValue, XkExchangeRateDatabase::AverageValue})
+    for (auto method : { XkExchangeRateDatabase::StartValue, XkExchangeRateDatabase::MidValue,
+             XkExchangeRateDatabase::EndValue, XkExchangeRateDatabase::AverageValue })
         EXPECT_TRUE(IsEmpty(database.Rate(chf, QDate(2024, 1, 1), QDate(2024, 1, 9), method))) << method;
     try {
         database.Rate(chf, 0);
@@ -256,9 +272,79 @@ TEST(ExchangeRateLookup, IndexOfDates)
         XkExchangeRateDatabase().Index(QDate(2024, 1, 3));
         ADD_FAILURE() << "no exception";
     } catch (const XkUserException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Date %1 not stored in exchange rate database.")
-                                   .arg(QDate(2024, 1, 3).toString(Qt::TextDate)));
+        EXPECT_EQ(e.Message(),
+            QStringLiteral("Date %1 not stored in exchange rate database.")
+                .arg(QDate(2024, 1, 3).toString(Qt::TextDate)));
     }
+}
+
+// ---------------------------------------------------------------------------
+// Series over calendar-time types
+
+class RateSeries : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Load(database,
+            RateFile()
+                .Date(2024, 1, 2)
+                .Date(2024, 2, 1)
+                .Date(2024, 3, 4)
+                .EndOfDates()
+                .Currency("USD", { 1.0, 2.0, 3.0 })
+                .EndOfCurrencies()
+                .Bytes());
+    }
+
+    void Series(const XkType& type, XkExchangeRateDatabase::AggregationMethod method)
+    {
+        database.GetExchangeRateSeries(dates, rates, QStringLiteral("USD"), type, method);
+    }
+
+    XkTestUnits u;
+    XkExchangeRateDatabase database;
+    QVector<QDate> dates;
+    QVector<double> rates;
+};
+
+TEST_F(RateSeries, MonthsOfACalendarTypeArePeriods)
+{
+    // January to March 2024 as month counts, one month apart.
+    const XkConstPtr<XkType> type
+        = XkRealType::Create(u.month, XkReal(double(XkMonth(2024, 0))), u.month.AsNormal(), 3, Intervals);
+    const XkType& months = *type;
+    const int count = months.Cardinality();
+    ASSERT_GE(count, 2);
+    Series(months, XkExchangeRateDatabase::StartValue);
+    ASSERT_EQ(dates.size(), count);
+    ASSERT_EQ(rates.size(), count);
+    EXPECT_EQ(dates[0], QDate(2024, 1, 1));
+    EXPECT_EQ(dates[1], QDate(2024, 2, 1));
+    EXPECT_EQ(rates[0], 1.0);
+    EXPECT_EQ(rates[1], 2.0);
+    Series(months, XkExchangeRateDatabase::AverageValue);
+    EXPECT_DOUBLE_EQ(rates[0], 1.5); // 2024-01-02 and the end day 2024-02-01 both count
+}
+
+TEST_F(RateSeries, DaysOfACalendarTypeArePeriods)
+{
+    const XkConstPtr<XkType> days
+        = XkRealType::Create(u.second, XkReal(double(XkTime(QDate(2024, 1, 31)))), u.day.AsNormal(), 3, Intervals);
+    Series(*days, XkExchangeRateDatabase::EndValue);
+    ASSERT_GE(dates.size(), 2);
+    EXPECT_EQ(dates[0], QDate(2024, 1, 31));
+    EXPECT_EQ(dates[1], QDate(2024, 2, 1));
+    EXPECT_EQ(rates[0], 2.0);
+}
+
+TEST_F(RateSeries, AnEmptyDatabaseLeavesThePeriodBounds)
+{
+    const XkConstPtr<XkType> months = XkRealType::Create(u.month, XkReal(0.0), u.month.AsNormal(), 3, Intervals);
+    XkExchangeRateDatabase().GetExchangeRateSeries(
+        dates, rates, QStringLiteral("USD"), *months, XkExchangeRateDatabase::StartValue);
+    EXPECT_EQ(dates.size(), months->Cardinality() + 1);
+    EXPECT_EQ(rates.size(), months->Cardinality());
 }
 
 // ---------------------------------------------------------------------------
@@ -270,15 +356,16 @@ protected:
     // USD is quoted on the first, third and fourth of four days.
     void SetUp() override
     {
-        Load(database, RateFile()
-                           .Date(2024, 1, 1)
-                           .Date(2024, 1, 2)
-                           .Date(2024, 1, 3)
-                           .Date(2024, 1, 4)
-                           .EndOfDates()
-                           .Currency("USD", {1.0, 0.0, 2.0, 3.0})
-                           .EndOfCurrencies()
-                           .Bytes());
+        Load(database,
+            RateFile()
+                .Date(2024, 1, 1)
+                .Date(2024, 1, 2)
+                .Date(2024, 1, 3)
+                .Date(2024, 1, 4)
+                .EndOfDates()
+                .Currency("USD", { 1.0, 0.0, 2.0, 3.0 })
+                .EndOfCurrencies()
+                .Bytes());
     }
     XkExchangeRateDatabase database;
     const QString usd = QStringLiteral("USD");
@@ -287,8 +374,8 @@ protected:
 TEST_F(MissingRates, AMissingRateIsNeverZero)
 {
     EXPECT_TRUE(IsEmpty(database.Rate(usd, QDate(2024, 1, 2))));
-    EXPECT_DOUBLE_EQ(database.Rate(usd, QDate(2024, 1, 1), QDate(2024, 1, 3), XkExchangeRateDatabase::AverageValue),
-                     1.5);
+    EXPECT_DOUBLE_EQ(
+        database.Rate(usd, QDate(2024, 1, 1), QDate(2024, 1, 3), XkExchangeRateDatabase::AverageValue), 1.5);
 }
 
 TEST_F(MissingRates, StatisticsSkipMissingRates)
@@ -306,7 +393,8 @@ TEST_F(MissingRates, StatisticsSkipMissingRates)
 
 TEST_F(MissingRates, APeriodHoldingOnlyAMissingRateHasNoRate)
 {
-    EXPECT_TRUE(IsEmpty(database.Rate(usd, QDate(2024, 1, 2), QDate(2024, 1, 2), XkExchangeRateDatabase::AverageValue)));
+    EXPECT_TRUE(
+        IsEmpty(database.Rate(usd, QDate(2024, 1, 2), QDate(2024, 1, 2), XkExchangeRateDatabase::AverageValue)));
     EXPECT_TRUE(IsEmpty(database.Rate(usd, QDate(2024, 1, 2), QDate(2024, 1, 3), XkExchangeRateDatabase::StartValue)));
 }
 
@@ -328,7 +416,7 @@ TEST(ExchangeRateStatistics, RecordsWithoutRates)
 TEST(ExchangeRateStatistics, AWindowLongerThanTheSeriesTakesAllRates)
 {
     XkExchangeRateDatabase::CurrencyInfo record(3);
-    record.m_Rates = {1.0, 2.0, 6.0};
+    record.m_Rates = { 1.0, 2.0, 6.0 };
     record.ComputeMeanAndStdDev(360);
     EXPECT_DOUBLE_EQ(record.m_HeadMean, 3.0);
     EXPECT_DOUBLE_EQ(record.m_TailMean, 3.0);
@@ -340,7 +428,7 @@ TEST(ExchangeRateStatistics, AWindowLongerThanTheSeriesTakesAllRates)
 TEST(ExchangeRateStatistics, DrawsBeforeTheHeadAreFiniteAndSpreadAroundTheHeadMean)
 {
     XkExchangeRateDatabase::CurrencyInfo record(4);
-    record.m_Rates = {1.0, 3.0, 1.0, 3.0};
+    record.m_Rates = { 1.0, 3.0, 1.0, 3.0 };
     record.ComputeMeanAndStdDev(4);
     double sum = 0;
     double lowest = 1e300;
@@ -358,7 +446,7 @@ TEST(ExchangeRateStatistics, DrawsBeforeTheHeadAreFiniteAndSpreadAroundTheHeadMe
     EXPECT_GT(highest, 4.0);
 
     XkExchangeRateDatabase::CurrencyInfo constant(2);
-    constant.m_Rates = {5.0, 5.0};
+    constant.m_Rates = { 5.0, 5.0 };
     constant.ComputeMeanAndStdDev(2);
     EXPECT_EQ(constant.BeforeHead(0), 5.0);
 }
@@ -366,7 +454,7 @@ TEST(ExchangeRateStatistics, DrawsBeforeTheHeadAreFiniteAndSpreadAroundTheHeadMe
 TEST(ExchangeRateStatistics, PositionsBeyondTheSeriesExtendTheTail)
 {
     XkExchangeRateDatabase::CurrencyInfo record(2);
-    record.m_Rates = {1.0, 3.0};
+    record.m_Rates = { 1.0, 3.0 };
     record.ComputeMeanAndStdDev(1);
     record.m_Trend = 36.5;
     EXPECT_EQ(record.At(1), 3.0);

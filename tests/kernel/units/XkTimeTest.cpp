@@ -2,22 +2,29 @@
 
 #include "foundation/XkSimpleType.h"
 
-#include <gtest/gtest.h>
-
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
 
 constexpr double c_Day = 86400;
 
-bool IsEmpty(double x) { return XkReal::IsEmptyCoded(x); }
-bool IsIndefinite(double x) { return XkReal::IsIndefiniteCoded(x); }
+bool IsEmpty(double x)
+{
+    return XkReal::IsEmptyCoded(x);
+}
+bool IsIndefinite(double x)
+{
+    return XkReal::IsIndefiniteCoded(x);
+}
 
-XkTime Date(int year, int month, int day) { return XkTime(QDate(year, month, day)); }
+XkTime Date(int year, int month, int day)
+{
+    return XkTime(QDate(year, month, day));
+}
 XkTime DateTime(int year, int month, int day, int hour, int minute = 0, int second = 0, int ms = 0)
 {
     return XkTime(QDate(year, month, day), QTime(hour, minute, second, ms));
@@ -83,12 +90,12 @@ TEST(CalendarTime, ComponentsNeedNotLieInTheirRanges)
         XkTime expected;
     };
     const Case cases[] = {
-        {"month 12 is next January", 2000, 12, 1, 0, Date(2001, 1, 1)},
-        {"month -1 is last December", 2000, -1, 1, 0, Date(1999, 12, 1)},
-        {"day 0 of March", 2000, 2, 0, 0, Date(2000, 2, 29)},
-        {"day 32 of January", 2000, 0, 32, 0, Date(2000, 2, 1)},
-        {"hour 24", 2000, 0, 1, 24, Date(2000, 1, 2)},
-        {"negative hour", 2000, 0, 1, -1, DateTime(1999, 12, 31, 23)},
+        { "month 12 is next January", 2000, 12, 1, 0, Date(2001, 1, 1) },
+        { "month -1 is last December", 2000, -1, 1, 0, Date(1999, 12, 1) },
+        { "day 0 of March", 2000, 2, 0, 0, Date(2000, 2, 29) },
+        { "day 32 of January", 2000, 0, 32, 0, Date(2000, 2, 1) },
+        { "hour 24", 2000, 0, 1, 24, Date(2000, 1, 2) },
+        { "negative hour", 2000, 0, 1, -1, DateTime(1999, 12, 31, 23) },
     };
     for (const Case& c : cases)
         EXPECT_EQ(double(XkTime(c.year, c.month, c.day, c.hour, 0, 0.0)), double(c.expected)) << c.name;
@@ -166,8 +173,8 @@ TEST(CalendarTime, IsoWeeks)
         QDate date;
         int week;
     };
-    const Case cases[] = {{QDate(2000, 1, 1), 52}, {QDate(2000, 1, 3), 1},  {QDate(2004, 12, 31), 53},
-                          {QDate(2005, 1, 2), 53}, {QDate(2008, 12, 29), 1}, {QDate(2010, 1, 3), 53}};
+    const Case cases[] = { { QDate(2000, 1, 1), 52 }, { QDate(2000, 1, 3), 1 }, { QDate(2004, 12, 31), 53 },
+        { QDate(2005, 1, 2), 53 }, { QDate(2008, 12, 29), 1 }, { QDate(2010, 1, 3), 53 } };
     for (const Case& c : cases) {
         EXPECT_EQ(int(XkTime(c.date).Week()), c.week) << c.date.toString(Qt::ISODate).toStdString();
         EXPECT_EQ(int(XkTime(c.date).Week()), c.date.weekNumber());
@@ -296,18 +303,18 @@ TEST(SpreadsheetDates, Days360)
         int expected;
     };
     const Case cases[] = {
-        {"US, end of January to March", Date(2000, 1, 31), Date(2000, 3, 1), 0, 31},
-        {"US, reversed", Date(2000, 3, 1), Date(2000, 1, 31), 0, -31},
-        {"US, last of February", Date(2000, 2, 29), Date(2000, 3, 31), 0, 30},
-        {"US, whole January", Date(2000, 1, 1), Date(2000, 1, 31), 0, 30},
-        {"European, whole January", Date(2000, 1, 1), Date(2000, 1, 31), 4, 29},
-        {"actual", Date(2000, 1, 1), Date(2000, 3, 1), 1, 60},
-        {"actual/360", Date(2000, 1, 1), Date(2000, 3, 1), 2, 60},
-        {"actual/365", Date(2000, 1, 1), Date(2000, 3, 1), 3, 60},
-        {"empty method is US", Date(2000, 1, 31), Date(2000, 3, 1), XkEnumeration::Empty, 31},
-        {"method 5", Date(2000, 1, 1), Date(2000, 3, 1), 5, XkInteger::Indefinite},
-        {"empty start", XkTime(XkReal::NativeEmpty), Date(2000, 3, 1), 0, XkInteger::Empty},
-        {"infinite end", Date(2000, 1, 1), XkTime(XkReal::NativePlusInfinity), 0, XkInteger::Indefinite},
+        { "US, end of January to March", Date(2000, 1, 31), Date(2000, 3, 1), 0, 31 },
+        { "US, reversed", Date(2000, 3, 1), Date(2000, 1, 31), 0, -31 },
+        { "US, last of February", Date(2000, 2, 29), Date(2000, 3, 31), 0, 30 },
+        { "US, whole January", Date(2000, 1, 1), Date(2000, 1, 31), 0, 30 },
+        { "European, whole January", Date(2000, 1, 1), Date(2000, 1, 31), 4, 29 },
+        { "actual", Date(2000, 1, 1), Date(2000, 3, 1), 1, 60 },
+        { "actual/360", Date(2000, 1, 1), Date(2000, 3, 1), 2, 60 },
+        { "actual/365", Date(2000, 1, 1), Date(2000, 3, 1), 3, 60 },
+        { "empty method is US", Date(2000, 1, 31), Date(2000, 3, 1), XkEnumeration::Empty, 31 },
+        { "method 5", Date(2000, 1, 1), Date(2000, 3, 1), 5, XkInteger::Indefinite },
+        { "empty start", XkTime(XkReal::NativeEmpty), Date(2000, 3, 1), 0, XkInteger::Empty },
+        { "infinite end", Date(2000, 1, 1), XkTime(XkReal::NativePlusInfinity), 0, XkInteger::Indefinite },
     };
     for (const Case& c : cases)
         EXPECT_EQ(int(XkTime::Days360(c.start, c.end, c.method)), c.expected) << c.name;
@@ -334,21 +341,21 @@ TEST(SpreadsheetDates, NetWorkdays)
     EXPECT_EQ(int(XkTime::NetWorkdays(Date(2000, 1, 3), Date(2000, 1, 14), &holidayWednesday, 1)), 9);
     EXPECT_EQ(int(XkTime::NetWorkdays(Date(2000, 1, 3), Date(2000, 1, 14), &holidaySaturday, 1)), 10);
     EXPECT_EQ(int(XkTime::NetWorkdays(Date(2000, 1, 3), Date(2000, 1, 14), &holidayOutside, 1)), 10);
-    const XkTime twice[] = {holidayWednesday, holidayWednesday};
+    const XkTime twice[] = { holidayWednesday, holidayWednesday };
     EXPECT_EQ(int(XkTime::NetWorkdays(Date(2000, 1, 3), Date(2000, 1, 14), twice, 2)), 8);
 }
 
 TEST(SpreadsheetDates, NetWorkdaysWithoutAFiniteRange)
 {
     const XkTime start = Date(2000, 1, 3);
-    EXPECT_EQ(int(XkTime::NetWorkdays(start, XkTime(XkReal::NativePlusInfinity), nullptr, 0)),
-              int(XkInteger::Indefinite));
-    EXPECT_EQ(int(XkTime::NetWorkdays(XkTime(XkReal::NativeMinusInfinity), start, nullptr, 0)),
-              int(XkInteger::Indefinite));
-    EXPECT_EQ(int(XkTime::NetWorkdays(start, XkTime(XkReal::NativeIndefinite), nullptr, 0)),
-              int(XkInteger::Indefinite));
+    EXPECT_EQ(
+        int(XkTime::NetWorkdays(start, XkTime(XkReal::NativePlusInfinity), nullptr, 0)), int(XkInteger::Indefinite));
+    EXPECT_EQ(
+        int(XkTime::NetWorkdays(XkTime(XkReal::NativeMinusInfinity), start, nullptr, 0)), int(XkInteger::Indefinite));
+    EXPECT_EQ(
+        int(XkTime::NetWorkdays(start, XkTime(XkReal::NativeIndefinite), nullptr, 0)), int(XkInteger::Indefinite));
     EXPECT_EQ(int(XkTime::NetWorkdays(XkTime(XkReal::NativeEmpty), XkTime(XkReal::NativeIndefinite), nullptr, 0)),
-              int(XkInteger::Empty));
+        int(XkInteger::Empty));
     EXPECT_EQ(int(XkTime::NetWorkdays(start, Date(2000, 1, 7), nullptr, 3)), int(XkInteger::Indefinite));
     // A start after the end counts the same days, negated.
     EXPECT_EQ(int(XkTime::NetWorkdays(Date(2000, 1, 7), start, nullptr, 0)), -5);
@@ -364,11 +371,11 @@ TEST(SpreadsheetDates, Workday)
     EXPECT_EQ(double(saturday.Workday(5, nullptr, 0)), double(Date(2000, 1, 7)));
     EXPECT_EQ(double(saturday.Workday(-5, nullptr, 0)), double(Date(1999, 12, 27)));
     EXPECT_EQ(double(DateTime(2000, 1, 4, 1).Workday(1, nullptr, 0)), double(DateTime(2000, 1, 5, 1)));
-    const XkTime twice[] = {wednesday, wednesday};
+    const XkTime twice[] = { wednesday, wednesday };
     EXPECT_EQ(double(monday.Workday(3, twice, 2)), double(Date(2000, 1, 7)));
     EXPECT_EQ(double(monday.Workday(3, &saturday, 1)), double(Date(2000, 1, 6)));
     EXPECT_EQ(double(monday.Workday(0, &wednesday, 1)), double(monday));
-    const XkTime holidaysBack[] = {Date(1999, 12, 31), Date(1999, 12, 29)};
+    const XkTime holidaysBack[] = { Date(1999, 12, 31), Date(1999, 12, 29) };
     EXPECT_EQ(double(monday.Workday(-3, holidaysBack, 2)), double(Date(1999, 12, 27)));
 }
 

@@ -1,12 +1,20 @@
 #include "kernel/units/XkUnitDefinition.h"
 
 #include "foundation/XkSimpleType.h"
-
-#include <gtest/gtest.h>
+#include "kernel/model/XkNamedObject.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 
 namespace {
+
+// A named unit reduced to what a definition needs of its owner.
+class FakeNamedUnit : public XkNamedObject
+{
+public:
+    QString Name() const override { return QStringLiteral("furlong"); }
+    int ObjectType() const override { return UnitObject; }
+};
 
 TEST(UnitDefinition, NewDefinitionHasOnlyItsId)
 {
@@ -28,13 +36,13 @@ TEST(UnitDefinition, CurrencyCodesAreThreeAsciiLetters)
         const char* stored;
     };
     const Case cases[] = {
-        {"upper case", QStringLiteral("USD"), true, "USD"},
-        {"lower case is raised", QStringLiteral("eur"), true, "EUR"},
-        {"four letters", QStringLiteral("EURO"), false, ""},
-        {"two letters", QStringLiteral("EU"), false, ""},
-        {"digit", QStringLiteral("EU1"), false, ""},
-        {"letter that upper-cases into A to Z", QString::fromUtf8("\xc4\xb1SK"), false, ""}, // dotless i
-        {"accented letter", QString::fromUtf8("\xc3\xa9UR"), false, ""},
+        { "upper case", QStringLiteral("USD"), true, "USD" },
+        { "lower case is raised", QStringLiteral("eur"), true, "EUR" },
+        { "four letters", QStringLiteral("EURO"), false, "" },
+        { "two letters", QStringLiteral("EU"), false, "" },
+        { "digit", QStringLiteral("EU1"), false, "" },
+        { "letter that upper-cases into A to Z", QString::fromUtf8("\xc4\xb1SK"), false, "" }, // dotless i
+        { "accented letter", QString::fromUtf8("\xc3\xa9UR"), false, "" },
     };
     for (const Case& c : cases) {
         XkUnitDefinition definition(1);
@@ -65,7 +73,8 @@ TEST(UnitDefinition, DefineBasicUnitMakesAPointBaseUnitAndClearsTheCurrency)
 
 TEST(UnitDefinition, BasicUnitsHaveFixedIdsByPredefinedId)
 {
-    const std::pair<int, XkUnit::UnitId> basics[] = {{0, -8}, {1, -7}, {17, -6}, {36, -5}, {4, -4}, {5, -3}, {20, -2}};
+    const std::pair<int, XkUnit::UnitId> basics[]
+        = { { 0, -8 }, { 1, -7 }, { 17, -6 }, { 36, -5 }, { 4, -4 }, { 5, -3 }, { 20, -2 } };
     for (const auto& [predefinedId, expected] : basics) {
         XkUnit::UnitId id = 0;
         EXPECT_TRUE(XkUnitDefinition::BasicUnitId(predefinedId, id)) << predefinedId;
@@ -74,6 +83,18 @@ TEST(UnitDefinition, BasicUnitsHaveFixedIdsByPredefinedId)
     XkUnit::UnitId id = 99;
     EXPECT_FALSE(XkUnitDefinition::BasicUnitId(21, id));
     EXPECT_EQ(id, 99);
+}
+
+TEST(UnitDefinition, TermsKnowTheNamedUnitsTheyAreWrittenIn)
+{
+    FakeNamedUnit furlong;
+    FakeNamedUnit chain;
+    XkUnitDefinition definition(furlong, 7);
+    EXPECT_EQ(definition.Owner(), &furlong);
+    definition.DefineBasicUnit(7, true);
+    const XkUnit::RUnit::Terms& terms = definition.Unit()->GetTerms();
+    EXPECT_TRUE(terms.DefinedInTermsOf(furlong));
+    EXPECT_FALSE(terms.DefinedInTermsOf(chain));
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 
 #include "XkUnitTestUnits.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -35,13 +34,16 @@ protected:
     }
 };
 
-bool IsEmptyReal(double x) { return XkReal::IsEmptyCoded(x); }
+bool IsEmptyReal(double x)
+{
+    return XkReal::IsEmptyCoded(x);
+}
 
 TEST_F(UnitAlgebra, KilometrePerMetreHasNoFactorsTwoTermsAndScale1000)
 {
     const XkUnit ratio = u.kilometre / u.metre;
     EXPECT_TRUE(ratio->GetFactors().isEmpty());
-    EXPECT_EQ(ratio->GetTerms(), TermsOf({{&u.kilometre, 1}, {&u.metre, -1}}));
+    EXPECT_EQ(ratio->GetTerms(), TermsOf({ { &u.kilometre, 1 }, { &u.metre, -1 } }));
     EXPECT_EQ(ratio->Scale(), 1000);
     EXPECT_FALSE(ratio->IsAsWritten());
     EXPECT_FALSE(ratio->IsPoint());
@@ -51,7 +53,7 @@ TEST_F(UnitAlgebra, MetrePerMetreIsFactorlessButNotTermlessIdentity)
 {
     const XkUnit ratio = u.metre / u.metre;
     EXPECT_TRUE(ratio->GetFactors().isEmpty());
-    EXPECT_EQ(ratio->GetTerms(), TermsOf({{&u.metre, 0}}));
+    EXPECT_EQ(ratio->GetTerms(), TermsOf({ { &u.metre, 0 } }));
     EXPECT_EQ(ratio->Scale(), 1);
     EXPECT_TRUE(ratio.IsNormalFactorlessIdentity());
     EXPECT_FALSE(ratio.IsNormalTermlessIdentity());
@@ -71,13 +73,13 @@ TEST_F(UnitAlgebra, DefaultUnitProductIsEqualOnlyWhenAsWrittenIsIgnored)
 TEST_F(UnitAlgebra, ProductsMergeFactorsInIdOrderAndTermsInWrittenOrder)
 {
     const XkUnit speed = u.kilometre / u.hour;
-    EXPECT_EQ(speed->GetFactors(), FactorsOf({{&u.metre, 1}, {&u.second, -1}}));
-    EXPECT_EQ(speed->GetTerms(), TermsOf({{&u.kilometre, 1}, {&u.hour, -1}}));
+    EXPECT_EQ(speed->GetFactors(), FactorsOf({ { &u.metre, 1 }, { &u.second, -1 } }));
+    EXPECT_EQ(speed->GetTerms(), TermsOf({ { &u.kilometre, 1 }, { &u.hour, -1 } }));
     EXPECT_DOUBLE_EQ(speed->Scale(), 1000.0 / 3600.0);
 
     const XkUnit area = (u.second * u.kilometre) * u.kilometre;
-    EXPECT_EQ(area->GetFactors(), FactorsOf({{&u.metre, 2}, {&u.second, 1}}));
-    EXPECT_EQ(area->GetTerms(), TermsOf({{&u.second, 1}, {&u.kilometre, 2}}));
+    EXPECT_EQ(area->GetFactors(), FactorsOf({ { &u.metre, 2 }, { &u.second, 1 } }));
+    EXPECT_EQ(area->GetTerms(), TermsOf({ { &u.second, 1 }, { &u.kilometre, 2 } }));
 }
 
 TEST_F(UnitAlgebra, PointUnitsBecomeNormalWithOffsetZero)
@@ -94,7 +96,7 @@ TEST_F(UnitAlgebra, PowerZeroKeepsTermsAtPowerZeroAndDropsFactors)
 {
     const XkUnit unit = (u.kilometre / u.hour) ^ 0;
     EXPECT_TRUE(unit->GetFactors().isEmpty());
-    EXPECT_EQ(unit->GetTerms(), TermsOf({{&u.kilometre, 0}, {&u.hour, 0}}));
+    EXPECT_EQ(unit->GetTerms(), TermsOf({ { &u.kilometre, 0 }, { &u.hour, 0 } }));
     EXPECT_EQ(unit->Scale(), 1);
 }
 
@@ -102,15 +104,15 @@ TEST_F(UnitAlgebra, RealPowersRoundNearWholeNumbersAndTruncateOthers)
 {
     const XkUnit square = u.metre ^ 2;
     const XkUnit root = square ^ 0.5;
-    EXPECT_EQ(root->GetFactors(), FactorsOf({{&u.metre, 1}}));
-    EXPECT_EQ(root->GetTerms(), TermsOf({{&u.metre, 1}}));
+    EXPECT_EQ(root->GetFactors(), FactorsOf({ { &u.metre, 1 } }));
+    EXPECT_EQ(root->GetTerms(), TermsOf({ { &u.metre, 1 } }));
 
-    Factors hundred = FactorsOf({{&u.metre, 100}});
+    Factors hundred = FactorsOf({ { &u.metre, 100 } });
     hundred.Raise(0.57);
     EXPECT_EQ(hundred.front().m_Power, 57);
 
     const XkUnit half = u.metre.AsNormal() ^ 0.5;
-    EXPECT_EQ(half->GetFactors(), FactorsOf({{&u.metre, 0}}));
+    EXPECT_EQ(half->GetFactors(), FactorsOf({ { &u.metre, 0 } }));
     EXPECT_FALSE(u.metre.AsNormal()->CanRaise(0.5));
     EXPECT_TRUE(square->CanRaise(0.5));
     EXPECT_FALSE(u.celsius->CanRaise(1.0));
@@ -119,18 +121,18 @@ TEST_F(UnitAlgebra, RealPowersRoundNearWholeNumbersAndTruncateOthers)
 TEST_F(UnitAlgebra, RaisingTermsThatCannotBeRaisedWritesBaseUnits)
 {
     const XkUnit unit = (u.kilometre * u.kilometre * u.metre) ^ 0.5; // factors m^3, terms km^2 m^1
-    EXPECT_EQ(unit->GetFactors(), FactorsOf({{&u.metre, 1}}));
-    EXPECT_EQ(unit->GetTerms(), TermsOf({{&u.metre, 1}}));
+    EXPECT_EQ(unit->GetFactors(), FactorsOf({ { &u.metre, 1 } }));
+    EXPECT_EQ(unit->GetTerms(), TermsOf({ { &u.metre, 1 } }));
 }
 
 TEST_F(UnitAlgebra, SquareRootHalvesPowersAndWritesOddTermsInBaseUnits)
 {
     const XkUnit cube = (u.metre ^ 3).Sqrt();
-    EXPECT_EQ(cube->GetFactors(), FactorsOf({{&u.metre, 1}}));
+    EXPECT_EQ(cube->GetFactors(), FactorsOf({ { &u.metre, 1 } }));
     EXPECT_EQ(static_cast<const XkUnit::RUnit::FactorsBase&>(cube->GetTerms()), cube->GetFactors());
 
     const XkUnit kmSquared = (u.kilometre ^ 2).Sqrt();
-    EXPECT_EQ(kmSquared->GetTerms(), TermsOf({{&u.kilometre, 1}}));
+    EXPECT_EQ(kmSquared->GetTerms(), TermsOf({ { &u.kilometre, 1 } }));
     EXPECT_DOUBLE_EQ(kmSquared->Scale(), 1000);
 
     EXPECT_FALSE((u.metre ^ 3)->IsSquare());
@@ -140,7 +142,7 @@ TEST_F(UnitAlgebra, SquareRootHalvesPowersAndWritesOddTermsInBaseUnits)
 
 TEST_F(UnitAlgebra, NegativeOddPowersHalveTowardZero)
 {
-    Factors factors = FactorsOf({{&u.metre, -3}});
+    Factors factors = FactorsOf({ { &u.metre, -3 } });
     factors.Sqrt();
     EXPECT_EQ(factors.front().m_Power, -1);
 }
@@ -170,7 +172,7 @@ TEST_F(UnitAlgebra, KindChangesBuildNewRepresentations)
     const XkUnit step = u.day.DeriveNormalUnit(XkReal(7 * 86400.0));
     EXPECT_FALSE(step->IsPoint());
     EXPECT_EQ(step->Scale(), 7 * 86400.0);
-    EXPECT_EQ(step->GetTerms(), TermsOf({{&u.day, 1}}));
+    EXPECT_EQ(step->GetTerms(), TermsOf({ { &u.day, 1 } }));
 }
 
 TEST_F(UnitAlgebra, ScaleToTermsSharesTheUnitWhenTheScaleFits)
@@ -195,8 +197,8 @@ TEST_F(UnitAlgebra, StepUnits)
 
 TEST_F(UnitAlgebra, NamedUnitsAreWrittenAsThemselves)
 {
-    EXPECT_EQ(u.kilometre->GetTerms(), TermsOf({{&u.kilometre, 1}}));
-    EXPECT_EQ(u.kilometre->GetFactors(), FactorsOf({{&u.metre, 1}}));
+    EXPECT_EQ(u.kilometre->GetTerms(), TermsOf({ { &u.kilometre, 1 } }));
+    EXPECT_EQ(u.kilometre->GetFactors(), FactorsOf({ { &u.metre, 1 } }));
     EXPECT_TRUE(u.kilometre->IsAsWritten());
     EXPECT_TRUE(u.metre->Atomic());
     EXPECT_FALSE(u.kilometre->Atomic());
@@ -231,29 +233,29 @@ TEST_F(UnitAlgebra, EqualityComparesSpecialScalesByTheirCode)
 
 TEST_F(UnitAlgebra, CancelPowersMergesCompatibleTerms)
 {
-    Terms single = TermsOf({{&u.metre, 0}});
+    Terms single = TermsOf({ { &u.metre, 0 } });
     single.CancelPowers();
-    EXPECT_EQ(single, TermsOf({{&u.metre, 0}}));
+    EXPECT_EQ(single, TermsOf({ { &u.metre, 0 } }));
 
-    Terms ratio = TermsOf({{&u.kilometre, 1}, {&u.metre, -1}});
+    Terms ratio = TermsOf({ { &u.kilometre, 1 }, { &u.metre, -1 } });
     ratio.CancelPowers();
     EXPECT_TRUE(ratio.isEmpty());
 
-    Terms product = TermsOf({{&u.kilometre, 1}, {&u.metre, 1}});
+    Terms product = TermsOf({ { &u.kilometre, 1 }, { &u.metre, 1 } });
     product.CancelPowers();
-    EXPECT_EQ(product, TermsOf({{&u.kilometre, 2}}));
+    EXPECT_EQ(product, TermsOf({ { &u.kilometre, 2 } }));
 
-    Terms mixedKinds = TermsOf({{&u.hour, 1}, {&u.second, -1}}); // normal against point
+    Terms mixedKinds = TermsOf({ { &u.hour, 1 }, { &u.second, -1 } }); // normal against point
     mixedKinds.CancelPowers();
-    EXPECT_EQ(mixedKinds, TermsOf({{&u.hour, 1}, {&u.second, -1}}));
+    EXPECT_EQ(mixedKinds, TermsOf({ { &u.hour, 1 }, { &u.second, -1 } }));
 }
 
 TEST_F(UnitAlgebra, TermsScaleAndOffset)
 {
-    EXPECT_DOUBLE_EQ(TermsOf({{&u.kilometre, 2}, {&u.hour, -1}}).Scale(), 1e6 / 3600);
+    EXPECT_DOUBLE_EQ(TermsOf({ { &u.kilometre, 2 }, { &u.hour, -1 } }).Scale(), 1e6 / 3600);
     EXPECT_EQ(Terms().Scale(), 1);
-    EXPECT_EQ(TermsOf({{&u.celsius, 1}}).Offset(), 273.15);
-    EXPECT_EQ(TermsOf({{&u.celsius, 1}, {&u.metre, 1}}).Offset(), 0);
+    EXPECT_EQ(TermsOf({ { &u.celsius, 1 } }).Offset(), 273.15);
+    EXPECT_EQ(TermsOf({ { &u.celsius, 1 }, { &u.metre, 1 } }).Offset(), 0);
 }
 
 TEST_F(UnitAlgebra, TrimmingRemovesNumericTerms)
@@ -261,12 +263,12 @@ TEST_F(UnitAlgebra, TrimmingRemovesNumericTerms)
     const XkUnit percentMetre = u.percent * u.metre;
     ASSERT_TRUE(percentMetre->MustTrimTerms());
     const XkUnit trimmed = percentMetre.TrimTerms();
-    EXPECT_EQ(trimmed->GetTerms(), TermsOf({{&u.metre, 1}}));
+    EXPECT_EQ(trimmed->GetTerms(), TermsOf({ { &u.metre, 1 } }));
     EXPECT_EQ(trimmed->Scale(), 1);
     EXPECT_TRUE(trimmed->IsAsWritten());
 
     const XkUnit percentSquared = (u.percent * u.percent).TrimTerms();
-    EXPECT_EQ(percentSquared->GetTerms(), TermsOf({{&u.percent, 1}}));
+    EXPECT_EQ(percentSquared->GetTerms(), TermsOf({ { &u.percent, 1 } }));
     EXPECT_DOUBLE_EQ(percentSquared->Scale(), 0.01);
 
     EXPECT_TRUE((u.percent * u.perMille).TrimTerms()->GetTerms().isEmpty());
@@ -355,22 +357,22 @@ TEST_F(UnitQueries, FlowConversionAcrossCurrenciesAndTimeUnits)
     int secondsDifference = 0;
     const Factors euroPerDay = (u.euro / u.day)->GetFactors();
 
-    EXPECT_TRUE(euroPerDay.CanConvertFlow((u.dollar / u.month)->GetFactors(), currencyA, currencyB, currencyPower,
-                                          secondsDifference));
+    EXPECT_TRUE(euroPerDay.CanConvertFlow(
+        (u.dollar / u.month)->GetFactors(), currencyA, currencyB, currencyPower, secondsDifference));
     EXPECT_EQ(currencyA, &u.DefinitionOf(u.euro));
     EXPECT_EQ(currencyB, &u.DefinitionOf(u.dollar));
     EXPECT_EQ(currencyPower, 1);
     EXPECT_EQ(secondsDifference, 1);
 
-    EXPECT_TRUE(euroPerDay.CanConvertFlow((u.euro / u.month)->GetFactors(), currencyA, currencyB, currencyPower,
-                                          secondsDifference));
+    EXPECT_TRUE(euroPerDay.CanConvertFlow(
+        (u.euro / u.month)->GetFactors(), currencyA, currencyB, currencyPower, secondsDifference));
     EXPECT_EQ(currencyPower, 0);
     EXPECT_EQ(secondsDifference, 1);
 
-    EXPECT_FALSE(euroPerDay.CanConvertFlow((u.euro / (u.month ^ 2))->GetFactors(), currencyA, currencyB,
-                                           currencyPower, secondsDifference));
-    EXPECT_FALSE(euroPerDay.CanConvertFlow((u.euro / u.kilogram)->GetFactors(), currencyA, currencyB, currencyPower,
-                                           secondsDifference));
+    EXPECT_FALSE(euroPerDay.CanConvertFlow(
+        (u.euro / (u.month ^ 2))->GetFactors(), currencyA, currencyB, currencyPower, secondsDifference));
+    EXPECT_FALSE(euroPerDay.CanConvertFlow(
+        (u.euro / u.kilogram)->GetFactors(), currencyA, currencyB, currencyPower, secondsDifference));
 }
 
 TEST_F(UnitQueries, CurrencyConversionPairsOneCurrencyOnEachSide)
@@ -388,8 +390,7 @@ TEST_F(UnitQueries, CurrencyConversionPairsOneCurrencyOnEachSide)
     EXPECT_FALSE(u.euro->GetFactors().CanConvertCurrency(u.euro->GetFactors(), codeA, codeB, power));
     EXPECT_EQ(power, 0);
 
-    EXPECT_FALSE(
-        euroPerKilogram.CanConvertCurrency((u.dollar / (u.kilogram ^ 2))->GetFactors(), codeA, codeB, power));
+    EXPECT_FALSE(euroPerKilogram.CanConvertCurrency((u.dollar / (u.kilogram ^ 2))->GetFactors(), codeA, codeB, power));
 }
 
 TEST_F(UnitQueries, CurrencyConversionOfRatiosDependsOnTheOrderOfIds)
@@ -403,8 +404,7 @@ TEST_F(UnitQueries, CurrencyConversionOfRatiosDependsOnTheOrderOfIds)
     const char* codeB = nullptr;
     int power = 0;
     EXPECT_TRUE((eur / usdLow)->GetFactors().CanConvertCurrency((gbp / usdLow)->GetFactors(), codeA, codeB, power));
-    EXPECT_FALSE(
-        (eur / usdHigh)->GetFactors().CanConvertCurrency((gbp / usdHigh)->GetFactors(), codeA, codeB, power));
+    EXPECT_FALSE((eur / usdHigh)->GetFactors().CanConvertCurrency((gbp / usdHigh)->GetFactors(), codeA, codeB, power));
 }
 
 TEST_F(UnitQueries, CurrencyIdOfTheOnlyFactor)
@@ -438,7 +438,7 @@ TEST_F(UnitQueries, ReplaceCurrencyChangesFactorsAndTermsButNotTheScale)
     const XkUnitDefinition& dollar = u.DefinitionOf(u.dollar);
     const XkUnit replaced = flow.ReplaceCurrency(euro, dollar);
     EXPECT_EQ(replaced->GetFactors(), (u.dollar / u.day)->GetFactors());
-    EXPECT_EQ(replaced->GetTerms(), TermsOf({{&u.dollar, 1}, {&u.day, -1}}));
+    EXPECT_EQ(replaced->GetTerms(), TermsOf({ { &u.dollar, 1 }, { &u.day, -1 } }));
     EXPECT_EQ(replaced->Scale(), flow->Scale());
 
     EXPECT_TRUE(flow.ReplaceCurrency(euro, euro).IsSame(flow));
@@ -448,8 +448,8 @@ TEST_F(UnitQueries, ReplaceCurrencyChangesFactorsAndTermsButNotTheScale)
     EXPECT_TRUE(plain->IsEq(*u.kilometre, true));
     EXPECT_FALSE(plain->IsAsWritten());
 
-    Terms doubled = TermsOf({{&u.euro, 1}, {&u.day, -1}, {&u.euro, 1}});
-    EXPECT_EQ(doubled.ReplaceCurrency(euro, dollar), TermsOf({{&u.dollar, 2}, {&u.day, -1}}));
+    Terms doubled = TermsOf({ { &u.euro, 1 }, { &u.day, -1 }, { &u.euro, 1 } });
+    EXPECT_EQ(doubled.ReplaceCurrency(euro, dollar), TermsOf({ { &u.dollar, 2 }, { &u.day, -1 } }));
 }
 
 TEST_F(UnitQueries, SpecialFormats)

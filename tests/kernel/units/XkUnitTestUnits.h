@@ -8,7 +8,6 @@
 #include "kernel/units/XkUnitDefinition.h"
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -16,16 +15,24 @@ class XkTestUnits
 {
 public:
     XkTestUnits()
-        : metre(Basic(XkUnit::c_MetreId)), second(Basic(XkUnit::c_SecondId)), gram(Basic(XkUnit::c_GramId)),
-          kelvin(Basic(XkUnit::c_KelvinId)), month(Basic(XkUnit::c_MonthId)),
-          kilometre(Derived(metre.DerivePointUnit(XkReal(1000.0), XkReal(0.0)))), kilogram(Derived(gram.AsNormal() * XkReal(1000.0))),
-          minute(Derived(second.AsNormal() * XkReal(60.0))), hour(Derived(second.AsNormal() * XkReal(3600.0))),
-          day(Derived(second.AsNormal() * XkReal(86400.0))), year(Derived(month.AsNormal() * XkReal(12.0))),
-          celsius(Derived(kelvin.DerivePointUnit(XkReal(1.0), XkReal(273.15)))),
-          percent(Derived(XkUnit::DefaultUnit() * XkReal(0.01))), perMille(Derived(XkUnit::DefaultUnit() * XkReal(0.001))),
-          euro(Currency("EUR")), dollar(Currency("USD")), pound(Currency("GBP"))
-    {
-    }
+        : metre(Basic(XkUnit::c_MetreId))
+        , second(Basic(XkUnit::c_SecondId))
+        , gram(Basic(XkUnit::c_GramId))
+        , kelvin(Basic(XkUnit::c_KelvinId))
+        , month(Basic(XkUnit::c_MonthId))
+        , kilometre(Derived(metre.DerivePointUnit(XkReal(1000.0), XkReal(0.0))))
+        , kilogram(Derived(gram.AsNormal() * XkReal(1000.0)))
+        , minute(Derived(second.AsNormal() * XkReal(60.0)))
+        , hour(Derived(second.AsNormal() * XkReal(3600.0)))
+        , day(Derived(second.AsNormal() * XkReal(86400.0)))
+        , year(Derived(month.AsNormal() * XkReal(12.0)))
+        , celsius(Derived(kelvin.DerivePointUnit(XkReal(1.0), XkReal(273.15))))
+        , percent(Derived(XkUnit::DefaultUnit() * XkReal(0.01)))
+        , perMille(Derived(XkUnit::DefaultUnit() * XkReal(0.001)))
+        , euro(Currency("EUR"))
+        , dollar(Currency("USD"))
+        , pound(Currency("GBP"))
+    { }
 
     // The definition behind a named unit of this catalogue.
     const XkUnitDefinition& DefinitionOf(const XkUnit& unit) const { return *unit->GetTerms().front().m_Definition; }

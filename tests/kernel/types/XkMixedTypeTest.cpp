@@ -1,0 +1,123 @@
+// The mixed type: its shared special values (and the order in which the
+// native types come into being), wrapping, conversion and tokens.
+#include "kernel/types/XkMixedType.h"
+
+#include "XkTypeTestSupport.h"
+#include "kernel/language/XkTokenlist.h"
+#include "kernel/types/XkErrorType.h"
+#include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkLogicalType.h"
+#include "kernel/types/XkRealType.h"
+#include "kernel/types/XkStringType.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+// The indefinite mixed value holds the very indefinite value of the error
+// type.
+bool IndefiniteWrapsTheErrorTypes()
+{
+    const XkValue held = XkMixedType::IndefiniteValue()->Specific();
+    return !held.IsNull() && held.Get() == XkErrorType::IndefiniteValue().Get();
+}
+
+QString Written(const XkValue& value, bool parseable)
+{
+    FakeNamedObject context(QStringLiteral("x"));
+    XkTokenlist tokens(context, parseable, false);
+    XkMixedType::NativeBase()->ValueAsTokens(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace(), value);
+    return tokens.PlainText();
+}
+} // namespace
+
+// Each order of first use runs in a fresh process, where no native type
+// exists yet.
+TEST(XkMixedTypeCreation, IndefiniteHoldsTheErrorValueWhenTheMixedTypeComesFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool wraps = XkMixedType::NativeBase() && IndefiniteWrapsTheErrorTypes();
+            std::exit(wraps ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(XkMixedTypeCreation, IndefiniteHoldsTheErrorValueWhenTheErrorTypeComesFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool wraps = XkErrorType::NativeBase() && IndefiniteWrapsTheErrorTypes();
+            std::exit(wraps ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(XkMixedTypeCreation, InfinitiesHoldTheIntegerValues)
+{
+    EXPECT_TRUE(IndefiniteWrapsTheErrorTypes());
+    EXPECT_EQ(XkPlusInfinityMixedValue()->Specific().Get(), XkIntegerType::PlusInfinityValue().Get());
+    EXPECT_EQ(XkMinusInfinityMixedValue()->Specific().Get(), XkIntegerType::MinusInfinityValue().Get());
+    EXPECT_TRUE(XkEmptyMixedValue()->Specific().IsNull());
+    EXPECT_EQ(&XkEmptyMixedValue()->Type(), XkMixedType::NativeBase());
+}
+
+TEST(XkMixedTypeValues, ValuesAreWrappedAndUnwrapped)
+{
+    const XkMixedType& mixed = *XkMixedType::NativeBase();
+    EXPECT_EQ(mixed.CreateValue(mixed, XkValue()).Get(), XkMixedType::EmptyValue().Get());
+    const XkValue wrapped = mixed.CreateValue(XkIntegerType::One());
+    EXPECT_EQ(mixed.CreateValue(mixed, wrapped).Get(), wrapped.Get());
+
+    const XkValue fromReal = mixed.CreateValueFromReal(2.5);
+    const XkValue held = fromReal->Specific();
+    ASSERT_FALSE(held.IsNull());
+    EXPECT_EQ(&held->Type(), XkRealType::NativeBase());
+    EXPECT_EQ(double(held->Real()), 2.5);
+
+    // Nested wrappers are unwrapped to the most specific value.
+    const XkValue nested = mixed.CreateValue(wrapped);
+    EXPECT_EQ(mixed.CreateValue(*XkMixedType::NativeBase()->CreateSubset(), nested)->Specific().Get(),
+              XkIntegerType::One().Get());
+}
+
+TEST(XkMixedTypeValues, EmptyingASharedValueLeavesTheOriginal)
+{
+    const XkMixedType& mixed = *XkMixedType::NativeBase();
+    XkValue value = XkMixedType::PlusInfinityValue();
+    mixed.ValueAt(0, value);
+    EXPECT_NE(value.Get(), XkMixedType::PlusInfinityValue().Get());
+    EXPECT_TRUE(value->Specific().IsNull());
+    EXPECT_FALSE(XkMixedType::PlusInfinityValue()->Specific().IsNull());
+}
+
+TEST(XkMixedTypeValues, CompatibleNormalAcceptsEveryType)
+{
+    const XkMixedType& mixed = *XkMixedType::NativeBase();
+    EXPECT_TRUE(mixed.CompatibleNormal(*XkStringType::NativeBase()));
+    EXPECT_FALSE(mixed.Compatible(*XkStringType::NativeBase()));
+    EXPECT_TRUE(mixed[0].IsNull());
+    EXPECT_TRUE(mixed.First().IsNull());
+    EXPECT_TRUE(XkReal::IsIndefiniteCoded(mixed.RealOrdinalEx(XkIntegerType::One(), 0, 0)));
+    EXPECT_TRUE((mixed | mixed).IsNull());
+}
+
+TEST(XkMixedTypeText, EachValueIsWrittenByItsOwnType)
+{
+    const XkMixedType& mixed = *XkMixedType::NativeBase();
+    EXPECT_EQ(Written(XkMixedType::EmptyValue(), true), QStringLiteral("empty(mixed)"));
+    EXPECT_EQ(Written(XkMixedType::EmptyValue(), false), QString());
+    EXPECT_EQ(Written(XkValue(), true), QStringLiteral("empty(mixed)"));
+    EXPECT_EQ(Written(XkMixedType::IndefiniteValue(), true), QStringLiteral("indefinite(error)"));
+    EXPECT_EQ(Written(mixed.CreateValue(XkLogicalType::SharedValue(1)), true), QStringLiteral("true"));
+    EXPECT_EQ(Written(XkIntegerType::One(), true), QStringLiteral("1"));
+    // The mixed note is written even where other notes are left out.
+    FakeNamedObject context(QStringLiteral("x"));
+    XkTokenlist tokens(context, true, false);
+    tokens.SetOmitSpecialCast(true);
+    mixed.ValueAsTokens(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace(), XkValue());
+    EXPECT_EQ(tokens.PlainText(), QStringLiteral("empty(mixed)"));
+}
