@@ -503,7 +503,7 @@ XkConstPtr<XkType> XkSubsetType<T>::TrySimplify(const XkType& base, const T* ele
             const XkListType* list = base.IsBaseList() ? base.CastToList() : base.Base()->CastToList();
             if (first == 0 && int(count) == list->Cardinality())
                 return list;
-            return new XkListSubrangeType(const_cast<XkListType&>(*list), first, int(count), nullptr);
+            return NewListSubrange(*list, first, int(count));
         }
     } else if constexpr (std::is_same_v<T, XkReal>) {
         if (count < 2)

@@ -8,7 +8,6 @@
 
 #include "foundation/XkException.h"
 #include "kernel/model/XkNamedObject.h"
-#include "kernel/typedefs/XkListSubrangeType.h"
 #include "kernel/typedefs/XkListType.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkIntegerType.h"
@@ -177,6 +176,10 @@ T FromReal(const XkReal& x)
     else
         return XkError::CastFromReal(x);
 }
+
+// The run of count codes of a list from code first on, as a list subrange
+// without left-hand side; null where the list types offer no subrange.
+XkConstPtr<XkType> NewListSubrange(const XkListType& list, int first, int count);
 
 // A count of new positions as a non-negative integer code.
 inline int SaturatedCount(unsigned n)
@@ -471,9 +474,11 @@ XkConstPtr<XkType> XkSubsetType<T>::CreateLevel(unsigned level) const
         }
         if (codes.isEmpty())
             return {};
-        if (consecutive)
-            return new XkListSubrangeType(const_cast<XkListType&>(*levelList), codes.first(), int(codes.size()),
-                                          nullptr);
+        if (consecutive) {
+            XkConstPtr<XkType> run = XkSubsetDetail::NewListSubrange(*levelList, codes.first(), int(codes.size()));
+            if (run)
+                return run;
+        }
         return new XkSubsetType<XkEnumeration>(*levelList, codes, Fixpoints, nullptr);
     }
 }
@@ -704,9 +709,10 @@ XkConstPtr<XkType> XkSubsetType<T>::AppendNonSubset(const XkType& other) const
         for (int i = 0; i < count; ++i)
             elements.append(range->IntegerAt(i));
     } else if constexpr (std::is_same_v<T, XkEnumeration>) {
-        const XkListSubrangeType* range = other.CastToListSubrange();
-        const int count = range->Cardinality();
-        const int first = range->EnumerationAt(0);
+        // The cast refuses a type that is no list subrange.
+        other.CastToListSubrange();
+        const int count = other.Cardinality();
+        const int first = count > 0 ? int(other.EnumerationAt(0)) : 0;
         if (count < 1 || !(int(m_Elements.last()) < first))
             return {};
         elements.reserve(elements.size() + count);

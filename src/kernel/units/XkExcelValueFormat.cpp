@@ -2,14 +2,14 @@
 #include "kernel/units/XkExcelValueFormat.h"
 
 #include <QLatin1StringView>
-
 #include <algorithm>
 
 namespace {
 
 // The named formats, searched in this order (a longer name before the name
 // it contains).
-enum FormatNameId {
+enum FormatNameId
+{
     GeneralNumber,
     GeneralDate,
     General,
@@ -32,9 +32,24 @@ enum FormatNameId {
 };
 
 constexpr const char* c_FormatName[FormatNameCount] = {
-    "General Number", "General Date", "General",       "Long Date", "Medium Date", "Short Date",
-    "Long Time",      "Medium Time",  "Short Time",    "Euro Currency", "Currency", "Fixed",
-    "Standard",       "Percent",      "Scientific",    "Yes/No",    "True/False",  "On/Off",
+    "General Number",
+    "General Date",
+    "General",
+    "Long Date",
+    "Medium Date",
+    "Short Date",
+    "Long Time",
+    "Medium Time",
+    "Short Time",
+    "Euro Currency",
+    "Currency",
+    "Fixed",
+    "Standard",
+    "Percent",
+    "Scientific",
+    "Yes/No",
+    "True/False",
+    "On/Off",
 };
 
 const QString c_DayUnitText = QStringLiteral("_en_day");
@@ -44,8 +59,8 @@ const QString c_DayUnitText = QStringLiteral("_en_day");
 // currency; anything else is unknown (an empty text).
 QString CurrencyCodeOfSymbol(const QString& symbol)
 {
-    if (symbol.size() == 3 && std::all_of(symbol.cbegin(), symbol.cend(),
-                                          [](QChar c) { return c >= u'A' && c <= u'Z'; }))
+    if (symbol.size() == 3
+        && std::all_of(symbol.cbegin(), symbol.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; }))
         return symbol;
     struct SymbolCode
     {
@@ -53,10 +68,25 @@ QString CurrencyCodeOfSymbol(const QString& symbol)
         const char* code;
     };
     static constexpr SymbolCode c_Symbols[] = {
-        {u"\u20ac", "EUR"}, {u"\u00a3", "GBP"}, {u"$", "USD"},      {u"US$", "USD"},    {u"\u00a5", "JPY"},
-        {u"\u20b9", "INR"}, {u"\u20a9", "KRW"}, {u"\u20bd", "RUB"}, {u"\u20ba", "TRY"}, {u"\u20aa", "ILS"},
-        {u"\u20ab", "VND"}, {u"\u20b4", "UAH"}, {u"\u0e3f", "THB"}, {u"z\u0142", "PLN"}, {u"K\u010d", "CZK"},
-        {u"R$", "BRL"},     {u"Fr.", "CHF"},    {u"\u20b1", "PHP"}, {u"\u20a6", "NGN"},
+        { u"\u20ac", "EUR" },
+        { u"\u00a3", "GBP" },
+        { u"$", "USD" },
+        { u"US$", "USD" },
+        { u"\u00a5", "JPY" },
+        { u"\u20b9", "INR" },
+        { u"\u20a9", "KRW" },
+        { u"\u20bd", "RUB" },
+        { u"\u20ba", "TRY" },
+        { u"\u20aa", "ILS" },
+        { u"\u20ab", "VND" },
+        { u"\u20b4", "UAH" },
+        { u"\u0e3f", "THB" },
+        { u"z\u0142", "PLN" },
+        { u"K\u010d", "CZK" },
+        { u"R$", "BRL" },
+        { u"Fr.", "CHF" },
+        { u"\u20b1", "PHP" },
+        { u"\u20a6", "NGN" },
     };
     for (const SymbolCode& entry : c_Symbols) {
         if (symbol == QStringView(entry.symbol))
@@ -77,14 +107,14 @@ XkExcelValueFormat::XkExcelValueFormat()
     m_NumberTemplate.SetUseCustomFormat(false);
 }
 
-XkExcelValueFormat::XkExcelValueFormat(const QString& code, bool quarterCodes, const QString& currencyText,
-                                       const QString& dateUnitText)
+XkExcelValueFormat::XkExcelValueFormat(
+    const QString& code, bool quarterCodes, const QString& currencyText, const QString& dateUnitText)
 {
     Set(code, quarterCodes, currencyText, dateUnitText);
 }
 
-void XkExcelValueFormat::Set(const QString& code, bool quarterCodes, const QString& currencyText,
-                             const QString& dateUnitText)
+void XkExcelValueFormat::Set(
+    const QString& code, bool quarterCodes, const QString& currencyText, const QString& dateUnitText)
 {
     Reset();
     m_QuarterCodes = quarterCodes;
@@ -260,7 +290,9 @@ void XkExcelValueFormat::ParseFormatNames(const QString& currencyText, const QSt
             m_NamedDigitCount[ExponentPart] = exponent;
         };
         switch (FormatNameId(id)) {
-        case GeneralNumber: m_NamedDigitCount[IntegerPart] = 1; break;
+        case GeneralNumber:
+            m_NamedDigitCount[IntegerPart] = 1;
+            break;
         case GeneralDate:
             m_UnitText = dateUnitText;
             setDate(XkNumberTemplate::Date);
@@ -558,7 +590,8 @@ int XkExcelValueFormat::TypeFamily() const
     int dateItems = 0;
     for (QChar c : m_Pattern) {
         switch (c.unicode()) {
-        case NumberItem: break;
+        case NumberItem:
+            break;
         case MonthItem:
             if (m_MonthCount >= 3)
                 return textFamily;
@@ -569,8 +602,11 @@ int XkExcelValueFormat::TypeFamily() const
         case MinuteItem:
         case QuarterItem:
         case SecondItem:
-        case YearItem: ++dateItems; break;
-        default: return textFamily;
+        case YearItem:
+            ++dateItems;
+            break;
+        default:
+            return textFamily;
         }
     }
     if (dateItems > 1)
@@ -604,12 +640,12 @@ bool XkExcelValueFormat::IsMonthSpanFormat() const
 bool XkExcelValueFormat::IsRealFormat() const
 {
     const bool noDateParts = m_YearCount + m_QuarterCount + m_MonthCount + m_DayCount + m_WeekdayCount + m_HourCount
-                                 + m_MinuteCount + m_SecondCount
-                             == 0;
+            + m_MinuteCount + m_SecondCount
+        == 0;
     const int integerDigits = m_ZeroCount[IntegerPart] + m_QuestionCount[IntegerPart] + m_HashCount[IntegerPart]
-                              + m_NamedDigitCount[IntegerPart];
+        + m_NamedDigitCount[IntegerPart];
     int otherDigits = 0;
-    for (int part : {DecimalsPart, ExponentPart})
+    for (int part : { DecimalsPart, ExponentPart })
         otherDigits += m_ZeroCount[part] + m_QuestionCount[part] + m_HashCount[part] + m_NamedDigitCount[part];
     return noDateParts && integerDigits > 0 && (m_Scale != 1.0 || otherDigits > 0);
 }
@@ -617,12 +653,12 @@ bool XkExcelValueFormat::IsRealFormat() const
 bool XkExcelValueFormat::IsIntegerFormat() const
 {
     const bool noDateParts = m_YearCount + m_QuarterCount + m_MonthCount + m_DayCount + m_WeekdayCount + m_HourCount
-                                 + m_MinuteCount + m_SecondCount
-                             == 0;
+            + m_MinuteCount + m_SecondCount
+        == 0;
     const int integerDigits = m_ZeroCount[IntegerPart] + m_QuestionCount[IntegerPart] + m_HashCount[IntegerPart]
-                              + m_NamedDigitCount[IntegerPart];
+        + m_NamedDigitCount[IntegerPart];
     int otherDigits = 0;
-    for (int part : {DecimalsPart, ExponentPart})
+    for (int part : { DecimalsPart, ExponentPart })
         otherDigits += m_ZeroCount[part] + m_QuestionCount[part] + m_HashCount[part] + m_NamedDigitCount[part];
     return m_Scale == 1.0 && noDateParts && integerDigits > 0 && otherDigits == 0;
 }

@@ -24,7 +24,8 @@ class XkExcelValueFormat
 {
 public:
     // Item codes of the pattern.
-    enum ItemCode : char16_t {
+    enum ItemCode : char16_t
+    {
         DayItem = 4,
         HourItem = 8,
         MonthItem = 12,
@@ -36,7 +37,12 @@ public:
         YearItem = 25,
     };
     // Where digit placeholders are counted.
-    enum NumberPart { IntegerPart = 0, DecimalsPart = 1, ExponentPart = 2 };
+    enum NumberPart
+    {
+        IntegerPart = 0,
+        DecimalsPart = 1,
+        ExponentPart = 2
+    };
 
     class Scanner;
     class StringScanner;
@@ -44,8 +50,8 @@ public:
     XkExcelValueFormat();
     // currencyText is the unit text of the named format "Currency",
     // dateUnitText that of codes with date parts ("EUR" and "@_en_day").
-    XkExcelValueFormat(const QString& code, bool quarterCodes, const QString& currencyText,
-                       const QString& dateUnitText);
+    XkExcelValueFormat(
+        const QString& code, bool quarterCodes, const QString& currencyText, const QString& dateUnitText);
     void Set(const QString& code, bool quarterCodes, const QString& currencyText, const QString& dateUnitText);
     // Set with the current quarter-codes flag, "EUR" and "@_en_day".
     XkExcelValueFormat& operator=(const QString& code);
@@ -118,7 +124,15 @@ public:
     XkInteger ScanInteger(const QString& text, const XkLocaleInfo& locale, bool& ok) const;
 
 private:
-    enum ValueKind { RealKind, IntegerKind, TimeKind, TimeSpanKind, MonthKind, MonthSpanKind };
+    enum ValueKind
+    {
+        RealKind,
+        IntegerKind,
+        TimeKind,
+        TimeSpanKind,
+        MonthKind,
+        MonthSpanKind
+    };
     struct Parts;
 
     void Reset();
@@ -144,10 +158,10 @@ private:
     bool m_FractionSeen = false;
     bool m_ElapsedSeen = false;
     qint32 m_NumberPart = IntegerPart;
-    qint32 m_ZeroCount[3] = {0, 0, 0};
-    qint32 m_QuestionCount[3] = {0, 0, 0};
-    qint32 m_HashCount[3] = {0, 0, 0};
-    qint32 m_NamedDigitCount[3] = {0, 0, 0};
+    qint32 m_ZeroCount[3] = { 0, 0, 0 };
+    qint32 m_QuestionCount[3] = { 0, 0, 0 };
+    qint32 m_HashCount[3] = { 0, 0, 0 };
+    qint32 m_NamedDigitCount[3] = { 0, 0, 0 };
     qint32 m_YearCount = 0;
     qint32 m_QuarterCount = 0;
     qint32 m_MonthCount = 0;
@@ -215,9 +229,11 @@ class XkExcelValueFormat::StringScanner
 {
 public:
     StringScanner(const QString& text, const XkLocaleInfo& locale, const XkExcelValueFormat& format)
-        : m_Text(text), m_Locale(locale), m_Format(format), m_Length(qint32(text.size()))
-    {
-    }
+        : m_Text(text)
+        , m_Locale(locale)
+        , m_Format(format)
+        , m_Length(qint32(text.size()))
+    { }
 
     // An integer of at most count digits when the next element of the
     // pattern begins with digits; an optional sign is skipped.

@@ -1,7 +1,6 @@
 // XkExcelValueFormat: writing values under a format code and reading them back.
-#include "kernel/units/XkExcelValueFormat.h"
-
 #include "foundation/XkSimpleType.h"
+#include "kernel/units/XkExcelValueFormat.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkLocaleModel.h"
@@ -9,28 +8,27 @@
 #include "kernel/units/XkUnit.h"
 
 #include <QDebug>
-
 #include <cmath>
 #include <limits>
 
 // The parts of the value being written; which are set depends on its kind.
 struct XkExcelValueFormat::Parts
 {
-    double number = 0;  // the real, or what the number item shows
+    double number = 0; // the real, or what the number item shows
     int integer = 0;
     int year = 0;
-    int month = 0;      // 0 to 11
+    int month = 0; // 0 to 11
     int day = 1;
-    int weekday = 0;    // 0 Monday
-    double hours = 0;   // 0 to 23 for a time, any whole number for a span
+    int weekday = 0; // 0 Monday
+    double hours = 0; // 0 to 23 for a time, any whole number for a span
     int minute = 0;
     double seconds = 0;
-    double months = 0;  // a month span
+    double months = 0; // a month span
 };
 
 namespace {
 
-const char* const c_KindName[] = {"XkReal", "XkInteger", "XkTime", "XkTimeSpan", "XkMonth", "XkMonthSpan"};
+const char* const c_KindName[] = { "XkReal", "XkInteger", "XkTime", "XkTimeSpan", "XkMonth", "XkMonthSpan" };
 
 // A whole number in ASCII digits with leading zeros up to width.
 QString Padded(double value, int width)
@@ -52,8 +50,8 @@ bool IsEmptyOrIndefinite(double x)
 }
 
 // Powers of ten a double holds exactly.
-constexpr double c_ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double c_ExactPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+    1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
 
 double ScaleByPowerOfTen(double mantissa, int power)
 {
@@ -81,8 +79,7 @@ QString XkExcelValueFormat::WritePattern(const XkLocaleInfo& locale, ValueKind k
     return text;
 }
 
-QString XkExcelValueFormat::WriteItem(const XkLocaleInfo& locale, ValueKind kind, const Parts& parts,
-                                      QChar item) const
+QString XkExcelValueFormat::WriteItem(const XkLocaleInfo& locale, ValueKind kind, const Parts& parts, QChar item) const
 {
     const bool time = kind == TimeKind;
     const bool month = kind == MonthKind;
@@ -257,36 +254,34 @@ QString XkExcelValueFormat::Format(const XkLocaleInfo& locale, const XkMonthSpan
 // ---------------------------------------------------------------------------
 // Reading: the public readers
 
-XkTime XkExcelValueFormat::ScanTime(const QString& text, const XkLocaleInfo& locale, const XkUnit& unit,
-                                    bool& ok) const
+XkTime XkExcelValueFormat::ScanTime(const QString& text, const XkLocaleInfo& locale, const XkUnit& unit, bool& ok) const
 {
     Scanner scanner(*this, locale, text);
     return scanner.ScanTime(unit, ok);
 }
 
-XkTimeSpan XkExcelValueFormat::ScanTimeSpan(const QString& text, const XkLocaleInfo& locale, const XkUnit& unit,
-                                            bool& ok) const
+XkTimeSpan XkExcelValueFormat::ScanTimeSpan(
+    const QString& text, const XkLocaleInfo& locale, const XkUnit& unit, bool& ok) const
 {
     Scanner scanner(*this, locale, text);
     return scanner.ScanTimeSpan(unit, ok);
 }
 
-XkMonth XkExcelValueFormat::ScanMonthTime(const QString& text, const XkLocaleInfo& locale, const XkUnit& unit,
-                                          bool& ok) const
+XkMonth XkExcelValueFormat::ScanMonthTime(
+    const QString& text, const XkLocaleInfo& locale, const XkUnit& unit, bool& ok) const
 {
     Scanner scanner(*this, locale, text);
     return XkMonth(scanner.ScanTime(unit, ok));
 }
 
-XkMonthSpan XkExcelValueFormat::ScanMonthSpan(const QString& text, const XkLocaleInfo& locale, const XkUnit& unit,
-                                              bool& ok) const
+XkMonthSpan XkExcelValueFormat::ScanMonthSpan(
+    const QString& text, const XkLocaleInfo& locale, const XkUnit& unit, bool& ok) const
 {
     Scanner scanner(*this, locale, text);
     return scanner.ScanMonthSpan(unit, ok);
 }
 
-XkReal XkExcelValueFormat::ScanReal(const QString& text, const XkLocaleInfo& locale, const XkUnit& unit,
-                                    bool& ok) const
+XkReal XkExcelValueFormat::ScanReal(const QString& text, const XkLocaleInfo& locale, const XkUnit& unit, bool& ok) const
 {
     Scanner scanner(*this, locale, text);
     return scanner.ScanReal(unit, ok);
@@ -301,11 +296,11 @@ XkInteger XkExcelValueFormat::ScanInteger(const QString& text, const XkLocaleInf
 // ---------------------------------------------------------------------------
 // Scanner
 
-XkExcelValueFormat::Scanner::Scanner(const XkExcelValueFormat& format, const XkLocaleInfo& locale,
-                                     const QString& text)
-    : m_Format(format), m_Locale(locale), m_Text(text)
-{
-}
+XkExcelValueFormat::Scanner::Scanner(const XkExcelValueFormat& format, const XkLocaleInfo& locale, const QString& text)
+    : m_Format(format)
+    , m_Locale(locale)
+    , m_Text(text)
+{ }
 
 qint32 XkExcelValueFormat::Scanner::Scan(bool allowFraction)
 {
@@ -326,10 +321,18 @@ qint32 XkExcelValueFormat::Scanner::Scan(bool allowFraction)
         const QChar next = index + 1 < pattern.size() ? pattern[index + 1] : QChar();
         bool read = true;
         switch (element.unicode()) {
-        case DayItem: read = scanner.Scan(m_Day, m_Format.m_DayCount, next); break;
-        case HourItem: read = scanner.Scan(m_Hour, m_Format.m_HourCount, next); break;
-        case MinuteItem: read = scanner.Scan(m_Minute, m_Format.m_MinuteCount, next); break;
-        case YearItem: read = scanner.Scan(m_Year, m_Format.m_YearCount, next); break;
+        case DayItem:
+            read = scanner.Scan(m_Day, m_Format.m_DayCount, next);
+            break;
+        case HourItem:
+            read = scanner.Scan(m_Hour, m_Format.m_HourCount, next);
+            break;
+        case MinuteItem:
+            read = scanner.Scan(m_Minute, m_Format.m_MinuteCount, next);
+            break;
+        case YearItem:
+            read = scanner.Scan(m_Year, m_Format.m_YearCount, next);
+            break;
         case MonthItem:
             read = m_Format.m_MonthCount >= 3 ? scanner.ScanMonthName(m_Month, m_Format.m_MonthCount, next)
                                               : scanner.Scan(m_Month, m_Format.m_MonthCount, next);
@@ -341,8 +344,12 @@ qint32 XkExcelValueFormat::Scanner::Scan(bool allowFraction)
                 m_Month = 3 * quarter - 2;
             break;
         }
-        case NumberItem: read = scanner.Scan(m_Number, allowFraction); break;
-        case SecondItem: read = scanner.Scan(m_Seconds, allowFraction); break;
+        case NumberItem:
+            read = scanner.Scan(m_Number, allowFraction);
+            break;
+        case SecondItem:
+            read = scanner.Scan(m_Seconds, allowFraction);
+            break;
         default:
             if (element.unicode() >= 0x20) {
                 read = scanner.At() == element;
@@ -383,7 +390,7 @@ double XkExcelValueFormat::Scanner::InBaseUnits(const XkUnit& unit) const
 XkTime XkExcelValueFormat::Scanner::ComponentTime() const
 {
     return XkTime(XkInteger(m_Year), XkEnumeration(m_Month - 1), XkInteger(m_Day), XkInteger(m_Hour),
-                  XkInteger(m_Minute), XkReal(m_Seconds));
+        XkInteger(m_Minute), XkReal(m_Seconds));
 }
 
 XkTime XkExcelValueFormat::Scanner::ScanTime(const XkUnit& unit, bool& ok)
@@ -478,9 +485,12 @@ bool XkExcelValueFormat::StringScanner::NextIsNumeric(QChar next) const
     case NumberItem:
     case QuarterItem:
     case SecondItem:
-    case YearItem: return true;
-    case MonthItem: return m_Format.m_MonthCount < 3;
-    default: return next.unicode() >= 0x20 && next.isDigit();
+    case YearItem:
+        return true;
+    case MonthItem:
+        return m_Format.m_MonthCount < 3;
+    default:
+        return next.unicode() >= 0x20 && next.isDigit();
     }
 }
 

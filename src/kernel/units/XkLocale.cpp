@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
-
 #include <algorithm>
 #include <cstring>
 
@@ -133,9 +132,10 @@ XkLocale::KeyedMap& XkLocale::Currencies()
 }
 
 XkLocale::KeyedIterator::KeyedIterator(const KeyedMap& map, const QString& key)
-    : m_Position(map.lowerBound(key)), m_End(map.cend()), m_Key(key)
-{
-}
+    : m_Position(map.lowerBound(key))
+    , m_End(map.cend())
+    , m_Key(key)
+{ }
 
 namespace {
 
@@ -154,29 +154,125 @@ struct CountryInfoRow
 };
 
 constexpr CountryInfoRow c_CountryInfo[] = {
-    {"AE", 971}, {"AL", 355}, {"AM", 374}, {"AR", 54},  {"AT", 43},  {"AU", 61},  {"AZ", 994}, {"BE", 32},
-    {"BG", 359}, {"BH", 973}, {"BN", 673}, {"BO", 591}, {"BR", 55},  {"BY", 375}, {"BZ", 501}, {"CA", 2},
-    {"CH", 41},  {"CL", 56},  {"CN", 86},  {"CO", 57},  {"CR", 506}, {"CZ", 420}, {"DE", 49},  {"DK", 45},
-    {"DO", 1},   {"DZ", 213}, {"EC", 593}, {"EE", 372}, {"EG", 20},  {"ES", 34},  {"FI", 358}, {"FO", 298},
-    {"FR", 33},  {"GB", 44},  {"GE", 995}, {"GR", 30},  {"GT", 502}, {"HK", 852}, {"HN", 504}, {"HR", 385},
-    {"HU", 36},  {"ID", 62},  {"IE", 353}, {"IL", 972}, {"IN", 91},  {"IQ", 964}, {"IR", 981}, {"IS", 354},
-    {"IT", 39},  {"JM", 1},   {"JO", 962}, {"JP", 81},  {"KE", 254}, {"KG", 996}, {"KR", 82},  {"KW", 965},
-    {"KZ", 7},   {"LB", 961}, {"LI", 41},  {"LT", 370}, {"LU", 352}, {"LV", 371}, {"LY", 218}, {"MA", 212},
-    {"MC", 33},  {"MK", 389}, {"MN", 976}, {"MO", 853}, {"MV", 960}, {"MX", 52},  {"MY", 60},  {"NI", 505},
-    {"NL", 31},  {"NO", 47},  {"NZ", 64},  {"OM", 968}, {"PA", 507}, {"PE", 51},  {"PH", 63},  {"PK", 92},
-    {"PL", 48},  {"PR", 1},   {"PT", 351}, {"PY", 595}, {"QA", 974}, {"RO", 40},  {"RU", 7},   {"RU", 7},
-    {"SA", 966}, {"SE", 46},  {"SG", 65},  {"SI", 386}, {"SK", 421}, {"SR", 385}, {"SV", 503}, {"SY", 963},
-    {"TH", 874}, {"TN", 216}, {"TR", 90},  {"TT", 1},   {"TW", 886}, {"UA", 380}, {"US", 1},   {"UY", 598},
-    {"UZ", 7},   {"VE", 58},  {"VN", 84},  {"YE", 967}, {"ZA", 27},  {"ZW", 263},
+    { "AE", 971 },
+    { "AL", 355 },
+    { "AM", 374 },
+    { "AR", 54 },
+    { "AT", 43 },
+    { "AU", 61 },
+    { "AZ", 994 },
+    { "BE", 32 },
+    { "BG", 359 },
+    { "BH", 973 },
+    { "BN", 673 },
+    { "BO", 591 },
+    { "BR", 55 },
+    { "BY", 375 },
+    { "BZ", 501 },
+    { "CA", 2 },
+    { "CH", 41 },
+    { "CL", 56 },
+    { "CN", 86 },
+    { "CO", 57 },
+    { "CR", 506 },
+    { "CZ", 420 },
+    { "DE", 49 },
+    { "DK", 45 },
+    { "DO", 1 },
+    { "DZ", 213 },
+    { "EC", 593 },
+    { "EE", 372 },
+    { "EG", 20 },
+    { "ES", 34 },
+    { "FI", 358 },
+    { "FO", 298 },
+    { "FR", 33 },
+    { "GB", 44 },
+    { "GE", 995 },
+    { "GR", 30 },
+    { "GT", 502 },
+    { "HK", 852 },
+    { "HN", 504 },
+    { "HR", 385 },
+    { "HU", 36 },
+    { "ID", 62 },
+    { "IE", 353 },
+    { "IL", 972 },
+    { "IN", 91 },
+    { "IQ", 964 },
+    { "IR", 981 },
+    { "IS", 354 },
+    { "IT", 39 },
+    { "JM", 1 },
+    { "JO", 962 },
+    { "JP", 81 },
+    { "KE", 254 },
+    { "KG", 996 },
+    { "KR", 82 },
+    { "KW", 965 },
+    { "KZ", 7 },
+    { "LB", 961 },
+    { "LI", 41 },
+    { "LT", 370 },
+    { "LU", 352 },
+    { "LV", 371 },
+    { "LY", 218 },
+    { "MA", 212 },
+    { "MC", 33 },
+    { "MK", 389 },
+    { "MN", 976 },
+    { "MO", 853 },
+    { "MV", 960 },
+    { "MX", 52 },
+    { "MY", 60 },
+    { "NI", 505 },
+    { "NL", 31 },
+    { "NO", 47 },
+    { "NZ", 64 },
+    { "OM", 968 },
+    { "PA", 507 },
+    { "PE", 51 },
+    { "PH", 63 },
+    { "PK", 92 },
+    { "PL", 48 },
+    { "PR", 1 },
+    { "PT", 351 },
+    { "PY", 595 },
+    { "QA", 974 },
+    { "RO", 40 },
+    { "RU", 7 },
+    { "RU", 7 },
+    { "SA", 966 },
+    { "SE", 46 },
+    { "SG", 65 },
+    { "SI", 386 },
+    { "SK", 421 },
+    { "SR", 385 },
+    { "SV", 503 },
+    { "SY", 963 },
+    { "TH", 874 },
+    { "TN", 216 },
+    { "TR", 90 },
+    { "TT", 1 },
+    { "TW", 886 },
+    { "UA", 380 },
+    { "US", 1 },
+    { "UY", 598 },
+    { "UZ", 7 },
+    { "VE", 58 },
+    { "VN", 84 },
+    { "YE", 967 },
+    { "ZA", 27 },
+    { "ZW", 263 },
 };
 
 int LookUpCountryNumber(const QString& countryCode)
 {
     const QByteArray code = countryCode.toLatin1();
     const auto row = std::lower_bound(std::begin(c_CountryInfo), std::end(c_CountryInfo), code,
-                                      [](const CountryInfoRow& entry, const QByteArray& key) {
-                                          return std::strcmp(entry.code, key.constData()) < 0;
-                                      });
+        [](const CountryInfoRow& entry, const QByteArray& key) {
+            return std::strcmp(entry.code, key.constData()) < 0;
+        });
     if (row == std::end(c_CountryInfo) || code != row->code)
         return -1;
     return row->number;
@@ -184,16 +280,15 @@ int LookUpCountryNumber(const QString& countryCode)
 
 } // namespace
 
-const XkLocale::SingularZeroEntry XkLocale::c_SingularZero[] = {{"pt", "BR"}, {"fr", ""}, {nullptr, nullptr}};
+const XkLocale::SingularZeroEntry XkLocale::c_SingularZero[] = { { "pt", "BR" }, { "fr", "" }, { nullptr, nullptr } };
 
-const char* const XkLocale::c_EnglishMonthNames[12] = {"January", "February", "March",     "April",
-                                                        "May",     "June",     "July",      "August",
-                                                        "September", "October", "November", "December"};
-const char* const XkLocale::c_EnglishShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const XkLocale::c_EnglishDayNames[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                                     "Friday", "Saturday", "Sunday"};
-const char* const XkLocale::c_EnglishShortDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+const char* const XkLocale::c_EnglishMonthNames[12] = { "January", "February", "March", "April", "May", "June", "July",
+    "August", "September", "October", "November", "December" };
+const char* const XkLocale::c_EnglishShortMonthNames[12]
+    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+const char* const XkLocale::c_EnglishDayNames[7]
+    = { "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday" };
+const char* const XkLocale::c_EnglishShortDayNames[7] = { "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" };
 
 void XkLocale::SetMessageHook(MessageHook hook)
 {
@@ -204,7 +299,8 @@ void XkLocale::SetMessageHook(MessageHook hook)
 // XkLocale
 
 XkLocale::XkLocale(const XkLocaleId& id, const QLocale& platformLocale, const QString& currencyEnglishName)
-    : m_PlatformLocale(platformLocale), m_Id(id)
+    : m_PlatformLocale(platformLocale)
+    , m_Id(id)
 {
     m_CountryNumber = LookUpCountryNumber(id.Country());
     for (const SingularZeroEntry* entry = c_SingularZero; entry->language; ++entry) {
@@ -217,7 +313,7 @@ XkLocale::XkLocale(const XkLocaleId& id, const QLocale& platformLocale, const QS
     m_CurrencySymbol = platformLocale.currencySymbol(QLocale::CurrencySymbol);
     m_CurrencyName = platformLocale.currencySymbol(QLocale::CurrencyDisplayName);
     m_CurrencyEnglishName = currencyEnglishName;
-    for (QString* text : {&m_CurrencySymbol, &m_CurrencyName, &m_CurrencyEnglishName}) {
+    for (QString* text : { &m_CurrencySymbol, &m_CurrencyName, &m_CurrencyEnglishName }) {
         if (text->isEmpty())
             *text = m_CurrencyCode;
     }
@@ -260,13 +356,13 @@ void XkLocale::Init()
         return;
     done = true;
 
-    const QList<QLocale> all = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
-                                                        QLocale::AnyTerritory);
+    const QList<QLocale> all
+        = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
     QHash<QString, QString> englishCurrencyNames;
     for (const QLocale& locale : all) {
         if (locale.language() == QLocale::English)
-            englishCurrencyNames.insert(locale.currencySymbol(QLocale::CurrencyIsoCode),
-                                        locale.currencySymbol(QLocale::CurrencyDisplayName));
+            englishCurrencyNames.insert(
+                locale.currencySymbol(QLocale::CurrencyIsoCode), locale.currencySymbol(QLocale::CurrencyDisplayName));
     }
     for (const QLocale& listed : all) {
         const QLocale built(listed.language(), listed.territory());
@@ -319,8 +415,8 @@ XkLocale* XkLocale::Acquire(const XkLocaleId& id)
 {
     if (XkLocale* found = Find(id))
         return found;
-    const QString message = QCoreApplication::translate("XkLocale", "Creating non-OS locale %1.")
-                                .arg(id.Language() + id.Country());
+    const QString message
+        = QCoreApplication::translate("XkLocale", "Creating non-OS locale %1.").arg(id.Language() + id.Country());
     if (MessageHookSlot())
         MessageHookSlot()(message);
     auto* created = new XkLocale(id, QLocale(QLocale::C, QLocale::AnyTerritory), QString());

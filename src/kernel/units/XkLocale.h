@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringView>
 #include <QVector>
-
 #include <functional>
 
 // A language code (lower case, empty for the neutral language) with an
@@ -22,11 +21,14 @@ public:
     // even when it fails.
     XkLocaleId(const QString& text);
     XkLocaleId(QStringView text);
-    XkLocaleId(const QString& language, const QString& country) : m_Language(language), m_Country(country) {}
+    XkLocaleId(const QString& language, const QString& country)
+        : m_Language(language)
+        , m_Country(country)
+    { }
     XkLocaleId(QStringView language, QStringView country)
-        : m_Language(language.toString()), m_Country(country.toString())
-    {
-    }
+        : m_Language(language.toString())
+        , m_Country(country.toString())
+    { }
 
     // Fills both codes; true when the whole text was read.
     static bool Split(const QString& text, QString& language, QString& country);
@@ -101,25 +103,31 @@ public:
     class CountryIterator : public KeyedIterator
     {
     public:
-        CountryIterator(const KeyedMap& map, const QString& languageCode) : KeyedIterator(map, languageCode) {}
+        CountryIterator(const KeyedMap& map, const QString& languageCode)
+            : KeyedIterator(map, languageCode)
+        { }
     };
     class LanguageIterator : public KeyedIterator
     {
     public:
-        LanguageIterator(const KeyedMap& map, const QString& countryCode) : KeyedIterator(map, countryCode) {}
+        LanguageIterator(const KeyedMap& map, const QString& countryCode)
+            : KeyedIterator(map, countryCode)
+        { }
     };
     class CurrencyIterator : public KeyedIterator
     {
     public:
-        CurrencyIterator(const KeyedMap& map, const QString& currencyCode) : KeyedIterator(map, currencyCode) {}
+        CurrencyIterator(const KeyedMap& map, const QString& currencyCode)
+            : KeyedIterator(map, currencyCode)
+        { }
     };
     class LocaleIterator
     {
     public:
         explicit LocaleIterator(const LocaleCollection& collection)
-            : m_Position(collection.cbegin()), m_End(collection.cend())
-        {
-        }
+            : m_Position(collection.cbegin())
+            , m_End(collection.cend())
+        { }
         bool AtEnd() const { return m_Position == m_End; }
         XkLocale* operator*() const { return m_Position.value(); }
         LocaleIterator& operator++()

@@ -24,23 +24,23 @@ XkNumberTemplate InitialNumberTemplate()
 } // namespace
 
 XkLocaleInfo::XkLocaleInfo(XkLocale& locale, XkLocaleModel* model, bool postponeRefresh)
-    : m_Locale(&locale),
-      m_Model(model),
-      m_ListSep(u','),
-      m_GroupSep(u','),
-      m_DecimalSep(u'.'),
-      m_TimeSep(u':'),
-      m_AmText(QStringLiteral("am")),
-      m_PmText(QStringLiteral("pm")),
-      m_TwoDigitHours(true),
-      m_Clock24(true),
-      m_AmPmFirst(false),
-      m_Grouping(QStringLiteral("3;0")),
-      m_RowLetter(u'R'),
-      m_ColumnLetter(u'C'),
-      m_NumberTemplate(InitialNumberTemplate()),
-      m_LongDate(c_NeutralLongDate),
-      m_ShortDate(c_NeutralShortDate)
+    : m_Locale(&locale)
+    , m_Model(model)
+    , m_ListSep(u',')
+    , m_GroupSep(u',')
+    , m_DecimalSep(u'.')
+    , m_TimeSep(u':')
+    , m_AmText(QStringLiteral("am"))
+    , m_PmText(QStringLiteral("pm"))
+    , m_TwoDigitHours(true)
+    , m_Clock24(true)
+    , m_AmPmFirst(false)
+    , m_Grouping(QStringLiteral("3;0"))
+    , m_RowLetter(u'R')
+    , m_ColumnLetter(u'C')
+    , m_NumberTemplate(InitialNumberTemplate())
+    , m_LongDate(c_NeutralLongDate)
+    , m_ShortDate(c_NeutralShortDate)
 {
     if (!postponeRefresh)
         Refresh();
@@ -54,8 +54,7 @@ void XkLocaleInfo::Refresh()
         return;
     }
     const QLocale& platform = m_Locale->PlatformLocale();
-    m_Grouping = platform.numberOptions().testFlag(QLocale::OmitGroupSeparator) ? QString()
-                                                                                 : QStringLiteral("3;0");
+    m_Grouping = platform.numberOptions().testFlag(QLocale::OmitGroupSeparator) ? QString() : QStringLiteral("3;0");
     m_DecimalSep = m_Locale->DecimalSep();
     m_GroupSep = m_Locale->GroupSep();
 
@@ -89,7 +88,7 @@ void XkLocaleInfo::RefreshTimeFormat(const QString& shortTimeFormat)
     // A missing letter counts as position -1, so a format without a marker
     // says "marker first".
     m_AmPmFirst = shortTimeFormat.indexOf(u'm', 0, Qt::CaseInsensitive)
-                  >= shortTimeFormat.indexOf(u'a', 0, Qt::CaseInsensitive);
+        >= shortTimeFormat.indexOf(u'a', 0, Qt::CaseInsensitive);
 }
 
 void XkLocaleInfo::RefreshModelNames()
@@ -105,8 +104,8 @@ void XkLocaleInfo::RefreshModelNames()
     if (platform.language() == QLocale::C)
         return;
     for (int month = 1; month <= 12; ++month) {
-        XkNamedObject* element =
-            m_Model->Predefined(XkLocaleModel::Element, XkLocaleModel::c_FirstMonthElement + month - 1);
+        XkNamedObject* element
+            = m_Model->Predefined(XkLocaleModel::Element, XkLocaleModel::c_FirstMonthElement + month - 1);
         if (!element)
             continue;
         try {
@@ -117,15 +116,14 @@ void XkLocaleInfo::RefreshModelNames()
         }
     }
     for (int day = 1; day <= 7; ++day) {
-        XkNamedObject* element =
-            m_Model->Predefined(XkLocaleModel::Element, XkLocaleModel::c_FirstWeekdayElement + day - 1);
+        XkNamedObject* element
+            = m_Model->Predefined(XkLocaleModel::Element, XkLocaleModel::c_FirstWeekdayElement + day - 1);
         if (!element)
             continue;
         try {
             m_Model->SetName(*element, *this, 0, platform.dayName(day, QLocale::LongFormat));
             m_Model->SetName(*element, *this, 1, platform.dayName(day, QLocale::ShortFormat));
-        } catch (const XkException&) {
-        }
+        } catch (const XkException&) { }
     }
     if (!m_Locale->CurrencyCode().isEmpty()) {
         try {
@@ -168,8 +166,8 @@ const XkLocaleInfo* XkLocaleInfo::NeutralLocale() const
 
 QString XkLocaleInfo::True() const
 {
-    const XkNamedObject* variable =
-        m_Model ? m_Model->Predefined(XkLocaleModel::Variable, XkLocaleModel::c_TrueVariable) : nullptr;
+    const XkNamedObject* variable
+        = m_Model ? m_Model->Predefined(XkLocaleModel::Variable, XkLocaleModel::c_TrueVariable) : nullptr;
     if (!variable)
         return QStringLiteral("true");
     return m_Model->Name(*variable, *this, XkNameFormat::NameFormat(), nullptr, nullptr);
@@ -177,8 +175,8 @@ QString XkLocaleInfo::True() const
 
 QString XkLocaleInfo::False() const
 {
-    const XkNamedObject* variable =
-        m_Model ? m_Model->Predefined(XkLocaleModel::Variable, XkLocaleModel::c_FalseVariable) : nullptr;
+    const XkNamedObject* variable
+        = m_Model ? m_Model->Predefined(XkLocaleModel::Variable, XkLocaleModel::c_FalseVariable) : nullptr;
     if (!variable)
         return QStringLiteral("false");
     return m_Model->Name(*variable, *this, XkNameFormat::NameFormat(), nullptr, nullptr);
@@ -187,27 +185,25 @@ QString XkLocaleInfo::False() const
 // ---------------------------------------------------------------------------
 // Names of objects
 
-QString XkLocaleInfo::Format(const XkNamedObject& object, const XkNameFormat& format,
-                             const XkNamedObject& context) const
+QString XkLocaleInfo::Format(
+    const XkNamedObject& object, const XkNameFormat& format, const XkNamedObject& context) const
 {
     if (!m_Model)
         return QString();
     return m_Model->Name(object, *this, format, nullptr, m_Model->Parent(context));
 }
 
-QString XkLocaleInfo::Format(const XkNamedObject& object, const XkNameFormat& format,
-                             const XkNamedObject* context) const
+QString XkLocaleInfo::Format(
+    const XkNamedObject& object, const XkNameFormat& format, const XkNamedObject* context) const
 {
     if (!m_Model)
         return QString();
     return m_Model->Name(object, *this, format, nullptr, context);
 }
 
-QString XkLocaleInfo::PredefinedName(int kind, int id, const XkNameFormat& format,
-                                     const XkNamedObject& context) const
+QString XkLocaleInfo::PredefinedName(int kind, int id, const XkNameFormat& format, const XkNamedObject& context) const
 {
-    const XkNamedObject* object =
-        m_Model ? m_Model->Predefined(XkLocaleModel::PredefinedKind(kind), id) : nullptr;
+    const XkNamedObject* object = m_Model ? m_Model->Predefined(XkLocaleModel::PredefinedKind(kind), id) : nullptr;
     if (object)
         return Format(*object, format, context);
     // A language without a model writes reserved words in English.

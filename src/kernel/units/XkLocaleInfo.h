@@ -53,7 +53,7 @@ public:
         int m_MonthPart = -1;
         int m_DayPart = -1;
         int m_WeekdayPart = -1;
-        int m_PartPos[5] = {0, 0, 0, 0, 0};
+        int m_PartPos[5] = { 0, 0, 0, 0, 0 };
     };
 
     static constexpr int c_SecondDecimals = 3;
@@ -94,8 +94,8 @@ public:
     // Numbers. minIntegerDigits 0 lets LeadingZero decide.
     QString Format(const XkReal& value, const XkNumberTemplate& numberTemplate, unsigned minIntegerDigits = 0) const;
     QString FormatRealNumber(double value, const XkNumberTemplate& completed, unsigned minIntegerDigits) const;
-    QString FormatCurrency(const XkReal& value, const XkNumberTemplate& numberTemplate,
-                           const QByteArray& currencyCode) const;
+    QString FormatCurrency(
+        const XkReal& value, const XkNumberTemplate& numberTemplate, const QByteArray& currencyCode) const;
     QString FormatRealCurrency(double value, const XkNumberTemplate& completed, const QByteArray& currencyCode) const;
     QString Format(const XkInteger& value, const XkNumberTemplate& numberTemplate, unsigned minDigits = 0) const;
     QString FormatIntegerNumber(int value, const XkNumberTemplate& completed, unsigned minDigits) const;
@@ -117,8 +117,8 @@ public:
     QString FormatDatePart(const XkTime& time, const XkNumberTemplate& completed) const;
     QString FormatTimePart(const XkTimeSpan& sinceMidnight, const XkNumberTemplate& completed) const;
     QString Format(const XkTimeSpan& span, const XkNumberTemplate& numberTemplate) const;
-    QString FormatTimeSpan(double hours, int minutes, double seconds, bool negative,
-                           const XkNumberTemplate& completed) const;
+    QString FormatTimeSpan(
+        double hours, int minutes, double seconds, bool negative, const XkNumberTemplate& completed) const;
     QString FormatMonth(int month, const XkNumberTemplate& numberTemplate) const;
     QString FormatYear(int year, const XkNumberTemplate& numberTemplate) const;
     QString LongMonthName(int month) const;
@@ -143,8 +143,7 @@ public:
     static QString QuotePlaceholder(const QString& text);
     static bool NextQuotedToken(const QString& text, QChar open, QChar close, QPair<int, int>& run);
     void ExpandPosToToken(const QString& text, QPair<int, int>& selection) const;
-    bool EnclosingSeparators(const QString& text, int position, int& open, int& close,
-                             QVector<int>& unmatched) const;
+    bool EnclosingSeparators(const QString& text, int position, int& open, int& close, QVector<int>& unmatched) const;
     // Whether the text reads as a cell reference in A1 or R1C1 notation with
     // this language's row and column letters.
     bool LooksLikeCellReference(const QString& text) const;

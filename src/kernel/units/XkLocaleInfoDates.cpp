@@ -1,9 +1,8 @@
 // XkLocaleInfo: texts of dates, times of day, spans, months, years and calendar names; date patterns.
-#include "kernel/units/XkLocaleInfo.h"
-
 #include "foundation/XkException.h"
 #include "foundation/XkSimpleType.h"
 #include "kernel/units/XkLocale.h"
+#include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkLocaleModel.h"
 #include "kernel/units/XkTime.h"
 
@@ -83,22 +82,38 @@ QString XkLocaleInfo::DateString::ExtractFormat(bool year, bool month, bool day,
     // A part left out in the middle takes the separator before it along; the
     // one after it stays.
     switch (selected) {
-    case 0b0000: return QString();
-    case 0b0001: return placeholder(0);
-    case 0b0010: return placeholder(1);
-    case 0b0100: return placeholder(2);
-    case 0b1000: return placeholder(3);
-    case 0b0011: return from(0, 1);
-    case 0b0110: return from(1, 2);
-    case 0b1100: return from(2, 3);
-    case 0b0111: return from(0, 2);
-    case 0b1110: return from(1, 3);
-    case 0b0101: return placeholder(0) + after(1, 2);
-    case 0b1001: return placeholder(0) + after(2, 3);
-    case 0b1010: return placeholder(1) + after(2, 3);
-    case 0b1011: return from(0, 1) + after(2, 3);
-    case 0b1101: return placeholder(0) + after(1, 3);
-    case 0b1111: return m_Compiled;
+    case 0b0000:
+        return QString();
+    case 0b0001:
+        return placeholder(0);
+    case 0b0010:
+        return placeholder(1);
+    case 0b0100:
+        return placeholder(2);
+    case 0b1000:
+        return placeholder(3);
+    case 0b0011:
+        return from(0, 1);
+    case 0b0110:
+        return from(1, 2);
+    case 0b1100:
+        return from(2, 3);
+    case 0b0111:
+        return from(0, 2);
+    case 0b1110:
+        return from(1, 3);
+    case 0b0101:
+        return placeholder(0) + after(1, 2);
+    case 0b1001:
+        return placeholder(0) + after(2, 3);
+    case 0b1010:
+        return placeholder(1) + after(2, 3);
+    case 0b1011:
+        return from(0, 1) + after(2, 3);
+    case 0b1101:
+        return placeholder(0) + after(1, 3);
+    case 0b1111:
+        return m_Compiled;
     }
     XK_INVALID_CASE("XkLocaleInfo::DateString::ExtractFormat");
 }
@@ -118,8 +133,10 @@ QString XkLocaleInfo::Format(const XkTime& time, const XkNumberTemplate& numberT
 QString XkLocaleInfo::FormatDateTime(const XkTime& time, const XkNumberTemplate& completed) const
 {
     switch (completed.DateInclude()) {
-    case XkNumberTemplate::Date: return FormatDatePart(time, completed);
-    case XkNumberTemplate::Time: return FormatTimePart(time.DayFraction(), completed);
+    case XkNumberTemplate::Date:
+        return FormatDatePart(time, completed);
+    case XkNumberTemplate::Time:
+        return FormatTimePart(time.DayFraction(), completed);
     case XkNumberTemplate::DateAndTime:
         return FormatDatePart(time, completed) + u' ' + FormatTimePart(time.DayFraction(), completed);
     case XkNumberTemplate::AutomaticDate: {
@@ -217,8 +234,8 @@ QString XkLocaleInfo::Format(const XkTimeSpan& span, const XkNumberTemplate& num
     return FormatTimeSpan(hours, minutes, seconds, negative, completed);
 }
 
-QString XkLocaleInfo::FormatTimeSpan(double hours, int minutes, double seconds, bool negative,
-                                     const XkNumberTemplate& t) const
+QString XkLocaleInfo::FormatTimeSpan(
+    double hours, int minutes, double seconds, bool negative, const XkNumberTemplate& t) const
 {
     QString text = negative ? QStringLiteral("-") : QString();
     bool written = false;
@@ -278,11 +295,11 @@ QString XkLocaleInfo::ListElementName(int typeId, int index, int nameForm) const
         return QString();
     switch (typeId) {
     case XkLocaleModel::c_MonthListType:
-        return QString::fromLatin1(nameForm == 0 ? XkLocale::c_EnglishMonthNames[index]
-                                                 : XkLocale::c_EnglishShortMonthNames[index]);
+        return QString::fromLatin1(
+            nameForm == 0 ? XkLocale::c_EnglishMonthNames[index] : XkLocale::c_EnglishShortMonthNames[index]);
     case XkLocaleModel::c_DayListType:
-        return QString::fromLatin1(nameForm == 0 ? XkLocale::c_EnglishDayNames[index]
-                                                 : XkLocale::c_EnglishShortDayNames[index]);
+        return QString::fromLatin1(
+            nameForm == 0 ? XkLocale::c_EnglishDayNames[index] : XkLocale::c_EnglishShortDayNames[index]);
     default:
         return QStringLiteral("Q%1").arg(index + 1);
     }

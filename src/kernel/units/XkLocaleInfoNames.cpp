@@ -20,23 +20,32 @@ QChar QuoteCloser(QChar c)
     switch (c.unicode()) {
     case u'\'':
     case u'"':
-    case u'\u00A7': return c;
-    case u'\u00AB': return c_ClosePlaceholder;
+    case u'\u00A7':
+        return c;
+    case u'\u00AB':
+        return c_ClosePlaceholder;
     case u'\u2018':
-    case u'\u201A': return QChar(u'\u2019');
+    case u'\u201A':
+        return QChar(u'\u2019');
     case u'\u201C':
-    case u'\u201E': return QChar(u'\u201D');
-    default: return QChar();
+    case u'\u201E':
+        return QChar(u'\u201D');
+    default:
+        return QChar();
     }
 }
 
 QChar BracketCloser(QChar c)
 {
     switch (c.unicode()) {
-    case u'(': return QChar(u')');
-    case u'[': return QChar(u']');
-    case u'{': return QChar(u'}');
-    default: return QChar();
+    case u'(':
+        return QChar(u')');
+    case u'[':
+        return QChar(u']');
+    case u'{':
+        return QChar(u'}');
+    default:
+        return QChar();
     }
 }
 
@@ -52,8 +61,12 @@ class EnclosingFinder
 {
 public:
     EnclosingFinder(const QString& text, int position, int& open, int& close, QVector<int>& unmatched)
-        : m_Text(text), m_Length(int(text.size())), m_Position(position), m_Open(open), m_Close(close),
-          m_Unmatched(unmatched)
+        : m_Text(text)
+        , m_Length(int(text.size()))
+        , m_Position(position)
+        , m_Open(open)
+        , m_Close(close)
+        , m_Unmatched(unmatched)
     {
         m_Open = m_Close = -1;
     }
@@ -252,7 +265,16 @@ bool XkLocaleInfo::NextQuotedToken(const QString& text, QChar open, QChar close,
 
 void XkLocaleInfo::ExpandPosToToken(const QString& text, QPair<int, int>& selection) const
 {
-    enum State { Between, Quoted, IntegerPart, Fraction, ExponentLetter, ExponentDigits, Name };
+    enum State
+    {
+        Between,
+        Quoted,
+        IntegerPart,
+        Fraction,
+        ExponentLetter,
+        ExponentDigits,
+        Name
+    };
     State state = Between;
     QChar closer;
     bool spansLines = false;
@@ -364,8 +386,8 @@ void XkLocaleInfo::ExpandPosToToken(const QString& text, QPair<int, int>& select
     }
 }
 
-bool XkLocaleInfo::EnclosingSeparators(const QString& text, int position, int& open, int& close,
-                                       QVector<int>& unmatched) const
+bool XkLocaleInfo::EnclosingSeparators(
+    const QString& text, int position, int& open, int& close, QVector<int>& unmatched) const
 {
     EnclosingFinder finder(text, position, open, close, unmatched);
     return finder.Find();

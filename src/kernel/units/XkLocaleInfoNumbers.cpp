@@ -1,9 +1,8 @@
 // XkLocaleInfo: writing reals, integers and currency amounts, and reading reals and integers.
-#include "kernel/units/XkLocaleInfo.h"
-
 #include "foundation/XkSimpleType.h"
 #include "foundation/XkStd.h"
 #include "kernel/units/XkLocale.h"
+#include "kernel/units/XkLocaleInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,8 +110,8 @@ const QString& XkLocaleInfo::NegInf()
 // ---------------------------------------------------------------------------
 // Reals
 
-QString XkLocaleInfo::Format(const XkReal& value, const XkNumberTemplate& numberTemplate,
-                             unsigned minIntegerDigits) const
+QString XkLocaleInfo::Format(
+    const XkReal& value, const XkNumberTemplate& numberTemplate, unsigned minIntegerDigits) const
 {
     if (XkReal::IsAbnormal(value))
         return FormatNonFinite(value);
@@ -124,7 +123,7 @@ QString XkLocaleInfo::Format(const XkReal& value, const XkNumberTemplate& number
 QString XkLocaleInfo::FormatRealNumber(double x, const XkNumberTemplate& t, unsigned minIntegerDigits) const
 {
     const XkNumberTemplate& signSource = t.UseRegionalFormat() ? m_NumberTemplate : t;
-    const SignSettings sign{signSource.SignFormat(), signSource.SignSpace(), t.UsePlus()};
+    const SignSettings sign { signSource.SignFormat(), signSource.SignSpace(), t.UsePlus() };
     const bool leadingZero = signSource.LeadingZero();
     const int integerDigits = minIntegerDigits ? int(qMin(minIntegerDigits, 400u)) : (leadingZero ? 1 : 0);
     const double magnitude = std::fabs(x);
@@ -222,8 +221,8 @@ QString XkLocaleInfo::FormatRealNumber(double x, const XkNumberTemplate& t, unsi
 // ---------------------------------------------------------------------------
 // Currency amounts
 
-QString XkLocaleInfo::FormatCurrency(const XkReal& value, const XkNumberTemplate& numberTemplate,
-                                     const QByteArray& currencyCode) const
+QString XkLocaleInfo::FormatCurrency(
+    const XkReal& value, const XkNumberTemplate& numberTemplate, const QByteArray& currencyCode) const
 {
     if (XkReal::IsAbnormal(value))
         return FormatNonFinite(value);
@@ -283,17 +282,21 @@ QString XkLocaleInfo::FormatRealCurrency(double x, const XkNumberTemplate& t, co
 // ---------------------------------------------------------------------------
 // Integers
 
-QString XkLocaleInfo::Format(const XkInteger& value, const XkNumberTemplate& numberTemplate,
-                             unsigned minDigits) const
+QString XkLocaleInfo::Format(const XkInteger& value, const XkNumberTemplate& numberTemplate, unsigned minDigits) const
 {
     const int code = value;
     switch (code) {
-    case XkElementCode::Empty: return FormatNonFinite(XkReal::NativeEmpty);
-    case XkElementCode::MinusInfinity: return FormatNonFinite(XkReal::NativeMinusInfinity);
-    case XkElementCode::PlusInfinity: return FormatNonFinite(XkReal::NativePlusInfinity);
+    case XkElementCode::Empty:
+        return FormatNonFinite(XkReal::NativeEmpty);
+    case XkElementCode::MinusInfinity:
+        return FormatNonFinite(XkReal::NativeMinusInfinity);
+    case XkElementCode::PlusInfinity:
+        return FormatNonFinite(XkReal::NativePlusInfinity);
     case XkElementCode::Indefinite:
-    case XkElementCode::Invalid: return FormatNonFinite(XkReal::NativeIndefinite);
-    default: break;
+    case XkElementCode::Invalid:
+        return FormatNonFinite(XkReal::NativeIndefinite);
+    default:
+        break;
     }
     XkNumberTemplate completed = numberTemplate;
     completed.Complete(m_NumberTemplate);
@@ -303,7 +306,7 @@ QString XkLocaleInfo::Format(const XkInteger& value, const XkNumberTemplate& num
 QString XkLocaleInfo::FormatIntegerNumber(int value, const XkNumberTemplate& t, unsigned minDigits) const
 {
     const XkNumberTemplate& signSource = t.UseRegionalFormat() ? m_NumberTemplate : t;
-    const SignSettings sign{signSource.SignFormat(), signSource.SignSpace(), t.UsePlus()};
+    const SignSettings sign { signSource.SignFormat(), signSource.SignSpace(), t.UsePlus() };
     const qint64 magnitude = std::abs(qint64(value));
     QString digits = QString::number(magnitude);
     const int width = minDigits ? int(qMin(minDigits, 400u)) : 1;

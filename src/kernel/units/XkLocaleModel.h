@@ -15,7 +15,16 @@ class XkLocaleModel
 {
 public:
     // The arrays of predefined objects of the symbol table.
-    enum PredefinedKind { Submodel, Unit, Keyword, Element, Variable, Type, Function };
+    enum PredefinedKind
+    {
+        Submodel,
+        Unit,
+        Keyword,
+        Element,
+        Variable,
+        Type,
+        Function
+    };
     // Predefined ids used by the languages.
     static constexpr int c_GlobalsSubmodel = 1;
     static constexpr int c_ListSepKeyword = 6;
@@ -46,15 +55,14 @@ public:
     // The object's name in the language and name format, quoted and qualified
     // as seen from up to two context objects (either may be null).
     virtual QString Name(const XkNamedObject& object, const XkLocaleInfo& language, const XkNameFormat& format,
-                         const XkNamedObject* context1, const XkNamedObject* context2) const = 0;
+        const XkNamedObject* context1, const XkNamedObject* context2) const = 0;
 
     // The name (form 0 long, 1 short) that best fits the language of the
     // element at the index of a predefined list type.
     virtual QString ListElementName(int typeId, int index, const XkLocaleInfo& language, int nameForm) const = 0;
     // The child of a predefined list type that carries the name in the
     // language (any case, neutral fall-back); null when none.
-    virtual const XkNamedObject* FindListChild(int typeId, const QString& name,
-                                               const XkLocaleInfo& language) const = 0;
+    virtual const XkNamedObject* FindListChild(int typeId, const QString& name, const XkLocaleInfo& language) const = 0;
 
     // The child of the predefined submodel "globals" that carries the code as
     // its short name in the neutral language; null when none.
@@ -65,8 +73,9 @@ public:
     // Undoable renaming; a name already used in the scope is accepted. Throw
     // the model's exceptions on failure.
     virtual void SetName(XkNamedObject& object, const XkLocaleInfo& language, int nameForm, const QString& name) = 0;
-    virtual void SetNames(XkNamedObject& object, const XkLocaleInfo& language, const QString& name,
-                          const QString& shortName) = 0;
+    virtual void SetNames(
+        XkNamedObject& object, const XkLocaleInfo& language, const QString& name, const QString& shortName)
+        = 0;
     // Sets the text of the object's definition without undo, read at once in
     // the language.
     virtual void SetDefinitionText(XkNamedObject& object, const QString& text, const XkLocaleInfo& language) = 0;

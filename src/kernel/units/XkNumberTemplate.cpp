@@ -4,11 +4,15 @@
 #include <QDataStream>
 
 XkNumberTemplate::XkNumberTemplate()
-    : m_MinDecimals(2), m_MinDecimalsCurrency(2), m_MinDecimalsTime(2), m_MinSignificance(1), m_Flags(c_StandardFlags)
-{
-}
+    : m_MinDecimals(2)
+    , m_MinDecimalsCurrency(2)
+    , m_MinDecimalsTime(2)
+    , m_MinSignificance(1)
+    , m_Flags(c_StandardFlags)
+{ }
 
-XkNumberTemplate::XkNumberTemplate(bool parseable) : XkNumberTemplate()
+XkNumberTemplate::XkNumberTemplate(bool parseable)
+    : XkNumberTemplate()
 {
     if (parseable) {
         m_MinDecimals = m_MinDecimalsCurrency = m_MinDecimalsTime = 0;
@@ -67,7 +71,7 @@ bool XkNumberTemplate::IsDefault() const
 quint32 XkNumberTemplate::V1() const
 {
     return quint32(quint8(m_MinDecimals)) << 24 | quint32(quint8(m_MinDecimalsCurrency)) << 16
-           | quint32(quint8(m_MinDecimalsTime)) << 8 | quint32(m_MinSignificance);
+        | quint32(quint8(m_MinDecimalsTime)) << 8 | quint32(m_MinSignificance);
 }
 
 bool XkNumberTemplate::operator<(const XkNumberTemplate& other) const
@@ -88,10 +92,38 @@ struct StreamField
 };
 
 constexpr StreamField c_StreamFields[32] = {
-    {1, 1},  {2, 1},  {3, 1},  {4, 2},  {6, 1},  {7, 1},  {8, 1},  {9, 1},
-    {10, 1}, {11, 1}, {12, 2}, {14, 2}, {-1, 0}, {-2, 0}, {-3, 0}, {-4, 0},
-    {16, 1}, {17, 1}, {18, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 2}, {24, 1},
-    {25, 1}, {26, 1}, {27, 1}, {28, 1}, {29, 1}, {0, 1},  {30, 1}, {31, 1},
+    { 1, 1 },
+    { 2, 1 },
+    { 3, 1 },
+    { 4, 2 },
+    { 6, 1 },
+    { 7, 1 },
+    { 8, 1 },
+    { 9, 1 },
+    { 10, 1 },
+    { 11, 1 },
+    { 12, 2 },
+    { 14, 2 },
+    { -1, 0 },
+    { -2, 0 },
+    { -3, 0 },
+    { -4, 0 },
+    { 16, 1 },
+    { 17, 1 },
+    { 18, 1 },
+    { 19, 1 },
+    { 20, 1 },
+    { 21, 1 },
+    { 22, 2 },
+    { 24, 1 },
+    { 25, 1 },
+    { 26, 1 },
+    { 27, 1 },
+    { 28, 1 },
+    { 29, 1 },
+    { 0, 1 },
+    { 30, 1 },
+    { 31, 1 },
 };
 
 constexpr int c_AlwaysReadBytes = 29;
@@ -103,11 +135,21 @@ QDataStream& operator<<(QDataStream& stream, const XkNumberTemplate& numberTempl
     for (const StreamField& field : c_StreamFields) {
         qint8 byte = 0;
         switch (field.shift) {
-        case -1: byte = qint8(numberTemplate.MinDecimals()); break;
-        case -2: byte = qint8(numberTemplate.MinDecimalsCurrency()); break;
-        case -3: byte = qint8(numberTemplate.MinDecimalsTime()); break;
-        case -4: byte = qint8(numberTemplate.MinSignificance()); break;
-        default: byte = qint8((numberTemplate.Flags() >> field.shift) & ((1u << field.width) - 1u)); break;
+        case -1:
+            byte = qint8(numberTemplate.MinDecimals());
+            break;
+        case -2:
+            byte = qint8(numberTemplate.MinDecimalsCurrency());
+            break;
+        case -3:
+            byte = qint8(numberTemplate.MinDecimalsTime());
+            break;
+        case -4:
+            byte = qint8(numberTemplate.MinSignificance());
+            break;
+        default:
+            byte = qint8((numberTemplate.Flags() >> field.shift) & ((1u << field.width) - 1u));
+            break;
         }
         stream << byte;
     }
@@ -133,10 +175,18 @@ QDataStream& operator>>(QDataStream& stream, XkNumberTemplate& numberTemplate)
         stream >> byte;
         const StreamField& field = c_StreamFields[index];
         switch (field.shift) {
-        case -1: read.SetMinDecimals(byte); break;
-        case -2: read.SetMinDecimalsCurrency(byte); break;
-        case -3: read.SetMinDecimalsTime(byte); break;
-        case -4: read.SetMinSignificance(quint8(byte)); break;
+        case -1:
+            read.SetMinDecimals(byte);
+            break;
+        case -2:
+            read.SetMinDecimalsCurrency(byte);
+            break;
+        case -3:
+            read.SetMinDecimalsTime(byte);
+            break;
+        case -4:
+            read.SetMinSignificance(quint8(byte));
+            break;
         default:
             read.m_Flags |= (quint32(quint8(byte)) & ((1u << field.width) - 1u)) << field.shift;
             break;

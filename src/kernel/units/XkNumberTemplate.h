@@ -11,9 +11,25 @@ class QDataStream;
 class XkNumberTemplate
 {
 public:
-    enum RealFormatType { AutomaticReal = 0, Decimal = 1, Exponential = 2 };
-    enum SignFormatType { SignParenthesis = 0, SignBefore = 1, SignAfter = 2 };
-    enum DateIncludeType { AutomaticDate = 0, Date = 1, Time = 2, DateAndTime = 3 };
+    enum RealFormatType
+    {
+        AutomaticReal = 0,
+        Decimal = 1,
+        Exponential = 2
+    };
+    enum SignFormatType
+    {
+        SignParenthesis = 0,
+        SignBefore = 1,
+        SignAfter = 2
+    };
+    enum DateIncludeType
+    {
+        AutomaticDate = 0,
+        Date = 1,
+        Time = 2,
+        DateAndTime = 3
+    };
 
     static constexpr int c_MaxDecimals = 17;
     static constexpr int c_MaxSignificance = 17;
@@ -55,16 +71,25 @@ public:
     quint32 Flags() const { return m_Flags; }
     void SetFlags(quint32 flags) { m_Flags = flags; }
 
-#define XK_TEMPLATE_FIELD(name, shift, width) \
-    int name() const { return int((m_Flags >> (shift)) & ((1u << (width)) - 1u)); } \
-    void Set##name(int value) \
-    { \
-        const quint32 mask = ((1u << (width)) - 1u) << (shift); \
-        m_Flags = (m_Flags & ~mask) | ((quint32(value) << (shift)) & mask); \
+#define XK_TEMPLATE_FIELD(name, shift, width)                                                                          \
+    int name() const                                                                                                   \
+    {                                                                                                                  \
+        return int((m_Flags >> (shift)) & ((1u << (width)) - 1u));                                                     \
+    }                                                                                                                  \
+    void Set##name(int value)                                                                                          \
+    {                                                                                                                  \
+        const quint32 mask = ((1u << (width)) - 1u) << (shift);                                                        \
+        m_Flags = (m_Flags & ~mask) | ((quint32(value) << (shift)) & mask);                                            \
     }
-#define XK_TEMPLATE_FLAG(name, shift) \
-    bool name() const { return (m_Flags >> (shift)) & 1u; } \
-    void Set##name(bool on) { m_Flags = on ? (m_Flags | (1u << (shift))) : (m_Flags & ~(1u << (shift))); }
+#define XK_TEMPLATE_FLAG(name, shift)                                                                                  \
+    bool name() const                                                                                                  \
+    {                                                                                                                  \
+        return (m_Flags >> (shift)) & 1u;                                                                              \
+    }                                                                                                                  \
+    void Set##name(bool on)                                                                                            \
+    {                                                                                                                  \
+        m_Flags = on ? (m_Flags | (1u << (shift))) : (m_Flags & ~(1u << (shift)));                                     \
+    }
 
     XK_TEMPLATE_FLAG(UseCustomFormat, 0)
     XK_TEMPLATE_FLAG(UseSpecialFormat, 1)
@@ -101,7 +126,10 @@ public:
 private:
     friend QDataStream& operator>>(QDataStream& stream, XkNumberTemplate& numberTemplate);
 
-    static qint8 ClampDecimals(int count) { return qint8(qBound(-c_MaxDecimals, count, c_MaxDecimals)); }
+    static qint8 ClampDecimals(int count)
+    {
+        return qint8(qBound(-c_MaxDecimals, count, c_MaxDecimals));
+    }
 
     qint8 m_MinDecimals;
     qint8 m_MinDecimalsCurrency;

@@ -207,12 +207,15 @@ TEST(XkIntegerTypeAlgebra, UnionOfAlignedGridsIsOneGrid)
     EXPECT_EQ((*Range(4, 8, 2) | *outer).Get(), outer.Get());
 }
 
-TEST(XkIntegerTypeAlgebra, UnionOfMisalignedGridsIsASubset)
+// The union of the two point lists (which the subset types may simplify
+// into a range of their own).
+TEST(XkIntegerTypeAlgebra, UnionOfMisalignedGridsHoldsBothPointLists)
 {
     const XkConstPtr<XkType> joined = *Range(0, 10, 2) | *Range(1, 11, 2);
     ASSERT_TRUE(joined);
-    EXPECT_TRUE(joined->IsSubset());
     EXPECT_EQ(joined->Cardinality(), 12);
+    for (int x = 0; x <= 11; ++x)
+        EXPECT_TRUE(joined->Contains(XkInteger(x))) << x;
 }
 
 TEST(XkIntegerTypeAlgebra, AppendContinuesOrJoinsAsASubset)

@@ -1,13 +1,12 @@
 // Tests of XkExcelValueFormat: parsing format codes, writing values under them and reading values back.
+#include "kernel/units/XkExcelValueFormat.h"
+
 #include "XkFakeLocaleModel.h"
 #include "XkUnitTestUnits.h"
-
 #include "foundation/XkSimpleType.h"
-#include "kernel/units/XkExcelValueFormat.h"
 #include "kernel/units/XkTime.h"
 
 #include <QStringList>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,16 +24,36 @@ QStringList Items(const XkExcelValueFormat& format)
     QStringList items;
     for (QChar c : format.Pattern()) {
         switch (c.unicode()) {
-        case XkExcelValueFormat::DayItem: items << QStringLiteral("day"); break;
-        case XkExcelValueFormat::HourItem: items << QStringLiteral("hour"); break;
-        case XkExcelValueFormat::MonthItem: items << QStringLiteral("month"); break;
-        case XkExcelValueFormat::MinuteItem: items << QStringLiteral("minute"); break;
-        case XkExcelValueFormat::NumberItem: items << QStringLiteral("number"); break;
-        case XkExcelValueFormat::QuarterItem: items << QStringLiteral("quarter"); break;
-        case XkExcelValueFormat::SecondItem: items << QStringLiteral("second"); break;
-        case XkExcelValueFormat::WeekdayItem: items << QStringLiteral("weekday"); break;
-        case XkExcelValueFormat::YearItem: items << QStringLiteral("year"); break;
-        default: items << (c == u' ' ? QStringLiteral("space") : u'"' + QString(c) + u'"'); break;
+        case XkExcelValueFormat::DayItem:
+            items << QStringLiteral("day");
+            break;
+        case XkExcelValueFormat::HourItem:
+            items << QStringLiteral("hour");
+            break;
+        case XkExcelValueFormat::MonthItem:
+            items << QStringLiteral("month");
+            break;
+        case XkExcelValueFormat::MinuteItem:
+            items << QStringLiteral("minute");
+            break;
+        case XkExcelValueFormat::NumberItem:
+            items << QStringLiteral("number");
+            break;
+        case XkExcelValueFormat::QuarterItem:
+            items << QStringLiteral("quarter");
+            break;
+        case XkExcelValueFormat::SecondItem:
+            items << QStringLiteral("second");
+            break;
+        case XkExcelValueFormat::WeekdayItem:
+            items << QStringLiteral("weekday");
+            break;
+        case XkExcelValueFormat::YearItem:
+            items << QStringLiteral("year");
+            break;
+        default:
+            items << (c == u' ' ? QStringLiteral("space") : u'"' + QString(c) + u'"');
+            break;
         }
     }
     return items;
@@ -64,32 +83,32 @@ TEST(XkExcelValueFormat, CodesCompileToPatternsAndUnitTexts)
         const char* unitText;
     };
     const Case cases[] = {
-        {"0.00", "number", ""},
-        {"#,##0", "number", ""},
-        {"0.0%", "number", "%"},
-        {"#,##0.00 \"kg\"", "number space \"k\" \"g\"", " kg"},
-        {"dd.mm.yyyy", "day number month year", "@_en_day"},
-        {"dd\\.mm\\.yyyy", "day \".\" month \".\" year", "@_en_day"},
-        {"yyyy\\-mm\\-dd\\-hh\\.mm\\.ss",
-         "year \"-\" month \"-\" day \"-\" hour \".\" minute \".\" second", "@_en_day"},
-        {"hh:mm:ss", "hour \":\" minute \":\" second", "_en_day"},
-        {"mm:ss", "minute \":\" second", "_en_day"},
-        {"mm yyyy", "month space year", "@_en_day"},
-        {"yyyy-mm", "year number month", "@_en_day"},
-        {"[h]:mm:ss", "hour \":\" minute \":\" second", "_en_day"},
-        {"mm/dd/yy", "month day year", "@_en_day"},
-        {"[Red]0.00", "number", ""},
-        {"[>100]0", "number", ""},
-        {"#,##0.00 [$\u20ac-407]", "number space", "EUR"},
-        {"[$\u00a3-809]#,##0", "number", "GBP"},
-        {"[$-407]0", "number", ""},
-        {"[$CHF-807]0", "number", "CHF"},
-        {"[$\u00a4\u00a4-407]0", "number", ""},
-        {"0;-0\"x\"", "number", ""},
-        {"hh:mm AM/PM", "hour \":\" minute space", "_en_day"},
-        {"\"Fixed\"0", "number", ""},
-        {"dddd d mmmm", "weekday space day space month", "@_en_day"},
-        {"0\t", "number", ""},
+        { "0.00", "number", "" },
+        { "#,##0", "number", "" },
+        { "0.0%", "number", "%" },
+        { "#,##0.00 \"kg\"", "number space \"k\" \"g\"", " kg" },
+        { "dd.mm.yyyy", "day number month year", "@_en_day" },
+        { "dd\\.mm\\.yyyy", "day \".\" month \".\" year", "@_en_day" },
+        { "yyyy\\-mm\\-dd\\-hh\\.mm\\.ss", "year \"-\" month \"-\" day \"-\" hour \".\" minute \".\" second",
+            "@_en_day" },
+        { "hh:mm:ss", "hour \":\" minute \":\" second", "_en_day" },
+        { "mm:ss", "minute \":\" second", "_en_day" },
+        { "mm yyyy", "month space year", "@_en_day" },
+        { "yyyy-mm", "year number month", "@_en_day" },
+        { "[h]:mm:ss", "hour \":\" minute \":\" second", "_en_day" },
+        { "mm/dd/yy", "month day year", "@_en_day" },
+        { "[Red]0.00", "number", "" },
+        { "[>100]0", "number", "" },
+        { "#,##0.00 [$\u20ac-407]", "number space", "EUR" },
+        { "[$\u00a3-809]#,##0", "number", "GBP" },
+        { "[$-407]0", "number", "" },
+        { "[$CHF-807]0", "number", "CHF" },
+        { "[$\u00a4\u00a4-407]0", "number", "" },
+        { "0;-0\"x\"", "number", "" },
+        { "hh:mm AM/PM", "hour \":\" minute space", "_en_day" },
+        { "\"Fixed\"0", "number", "" },
+        { "dddd d mmmm", "weekday space day space month", "@_en_day" },
+        { "0\t", "number", "" },
     };
     for (const Case& c : cases) {
         const XkExcelValueFormat format = Parsed(QString::fromUtf8(c.code));
@@ -121,7 +140,7 @@ TEST(XkExcelValueFormat, NumberCodesSetTheTemplateAndClassify)
 
     const XkExcelValueFormat scientific = Parsed(QStringLiteral("0.00E+00"));
     EXPECT_EQ(scientific.NumberTemplate().RealFormat(), XkNumberTemplate::Exponential);
-    EXPECT_EQ(scientific.ZeroCount(XkExcelValueFormat::ExponentPart), 3);  // "E+" counts as one
+    EXPECT_EQ(scientific.ZeroCount(XkExcelValueFormat::ExponentPart), 3); // "E+" counts as one
 
     XkExcelValueFormat reused = scientific;
     reused = QStringLiteral("0.00");
@@ -188,7 +207,7 @@ TEST(XkExcelValueFormat, NamedFormatsAreRemovedAndApplied)
 
     const XkExcelValueFormat fixed = Parsed(QStringLiteral("\"Fixed\"0"));
     EXPECT_EQ(fixed.CodeText(), QStringLiteral("\"\"0"));
-    EXPECT_EQ(fixed.NumberTemplate().MinDecimals(), 0);  // the code's own zero decimals win
+    EXPECT_EQ(fixed.NumberTemplate().MinDecimals(), 0); // the code's own zero decimals win
     EXPECT_EQ(Parsed(QStringLiteral("Percent")).Scale(), 100.0);
 }
 
@@ -200,7 +219,7 @@ TEST(XkExcelValueFormat, EmptyCodeIsARealWithoutCustomFormat)
     EXPECT_FALSE(empty.NumberTemplate().UseCustomFormat());
     EXPECT_EQ(empty.TypeFamily(), 3);
     EXPECT_FALSE(empty.IsTimeFormat() || empty.IsTimeSpanFormat() || empty.IsMonthFormat() || empty.IsRealFormat()
-                 || empty.IsIntegerFormat());
+        || empty.IsIntegerFormat());
 }
 
 TEST(XkExcelValueFormat, SecondParseAppliesOtherUnitTexts)
@@ -214,13 +233,13 @@ TEST(XkExcelValueFormat, SecondParseAppliesOtherUnitTexts)
 
 TEST_F(ExcelFormatText, SpecialValuesWriteAQuestionMark)
 {
-    for (const char* code : {"0.00", "", "yyyy"}) {
+    for (const char* code : { "0.00", "", "yyyy" }) {
         const XkExcelValueFormat format = Parsed(QString::fromLatin1(code));
-        for (double special : {XkReal::NativeEmpty, XkReal::NativeIndefinite, XkReal::NativePlusInfinity,
-                               XkReal::NativeMinusInfinity})
+        for (double special :
+            { XkReal::NativeEmpty, XkReal::NativeIndefinite, XkReal::NativePlusInfinity, XkReal::NativeMinusInfinity })
             EXPECT_EQ(format.Format(m_Neutral, XkReal(special)), QStringLiteral("?")) << code;
-        for (int special : {int(XkInteger::Empty), int(XkInteger::Indefinite), int(XkInteger::PlusInfinity),
-                            int(XkInteger::MinusInfinity), int(0x80000000u)})
+        for (int special : { int(XkInteger::Empty), int(XkInteger::Indefinite), int(XkInteger::PlusInfinity),
+                 int(XkInteger::MinusInfinity), int(0x80000000u) })
             EXPECT_EQ(format.Format(m_Neutral, XkInteger(special)), QStringLiteral("?")) << code;
     }
 }
@@ -229,7 +248,7 @@ TEST_F(ExcelFormatText, NumbersFollowTheCodesTemplate)
 {
     EXPECT_EQ(Parsed(QStringLiteral("#,##0")).Format(m_Neutral, XkReal(1234567.8)), QStringLiteral("1,234,568"));
     EXPECT_EQ(Parsed(QString()).Format(m_Neutral, XkReal(1234.5678)),
-              m_Neutral.Format(XkReal(1234.5678), XkNumberTemplate::Parseable()));
+        m_Neutral.Format(XkReal(1234.5678), XkNumberTemplate::Parseable()));
     const XkExcelValueFormat percent = Parsed(QStringLiteral("0.0%"));
     EXPECT_EQ(percent.Format(m_Neutral, XkReal(0.5)), QStringLiteral("0.5"));
     EXPECT_EQ(percent.Format(m_Neutral, XkReal(0.5), m_Units.percent), QStringLiteral("50.0"));
@@ -240,18 +259,18 @@ TEST_F(ExcelFormatText, CalendarValuesWriteTheirParts)
 {
     const XkTime time(XkInteger(2024), XkEnumeration(2), XkInteger(5), XkInteger(7), XkInteger(8), XkReal(9.0));
     EXPECT_EQ(Parsed(QStringLiteral("yyyy\\-mm\\-dd\\-hh\\.mm\\.ss")).Format(m_Neutral, time, XkReal(0.0)),
-              QStringLiteral("2024-03-05-07.08.09"));
+        QStringLiteral("2024-03-05-07.08.09"));
     EXPECT_EQ(Parsed(QStringLiteral("yy")).Format(m_Neutral, time, XkReal(0.0)), QStringLiteral("24"));
     EXPECT_EQ(Parsed(QStringLiteral("y")).Format(m_Neutral, time, XkReal(0.0)), QStringLiteral("2024"));
     EXPECT_EQ(Parsed(QStringLiteral("dddd\\, d\\. mmmm")).Format(m_Neutral, time, XkReal(0.0)),
-              QStringLiteral("Tuesday, 5. March"));
+        QStringLiteral("Tuesday, 5. March"));
     EXPECT_EQ(Parsed(QStringLiteral("yyyy\\-mm\\-dd")).Format(m_Neutral, XkReal(time.Value()), m_Units.second),
-              QStringLiteral("2024-03-05"));
+        QStringLiteral("2024-03-05"));
 
     const XkTimeSpan span(50 * 3600 + 5 * 60 + 7);
     EXPECT_EQ(Parsed(QStringLiteral("[h]:mm:ss")).Format(m_Neutral, span, XkReal(0.0)), QStringLiteral("50:05:07"));
     EXPECT_EQ(Parsed(QStringLiteral("[h]:mm:ss")).Format(m_Neutral, XkReal(span.Value()), m_Units.second.AsNormal()),
-              QStringLiteral("50:05:07"));
+        QStringLiteral("50:05:07"));
 
     const XkMonth march(XkInteger(2024), XkEnumeration(2));
     EXPECT_EQ(Parsed(QStringLiteral("MMMM yyyy")).Format(m_Neutral, march, XkReal(0.0)), QStringLiteral("March 2024"));
@@ -280,7 +299,7 @@ TEST_F(ExcelFormatText, ReadingLimitsNumericItemsToTheirLetterCounts)
     const XkTime time = compact.ScanTime(QStringLiteral("20240315"), m_Neutral, m_Units.second, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(time.Value(),
-              XkTime(XkInteger(2024), XkEnumeration(2), XkInteger(15), XkInteger(0), XkInteger(0), XkReal(0.0)).Value());
+        XkTime(XkInteger(2024), XkEnumeration(2), XkInteger(15), XkInteger(0), XkInteger(0), XkReal(0.0)).Value());
 
     const XkExcelValueFormat yearMonth = Parsed(QStringLiteral("yyyymm"));
     XkExcelValueFormat::Scanner months(yearMonth, m_Neutral, QStringLiteral("202403"));
@@ -312,24 +331,24 @@ TEST_F(ExcelFormatText, NumbersReadWithTheLanguagesSeparators)
     bool ok = false;
     EXPECT_DOUBLE_EQ(double(grouped.ScanReal(QStringLiteral("1.234"), m_Neutral, XkUnit::DefaultUnit(), ok)), 1.234);
     EXPECT_TRUE(ok);
-    const XkLocaleInfo& german = m_Languages.Add(QStringLiteral("de"), QStringLiteral("DE"),
-                                                 QLocale(QLocale::German, QLocale::Germany));
+    const XkLocaleInfo& german
+        = m_Languages.Add(QStringLiteral("de"), QStringLiteral("DE"), QLocale(QLocale::German, QLocale::Germany));
     EXPECT_DOUBLE_EQ(double(grouped.ScanReal(QStringLiteral("1.234"), german, XkUnit::DefaultUnit(), ok)), 1234);
     EXPECT_DOUBLE_EQ(double(grouped.ScanReal(QStringLiteral("12 kg"), m_Neutral, XkUnit::DefaultUnit(), ok)), 12);
     EXPECT_TRUE(ok);
     EXPECT_DOUBLE_EQ(double(grouped.ScanReal(QStringLiteral("-2.5e3"), m_Neutral, XkUnit::DefaultUnit(), ok)), -2500);
 
-    for (const XkExcelValueFormat& format : {grouped, Parsed(QString())}) {
+    for (const XkExcelValueFormat& format : { grouped, Parsed(QString()) }) {
         const XkReal empty = format.ScanReal(QString(), m_Neutral, XkUnit::DefaultUnit(), ok);
         EXPECT_TRUE(ok);
         EXPECT_TRUE(XkReal::IsEmptyCoded(empty));
     }
     EXPECT_EQ(grouped.ScanReal(QStringLiteral("-?"), m_Neutral, XkUnit::DefaultUnit(), ok).Bits(),
-              XkReal::MinusInfinity.Bits());
+        XkReal::MinusInfinity.Bits());
     EXPECT_EQ(grouped.ScanReal(QStringLiteral("+?"), m_Neutral, XkUnit::DefaultUnit(), ok).Bits(),
-              XkReal::PlusInfinity.Bits());
-    EXPECT_EQ(grouped.ScanReal(QStringLiteral("?"), m_Neutral, XkUnit::DefaultUnit(), ok).Bits(),
-              XkReal::Indefinite.Bits());
+        XkReal::PlusInfinity.Bits());
+    EXPECT_EQ(
+        grouped.ScanReal(QStringLiteral("?"), m_Neutral, XkUnit::DefaultUnit(), ok).Bits(), XkReal::Indefinite.Bits());
     EXPECT_TRUE(ok);
     // A scaled unit gives base units.
     EXPECT_DOUBLE_EQ(double(grouped.ScanReal(QStringLiteral("2"), m_Neutral, m_Units.kilometre, ok)), 2000);
@@ -343,8 +362,8 @@ TEST_F(ExcelFormatText, NumbersReadWithTheLanguagesSeparators)
 TEST_F(ExcelFormatText, OutOfRangePartsAreReportedAsFailures)
 {
     bool ok = true;
-    const XkTimeSpan clock = Parsed(QStringLiteral("hh:mm")).ScanTimeSpan(QStringLiteral("25:00"), m_Neutral,
-                                                                         m_Units.second.AsNormal(), ok);
+    const XkTimeSpan clock = Parsed(QStringLiteral("hh:mm"))
+                                 .ScanTimeSpan(QStringLiteral("25:00"), m_Neutral, m_Units.second.AsNormal(), ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(XkReal(clock.Value()).Bits(), XkReal::Indefinite.Bits());
 
@@ -369,9 +388,10 @@ TEST_F(ExcelFormatText, ElapsedHoursReadBackWhatTheWriterWrites)
     bool ok = false;
     EXPECT_EQ(elapsed.ScanTimeSpan(text, m_Neutral, m_Units.second.AsNormal(), ok).Value(), span.Value());
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Parsed(QStringLiteral("[h]:mm")).ScanTimeSpan(QStringLiteral("31:00"), m_Neutral,
-                                                             m_Units.second.AsNormal(), ok).Value(),
-              31 * 3600.0);
+    EXPECT_EQ(Parsed(QStringLiteral("[h]:mm"))
+                  .ScanTimeSpan(QStringLiteral("31:00"), m_Neutral, m_Units.second.AsNormal(), ok)
+                  .Value(),
+        31 * 3600.0);
     EXPECT_TRUE(ok);
 }
 

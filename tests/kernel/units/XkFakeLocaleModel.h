@@ -3,16 +3,14 @@
 // language and name form.
 #pragma once
 
+#include "foundation/XkException.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkLocaleModel.h"
 
-#include "foundation/XkException.h"
-
 #include <QMap>
 #include <QSet>
 #include <QString>
-
 #include <deque>
 #include <memory>
 #include <vector>
@@ -50,24 +48,24 @@ public:
         if (!english)
             return;
         for (int month = 0; month < 12; ++month) {
-            Names(*Find(Element, month))[{english, 0}] = QString::fromLatin1(XkLocale::c_EnglishMonthNames[month]);
-            Names(*Find(Element, month))[{english, 1}] =
-                QString::fromLatin1(XkLocale::c_EnglishShortMonthNames[month]);
+            Names(*Find(Element, month))[{ english, 0 }] = QString::fromLatin1(XkLocale::c_EnglishMonthNames[month]);
+            Names(*Find(Element, month))[{ english, 1 }]
+                = QString::fromLatin1(XkLocale::c_EnglishShortMonthNames[month]);
         }
         for (int day = 0; day < 7; ++day) {
-            Names(*Find(Element, 12 + day))[{english, 0}] = QString::fromLatin1(XkLocale::c_EnglishDayNames[day]);
-            Names(*Find(Element, 12 + day))[{english, 1}] =
-                QString::fromLatin1(XkLocale::c_EnglishShortDayNames[day]);
+            Names(*Find(Element, 12 + day))[{ english, 0 }] = QString::fromLatin1(XkLocale::c_EnglishDayNames[day]);
+            Names(*Find(Element, 12 + day))[{ english, 1 }]
+                = QString::fromLatin1(XkLocale::c_EnglishShortDayNames[day]);
         }
-        Names(*Find(Variable, XkLocaleModel::c_FalseVariable))[{english, 0}] = QStringLiteral("false");
-        Names(*Find(Variable, XkLocaleModel::c_TrueVariable))[{english, 0}] = QStringLiteral("true");
+        Names(*Find(Variable, XkLocaleModel::c_FalseVariable))[{ english, 0 }] = QStringLiteral("false");
+        Names(*Find(Variable, XkLocaleModel::c_TrueVariable))[{ english, 0 }] = QStringLiteral("true");
     }
 
     // A predefined unit of "globals" with a neutral short name (a catalogue unit).
     Object& AddPredefinedUnit(int id, const QString& neutralShortName)
     {
         Object& unit = Add(Unit, id, XkLocaleModel::c_UnitObject);
-        unit.names[{m_Neutral, 1}] = neutralShortName;
+        unit.names[{ m_Neutral, 1 }] = neutralShortName;
         return unit;
     }
 
@@ -93,7 +91,7 @@ public:
     static XkNamedObject& Handle(Object& object) { return *reinterpret_cast<XkNamedObject*>(&object); }
     QString NameOf(const Object& object, const XkLocaleInfo* language, int form) const
     {
-        return object.names.value({language, form});
+        return object.names.value({ language, form });
     }
 
     // Renaming these objects throws, as the model does when a command fails.
@@ -110,12 +108,12 @@ public:
     int ObjectType(const XkNamedObject& object) const override { return Of(object).objectType; }
     int PredefinedId(const XkNamedObject& object) const override { return Of(object).predefinedId; }
     const XkNamedObject* Parent(const XkNamedObject&) const override { return nullptr; }
-    QString Name(const XkNamedObject& object, const XkLocaleInfo& language, const XkNameFormat&,
-                 const XkNamedObject*, const XkNamedObject*) const override
+    QString Name(const XkNamedObject& object, const XkLocaleInfo& language, const XkNameFormat&, const XkNamedObject*,
+        const XkNamedObject*) const override
     {
         const Object& named = Of(object);
-        const QString own = named.names.value({&language, 0});
-        return own.isEmpty() ? named.names.value({m_English, 0}) : own;
+        const QString own = named.names.value({ &language, 0 });
+        return own.isEmpty() ? named.names.value({ m_English, 0 }) : own;
     }
     QString ListElementName(int typeId, int index, const XkLocaleInfo& language, int nameForm) const override
     {
@@ -123,18 +121,18 @@ public:
             return nameForm == 0 ? QStringLiteral("Quarter %1").arg(index + 1) : QStringLiteral("Q%1").arg(index + 1);
         const int first = typeId == XkLocaleModel::c_MonthListType ? 0 : 12;
         const Object& element = *Find(Element, first + index);
-        const QString own = element.names.value({&language, nameForm});
-        return own.isEmpty() ? element.names.value({m_English, nameForm}) : own;
+        const QString own = element.names.value({ &language, nameForm });
+        return own.isEmpty() ? element.names.value({ m_English, nameForm }) : own;
     }
     const XkNamedObject* FindListChild(int typeId, const QString& name, const XkLocaleInfo& language) const override
     {
         if (typeId != XkLocaleModel::c_MonthListType)
             return nullptr;
-        for (const XkLocaleInfo* candidate : {&language, m_Neutral, m_English}) {
+        for (const XkLocaleInfo* candidate : { &language, m_Neutral, m_English }) {
             for (int month = 0; month < 12; ++month) {
                 Object& element = *Find(Element, month);
                 for (int form = 0; form < 2; ++form) {
-                    if (element.names.value({candidate, form}).compare(name, Qt::CaseInsensitive) == 0
+                    if (element.names.value({ candidate, form }).compare(name, Qt::CaseInsensitive) == 0
                         && !name.isEmpty())
                         return &Handle(element);
                 }
@@ -145,7 +143,7 @@ public:
     XkNamedObject* FindGlobalByNeutralShortName(const QString& code) const override
     {
         for (Object* unit : GlobalUnits()) {
-            if (unit->names.value({m_Neutral, 1}) == code)
+            if (unit->names.value({ m_Neutral, 1 }) == code)
                 return &Handle(*unit);
         }
         return nullptr;
@@ -153,20 +151,20 @@ public:
     XkNamedObject* CreateGlobalUnit(const QString& code) override
     {
         Object& unit = Add(Unit, -1, XkLocaleModel::c_UnitObject);
-        unit.names[{m_Neutral, 1}] = code;
+        unit.names[{ m_Neutral, 1 }] = code;
         return &Handle(unit);
     }
     void SetName(XkNamedObject& object, const XkLocaleInfo& language, int nameForm, const QString& name) override
     {
         Check(object);
-        Of(object).names[{&language, nameForm}] = name;
+        Of(object).names[{ &language, nameForm }] = name;
     }
-    void SetNames(XkNamedObject& object, const XkLocaleInfo& language, const QString& name,
-                  const QString& shortName) override
+    void SetNames(
+        XkNamedObject& object, const XkLocaleInfo& language, const QString& name, const QString& shortName) override
     {
         Check(object);
-        Of(object).names[{&language, 0}] = name;
-        Of(object).names[{&language, 1}] = shortName;
+        Of(object).names[{ &language, 0 }] = name;
+        Of(object).names[{ &language, 1 }] = shortName;
     }
     void SetDefinitionText(XkNamedObject& object, const QString& text, const XkLocaleInfo& language) override
     {
@@ -177,7 +175,7 @@ public:
 private:
     Object& Add(PredefinedKind kind, int id, int objectType)
     {
-        m_Objects.push_back(Object{kind, id, objectType, {}, {}, nullptr});
+        m_Objects.push_back(Object { kind, id, objectType, {}, {}, nullptr });
         return m_Objects.back();
     }
     static QMap<QPair<const XkLocaleInfo*, int>, QString>& Names(Object& object) { return object.names; }
@@ -199,11 +197,11 @@ class XkFakeLanguages
 {
 public:
     XkFakeLanguages()
-        : m_NeutralLocale(XkLocaleId(), QLocale::c(), QString()),
-          m_EnglishLocale(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")),
-                          QLocale(QLocale::English, QLocale::UnitedKingdom), QStringLiteral("British Pound")),
-          m_Neutral(m_NeutralLocale, &m_Model, true),
-          m_English(m_EnglishLocale, &m_Model, true)
+        : m_NeutralLocale(XkLocaleId(), QLocale::c(), QString())
+        , m_EnglishLocale(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")),
+              QLocale(QLocale::English, QLocale::UnitedKingdom), QStringLiteral("British Pound"))
+        , m_Neutral(m_NeutralLocale, &m_Model, true)
+        , m_English(m_EnglishLocale, &m_Model, true)
     {
         m_Model.SetLanguages(&m_Neutral, &m_English);
         m_Neutral.Refresh();
@@ -214,8 +212,8 @@ public:
     XkLocaleInfo& English() { return m_English; }
 
     // A language of the model for a platform locale, refreshed unless asked not to.
-    XkLocaleInfo& Add(const QString& language, const QString& country, const QLocale& platform,
-                      bool postponeRefresh = false)
+    XkLocaleInfo& Add(
+        const QString& language, const QString& country, const QLocale& platform, bool postponeRefresh = false)
     {
         m_Locales.push_back(std::make_unique<XkLocale>(XkLocaleId(language, country), platform, QString()));
         m_Languages.push_back(std::make_unique<XkLocaleInfo>(*m_Locales.back(), &m_Model, postponeRefresh));

@@ -1,6 +1,5 @@
 // Tests of the date, time and span texts of XkLocaleInfo and of its compiled date patterns.
 #include "XkFakeLocaleModel.h"
-
 #include "foundation/XkSimpleType.h"
 #include "kernel/units/XkTime.h"
 
@@ -65,15 +64,15 @@ TEST(XkLocaleInfoDateString, ExtractFormatDropsTheSeparatorBeforeAMissingMiddleP
         const char16_t* format;
     };
     const Case cases[] = {
-        {false, false, false, false, u""},
-        {false, true, false, false, u"\u0003"},
-        {true, true, true, false, u"\u0002/\u0003-\u0004"},
-        {true, false, true, false, u"\u0002-\u0004"},
-        {false, true, false, true, u"\u0001/\u0003"},
-        {true, false, false, true, u"\u0001-\u0004"},
-        {true, true, false, true, u"\u0001/\u0003-\u0004"},
-        {true, false, true, true, u"\u0001|\u0002-\u0004"},
-        {true, true, true, true, u"<\u0001|\u0002/\u0003-\u0004>"},
+        { false, false, false, false, u"" },
+        { false, true, false, false, u"\u0003" },
+        { true, true, true, false, u"\u0002/\u0003-\u0004" },
+        { true, false, true, false, u"\u0002-\u0004" },
+        { false, true, false, true, u"\u0001/\u0003" },
+        { true, false, false, true, u"\u0001-\u0004" },
+        { true, true, false, true, u"\u0001/\u0003-\u0004" },
+        { true, false, true, true, u"\u0001|\u0002-\u0004" },
+        { true, true, true, true, u"<\u0001|\u0002/\u0003-\u0004>" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pattern.ExtractFormat(c.year, c.month, c.day, c.weekday), QString::fromUtf16(c.format))
@@ -87,8 +86,8 @@ TEST(XkLocaleInfoDates, NeutralDatesUseTheLongPatternForMonthNames)
     const XkLocaleInfo& neutral = languages.Neutral();
     const XkTime newYear(0.0); // 2000-01-01, a Saturday
     EXPECT_EQ(neutral.Format(newYear, DateTemplate(true, true, true, false)), QStringLiteral("1. January 2000"));
-    EXPECT_EQ(neutral.Format(newYear, DateTemplate(true, true, true, true)),
-              QStringLiteral("Saturday, 1. January 2000"));
+    EXPECT_EQ(
+        neutral.Format(newYear, DateTemplate(true, true, true, true)), QStringLiteral("Saturday, 1. January 2000"));
     EXPECT_EQ(neutral.Format(newYear, DateTemplate(true, true, false, false)), QStringLiteral("January 2000"));
 
     XkNumberTemplate numeric = DateTemplate(true, true, true, false);
@@ -123,8 +122,8 @@ TEST(XkLocaleInfoDates, SpecialTimesHaveTheTextsOfSpecialValues)
     EXPECT_EQ(neutral.Format(XkTime(XkReal::NativeEmpty), XkNumberTemplate::Standard()), QString());
     EXPECT_EQ(neutral.Format(XkTime(XkReal::NativeIndefinite), XkNumberTemplate::Standard()), QStringLiteral("?"));
     EXPECT_EQ(neutral.Format(XkTime(XkReal::NativePlusInfinity), XkNumberTemplate::Standard()), QStringLiteral("+?"));
-    EXPECT_EQ(neutral.Format(XkTimeSpan(XkReal::NativeMinusInfinity), XkNumberTemplate::Standard()),
-              QStringLiteral("-?"));
+    EXPECT_EQ(
+        neutral.Format(XkTimeSpan(XkReal::NativeMinusInfinity), XkNumberTemplate::Standard()), QStringLiteral("-?"));
 }
 
 TEST(XkLocaleInfoDates, TimeOfDayOnBothClocks)
@@ -136,16 +135,16 @@ TEST(XkLocaleInfoDates, TimeOfDayOnBothClocks)
     EXPECT_EQ(languages.Neutral().Format(time, TimeTemplate(false, false, true, 2)), QStringLiteral("13:05:09.25"));
     EXPECT_EQ(languages.Neutral().Format(time, TimeTemplate(true, false, false, 2)), QStringLiteral("13"));
 
-    const XkLocaleInfo& american = languages.Add(QStringLiteral("en"), QStringLiteral("US"),
-                                                 QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(american.Format(time, TimeTemplate(true, true, true, 2)),
-              QStringLiteral("1:05:09.25 ") + american.PmText());
+    const XkLocaleInfo& american
+        = languages.Add(QStringLiteral("en"), QStringLiteral("US"), QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(
+        american.Format(time, TimeTemplate(true, true, true, 2)), QStringLiteral("1:05:09.25 ") + american.PmText());
     XkNumberTemplate forced = TimeTemplate(true, true, false, 2);
     forced.SetForceClock24(true);
     EXPECT_EQ(american.Format(time, forced), QStringLiteral("13:05"));
 
-    const XkLocaleInfo& korean = languages.Add(QStringLiteral("ko"), QStringLiteral("KR"),
-                                               QLocale(QLocale::Korean, QLocale::SouthKorea));
+    const XkLocaleInfo& korean
+        = languages.Add(QStringLiteral("ko"), QStringLiteral("KR"), QLocale(QLocale::Korean, QLocale::SouthKorea));
     ASSERT_TRUE(korean.AmPmFirst());
     ASSERT_FALSE(korean.Clock24());
     EXPECT_EQ(korean.Format(time, TimeTemplate(true, true, true, 2)), korean.PmText() + QStringLiteral(" 1:05:09.25"));
@@ -173,7 +172,7 @@ TEST(XkLocaleInfoDates, SecondsDecimalsBeyondTheConvertedOnesAreZeros)
     EXPECT_EQ(neutral.Format(XkTimeSpan(0.05), TimeTemplate(true, true, true, 5)), QStringLiteral("0:00:00.05000"));
     EXPECT_EQ(neutral.Format(XkTimeSpan(0.0004), TimeTemplate(true, true, true, 4)), QStringLiteral("0:00:00.0000"));
     EXPECT_EQ(neutral.Format(XkTimeSpan(7.123), TimeTemplate(true, true, true, 17)),
-              QStringLiteral("0:00:07.12300000000000000"));
+        QStringLiteral("0:00:07.12300000000000000"));
 }
 
 TEST(XkLocaleInfoDates, MonthsYearsAndCalendarNames)

@@ -1,6 +1,5 @@
 // Tests of name decoration, quoting, the token and bracket scanners, and object names of XkLocaleInfo.
 #include "XkFakeLocaleModel.h"
-
 #include "kernel/model/XkNameFormat.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,10 @@ namespace {
 class NameDecoration : public ::testing::Test
 {
 protected:
-    NameDecoration() : m_Locale(XkLocaleId(), QLocale::c(), QString()), m_Language(m_Locale, nullptr, false) {}
+    NameDecoration()
+        : m_Locale(XkLocaleId(), QLocale::c(), QString())
+        , m_Language(m_Locale, nullptr, false)
+    { }
 
     QPair<int, int> Expand(const QString& text, int first, int last) const
     {
@@ -35,23 +37,23 @@ TEST_F(NameDecoration, WhichNamesMustBeQuoted)
         bool decorateLeftHand;
     };
     const Case cases[] = {
-        {u"", true, true, false},
-        {u"%", false, false, false},
-        {u"\u20ac", false, false, false},
-        {u"$a", true, true, true},
-        {u"Sales", false, false, false},
-        {u"Sales_2013", false, false, false},
-        {u"2013", true, true, true},
-        {u"net sales", true, true, false},
-        {u"net\u00a0sales", true, true, false},
-        {u"soft\u00adhyphen", false, false, false},
-        {u"a-b", true, true, true},
-        {u"A1", false, true, false},
-        {u"XFD1048576", false, true, false},
-        {u"R1C1", false, true, false},
-        {u"RC", false, true, false},
-        {u"ABCD1", false, false, false},
-        {u"Rate", false, false, false},
+        { u"", true, true, false },
+        { u"%", false, false, false },
+        { u"\u20ac", false, false, false },
+        { u"$a", true, true, true },
+        { u"Sales", false, false, false },
+        { u"Sales_2013", false, false, false },
+        { u"2013", true, true, true },
+        { u"net sales", true, true, false },
+        { u"net\u00a0sales", true, true, false },
+        { u"soft\u00adhyphen", false, false, false },
+        { u"a-b", true, true, true },
+        { u"A1", false, true, false },
+        { u"XFD1048576", false, true, false },
+        { u"R1C1", false, true, false },
+        { u"RC", false, true, false },
+        { u"ABCD1", false, false, false },
+        { u"Rate", false, false, false },
     };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf16(c.name);
@@ -70,8 +72,10 @@ TEST_F(NameDecoration, DecorationQuotesAndDoublesInnerQuotes)
     EXPECT_EQ(m_Language.DecorateName(QString()), QStringLiteral("''"));
     EXPECT_EQ(XkLocaleInfo::AddQuotes(QStringLiteral("a'b"), u'\'', u'\''), QStringLiteral("'a''b'"));
     EXPECT_EQ(XkLocaleInfo::QuoteString(QStringLiteral("say \"hi\"")), QStringLiteral("\"say \"\"hi\"\"\""));
-    EXPECT_EQ(XkLocaleInfo::QuoteString(QString::fromUtf16(u"one\n\u00a7two")), QString::fromUtf16(u"\u00a7one\n\u00a7\u00a7two\u00a7"));
-    EXPECT_EQ(XkLocaleInfo::QuotePlaceholder(QString::fromUtf16(u"a\u00bbb")), QString::fromUtf16(u"\u00aba\u00bb\u00bbb\u00bb"));
+    EXPECT_EQ(XkLocaleInfo::QuoteString(QString::fromUtf16(u"one\n\u00a7two")),
+        QString::fromUtf16(u"\u00a7one\n\u00a7\u00a7two\u00a7"));
+    EXPECT_EQ(XkLocaleInfo::QuotePlaceholder(QString::fromUtf16(u"a\u00bbb")),
+        QString::fromUtf16(u"\u00aba\u00bb\u00bbb\u00bb"));
 }
 
 TEST_F(NameDecoration, NextQuotedTokenStepsThroughPlaceholders)
@@ -94,9 +98,9 @@ TEST_F(NameDecoration, NextQuotedTokenStepsThroughPlaceholders)
 TEST_F(NameDecoration, ExpandPosToTokenWidensToWholeTokens)
 {
     const QString text = QStringLiteral("rate*12.5e-3 + 'net sales' - \"abc\"");
-    EXPECT_EQ(Expand(text, 2, 2), qMakePair(0, 4));     // inside a name
-    EXPECT_EQ(Expand(text, 6, 8), qMakePair(5, 12));    // touching the number
-    EXPECT_EQ(Expand(text, 4, 6), qMakePair(4, 12));    // operator and number
+    EXPECT_EQ(Expand(text, 2, 2), qMakePair(0, 4)); // inside a name
+    EXPECT_EQ(Expand(text, 6, 8), qMakePair(5, 12)); // touching the number
+    EXPECT_EQ(Expand(text, 4, 6), qMakePair(4, 12)); // operator and number
     EXPECT_EQ(Expand(text, 19, 20), qMakePair(15, 26)); // inside the quoted name
     EXPECT_EQ(Expand(text, 13, 14), qMakePair(13, 14)); // an operator alone
     EXPECT_EQ(Expand(text, 31, 31), qMakePair(29, 34)); // text literal
@@ -122,7 +126,7 @@ TEST_F(NameDecoration, EnclosingSeparatorsFindTheInnermostPair)
     unmatched.clear();
     EXPECT_FALSE(m_Language.EnclosingSeparators(QStringLiteral("a) + b"), 0, open, close, unmatched));
     EXPECT_EQ(open, -1);
-    EXPECT_EQ(unmatched, QVector<int>{1});
+    EXPECT_EQ(unmatched, QVector<int> { 1 });
 
     unmatched.clear();
     m_Language.EnclosingSeparators(QStringLiteral("x + 'broken\ny'"), 0, open, close, unmatched);
@@ -130,7 +134,7 @@ TEST_F(NameDecoration, EnclosingSeparatorsFindTheInnermostPair)
 
     unmatched.clear();
     m_Language.EnclosingSeparators(QStringLiteral("(a]"), 0, open, close, unmatched);
-    EXPECT_EQ(unmatched, (QVector<int>{2, 0}));
+    EXPECT_EQ(unmatched, (QVector<int> { 2, 0 }));
 }
 
 TEST(XkLocaleInfoObjectNames, NamesComeFromTheModelAndFallBackToEnglishKeywords)

@@ -1,6 +1,5 @@
 // Tests of the number texts of XkLocaleInfo: reals, integers, currency amounts, and the readers.
 #include "XkFakeLocaleModel.h"
-
 #include "foundation/XkSimpleType.h"
 #include "kernel/units/XkLocale.h"
 
@@ -12,7 +11,10 @@ namespace {
 class NeutralNumbers : public ::testing::Test
 {
 protected:
-    NeutralNumbers() : m_Locale(XkLocaleId(), QLocale::c(), QString()), m_Language(m_Locale, nullptr, false) {}
+    NeutralNumbers()
+        : m_Locale(XkLocaleId(), QLocale::c(), QString())
+        , m_Language(m_Locale, nullptr, false)
+    { }
 
     QString Real(double x, const XkNumberTemplate& t = XkNumberTemplate::Standard(), unsigned digits = 0) const
     {
@@ -47,18 +49,18 @@ struct RealCase
 TEST_F(NeutralNumbers, StandardTemplateWritesTwoDecimalsAndOneSignificantDigit)
 {
     const RealCase cases[] = {
-        {"grouped and rounded", 1234.5678, "1,234.57"},
-        {"negative", -1234.5678, "-1,234.57"},
-        {"trailing zero kept", 2.5, "2.50"},
-        {"whole number", 100, "100.00"},
-        {"zero", 0, "0.00"},
-        {"significance wins over decimals", 0.000123, "0.0001"},
-        {"tie rounds to even", 0.125, "0.12"},
-        {"small negative", -0.001, "-0.001"},
-        {"largest decimal form", 1e15, "1,000,000,000,000,000.00"},
-        {"exponential beyond 17 digits", 1e16, "1.00e+16"},
-        {"smallest decimal form", 1e-17, "0.00000000000000001"},
-        {"tiny value exponential", 1e-18, "1.00e-18"},
+        { "grouped and rounded", 1234.5678, "1,234.57" },
+        { "negative", -1234.5678, "-1,234.57" },
+        { "trailing zero kept", 2.5, "2.50" },
+        { "whole number", 100, "100.00" },
+        { "zero", 0, "0.00" },
+        { "significance wins over decimals", 0.000123, "0.0001" },
+        { "tie rounds to even", 0.125, "0.12" },
+        { "small negative", -0.001, "-0.001" },
+        { "largest decimal form", 1e15, "1,000,000,000,000,000.00" },
+        { "exponential beyond 17 digits", 1e16, "1.00e+16" },
+        { "smallest decimal form", 1e-17, "0.00000000000000001" },
+        { "tiny value exponential", 1e-18, "1.00e-18" },
     };
     for (const RealCase& c : cases)
         EXPECT_EQ(Real(c.value), QLatin1String(c.text)) << c.name;
@@ -112,12 +114,12 @@ TEST_F(NeutralNumbers, SignFormats)
 TEST_F(NeutralNumbers, ParseableTemplateWritesSeventeenDigitsWithoutGrouping)
 {
     const RealCase cases[] = {
-        {"plain", 1234.5678, "1234.5678"},
-        {"seventeen digits", 0.1, "0.10000000000000001"},
-        {"no exponent up to 17 digits", 1e16, "10000000000000000"},
-        {"exponential below 1e-17", 1e-20, "9.9999999999999995e-21"},
-        {"zero", 0, "0"},
-        {"negative", -2.5, "-2.5"},
+        { "plain", 1234.5678, "1234.5678" },
+        { "seventeen digits", 0.1, "0.10000000000000001" },
+        { "no exponent up to 17 digits", 1e16, "10000000000000000" },
+        { "exponential below 1e-17", 1e-20, "9.9999999999999995e-21" },
+        { "zero", 0, "0" },
+        { "negative", -2.5, "-2.5" },
     };
     for (const RealCase& c : cases) {
         const QString text = Real(c.value, XkNumberTemplate::Parseable());
@@ -194,14 +196,20 @@ TEST_F(NeutralNumbers, ToRealReadsNumbersAndReportsTheFirstUnreadCharacter)
     struct Case
     {
         const char* text;
-        double value;  // NaN: indefinite
+        double value; // NaN: indefinite
         int position;
     };
     const Case cases[] = {
-        {"1,234.5", 1234.5, -1},   {"-2.5e-3", -0.0025, -1}, {"+7", 7, -1},
-        {"1e", NAN, 1},            {"1.", NAN, 1},           {"12a", NAN, 2},
-        {"", NAN, 0},              {"-", NAN, 1},            {"1e+", NAN, 1},
-        {"3E2", 300, -1},
+        { "1,234.5", 1234.5, -1 },
+        { "-2.5e-3", -0.0025, -1 },
+        { "+7", 7, -1 },
+        { "1e", NAN, 1 },
+        { "1.", NAN, 1 },
+        { "12a", NAN, 2 },
+        { "", NAN, 0 },
+        { "-", NAN, 1 },
+        { "1e+", NAN, 1 },
+        { "3E2", 300, -1 },
     };
     for (const Case& c : cases) {
         int position = 99;
@@ -235,7 +243,7 @@ TEST_F(NeutralNumbers, ToIntegerSaturatesOutsideTheFiniteRange)
 TEST(XkLocaleInfoCurrency, OwnCurrencyIsNamedByItsSymbol)
 {
     XkLocale american(XkLocaleId(QStringLiteral("en"), QStringLiteral("US")),
-                      QLocale(QLocale::English, QLocale::UnitedStates), QString());
+        QLocale(QLocale::English, QLocale::UnitedStates), QString());
     // Postponed: the neutral separators with the American currency.
     const XkLocaleInfo language(american, nullptr, true);
     const XkNumberTemplate& standard = XkNumberTemplate::Standard();

@@ -1,6 +1,5 @@
 // Tests of XkLocaleInfo as a model language: construction, Refresh, priority and the words it writes into the model.
 #include "XkFakeLocaleModel.h"
-
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/units/XkLocale.h"
 
@@ -39,8 +38,8 @@ TEST(XkLocaleInfo, RefreshTakesSeparatorsAndNamesFromThePlatform)
 {
     XkFakeLanguages languages;
     XkFakeLocaleModel& model = languages.Model();
-    const XkLocaleInfo& german = languages.Add(QStringLiteral("de"), QStringLiteral("DE"),
-                                               QLocale(QLocale::German, QLocale::Germany));
+    const XkLocaleInfo& german
+        = languages.Add(QStringLiteral("de"), QStringLiteral("DE"), QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(german.DecimalSep(), u',');
     EXPECT_EQ(german.GroupSep(), u'.');
     EXPECT_EQ(german.ListSep(), u';');
@@ -63,8 +62,8 @@ TEST(XkLocaleInfo, RefreshTakesSeparatorsAndNamesFromThePlatform)
 TEST(XkLocaleInfo, TimeFormatDecidesClockAndMarkerPlace)
 {
     XkFakeLanguages languages;
-    const XkLocaleInfo& american = languages.Add(QStringLiteral("en"), QStringLiteral("US"),
-                                                 QLocale(QLocale::English, QLocale::UnitedStates));
+    const XkLocaleInfo& american
+        = languages.Add(QStringLiteral("en"), QStringLiteral("US"), QLocale(QLocale::English, QLocale::UnitedStates));
     // "h:mm AP": the marker after the minutes, one-digit hours.
     EXPECT_FALSE(american.Clock24());
     EXPECT_FALSE(american.AmPmFirst());
@@ -77,10 +76,10 @@ TEST(XkLocaleInfo, CurrencyUnitIsCreatedOnceAndNamedPerLanguage)
 {
     XkFakeLanguages languages;
     XkFakeLocaleModel& model = languages.Model();
-    const XkLocaleInfo& german = languages.Add(QStringLiteral("de"), QStringLiteral("DE"),
-                                               QLocale(QLocale::German, QLocale::Germany));
-    const XkLocaleInfo& french = languages.Add(QStringLiteral("fr"), QStringLiteral("FR"),
-                                               QLocale(QLocale::French, QLocale::France));
+    const XkLocaleInfo& german
+        = languages.Add(QStringLiteral("de"), QStringLiteral("DE"), QLocale(QLocale::German, QLocale::Germany));
+    const XkLocaleInfo& french
+        = languages.Add(QStringLiteral("fr"), QStringLiteral("FR"), QLocale(QLocale::French, QLocale::France));
     ASSERT_EQ(model.GlobalUnits().size(), 1);
     const Object& euro = *model.GlobalUnits().front();
     EXPECT_EQ(model.NameOf(euro, &languages.Neutral(), 1), QStringLiteral("EUR"));
@@ -96,15 +95,15 @@ TEST(XkLocaleInfo, PredefinedCurrencyUnitGetsNoEnglishNamesOrDefinitionFromEngli
     XkFakeLanguages languages;
     XkFakeLocaleModel& model = languages.Model();
     Object& dollar = model.AddPredefinedUnit(21, QStringLiteral("USD"));
-    const XkLocaleInfo& american = languages.Add(QStringLiteral("en"), QStringLiteral("US"),
-                                                 QLocale(QLocale::English, QLocale::UnitedStates));
+    const XkLocaleInfo& american
+        = languages.Add(QStringLiteral("en"), QStringLiteral("US"), QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(model.GlobalUnits().size(), 1);
     EXPECT_TRUE(model.NameOf(dollar, &american, 0).isEmpty());
     EXPECT_TRUE(model.NameOf(dollar, &languages.English(), 0).isEmpty());
     EXPECT_TRUE(dollar.definition.isEmpty());
 
-    const XkLocaleInfo& ecuador = languages.Add(QStringLiteral("es"), QStringLiteral("EC"),
-                                                QLocale(QLocale::Spanish, QLocale::Ecuador));
+    const XkLocaleInfo& ecuador
+        = languages.Add(QStringLiteral("es"), QStringLiteral("EC"), QLocale(QLocale::Spanish, QLocale::Ecuador));
     EXPECT_FALSE(model.NameOf(dollar, &ecuador, 0).isEmpty());
     EXPECT_TRUE(dollar.definition.isEmpty());
 }
@@ -114,14 +113,14 @@ TEST(XkLocaleInfo, FailedMonthNamesAreSkippedButTheListSeparatorFailureReachesTh
     XkFakeLanguages languages;
     XkFakeLocaleModel& model = languages.Model();
     model.m_FailingObjects.insert(model.Find(XkLocaleModel::Element, 0));
-    const XkLocaleInfo& german = languages.Add(QStringLiteral("de"), QStringLiteral("DE"),
-                                               QLocale(QLocale::German, QLocale::Germany));
+    const XkLocaleInfo& german
+        = languages.Add(QStringLiteral("de"), QStringLiteral("DE"), QLocale(QLocale::German, QLocale::Germany));
     EXPECT_TRUE(model.NameOf(*model.Find(XkLocaleModel::Element, 0), &german, 0).isEmpty());
     EXPECT_EQ(model.NameOf(*model.Find(XkLocaleModel::Element, 1), &german, 0), QStringLiteral("Februar"));
 
     model.m_FailingObjects.insert(model.Find(XkLocaleModel::Keyword, 6));
-    XkLocaleInfo& italian = languages.Add(QStringLiteral("it"), QStringLiteral("IT"),
-                                          QLocale(QLocale::Italian, QLocale::Italy), true);
+    XkLocaleInfo& italian
+        = languages.Add(QStringLiteral("it"), QStringLiteral("IT"), QLocale(QLocale::Italian, QLocale::Italy), true);
     EXPECT_THROW(italian.Refresh(), XkUserException);
     // The fields before the list separator are already set.
     EXPECT_EQ(italian.DecimalSep(), u',');
@@ -140,8 +139,8 @@ TEST(XkLocaleInfo, NonPlatformLanguageGetsNoMonthOrCurrencyNames)
 TEST(XkLocaleInfo, PriorityPrefersUserLanguagesThenEnglishThenNeutral)
 {
     XkFakeLanguages languages;
-    const XkLocaleInfo& german = languages.Add(QStringLiteral("de"), QStringLiteral("DE"),
-                                               QLocale(QLocale::German, QLocale::Germany));
+    const XkLocaleInfo& german
+        = languages.Add(QStringLiteral("de"), QStringLiteral("DE"), QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(german.Priority(), XkLocale::c_DefaultPriority);
     EXPECT_EQ(languages.English().Priority(), XkLocale::c_EnglishPriority);
     EXPECT_EQ(languages.Neutral().Priority(), XkLocale::c_NeutralPriority);
@@ -154,10 +153,10 @@ TEST(XkLocaleInfo, TrueAndFalseAreTheNamesOfThePredefinedVariables)
     EXPECT_EQ(languages.English().True(), QStringLiteral("true"));
     EXPECT_EQ(languages.English().False(), QStringLiteral("false"));
     XkFakeLocaleModel& model = languages.Model();
-    const XkLocaleInfo& german = languages.Add(QStringLiteral("de"), QStringLiteral("DE"),
-                                               QLocale(QLocale::German, QLocale::Germany));
-    model.SetName(XkFakeLocaleModel::Handle(*model.Find(XkLocaleModel::Variable, 10)), german, 0,
-                  QStringLiteral("wahr"));
+    const XkLocaleInfo& german
+        = languages.Add(QStringLiteral("de"), QStringLiteral("DE"), QLocale(QLocale::German, QLocale::Germany));
+    model.SetName(
+        XkFakeLocaleModel::Handle(*model.Find(XkLocaleModel::Variable, 10)), german, 0, QStringLiteral("wahr"));
     EXPECT_EQ(german.True(), QStringLiteral("wahr"));
     EXPECT_EQ(german.False(), QStringLiteral("false"));
 }

@@ -2,7 +2,6 @@
 #include "kernel/units/XkLocale.h"
 
 #include <QSet>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,9 +24,14 @@ TEST(XkLocaleId, ReadsCompactAndXmlFormsButNotPlatformNames)
         bool complete;
     };
     const Case cases[] = {
-        {"en-GB", "en", "GB", true}, {"enGB", "en", "GB", true}, {"en", "en", "", true},
-        {"GB", "", "GB", true},      {"-GB", "", "GB", true},    {"en_GB", "en", "", false},
-        {"en-gb", "en", "", false},  {"", "", "", true},
+        { "en-GB", "en", "GB", true },
+        { "enGB", "en", "GB", true },
+        { "en", "en", "", true },
+        { "GB", "", "GB", true },
+        { "-GB", "", "GB", true },
+        { "en_GB", "en", "", false },
+        { "en-gb", "en", "", false },
+        { "", "", "", true },
     };
     for (const Case& c : cases) {
         QString language;
@@ -35,7 +39,7 @@ TEST(XkLocaleId, ReadsCompactAndXmlFormsButNotPlatformNames)
         EXPECT_EQ(XkLocaleId::Split(QString::fromLatin1(c.text), language, country), c.complete) << c.text;
         EXPECT_EQ(language, QLatin1String(c.language)) << c.text;
         EXPECT_EQ(country, QLatin1String(c.country)) << c.text;
-        const XkLocaleId id{QString::fromLatin1(c.text)};
+        const XkLocaleId id { QString::fromLatin1(c.text) };
         EXPECT_EQ(id, XkLocaleId(QString::fromLatin1(c.language), QString::fromLatin1(c.country))) << c.text;
     }
     const QString longer = QStringLiteral("xx deCH yy");
@@ -61,8 +65,10 @@ TEST(XkLocaleId, OrdersByLanguageThenCountry)
 {
     EXPECT_TRUE(XkLocaleId(QStringLiteral("de"), QStringLiteral("ZZ")) < XkLocaleId(QStringLiteral("en"), QString()));
     EXPECT_TRUE(XkLocaleId(QStringLiteral("en"), QString()) < XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")));
-    EXPECT_FALSE(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")) < XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")));
-    EXPECT_NE(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")), XkLocaleId(QStringLiteral("en"), QStringLiteral("US")));
+    EXPECT_FALSE(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))
+        < XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")));
+    EXPECT_NE(
+        XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")), XkLocaleId(QStringLiteral("en"), QStringLiteral("US")));
 }
 
 TEST_F(XkLocaleRegistry, NeutralLanguageIsRegisteredUnderTheEmptyId)
@@ -130,10 +136,10 @@ TEST_F(XkLocaleRegistry, FindByNumberListsTheLanguagesOfThatCountryNumber)
     }
     EXPECT_TRUE(countries.contains(QStringLiteral("US")));
     for (const QString& country : countries)
-        EXPECT_TRUE(QSet<QString>({"DO", "JM", "PR", "TT", "US"}).contains(country)) << qPrintable(country);
+        EXPECT_TRUE(QSet<QString>({ "DO", "JM", "PR", "TT", "US" }).contains(country)) << qPrintable(country);
 
     for (const XkLocale* locale : XkLocale::FindByNumber(7))
-        EXPECT_TRUE(QSet<QString>({"KZ", "RU", "UZ"}).contains(locale->Id().Country()));
+        EXPECT_TRUE(QSet<QString>({ "KZ", "RU", "UZ" }).contains(locale->Id().Country()));
     // Languages of unlisted countries carry -1; the neutral language never appears.
     for (const XkLocale* locale : XkLocale::FindByNumber(-1))
         EXPECT_FALSE(locale->Id().Language().isEmpty());
@@ -146,20 +152,20 @@ TEST_F(XkLocaleRegistry, AcquireCreatesAnUnknownLanguageOnceThroughTheMessageHoo
     const XkLocaleId id(QStringLiteral("qx"), QStringLiteral("QX"));
     XkLocale* created = XkLocale::Acquire(id);
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Creating non-OS locale qxQX.")});
+    EXPECT_EQ(messages, QStringList { QStringLiteral("Creating non-OS locale qxQX.") });
     EXPECT_EQ(created->PlatformLocale().language(), QLocale::C);
     EXPECT_EQ(XkLocale::Acquire(id), created);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")))->Id().Language(),
-              QStringLiteral("en"));
+        QStringLiteral("en"));
     EXPECT_EQ(messages.size(), 1);
     XkLocale::SetMessageHook(nullptr);
 }
 
 TEST(XkLocale, DerivesFactsFromThePlatformLocale)
 {
-    const XkLocale german(XkLocaleId(QStringLiteral("de"), QStringLiteral("DE")), QLocale(QLocale::German, QLocale::Germany),
-                          QStringLiteral("Euro"));
+    const XkLocale german(XkLocaleId(QStringLiteral("de"), QStringLiteral("DE")),
+        QLocale(QLocale::German, QLocale::Germany), QStringLiteral("Euro"));
     EXPECT_EQ(german.CountryNumber(), 49);
     EXPECT_EQ(german.DecimalSep(), u',');
     EXPECT_EQ(german.ListSep(), u';');
@@ -174,7 +180,7 @@ TEST(XkLocale, DerivesFactsFromThePlatformLocale)
     EXPECT_EQ(german.NativeDigits(), QStringLiteral("0123456789"));
 
     const XkLocale american(XkLocaleId(QStringLiteral("en"), QStringLiteral("US")),
-                            QLocale(QLocale::English, QLocale::UnitedStates), QString());
+        QLocale(QLocale::English, QLocale::UnitedStates), QString());
     EXPECT_EQ(american.ListSep(), u',');
     EXPECT_TRUE(american.CurrencyFirst());
     EXPECT_FALSE(american.CurrencySpace());
@@ -182,27 +188,30 @@ TEST(XkLocale, DerivesFactsFromThePlatformLocale)
     // No English name given: the code stands in.
     EXPECT_EQ(american.CurrencyEnglishName(), QStringLiteral("USD"));
 
-    const XkLocale canadian(XkLocaleId(QStringLiteral("en"), QStringLiteral("CA")), QLocale(QLocale::English, QLocale::Canada),
-                            QString());
+    const XkLocale canadian(
+        XkLocaleId(QStringLiteral("en"), QStringLiteral("CA")), QLocale(QLocale::English, QLocale::Canada), QString());
     EXPECT_EQ(canadian.CountryNumber(), 2);
 
     const XkLocale english(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")),
-                           QLocale(QLocale::English, QLocale::UnitedKingdom), QString());
+        QLocale(QLocale::English, QLocale::UnitedKingdom), QString());
     EXPECT_EQ(english.Dialect(), QStringLiteral("English(United Kingdom)"));
     EXPECT_EQ(english.ReadableName(), QStringLiteral("English"));
 }
 
 TEST(XkLocale, SingularZeroForFrenchAndBrazilianPortuguese)
 {
-    EXPECT_TRUE(XkLocale(XkLocaleId(QStringLiteral("fr"), QStringLiteral("CA")), QLocale::c(), QString()).SingularZero());
-    EXPECT_TRUE(XkLocale(XkLocaleId(QStringLiteral("pt"), QStringLiteral("BR")), QLocale::c(), QString()).SingularZero());
-    EXPECT_FALSE(XkLocale(XkLocaleId(QStringLiteral("pt"), QStringLiteral("PT")), QLocale::c(), QString()).SingularZero());
+    EXPECT_TRUE(
+        XkLocale(XkLocaleId(QStringLiteral("fr"), QStringLiteral("CA")), QLocale::c(), QString()).SingularZero());
+    EXPECT_TRUE(
+        XkLocale(XkLocaleId(QStringLiteral("pt"), QStringLiteral("BR")), QLocale::c(), QString()).SingularZero());
+    EXPECT_FALSE(
+        XkLocale(XkLocaleId(QStringLiteral("pt"), QStringLiteral("PT")), QLocale::c(), QString()).SingularZero());
 }
 
 TEST(XkLocale, NativeDigitsReplaceAsciiDigits)
 {
-    const XkLocale arabic(XkLocaleId(QStringLiteral("ar"), QStringLiteral("EG")), QLocale(QLocale::Arabic, QLocale::Egypt),
-                          QString());
+    const XkLocale arabic(
+        XkLocaleId(QStringLiteral("ar"), QStringLiteral("EG")), QLocale(QLocale::Arabic, QLocale::Egypt), QString());
     ASSERT_EQ(arabic.NativeDigits().size(), 10);
     EXPECT_EQ(arabic.NativeDigits()[0], QChar(0x0660));
     QString text = QStringLiteral("x19");
@@ -213,8 +222,8 @@ TEST(XkLocale, NativeDigitsReplaceAsciiDigits)
 TEST(XkLocale, CompareCollatesWithoutTouchingTheDefaultLocale)
 {
     const QLocale before;
-    const XkLocale german(XkLocaleId(QStringLiteral("de"), QStringLiteral("DE")), QLocale(QLocale::German, QLocale::Germany),
-                          QString());
+    const XkLocale german(
+        XkLocaleId(QStringLiteral("de"), QStringLiteral("DE")), QLocale(QLocale::German, QLocale::Germany), QString());
     EXPECT_LT(german.Compare(QStringLiteral("\u00e4pfel"), QStringLiteral("birnen")), 0);
     EXPECT_GT(german.Compare(QStringLiteral("birnen"), QStringLiteral("Apfel")), 0);
     EXPECT_EQ(german.Compare(QStringLiteral("gleich"), QStringLiteral("gleich")), 0);

@@ -3,7 +3,6 @@
 
 #include <QBuffer>
 #include <QDataStream>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,14 +156,14 @@ TEST(XkNumberTemplate, StreamFormIs32BytesInFieldOrderAndReadsBack)
     t.SetSignFormatCurrency(XkNumberTemplate::SignAfter);
     const QByteArray bytes = StreamBytes(t);
     ASSERT_EQ(bytes.size(), 32);
-    EXPECT_EQ(bytes[0], 1);        // UseSpecialFormat
-    EXPECT_EQ(bytes[4], 0);        // LeadingZero
-    EXPECT_EQ(bytes[6], 1);        // DigitGroupingIntegers
-    EXPECT_EQ(bytes[11], 2);       // SignFormatCurrency
+    EXPECT_EQ(bytes[0], 1); // UseSpecialFormat
+    EXPECT_EQ(bytes[4], 0); // LeadingZero
+    EXPECT_EQ(bytes[6], 1); // DigitGroupingIntegers
+    EXPECT_EQ(bytes[11], 2); // SignFormatCurrency
     EXPECT_EQ(qint8(bytes[12]), -3); // MinDecimals
-    EXPECT_EQ(bytes[15], 12);      // MinSignificance
-    EXPECT_EQ(bytes[22], 2);       // DateInclude
-    EXPECT_EQ(bytes[29], 1);       // UseCustomFormat
+    EXPECT_EQ(bytes[15], 12); // MinSignificance
+    EXPECT_EQ(bytes[22], 2); // DateInclude
+    EXPECT_EQ(bytes[29], 1); // UseCustomFormat
     EXPECT_EQ(FromBytes(bytes), t);
     EXPECT_EQ(FromBytes(StreamBytes(XkNumberTemplate::Parseable())), XkNumberTemplate::Parseable());
 }
@@ -197,8 +196,8 @@ TEST(XkNumberTemplate, StoredCountsOutOfRangeAreClampedAndWideFieldsMasked)
     bytes[12] = 40;
     bytes[13] = char(-40);
     bytes[15] = char(0xFF);
-    bytes[3] = char(0x7);  // RealFormat keeps its two lowest bits
-    bytes[4] = char(0x6);  // LeadingZero keeps its lowest bit
+    bytes[3] = char(0x7); // RealFormat keeps its two lowest bits
+    bytes[4] = char(0x6); // LeadingZero keeps its lowest bit
     const XkNumberTemplate read = FromBytes(bytes);
     EXPECT_EQ(read.MinDecimals(), 17);
     EXPECT_EQ(read.MinDecimalsCurrency(), -17);
