@@ -12,7 +12,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-
 #include <algorithm>
 #include <array>
 
@@ -37,8 +36,8 @@ XkError ErrorOf(const XkValueElement& element)
 }
 
 // The display texts of the codes 0 to 8.
-const char* const c_CodeTexts[c_CodeCount] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?",
-                                              "#NUM!",  "#N/A",    "#UNIT!",  "#DIM!"};
+const char* const c_CodeTexts[c_CodeCount]
+    = { "#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A", "#UNIT!", "#DIM!" };
 } // namespace
 
 // The native type and its shared values, made together once.
@@ -56,8 +55,8 @@ struct XkErrorTypeShared
         static const XkErrorTypeShared* const shared = [] {
             auto* type = new XkErrorType;
             type->AddRef();
-            auto* made = new XkErrorTypeShared{type, {}, Scalar(*type, XkError::Empty),
-                                               Scalar(*type, XkError::Indefinite)};
+            auto* made
+                = new XkErrorTypeShared { type, {}, Scalar(*type, XkError::Empty), Scalar(*type, XkError::Indefinite) };
             for (int code = 0; code < c_CodeCount; ++code)
                 made->values[code] = Scalar(*type, XkError(code));
             return made;
@@ -312,32 +311,31 @@ XkReal XkErrorType::RealOrdinalEx(const XkValueElement& element, int option, int
 // ---- Text and tokens -------------------------------------------------------
 
 QString XkErrorType::ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ValueAsText(At(i), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkErrorType::ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                       const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ValueAsText(At(i), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkErrorType::IntervalAsText(const XkValue& from, const XkValue&, const XkLocaleInfo& locale,
-                                    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                    const XkNamedObject& context, bool) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool) const
 {
     return ValueAsText(ErrorOf(from), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkErrorType::IntervalAsText(XkError from, XkError, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ValueAsText(from, locale, nameFormat, numberTemplate, context);
 }
 
-void XkErrorType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                const XkValue& value) const
+void XkErrorType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const
 {
     if (!value.IsNull() && value->DimensionCount() != 0) {
         ArrayAsTokens(tokens, space, value);
@@ -349,8 +347,7 @@ void XkErrorType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAn
 // Stored text names each error by its reserved word, and empty and
 // indefinite by theirs followed by "(error)"; display text shows the error
 // texts themselves. Any unknown code is written as "#N/A".
-void XkErrorType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                XkError element) const
+void XkErrorType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkError element) const
 {
     const int code = element;
     if (!tokens.IsParseable()) {
@@ -499,8 +496,8 @@ void XkErrorType::SortPositions(QVector<int>& positions, const void* array, bool
     const auto* elements = static_cast<const XkError*>(array);
     if (descending)
         std::stable_sort(positions.begin(), positions.end(),
-                         [elements](int a, int b) { return int(elements[a]) > int(elements[b]); });
+            [elements](int a, int b) { return int(elements[a]) > int(elements[b]); });
     else
         std::stable_sort(positions.begin(), positions.end(),
-                         [elements](int a, int b) { return int(elements[a]) < int(elements[b]); });
+            [elements](int a, int b) { return int(elements[a]) < int(elements[b]); });
 }

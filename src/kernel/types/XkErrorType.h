@@ -45,19 +45,19 @@ public:
     // codes, the value of code 8 for any other code beyond 0 to 8.
     XkValue CreateValue(XkError code) const;
 
-    using XkType::ValueAt;
-    using XkType::LowerBound;
-    using XkType::OrdinalLowerBound;
     using XkType::Contains;
-    using XkType::RealOrdinalEx;
-    using XkType::Ordinal;
-    using XkType::CreateValue;
     using XkType::CreateElement;
     using XkType::CreateSubrange;
     using XkType::CreateSubset;
+    using XkType::CreateValue;
+    using XkType::IntervalAsText;
+    using XkType::LowerBound;
+    using XkType::Ordinal;
+    using XkType::OrdinalLowerBound;
+    using XkType::RealOrdinalEx;
     using XkType::StepAt;
     using XkType::ValueAsTokens;
-    using XkType::IntervalAsText;
+    using XkType::ValueAt;
 
     // ---- Shape and category
     const XkType* Unconstrained() const override { return NativeBase(); }
@@ -127,22 +127,21 @@ public:
 
     // ---- Text and tokens
     QString ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
     QString ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const XkValue& value) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkError element) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const override;
+    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkError element) const override;
     void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void ValueDimTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     // The display text of the first end; the second is not used.
     QString IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                           const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                           const XkNamedObject& context, bool shortForm) const override;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+        bool shortForm) const override;
     QString IntervalAsText(XkError from, XkError to, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
 
     // ---- Value and type factories
     XkValue CreateValue() const override;
@@ -156,8 +155,7 @@ public:
     XkValue CreateValueFromReal(XkReal x) const override;
     XkConstPtr<XkType> CreateSubrange(int, int) const override { return {}; }
     XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&) const override { return {}; }
-    XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&, const XkValue&,
-                                      XkTypeCategory) const override
+    XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&, const XkValue&, XkTypeCategory) const override
     {
         return {};
     }
@@ -179,7 +177,7 @@ public:
     const XkErrorType* CastToError() const override { return this; }
 
     // ---- Comparison hooks
-    void VisitTerms(XkValueTermVisitor&) const override {}
+    void VisitTerms(XkValueTermVisitor&) const override { }
     bool IsEqual(const XkType&, bool) const override { return true; }
     bool IsLessThan(const XkType&) const override { return false; }
 

@@ -96,8 +96,8 @@ const SharedIntegers& Shared()
         auto* type = new XkIntegerType(XkInteger::MinusInfinity, XkInteger(1), XkInteger::PlusInfinity);
         type->AddRef();
         auto scalar = [type](XkInteger n) { return XkValue(new XkScalarValue<XkInteger>(*type, n)); };
-        return new SharedIntegers{type, scalar(XkInteger(0)), scalar(XkInteger(1)), scalar(XkInteger::PlusInfinity),
-                                  scalar(XkInteger::MinusInfinity)};
+        return new SharedIntegers { type, scalar(XkInteger(0)), scalar(XkInteger(1)), scalar(XkInteger::PlusInfinity),
+            scalar(XkInteger::MinusInfinity) };
     }();
     return *shared;
 }
@@ -119,17 +119,24 @@ XkConstPtr<XkType> SubsetUnion(const XkType& a, const XkType& b)
 // ---- Construction ----------------------------------------------------------
 
 XkIntegerType::XkIntegerType(const XkInteger& first, const XkInteger& step, const XkInteger& count)
-    : m_First(first), m_Last(XkInteger::PlusInfinity), m_Step(step), m_Count(count), m_Category(Fixpoints)
+    : m_First(first)
+    , m_Last(XkInteger::PlusInfinity)
+    , m_Step(step)
+    , m_Count(count)
+    , m_Category(Fixpoints)
 {
     const XkInteger last = At(XkInteger::Sub(count, 1));
     if (!last.IsSpecial())
         m_Last = last;
 }
 
-XkIntegerType::XkIntegerType(const XkInteger& first, const XkInteger& last, const XkInteger& step,
-                             XkTypeCategory category)
-    : m_First(first), m_Last(last), m_Step(step), m_Count(XkInteger::PlusInfinity),
-      m_Category(category == OwnCategory ? Fixpoints : category)
+XkIntegerType::XkIntegerType(
+    const XkInteger& first, const XkInteger& last, const XkInteger& step, XkTypeCategory category)
+    : m_First(first)
+    , m_Last(last)
+    , m_Step(step)
+    , m_Count(XkInteger::PlusInfinity)
+    , m_Category(category == OwnCategory ? Fixpoints : category)
 {
     const XkInteger count = XkInteger::Div(XkInteger::Add(XkInteger::Sub(last, first), step), step);
     if (!count.IsSpecial())
@@ -137,11 +144,13 @@ XkIntegerType::XkIntegerType(const XkInteger& first, const XkInteger& last, cons
 }
 
 XkIntegerType::XkIntegerType(const XkInteger& first, const XkInteger& last, const XkInteger& step,
-                             const XkInteger& count, XkTypeCategory category)
-    : m_First(first), m_Last(last), m_Step(step), m_Count(count),
-      m_Category(category == OwnCategory ? Fixpoints : category)
-{
-}
+    const XkInteger& count, XkTypeCategory category)
+    : m_First(first)
+    , m_Last(last)
+    , m_Step(step)
+    , m_Count(count)
+    , m_Category(category == OwnCategory ? Fixpoints : category)
+{ }
 
 XkConstPtr<XkType> XkIntegerType::Create(const XkInteger& first, const XkInteger& step, const XkInteger& count)
 {
@@ -631,12 +640,12 @@ XkConstPtr<XkType> XkIntegerType::Append(const XkType& other) const
     const XkInteger next = At(m);
     const bool stepsOfOne = int(m_Step) == 1 && int(grid.m_Step) == 1;
     // A step-one type starting at 1 continues the numbering of this one.
-    if ((stepsOfOne && (int(start) == 1 || int(start) == int(next))) ||
-        (int(start) == int(next) && int(m_Step) == int(grid.m_Step)))
+    if ((stepsOfOne && (int(start) == 1 || int(start) == int(next)))
+        || (int(start) == int(next) && int(m_Step) == int(grid.m_Step)))
         return new XkIntegerType(m_First, m_Step, XkInteger::Add(m, grid.m_Count));
     if (int(lastOwn) < int(start))
-        return new XkSubsetType<XkInteger>(*NativeBase(), PointValues(m) + grid.PointValues(grid.m_Count), Fixpoints,
-                                           nullptr);
+        return new XkSubsetType<XkInteger>(
+            *NativeBase(), PointValues(m) + grid.PointValues(grid.m_Count), Fixpoints, nullptr);
     return {};
 }
 
@@ -715,8 +724,8 @@ XkConstPtr<XkType> XkIntegerType::CreateSubrange(const XkValue& from, const XkVa
     return new XkIntegerType(IntegerOf(from), IntegerOf(to), XkInteger(1), Fixpoints);
 }
 
-XkConstPtr<XkType> XkIntegerType::CreateSubrange(const XkValue& from, const XkValue& to, const XkValue& step,
-                                                 XkTypeCategory category) const
+XkConstPtr<XkType> XkIntegerType::CreateSubrange(
+    const XkValue& from, const XkValue& to, const XkValue& step, XkTypeCategory category) const
 {
     return new XkIntegerType(IntegerOf(from), IntegerOf(to), IntegerOf(step), category);
 }
@@ -724,13 +733,13 @@ XkConstPtr<XkType> XkIntegerType::CreateSubrange(const XkValue& from, const XkVa
 XkConstPtr<XkType> XkIntegerType::CreateExpanded(int, int count, const QByteArray&) const
 {
     return new XkIntegerType(m_First, XkInteger::Add(m_Last, XkInteger::Mul(m_Step, count)), m_Step,
-                             XkInteger::Add(m_Count, count), m_Category);
+        XkInteger::Add(m_Count, count), m_Category);
 }
 
 XkConstPtr<XkType> XkIntegerType::CreateContracted(int, int count, QByteArray&) const
 {
     return new XkIntegerType(m_First, XkInteger::Sub(m_Last, XkInteger::Mul(m_Step, count)), m_Step,
-                             XkInteger::Sub(m_Count, count), m_Category);
+        XkInteger::Sub(m_Count, count), m_Category);
 }
 
 XkConstPtr<XkType> XkIntegerType::CreateSubset() const
@@ -804,7 +813,7 @@ XkConstPtr<XkType> XkIntegerType::TryStaticConvert(const XkType& other) const
         if (!Countable())
             return XkRealType::NativeBase();
         return new XkRealType(XkUnit::DefaultUnit(), XkReal(m_First), XkReal(At(XkInteger::Sub(m_Count, 1))),
-                              XkUnit(int(m_Step), 0), m_Count, m_Category);
+            XkUnit(int(m_Step), 0), m_Count, m_Category);
     default:
         return {};
     }
@@ -852,8 +861,8 @@ XkConstPtr<XkType> XkIntegerType::DerivedUnion(const XkType& other) const
     XkInteger needed = XkInteger::Div(XkInteger::Sub(last, first), m_Step);
     if (m_Category == Fixpoints)
         needed = XkInteger::Add(needed, 1);
-    const qint64 available = qint64(int(m_Count)) - (m_Category == Fixpoints ? 0 : 1) + qint64(int(grid.m_Count)) -
-                             (grid.m_Category == Fixpoints ? 0 : 1);
+    const qint64 available = qint64(int(m_Count)) - (m_Category == Fixpoints ? 0 : 1) + qint64(int(grid.m_Count))
+        - (grid.m_Category == Fixpoints ? 0 : 1);
     const XkConstPtr<XkType> joined = new XkIntegerType(first, last, m_Step, m_Category);
     if (available >= qint64(int(needed)) && joined->Contains(m_First) && joined->Contains(grid.m_First))
         return joined;
@@ -871,30 +880,29 @@ void XkIntegerType::SortPositions(QVector<int>& positions, const void* array, bo
     const auto* elements = static_cast<const XkInteger*>(array);
     if (descending)
         std::stable_sort(positions.begin(), positions.end(),
-                         [elements](int a, int b) { return int(elements[a]) > int(elements[b]); });
+            [elements](int a, int b) { return int(elements[a]) > int(elements[b]); });
     else
         std::stable_sort(positions.begin(), positions.end(),
-                         [elements](int a, int b) { return int(elements[a]) < int(elements[b]); });
+            [elements](int a, int b) { return int(elements[a]) < int(elements[b]); });
 }
 
 // ---- Comparison hooks ------------------------------------------------------
 
 void XkIntegerType::VisitTerms(XkValueTermVisitor&) const
-{
-}
+{ }
 
 bool XkIntegerType::IsEqual(const XkType& other, bool) const
 {
     const XkIntegerType& grid = *other.CastToInteger();
-    return int(m_First) == int(grid.m_First) && int(m_Step) == int(grid.m_Step) &&
-           int(m_Last) == int(grid.m_Last) && int(m_Count) == int(grid.m_Count) && m_Category == grid.m_Category;
+    return int(m_First) == int(grid.m_First) && int(m_Step) == int(grid.m_Step) && int(m_Last) == int(grid.m_Last)
+        && int(m_Count) == int(grid.m_Count) && m_Category == grid.m_Category;
 }
 
 bool XkIntegerType::IsLessThan(const XkType& other) const
 {
     const XkIntegerType& grid = *other.CastToInteger();
-    const int own[] = {m_First, m_Step, m_Count, m_Last, m_Category};
-    const int others[] = {grid.m_First, grid.m_Step, grid.m_Count, grid.m_Last, grid.m_Category};
+    const int own[] = { m_First, m_Step, m_Count, m_Last, m_Category };
+    const int others[] = { grid.m_First, grid.m_Step, grid.m_Count, grid.m_Last, grid.m_Category };
     return std::lexicographical_compare(std::begin(own), std::end(own), std::begin(others), std::end(others));
 }
 
@@ -927,8 +935,8 @@ bool XkIntegerType::WithinRangeOf(const XkIntegerType& other) const
 bool XkIntegerType::DerivedIsCompactSubset(const XkType& other) const
 {
     const XkIntegerType& grid = *other.CastToInteger();
-    return WithinRangeOf(grid) && int(m_Step) == int(grid.m_Step) &&
-           !XkReal::IsEmptyCoded(grid.RealOrdinalEx(m_First, c_ExactMatch, grid.Cardinality()));
+    return WithinRangeOf(grid) && int(m_Step) == int(grid.m_Step)
+        && !XkReal::IsEmptyCoded(grid.RealOrdinalEx(m_First, c_ExactMatch, grid.Cardinality()));
 }
 
 bool XkIntegerType::DerivedIsSubset(const XkType& other) const

@@ -26,7 +26,7 @@ public:
     XkIntegerType(const XkInteger& first, const XkInteger& last, const XkInteger& step, XkTypeCategory category);
     // Stores every field unchanged; callers pass a consistent last and count.
     XkIntegerType(const XkInteger& first, const XkInteger& last, const XkInteger& step, const XkInteger& count,
-                  XkTypeCategory category);
+        XkTypeCategory category);
 
     // NativeBase when first is special, step is 1 and count is special;
     // otherwise a new type.
@@ -54,22 +54,22 @@ public:
     // A new scalar of this type.
     XkValue CreateValue(XkInteger n) const;
 
-    using XkType::ValueAt;
-    using XkType::EndValueAt;
-    using XkType::MidValueAt;
-    using XkType::StepAt;
-    using XkType::LowerBound;
-    using XkType::OrdinalLowerBound;
     using XkType::Contains;
-    using XkType::RealOrdinalEx;
-    using XkType::Ordinal;
-    using XkType::CreateValue;
     using XkType::CreateElement;
     using XkType::CreateSubrange;
     using XkType::CreateSubset;
-    using XkType::ValueAsTokens;
+    using XkType::CreateValue;
+    using XkType::EndValueAt;
     using XkType::IntervalAsText;
     using XkType::IsSubset;
+    using XkType::LowerBound;
+    using XkType::MidValueAt;
+    using XkType::Ordinal;
+    using XkType::OrdinalLowerBound;
+    using XkType::RealOrdinalEx;
+    using XkType::StepAt;
+    using XkType::ValueAsTokens;
+    using XkType::ValueAt;
 
     // ---- Shape and category
     const XkType* Unconstrained() const override { return NativeBase(); }
@@ -171,23 +171,23 @@ public:
 
     // ---- Text and tokens
     QString ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
     QString ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const XkValue& value) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkInteger element) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkInteger element) const override;
     void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void ValueDimTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     // The short-form flag plays no part for integers.
     QString IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                           const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                           const XkNamedObject& context, bool shortForm) const override;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+        bool shortForm) const override;
     // The first integer, then "to" and the second when the two differ.
     QString IntervalAsText(XkInteger from, XkInteger to, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
 
     // ---- Value and type factories
     XkValue CreateValue() const override;
@@ -201,8 +201,8 @@ public:
     XkValue CreateValueFromReal(XkReal x) const override;
     XkConstPtr<XkType> CreateSubrange(int first, int count) const override;
     XkConstPtr<XkType> CreateSubrange(const XkValue& from, const XkValue& to) const override;
-    XkConstPtr<XkType> CreateSubrange(const XkValue& from, const XkValue& to, const XkValue& step,
-                                      XkTypeCategory category) const override;
+    XkConstPtr<XkType> CreateSubrange(
+        const XkValue& from, const XkValue& to, const XkValue& step, XkTypeCategory category) const override;
     XkConstPtr<XkType> CreateExpanded(int position, int count, const QByteArray& removed) const override;
     XkConstPtr<XkType> CreateContracted(int position, int count, QByteArray& removed) const override;
     bool CanExpand() const override { return Countable(); }

@@ -12,7 +12,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-
 #include <algorithm>
 #include <array>
 
@@ -49,10 +48,10 @@ struct XkLogicalTypeShared
         static const XkLogicalTypeShared* const shared = [] {
             auto* type = new XkLogicalType;
             type->AddRef();
-            return new XkLogicalTypeShared{type,
-                                           {Scalar(*type, XkLogical::False), Scalar(*type, XkLogical::True),
-                                            Scalar(*type, XkLogical::Indefinite)},
-                                           Scalar(*type, XkLogical::Empty)};
+            return new XkLogicalTypeShared { type,
+                { Scalar(*type, XkLogical::False), Scalar(*type, XkLogical::True),
+                    Scalar(*type, XkLogical::Indefinite) },
+                Scalar(*type, XkLogical::Empty) };
         }();
         return *shared;
     }
@@ -242,57 +241,34 @@ XkReal XkLogicalType::RealOrdinalEx(const XkValueElement& element, int option, i
     return RealOrdinalEx(LogicalOf(element), option, count);
 }
 
-bool XkLogicalType::Contains(const void* array, unsigned count) const
-{
-    const auto* elements = static_cast<const XkLogical*>(array);
-    for (unsigned i = 0; i < count; ++i) {
-        if (int(elements[i]) != XkElementCode::Empty && !Contains(elements[i]))
-            return false;
-    }
-    return true;
-}
-
-QList<XkValue> XkLogicalType::NonMembers(const void* array, unsigned count) const
-{
-    const auto* elements = static_cast<const XkLogical*>(array);
-    QList<XkValue> nonMembers;
-    for (unsigned i = 0; i < count && nonMembers.size() < 10; ++i) {
-        if (int(elements[i]) != XkElementCode::Empty && !Contains(elements[i]))
-            XkValue::InsertSorted(nonMembers, CreateValue(elements[i]));
-    }
-    return nonMembers;
-}
-
 // ---- Text and tokens -------------------------------------------------------
 
 QString XkLogicalType::ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                      const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ValueAsText(At(i), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkLogicalType::ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                         const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ValueAsText(At(i), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkLogicalType::IntervalAsText(const XkValue& from, const XkValue&, const XkLocaleInfo& locale,
-                                      const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                      const XkNamedObject& context, bool) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool) const
 {
     return ValueAsText(LogicalOf(from), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkLogicalType::IntervalAsText(XkLogical from, XkLogical, const XkLocaleInfo& locale,
-                                      const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                      const XkNamedObject& context) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ValueAsText(from, locale, nameFormat, numberTemplate, context);
 }
 
-void XkLogicalType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                  const XkValue& value) const
+void XkLogicalType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const
 {
     if (!value.IsNull() && value->DimensionCount() != 0) {
         ArrayAsTokens(tokens, space, value);
@@ -304,8 +280,8 @@ void XkLogicalType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpace
 // In stored text empty and indefinite are words followed by "(logical)", so
 // that they read back as logicals; display text leaves empty out and shows
 // indefinite as "?".
-void XkLogicalType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                  XkLogical element) const
+void XkLogicalType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkLogical element) const
 {
     const int code = element;
     if (code == 1) {
@@ -400,7 +376,7 @@ XkConstPtr<XkType> XkLogicalType::CreateSubset(const QVector<unsigned int>& ordi
 
 XkConstPtr<XkType> XkLogicalType::AsSubset() const
 {
-    const QVector<XkLogical> elements = {XkLogical::False, XkLogical::True, XkLogical::Indefinite};
+    const QVector<XkLogical> elements = { XkLogical::False, XkLogical::True, XkLogical::Indefinite };
     return new XkSubsetType<XkLogical>(*this, elements, Fixpoints, nullptr);
 }
 
@@ -422,8 +398,8 @@ void XkLogicalType::SortPositions(QVector<int>& positions, const void* array, bo
     const auto* elements = static_cast<const XkLogical*>(array);
     if (descending)
         std::stable_sort(positions.begin(), positions.end(),
-                         [elements](int a, int b) { return int(elements[a]) > int(elements[b]); });
+            [elements](int a, int b) { return int(elements[a]) > int(elements[b]); });
     else
         std::stable_sort(positions.begin(), positions.end(),
-                         [elements](int a, int b) { return int(elements[a]) < int(elements[b]); });
+            [elements](int a, int b) { return int(elements[a]) < int(elements[b]); });
 }

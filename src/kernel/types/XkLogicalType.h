@@ -23,19 +23,19 @@ public:
     // A new scalar of this type.
     XkValue CreateValue(XkLogical code) const;
 
-    using XkType::ValueAt;
-    using XkType::LowerBound;
-    using XkType::OrdinalLowerBound;
     using XkType::Contains;
-    using XkType::RealOrdinalEx;
-    using XkType::Ordinal;
-    using XkType::CreateValue;
     using XkType::CreateElement;
     using XkType::CreateSubrange;
     using XkType::CreateSubset;
+    using XkType::CreateValue;
+    using XkType::IntervalAsText;
+    using XkType::LowerBound;
+    using XkType::Ordinal;
+    using XkType::OrdinalLowerBound;
+    using XkType::RealOrdinalEx;
     using XkType::StepAt;
     using XkType::ValueAsTokens;
-    using XkType::IntervalAsText;
+    using XkType::ValueAt;
 
     // ---- Shape and category
     const XkType* Unconstrained() const override { return NativeBase(); }
@@ -97,8 +97,9 @@ public:
     int OrdinalLowerBound(const XkValueElement& element) const override { return Ordinal(element); }
     bool Contains(const XkValue&) const override { return true; }
     bool Contains(XkLogical) const override { return true; }
-    bool Contains(const void* array, unsigned count) const override;
-    QList<XkValue> NonMembers(const void* array, unsigned count) const override;
+    // Every code is an element of the native type; empty ones are skipped.
+    bool Contains(const void*, unsigned) const override { return true; }
+    QList<XkValue> NonMembers(const void*, unsigned) const override { return {}; }
     XkReal RealOrdinalEx(const XkValue& value, int option, int count) const override;
     XkReal RealOrdinalEx(const XkValueElement& element, int option, int count) const override;
     XkReal RealOrdinalEx(XkLogical element, int option, int count) const override;
@@ -108,22 +109,22 @@ public:
 
     // ---- Text and tokens
     QString ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
     QString ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const XkValue& value) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkLogical element) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkLogical element) const override;
     void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void ValueDimTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     // The display text of the first end; the second is not used.
     QString IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                           const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                           const XkNamedObject& context, bool shortForm) const override;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+        bool shortForm) const override;
     QString IntervalAsText(XkLogical from, XkLogical to, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
 
     // ---- Value and type factories
     XkValue CreateValue() const override { return CreateValue(XkLogical::Empty); }
@@ -137,8 +138,7 @@ public:
     XkValue CreateValueFromReal(XkReal x) const override;
     XkConstPtr<XkType> CreateSubrange(int, int) const override { return {}; }
     XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&) const override { return {}; }
-    XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&, const XkValue&,
-                                      XkTypeCategory) const override
+    XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&, const XkValue&, XkTypeCategory) const override
     {
         return {};
     }
@@ -160,7 +160,7 @@ public:
     const XkLogicalType* CastToLogical() const override { return this; }
 
     // ---- Comparison hooks
-    void VisitTerms(XkValueTermVisitor&) const override {}
+    void VisitTerms(XkValueTermVisitor&) const override { }
     bool IsEqual(const XkType&, bool) const override { return true; }
     bool IsLessThan(const XkType&) const override { return false; }
 

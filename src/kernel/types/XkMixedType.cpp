@@ -53,10 +53,9 @@ struct XkMixedTypeShared
         static const XkMixedTypeShared* const shared = [] {
             auto* type = new XkMixedType;
             type->AddRef();
-            return new XkMixedTypeShared{type, Wrapped(*type, XkValue()),
-                                         Wrapped(*type, XkErrorType::IndefiniteValue()),
-                                         Wrapped(*type, XkIntegerType::PlusInfinityValue()),
-                                         Wrapped(*type, XkIntegerType::MinusInfinityValue())};
+            return new XkMixedTypeShared { type, Wrapped(*type, XkValue()),
+                Wrapped(*type, XkErrorType::IndefiniteValue()), Wrapped(*type, XkIntegerType::PlusInfinityValue()),
+                Wrapped(*type, XkIntegerType::MinusInfinityValue()) };
         }();
         return *shared;
     }
@@ -166,8 +165,8 @@ void XkMixedType::ValueAt(int, XkValue::RValue& value) const
 // ---- Text and tokens -------------------------------------------------------
 
 QString XkMixedType::IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                                    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                    const XkNamedObject& context, bool shortForm) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+    bool shortForm) const
 {
     // Unwrapped first: a mixed value handed to its own type would come back
     // here for ever.
@@ -178,8 +177,8 @@ QString XkMixedType::IntervalAsText(const XkValue& from, const XkValue& to, cons
     return first->Type().IntervalAsText(first, second, locale, nameFormat, numberTemplate, context, shortForm);
 }
 
-void XkMixedType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                const XkValue& value) const
+void XkMixedType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const
 {
     if (value.IsNull()) {
         NullTokens(tokens, space);
@@ -275,11 +274,9 @@ void XkMixedType::SortPositions(QVector<int>& positions, const void* array, bool
 {
     const auto* elements = static_cast<const XkValue*>(array);
     if (descending)
-        std::stable_sort(positions.begin(), positions.end(), [elements](int a, int b) {
-            return XkElementTraits<XkValue>::Less(elements[b], elements[a]);
-        });
+        std::stable_sort(positions.begin(), positions.end(),
+            [elements](int a, int b) { return XkElementTraits<XkValue>::Less(elements[b], elements[a]); });
     else
-        std::stable_sort(positions.begin(), positions.end(), [elements](int a, int b) {
-            return XkElementTraits<XkValue>::Less(elements[a], elements[b]);
-        });
+        std::stable_sort(positions.begin(), positions.end(),
+            [elements](int a, int b) { return XkElementTraits<XkValue>::Less(elements[a], elements[b]); });
 }

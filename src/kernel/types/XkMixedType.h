@@ -19,23 +19,23 @@ class XkMixedType final : public XkType
 public:
     static const XkMixedType* NativeBase();
     // The shared values; the caller copies a value to keep it.
-    static const XkValue& EmptyValue();         // holds null
-    static const XkValue& IndefiniteValue();    // holds the error type's indefinite value
-    static const XkValue& PlusInfinityValue();  // holds the integer type's plus infinity
+    static const XkValue& EmptyValue(); // holds null
+    static const XkValue& IndefiniteValue(); // holds the error type's indefinite value
+    static const XkValue& PlusInfinityValue(); // holds the integer type's plus infinity
     static const XkValue& MinusInfinityValue(); // holds the integer type's minus infinity
 
-    using XkType::LowerBound;
-    using XkType::OrdinalLowerBound;
     using XkType::Contains;
-    using XkType::RealOrdinalEx;
-    using XkType::Ordinal;
-    using XkType::CreateValue;
     using XkType::CreateSubrange;
     using XkType::CreateSubset;
-    using XkType::StepAt;
-    using XkType::ValueAt;
-    using XkType::ValueAsTokens;
+    using XkType::CreateValue;
     using XkType::IntervalAsText;
+    using XkType::LowerBound;
+    using XkType::Ordinal;
+    using XkType::OrdinalLowerBound;
+    using XkType::RealOrdinalEx;
+    using XkType::StepAt;
+    using XkType::ValueAsTokens;
+    using XkType::ValueAt;
 
     // ---- Levels
     XkConstPtr<XkType> CreateLevel(unsigned level) const override;
@@ -95,26 +95,26 @@ public:
     int Ordinal(const XkValueElement&) const override { return -1; }
 
     // ---- Text and tokens
-    QString ElementAsPoint(int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&,
-                           const XkNamedObject&) const override
+    QString ElementAsPoint(
+        int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const override
     {
         return {};
     }
-    QString ElementAsInterval(int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&,
-                              const XkNamedObject&) const override
+    QString ElementAsInterval(
+        int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const override
     {
         return {};
     }
     // Each value is written by its own type.
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const XkValue& value) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const override;
     void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void ValueDimTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     // The span as the first value's own type writes it.
     QString IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                           const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                           const XkNamedObject& context, bool shortForm) const override;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+        bool shortForm) const override;
 
     // ---- Value and type factories
     XkValue CreateValue() const override;
@@ -131,8 +131,7 @@ public:
     XkValue CreateValueFromReal(XkReal x) const override;
     XkConstPtr<XkType> CreateSubrange(int, int) const override { return {}; }
     XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&) const override { return {}; }
-    XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&, const XkValue&,
-                                      XkTypeCategory) const override
+    XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&, const XkValue&, XkTypeCategory) const override
     {
         return {};
     }
@@ -155,7 +154,7 @@ public:
     const XkMixedType* CastToMixed() const override { return this; }
 
     // ---- Comparison hooks
-    void VisitTerms(XkValueTermVisitor&) const override {}
+    void VisitTerms(XkValueTermVisitor&) const override { }
     bool IsEqual(const XkType&, bool) const override { return true; }
     bool IsLessThan(const XkType&) const override { return false; }
 

@@ -10,7 +10,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-
 #include <charconv>
 
 namespace {
@@ -122,13 +121,13 @@ XkInteger XkNumericTypeText::ReadIntegerElementText(const QString& text)
 // ---- Integer type: element and interval texts ------------------------------
 
 QString XkIntegerType::ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                      const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ValueAsText(At(i), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkIntegerType::ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                         const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     XkInteger end;
     EndValueAt(i, end);
@@ -136,30 +135,28 @@ QString XkIntegerType::ElementAsInterval(int i, const XkLocaleInfo& locale, cons
 }
 
 QString XkIntegerType::IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                                      const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                      const XkNamedObject& context, bool) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool) const
 {
     return IntervalAsText(IntegerOf(from), IntegerOf(to), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkIntegerType::IntervalAsText(XkInteger from, XkInteger to, const XkLocaleInfo& locale,
-                                      const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                      const XkNamedObject& context) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     QString text = ValueAsText(from, locale, nameFormat, numberTemplate, context);
-    const bool differ = from.IsSpecial() || to.IsSpecial() ? int(XkInteger::HardIsNEq(from, to)) == 1
-                                                           : int(from) != int(to);
+    const bool differ
+        = from.IsSpecial() || to.IsSpecial() ? int(XkInteger::HardIsNEq(from, to)) == 1 : int(from) != int(to);
     if (differ) {
-        text += QLatin1Char(' ') + ToWord(locale, nameFormat, context) + QLatin1Char(' ') +
-                ValueAsText(to, locale, nameFormat, numberTemplate, context);
+        text += QLatin1Char(' ') + ToWord(locale, nameFormat, context) + QLatin1Char(' ')
+            + ValueAsText(to, locale, nameFormat, numberTemplate, context);
     }
     return text;
 }
 
 // ---- Integer type: tokens --------------------------------------------------
 
-void XkIntegerType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                  const XkValue& value) const
+void XkIntegerType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const
 {
     if (!value.IsNull() && value->DimensionCount() != 0) {
         ArrayAsTokens(tokens, space, value);
@@ -170,8 +167,8 @@ void XkIntegerType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpace
 
 // Special values are written as words in stored text, so that they read
 // back, followed by the type they belong to unless the list leaves that out.
-void XkIntegerType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                  XkInteger element) const
+void XkIntegerType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkInteger element) const
 {
     if (!element.IsSpecial() || !tokens.IsParseable()) {
         tokens.Add(space, element);

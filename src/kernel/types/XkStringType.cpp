@@ -12,7 +12,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-
 #include <algorithm>
 
 namespace {
@@ -85,14 +84,20 @@ XkValueElement XkStringType::CreateValueElement(const void* array, unsigned inde
 
 // ---- Steps and element access ----------------------------------------------
 
-void XkStringType::StepAt(int, XkValue& step) const
+// Steps and elements of the text type are all the empty text.
+void XkStringType::StoreEmptyText(XkValue& value) const
 {
-    if (step.IsNull()) {
-        step = CreateValue(QString());
+    if (value.IsNull()) {
+        value = CreateValue(QString());
         return;
     }
-    step = step->UnsharedValue();
-    *step = QString();
+    value = value->UnsharedValue();
+    *value = QString();
+}
+
+void XkStringType::StepAt(int, XkValue& step) const
+{
+    StoreEmptyText(step);
 }
 
 void XkStringType::StepAt(int, XkValue::RValue& step) const
@@ -100,9 +105,9 @@ void XkStringType::StepAt(int, XkValue::RValue& step) const
     step = QString();
 }
 
-void XkStringType::ValueAt(int i, XkValue& value) const
+void XkStringType::ValueAt(int, XkValue& value) const
 {
-    StepAt(i, value);
+    StoreEmptyText(value);
 }
 
 void XkStringType::ValueAt(int, XkValue::RValue& value) const
@@ -130,21 +135,19 @@ int XkStringType::MatchUpperDescending(const XkValue& key, const void* array, in
 // ---- Text and tokens -------------------------------------------------------
 
 QString XkStringType::IntervalAsText(const XkValue& from, const XkValue&, const XkLocaleInfo& locale,
-                                     const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                     const XkNamedObject& context, bool) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool) const
 {
     return ValueAsText(TextOf(from), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkStringType::IntervalAsText(const QString& from, const QString&, const XkLocaleInfo& locale,
-                                     const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                     const XkNamedObject& context) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ValueAsText(from, locale, nameFormat, numberTemplate, context);
 }
 
-void XkStringType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                 const XkValue& value) const
+void XkStringType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const
 {
     if (!value.IsNull() && value->DimensionCount() != 0) {
         ArrayAsTokens(tokens, space, value);
@@ -153,8 +156,8 @@ void XkStringType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceA
     tokens.Add(space, TextOf(value));
 }
 
-void XkStringType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                 const QString& element) const
+void XkStringType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const QString& element) const
 {
     tokens.Add(space, element);
 }
@@ -245,9 +248,9 @@ void XkStringType::SortPositions(QVector<int>& positions, const void* array, boo
 {
     const auto* elements = static_cast<const QString*>(array);
     if (descending)
-        std::stable_sort(positions.begin(), positions.end(),
-                         [elements](int a, int b) { return elements[b] < elements[a]; });
+        std::stable_sort(
+            positions.begin(), positions.end(), [elements](int a, int b) { return elements[b] < elements[a]; });
     else
-        std::stable_sort(positions.begin(), positions.end(),
-                         [elements](int a, int b) { return elements[a] < elements[b]; });
+        std::stable_sort(
+            positions.begin(), positions.end(), [elements](int a, int b) { return elements[a] < elements[b]; });
 }

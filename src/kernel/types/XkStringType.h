@@ -17,19 +17,19 @@ public:
     // A new scalar of this type.
     XkValue CreateValue(const QString& text) const;
 
-    using XkType::ValueAt;
-    using XkType::LowerBound;
-    using XkType::OrdinalLowerBound;
     using XkType::Contains;
-    using XkType::RealOrdinalEx;
-    using XkType::Ordinal;
-    using XkType::CreateValue;
     using XkType::CreateElement;
     using XkType::CreateSubrange;
     using XkType::CreateSubset;
+    using XkType::CreateValue;
+    using XkType::IntervalAsText;
+    using XkType::LowerBound;
+    using XkType::Ordinal;
+    using XkType::OrdinalLowerBound;
+    using XkType::RealOrdinalEx;
     using XkType::StepAt;
     using XkType::ValueAsTokens;
-    using XkType::IntervalAsText;
+    using XkType::ValueAt;
 
     // ---- Shape and category
     const XkType* Unconstrained() const override { return NativeBase(); }
@@ -96,30 +96,30 @@ public:
     int Ordinal(const XkValueElement&) const override { return -1; }
 
     // ---- Text and tokens
-    QString ElementAsPoint(int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&,
-                           const XkNamedObject&) const override
+    QString ElementAsPoint(
+        int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const override
     {
         return {};
     }
-    QString ElementAsInterval(int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&,
-                              const XkNamedObject&) const override
+    QString ElementAsInterval(
+        int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const override
     {
         return {};
     }
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const XkValue& value) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const QString& element) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const QString& element) const override;
     void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void ValueDimTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     // The display text of the first end; the second is not used.
     QString IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                           const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                           const XkNamedObject& context, bool shortForm) const override;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+        bool shortForm) const override;
     QString IntervalAsText(const QString& from, const QString& to, const XkLocaleInfo& locale,
-                           const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                           const XkNamedObject& context) const override;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
+        const XkNamedObject& context) const override;
 
     // ---- Value and type factories
     XkValue CreateValue() const override { return CreateValue(QString()); }
@@ -134,8 +134,7 @@ public:
     XkValue CreateValueFromReal(XkReal) const override { return CreateIndefiniteValue(); }
     XkConstPtr<XkType> CreateSubrange(int, int) const override { return {}; }
     XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&) const override { return {}; }
-    XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&, const XkValue&,
-                                      XkTypeCategory) const override
+    XkConstPtr<XkType> CreateSubrange(const XkValue&, const XkValue&, const XkValue&, XkTypeCategory) const override
     {
         return {};
     }
@@ -158,10 +157,11 @@ public:
     const XkStringType* CastToString() const override { return this; }
 
     // ---- Comparison hooks
-    void VisitTerms(XkValueTermVisitor&) const override {}
+    void VisitTerms(XkValueTermVisitor&) const override { }
     bool IsEqual(const XkType&, bool) const override { return true; }
     bool IsLessThan(const XkType&) const override { return false; }
 
 private:
     XkStringType() = default;
+    void StoreEmptyText(XkValue& value) const;
 };

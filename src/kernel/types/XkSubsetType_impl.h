@@ -8,6 +8,7 @@
 
 #include "foundation/XkException.h"
 #include "kernel/model/XkNamedObject.h"
+#include "kernel/typedefs/XkListSubrangeType.h"
 #include "kernel/typedefs/XkListType.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkIntegerType.h"
@@ -178,8 +179,12 @@ T FromReal(const XkReal& x)
 }
 
 // The run of count codes of a list from code first on, as a list subrange
-// without left-hand side; null where the list types offer no subrange.
-XkConstPtr<XkType> NewListSubrange(const XkListType& list, int first, int count);
+// without left-hand side. The subrange refers to its list without changing
+// it.
+inline XkConstPtr<XkType> NewListSubrange(const XkListType& list, int first, int count)
+{
+    return new XkListSubrangeType(const_cast<XkListType&>(list), first, count, nullptr);
+}
 
 // A count of new positions as a non-negative integer code.
 inline int SaturatedCount(unsigned n)
@@ -474,11 +479,8 @@ XkConstPtr<XkType> XkSubsetType<T>::CreateLevel(unsigned level) const
         }
         if (codes.isEmpty())
             return {};
-        if (consecutive) {
-            XkConstPtr<XkType> run = XkSubsetDetail::NewListSubrange(*levelList, codes.first(), int(codes.size()));
-            if (run)
-                return run;
-        }
+        if (consecutive)
+            return XkSubsetDetail::NewListSubrange(*levelList, codes.first(), int(codes.size()));
         return new XkSubsetType<XkEnumeration>(*levelList, codes, Fixpoints, nullptr);
     }
 }

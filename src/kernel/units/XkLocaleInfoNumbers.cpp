@@ -5,7 +5,9 @@
 #include "kernel/units/XkLocaleInfo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -423,38 +425,37 @@ void XkLocaleInfo::ToNativeDigits(QString& text) const
 // ---------------------------------------------------------------------------
 // Readers
 
+// The digits are gathered into a plain ASCII number and converted by
+// std::from_chars, which rounds correctly: a parseable text written from a
+// double reads back as exactly that double.
 XkReal XkLocaleInfo::ToReal(const QString& text, int& position) const
 {
     position = -1;
     const int length = int(text.size());
     int index = 0;
     auto at = [&](int i) { return i < length ? text[i] : QChar(); };
-    bool negative = false;
-    if (IsSign(at(index)))
-        negative = text[index++] == u'-';
+    std::string number;
+    if (IsSign(at(index)) && text[index++] == u'-')
+        number += '-';
 
-    double value = 0;
     bool anyDigit = false;
-    auto readDigits = [&](auto&& onDigit) {
+    auto readDigits = [&](bool& seen) {
         for (; index < length; ++index) {
             const QChar c = text[index];
             const int digit = c.digitValue();
             if (digit >= 0) {
-                onDigit(digit);
-                anyDigit = true;
+                number += char('0' + digit);
+                seen = true;
             } else if (c != m_GroupSep) {
                 break;
             }
         }
     };
-    readDigits([&](int digit) { value = value * 10 + digit; });
+    readDigits(anyDigit);
     if ((at(index) == m_DecimalSep || at(index) == u'.') && IsNumberChar(at(index + 1))) {
         ++index;
-        double scale = 1;
-        readDigits([&](int digit) {
-            scale /= 10;
-            value += digit * scale;
-        });
+        number += '.';
+        readDigits(anyDigit);
     }
     if (!anyDigit) {
         position = index;
@@ -464,32 +465,33 @@ XkReal XkLocaleInfo::ToReal(const QString& text, int& position) const
         const bool signedExponent = IsSign(at(index + 1));
         if (IsNumberChar(at(index + 1)) || (signedExponent && IsNumberChar(at(index + 2)))) {
             ++index;
-            bool negativeExponent = false;
-            if (signedExponent)
-                negativeExponent = text[index++] == u'-';
-            double exponent = 0;
+            number += 'e';
+            if (signedExponent && text[index++] == u'-')
+                number += '-';
             bool anyExponentDigit = false;
-            for (; index < length; ++index) {
-                const int digit = text[index].digitValue();
-                if (digit >= 0) {
-                    exponent = exponent * 10 + digit;
-                    anyExponentDigit = true;
-                } else if (text[index] != m_GroupSep) {
-                    break;
-                }
-            }
+            readDigits(anyExponentDigit);
             if (!anyExponentDigit) {
                 position = index;
                 return XkReal::Indefinite;
             }
-            value *= std::pow(10.0, negativeExponent ? -exponent : exponent);
         }
     }
     if (index < length) {
         position = index;
         return XkReal::Indefinite;
     }
-    return negative ? -value : value;
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    Q_UNUSED(end);
+    if (error == std::errc::result_out_of_range) {
+        // Too large gives the infinity of its sign, too small a signed zero.
+        const bool negative = number.front() == '-';
+        const bool tiny = number.find("e-") != std::string::npos;
+        if (tiny)
+            return negative ? -0.0 : 0.0;
+        return negative ? XkReal::MinusInfinity : XkReal::PlusInfinity;
+    }
+    return value;
 }
 
 XkInteger XkLocaleInfo::ToInteger(const QString& text, int& position) const

@@ -8,9 +8,7 @@
 #include "kernel/values/XkValueElement.h"
 
 #include <QDomDocument>
-
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -96,8 +94,8 @@ TEST(XkErrorTypeConversion, OnlyErrorsConvertToErrors)
     EXPECT_EQ(Written(errors.CreateValueFromReal(7.9)), QStringLiteral("#UNIT!"));
     EXPECT_EQ(CodeOf(errors.CreateValueFromReal(-1.0)), XkElementCode::Indefinite);
     EXPECT_TRUE(errors.CreateValue(XkRealType::NativeBase()->CreateValueFromReal(1.0)).IsNull());
-    EXPECT_EQ(CodeOf(errors.CreateValue(XkRealType::NativeBase()->CreateValueFromReal(XkReal::Empty))),
-              XkElementCode::Empty);
+    EXPECT_EQ(
+        CodeOf(errors.CreateValue(XkRealType::NativeBase()->CreateValueFromReal(XkReal::Empty))), XkElementCode::Empty);
     const XkValue wrapped = XkMixedType::NativeBase()->CreateValue(XkErrorType::RefErrorValue());
     const XkValue unwrapped = errors.CreateValue(wrapped);
     EXPECT_EQ(CodeOf(unwrapped), int(XkError::RefError));
@@ -130,8 +128,9 @@ TEST(XkErrorTypeText, ElementXmlReadsCodesAndRejectsTheRest)
     {
         const char* text; // null: no text node at all
         int code;
-    } cases[] = {{"abc", XkElementCode::Indefinite}, {"9", XkElementCode::Indefinite}, {"?", XkElementCode::Indefinite},
-                 {" 7 ", 7},                         {"", XkElementCode::Empty},      {nullptr, XkElementCode::Empty}};
+    } cases[] = { { "abc", XkElementCode::Indefinite }, { "9", XkElementCode::Indefinite },
+        { "?", XkElementCode::Indefinite }, { " 7 ", 7 }, { "", XkElementCode::Empty },
+        { nullptr, XkElementCode::Empty } };
     for (const auto& c : cases) {
         const QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(int(errors.CreateElement(XmlElement(document, c.text ? &text : nullptr))->Error()), c.code)

@@ -8,7 +8,6 @@
 #include "kernel/values/XkValueElement.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -49,8 +48,8 @@ TEST(XkIntegerTypeNative, PlainIntegerTypeContainsEveryIntegerIncludingSpecialOn
     const XkIntegerType& plain = *XkIntegerType::NativeBase();
     EXPECT_EQ(plain.Cardinality(), XkElementCode::PlusInfinity);
     EXPECT_FALSE(plain.Countable());
-    for (int x : {0, -5, XkElementCode::Maximum, XkElementCode::Empty, XkElementCode::Indefinite,
-                  XkElementCode::PlusInfinity, XkElementCode::MinusInfinity})
+    for (int x : { 0, -5, XkElementCode::Maximum, XkElementCode::Empty, XkElementCode::Indefinite,
+             XkElementCode::PlusInfinity, XkElementCode::MinusInfinity })
         EXPECT_TRUE(plain.Contains(XkInteger(x))) << x;
     EXPECT_EQ(plain.Base(), &plain);
     EXPECT_EQ(plain.Unconstrained(), &plain);
@@ -83,7 +82,7 @@ TEST(XkIntegerTypeGrid, CountFollowsFromFirstLastAndStep)
     EXPECT_EQ(Grid(Range(0, 100, 5)).PointCardinality(), 21);
     // The last value need not be a point; it stays the upper limit.
     const XkConstPtr<XkType> byFour = Range(0, 10, 4);
-    EXPECT_EQ(PointsOf(Grid(byFour)), (QVector<int>{0, 4, 8}));
+    EXPECT_EQ(PointsOf(Grid(byFour)), (QVector<int> { 0, 4, 8 }));
     EXPECT_EQ(IntegerOf(byFour->Stop()), 10);
     EXPECT_EQ(Grid(Points(3, 2, 4)).LastValue(), 9);
 }
@@ -137,7 +136,7 @@ TEST(XkIntegerTypeGrid, ZeroStepGivesNoPositionInsteadOfDividingByZero)
     EXPECT_EQ(int(flat->LowerBound(XkInteger(5))), XkElementCode::Empty);
     EXPECT_EQ(flat->OrdinalLowerBound(XkInteger(7)), -1);
     EXPECT_EQ(flat->Ordinal(XkInteger(5)), -1);
-    const XkInteger values[] = {XkInteger(5), XkInteger(6)};
+    const XkInteger values[] = { XkInteger(5), XkInteger(6) };
     EXPECT_FALSE(flat->Contains(values, 2));
     // A range built from first and last with a zero step is not countable.
     EXPECT_FALSE(Range(1, 5, 0)->Countable());
@@ -160,7 +159,7 @@ TEST(XkIntegerTypeGrid, ValueAtAFractionalPositionTruncates)
 TEST(XkIntegerTypeMembers, ArraysSkipEmptyAndNonMembersStopAtTen)
 {
     const XkConstPtr<XkType> small = Range(1, 3);
-    const XkInteger members[] = {1, XkInteger::Empty, 3};
+    const XkInteger members[] = { 1, XkInteger::Empty, 3 };
     EXPECT_TRUE(small->Contains(members, 3));
     QVector<XkInteger> outside;
     for (int x = 40; x > 10; --x)
@@ -222,14 +221,14 @@ TEST(XkIntegerTypeAlgebra, AppendContinuesOrJoinsAsASubset)
 {
     const XkConstPtr<XkType> continued = Range(5, 7)->Append(*Range(1, 3));
     ASSERT_TRUE(continued);
-    EXPECT_EQ(PointsOf(Grid(continued)), (QVector<int>{5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(PointsOf(Grid(Range(1, 3)->Append(*Range(4, 6)))), (QVector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(PointsOf(Grid(continued)), (QVector<int> { 5, 6, 7, 8, 9, 10 }));
+    EXPECT_EQ(PointsOf(Grid(Range(1, 3)->Append(*Range(4, 6)))), (QVector<int> { 1, 2, 3, 4, 5, 6 }));
 
     const XkConstPtr<XkType> gap = Range(1, 3)->Append(*Range(5, 6));
     ASSERT_TRUE(gap);
     ASSERT_TRUE(gap->IsSubset());
     EXPECT_EQ(gap->CastToIntegerSubset()->Elements(),
-              (QVector<XkInteger>{XkInteger(1), XkInteger(2), XkInteger(3), XkInteger(5), XkInteger(6)}));
+        (QVector<XkInteger> { XkInteger(1), XkInteger(2), XkInteger(3), XkInteger(5), XkInteger(6) }));
     EXPECT_TRUE(Range(4, 6)->Append(*Range(2, 3)).IsNull());
     EXPECT_TRUE(XkIntegerType::NativeBase()->Append(*Range(1, 3)).IsNull());
 }
@@ -267,8 +266,7 @@ TEST(XkIntegerTypeConversion, ValuesAndTypesConvert)
     EXPECT_EQ(grid.PointCardinality(), 4);
     EXPECT_EQ(double(grid.At(3)), 10.0);
     EXPECT_EQ(grid.StepLength(), 3.0);
-    EXPECT_EQ(XkIntegerType::NativeBase()->TryStaticConvert(*XkRealType::NativeBase()).Get(),
-              XkRealType::NativeBase());
+    EXPECT_EQ(XkIntegerType::NativeBase()->TryStaticConvert(*XkRealType::NativeBase()).Get(), XkRealType::NativeBase());
 }
 
 TEST(XkIntegerTypeConversion, SubsetsOfPositionsAndOfAllPoints)
@@ -278,7 +276,7 @@ TEST(XkIntegerTypeConversion, SubsetsOfPositionsAndOfAllPoints)
     ASSERT_TRUE(all && all->IsSubset());
     EXPECT_EQ(all->Cardinality(), 5);
     EXPECT_TRUE(XkIntegerType::NativeBase()->AsSubset().IsNull());
-    const XkConstPtr<XkType> picked = range->CreateSubset(QVector<unsigned int>{0, 2, 3});
+    const XkConstPtr<XkType> picked = range->CreateSubset(QVector<unsigned int> { 0, 2, 3 });
     ASSERT_TRUE(picked);
     EXPECT_TRUE(picked->Contains(XkInteger(30)));
     EXPECT_FALSE(picked->Contains(XkInteger(20)));
@@ -289,7 +287,7 @@ TEST(XkIntegerTypeElements, ElementObjectsHoldTheGridValues)
     const XkConstPtr<XkType> range = Range(10, 50, 10);
     EXPECT_EQ(int(range->CreateElement(2)->Integer()), 30);
     EXPECT_EQ(int(range->CreateEmptyElement()->Integer()), XkElementCode::Empty);
-    const XkInteger stored[] = {XkInteger(7), XkInteger(8)};
+    const XkInteger stored[] = { XkInteger(7), XkInteger(8) };
     EXPECT_EQ(int(range->CreateValueElement(stored, 1)->Integer()), 8);
     EXPECT_EQ(range->Ordinal(range->CreateElement(3)), 3);
 }

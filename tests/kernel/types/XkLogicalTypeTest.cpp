@@ -10,7 +10,6 @@
 #include "kernel/values/XkValueElement.h"
 
 #include <QDomDocument>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,8 +59,8 @@ TEST(XkLogicalTypeElements, ElementXmlIgnoresCaseAndSurroundingSpace)
     EXPECT_EQ(int(Read(logicals, document, QStringLiteral(" False "))->Logical()), 0);
     EXPECT_EQ(int(Read(logicals, document, QStringLiteral("maybe"))->Logical()), XkElementCode::Indefinite);
     EXPECT_EQ(int(logicals.CreateElement(document.createElement(QStringLiteral("element")))->Logical()),
-              XkElementCode::Empty);
-    for (XkLogical code : {XkLogical::False, XkLogical::True, XkLogical::Indefinite, XkLogical::Empty}) {
+        XkElementCode::Empty);
+    for (XkLogical code : { XkLogical::False, XkLogical::True, XkLogical::Indefinite, XkLogical::Empty }) {
         const QDomElement written = logicals.AsDomElement(document, logicals.CreateValueElement(&code));
         EXPECT_EQ(int(logicals.CreateElement(written)->Logical()), int(code));
     }
@@ -95,7 +94,7 @@ TEST(XkLogicalTypeText, StoredTextNamesSpecialValuesWithTheirType)
 
 TEST(XkLogicalTypeSort, CodesSortEmptyFalseTrueIndefinite)
 {
-    XkLogical codes[] = {XkLogical::Indefinite, XkLogical::True, XkLogical::Empty, XkLogical::False};
+    XkLogical codes[] = { XkLogical::Indefinite, XkLogical::True, XkLogical::Empty, XkLogical::False };
     XkLogicalType::NativeBase()->Sort(codes, 4);
     EXPECT_EQ(int(codes[0]), XkElementCode::Empty);
     EXPECT_EQ(int(codes[1]), 0);

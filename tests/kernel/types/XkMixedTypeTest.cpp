@@ -10,9 +10,8 @@
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkStringType.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 // The indefinite mixed value holds the very indefinite value of the error
@@ -81,7 +80,7 @@ TEST(XkMixedTypeValues, ValuesAreWrappedAndUnwrapped)
     // Nested wrappers are unwrapped to the most specific value.
     const XkValue nested = mixed.CreateValue(wrapped);
     EXPECT_EQ(mixed.CreateValue(*XkMixedType::NativeBase()->CreateSubset(), nested)->Specific().Get(),
-              XkIntegerType::One().Get());
+        XkIntegerType::One().Get());
 }
 
 TEST(XkMixedTypeValues, EmptyingASharedValueLeavesTheOriginal)

@@ -13,10 +13,8 @@
 #include "kernel/values/XkValueElement.h"
 
 #include <QDomDocument>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -49,16 +47,18 @@ class NumericTexts : public ::testing::Test
 {
 protected:
     NumericTexts()
-        : m_Locale(XkLocaleId(), QLocale::c(), QString()), m_Language(m_Locale, nullptr, false),
-          m_Context(QStringLiteral("x"), &m_Model), m_WholeNumbers(false)
+        : m_Locale(XkLocaleId(), QLocale::c(), QString())
+        , m_Language(m_Locale, nullptr, false)
+        , m_Context(QStringLiteral("x"), &m_Model)
+        , m_WholeNumbers(false)
     {
         m_WholeNumbers.SetMinDecimals(0);
     }
 
     QString Element(const XkType& type, int i) const
     {
-        return type.ElementAsText(i, m_Language, XkNameFormat::DisplayValueFormat(), m_WholeNumbers, m_Context,
-                                  OwnCategory);
+        return type.ElementAsText(
+            i, m_Language, XkNameFormat::DisplayValueFormat(), m_WholeNumbers, m_Context, OwnCategory);
     }
 
     XkLocale m_Locale;
@@ -73,8 +73,8 @@ protected:
 TEST(XkIntegerTypeTokens, TypeExpressions)
 {
     EXPECT_EQ(TypeTokens(*Range(2000, 2020, 5, Intervals)), QStringLiteral("intervals 2000 to 2020 step 5"));
-    const XkIntegerType unbounded(XkInteger(0), XkInteger(2), XkInteger::PlusInfinity);
-    EXPECT_EQ(TypeTokens(unbounded), QStringLiteral("0 to * step 2"));
+    const XkConstPtr<XkType> unbounded = new XkIntegerType(XkInteger(0), XkInteger(2), XkInteger::PlusInfinity);
+    EXPECT_EQ(TypeTokens(*unbounded), QStringLiteral("0 to * step 2"));
     EXPECT_EQ(TypeTokens(*Range(1, 10)), QStringLiteral("1 to 10"));
     EXPECT_EQ(TypeTokens(*Range(0, 9, 3, LockedStages)), QStringLiteral("locked stages 0 to 9 step 3"));
     EXPECT_EQ(TypeTokens(*XkIntegerType::NativeBase()), QStringLiteral("integer"));
@@ -86,8 +86,7 @@ TEST(XkIntegerTypeTokens, SpecialValuesAreWordsInStoredText)
     EXPECT_EQ(IntegerTokens(XkInteger::Empty, true), QStringLiteral("empty(integer)"));
     EXPECT_EQ(IntegerTokens(XkInteger::MinusInfinity, true), QStringLiteral("-infinity(integer)"));
     EXPECT_EQ(IntegerTokens(XkInteger::Indefinite, true, true), QStringLiteral("indefinite"));
-    EXPECT_EQ(IntegerTokens(XkInteger::PlusInfinity, false),
-              XkLocaleInfo::FormatNonFinite(XkReal::NativePlusInfinity));
+    EXPECT_EQ(IntegerTokens(XkInteger::PlusInfinity, false), XkLocaleInfo::FormatNonFinite(XkReal::NativePlusInfinity));
 }
 
 TEST_F(NumericTexts, IntegerElementsReadAsTheirFirstAndLastIntegers)
@@ -103,8 +102,8 @@ TEST_F(NumericTexts, RealIntervalOfStepOneWithOrdinalNaming)
     m_Model.SetIntervalNamingStepOne(OrdinalNaming);
     const XkRealType& plain = *XkRealType::NativeBase();
     EXPECT_EQ(plain.IntervalAsText(XkReal(20.0), XkReal(21.0), m_Language, XkNameFormat::DisplayValueFormat(),
-                                   m_WholeNumbers, m_Context, false),
-              QStringLiteral("21."));
+                  m_WholeNumbers, m_Context, false),
+        QStringLiteral("21."));
 }
 
 TEST(XkRealTypeElementXml, SpecialValuesHaveTheirOwnTexts)
@@ -115,7 +114,8 @@ TEST(XkRealTypeElementXml, SpecialValuesHaveTheirOwnTexts)
     {
         double value;
         const char* text;
-    } cases[] = {{XkReal::NativePlusInfinity, "+?"}, {XkReal::NativeEmpty, ""}, {XkReal::NativeIndefinite, "?"}};
+    } cases[]
+        = { { XkReal::NativePlusInfinity, "+?" }, { XkReal::NativeEmpty, "" }, { XkReal::NativeIndefinite, "?" } };
     for (const auto& c : cases) {
         const QDomElement node = plain.AsDomElement(document, plain.CreateValueElement(&c.value));
         EXPECT_EQ(node.text(), QString::fromLatin1(c.text));
@@ -125,17 +125,9 @@ TEST(XkRealTypeElementXml, SpecialValuesHaveTheirOwnTexts)
 // Writing and reading are inverses: every double comes back bit for bit.
 TEST(XkNumericElementText, RealsRoundTripInTheirShortestForm)
 {
-    const double cases[] = {0.1,
-                            1.0 / 3.0,
-                            123456789.123456789,
-                            -2.5e-300,
-                            std::numeric_limits<double>::denorm_min(),
-                            XkReal::NativeMaximum,
-                            0.0,
-                            XkReal::NativePlusInfinity,
-                            XkReal::NativeMinusInfinity,
-                            XkReal::NativeEmpty,
-                            XkReal::NativeIndefinite};
+    const double cases[] = { 0.1, 1.0 / 3.0, 123456789.123456789, -2.5e-300, std::numeric_limits<double>::denorm_min(),
+        XkReal::NativeMaximum, 0.0, XkReal::NativePlusInfinity, XkReal::NativeMinusInfinity, XkReal::NativeEmpty,
+        XkReal::NativeIndefinite };
     for (double x : cases) {
         const QString text = XkNumericTypeText::RealElementText(x);
         EXPECT_EQ(XkReal(XkNumericTypeText::ReadRealElementText(text)).Bits(), XkReal(x).Bits()) << text.toStdString();
@@ -150,8 +142,8 @@ TEST(XkNumericElementText, IntegersRoundTripAndOutOfRangeTextsSaturate)
 {
     QDomDocument document;
     const XkIntegerType& plain = *XkIntegerType::NativeBase();
-    for (XkInteger n : {XkInteger(-17), XkInteger::Maximum, XkInteger::PlusInfinity, XkInteger::MinusInfinity,
-                        XkInteger::Empty, XkInteger::Indefinite}) {
+    for (XkInteger n : { XkInteger(-17), XkInteger::Maximum, XkInteger::PlusInfinity, XkInteger::MinusInfinity,
+             XkInteger::Empty, XkInteger::Indefinite }) {
         const QDomElement node = plain.AsDomElement(document, plain.CreateValueElement(&n));
         EXPECT_EQ(node.tagName(), QStringLiteral("element"));
         EXPECT_EQ(int(plain.CreateElement(node)->Integer()), int(n)) << node.text().toStdString();
@@ -160,12 +152,9 @@ TEST(XkNumericElementText, IntegersRoundTripAndOutOfRangeTextsSaturate)
     {
         const char* text;
         int code;
-    } cases[] = {{"", XkElementCode::Empty},
-                 {"+?", XkElementCode::PlusInfinity},
-                 {"?", XkElementCode::Indefinite},
-                 {"12abc", XkElementCode::Indefinite},
-                 {"2147483647", XkElementCode::PlusInfinity},
-                 {"-2147483648", XkElementCode::MinusInfinity}};
+    } cases[] = { { "", XkElementCode::Empty }, { "+?", XkElementCode::PlusInfinity },
+        { "?", XkElementCode::Indefinite }, { "12abc", XkElementCode::Indefinite },
+        { "2147483647", XkElementCode::PlusInfinity }, { "-2147483648", XkElementCode::MinusInfinity } };
     for (const auto& c : cases)
         EXPECT_EQ(int(XkNumericTypeText::ReadIntegerElementText(QString::fromLatin1(c.text))), c.code) << c.text;
     const XkInteger invalid = XkElementCode::Invalid;

@@ -7,7 +7,6 @@
 #include "kernel/values/XkValueElement.h"
 
 #include <QDomDocument>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,21 +58,21 @@ TEST(XkStringTypeConversion, OnlyTextsConvertAndTheSameTypeIsShared)
 
 TEST(XkStringTypeOrder, SortIsByCodeUnits)
 {
-    QString elements[] = {QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("")};
+    QString elements[] = { QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("") };
     XkStringType::NativeBase()->Sort(elements, 3);
     EXPECT_EQ(elements[0], QString());
     EXPECT_EQ(elements[1], QStringLiteral("B"));
     EXPECT_EQ(elements[2], QStringLiteral("a"));
-    QVector<int> positions{0, 1, 2};
-    const QString unsorted[] = {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")};
+    QVector<int> positions { 0, 1, 2 };
+    const QString unsorted[] = { QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a") };
     XkStringType::NativeBase()->SortPositions(positions, unsorted, true);
-    EXPECT_EQ(positions, (QVector<int>{1, 0, 2}));
+    EXPECT_EQ(positions, (QVector<int> { 1, 0, 2 }));
 }
 
 TEST(XkStringTypeSearch, ExactMatchUnderstandsWildcards)
 {
     const XkStringType& texts = *XkStringType::NativeBase();
-    const QString elements[] = {QStringLiteral("apple"), QStringLiteral("banana")};
+    const QString elements[] = { QStringLiteral("apple"), QStringLiteral("banana") };
     EXPECT_EQ(texts.MatchExact(texts.CreateValue(QStringLiteral("b*")), elements, 2), 1);
     EXPECT_EQ(texts.MatchExact(texts.CreateValue(QStringLiteral("cherry")), elements, 2), -1);
 }

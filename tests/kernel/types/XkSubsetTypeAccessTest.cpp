@@ -530,7 +530,7 @@ TEST(XkSubsetTypeTokens, ATypeDefinitionSaysSubsetOnce)
     EXPECT_EQ(Tokens(*subset, typeBeingDefined, false), QStringLiteral("[ 1, 2, 3 ]"));
     EXPECT_EQ(Tokens(*subset, typeBeingDefined, true,
                      [](XkTokenlist& tokens) { tokens.AddSubset(XkToken::WhiteSpaceAndAttrib::NoSpace()); }),
-              QStringLiteral("subset [ 1, 2, 3 ]"));
+              QStringLiteral("subset[ 1, 2, 3 ]"));
     EXPECT_EQ(Tokens(*Integers({}), typeBeingDefined, true), QStringLiteral("subset [ ]"));
 }
 

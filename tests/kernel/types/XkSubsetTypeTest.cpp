@@ -247,10 +247,12 @@ TEST(XkSubsetTypeRelations, UnionMergesAndReturnsAnOperandThatContainsTheOther)
 
 TEST(XkSubsetTypeRelations, RealUnionTreatsTheIndefiniteAgainstANumberAsOneElement)
 {
-    XkConstPtr<XkType> merged = Reals({1.0, 2.0})->DerivedUnion(*Reals({1.0, XkReal::Indefinite, 3.0}));
-    const auto* subset = merged->CastToRealSubset();
-    ASSERT_EQ(subset->Elements().size(), 3);
-    EXPECT_EQ(double(subset->Elements().at(2)), 3.0);
+    XkConstPtr<XkType> merged = Reals({1.0, 2.0})->DerivedUnion(*Reals({1.0, XkReal::Indefinite, 4.0}));
+    ASSERT_TRUE(merged->IsSubset());
+    const QVector<XkReal>& elements = merged->CastToRealSubset()->Elements();
+    ASSERT_EQ(elements.size(), 3);
+    EXPECT_EQ(double(elements.at(1)), 2.0);
+    EXPECT_EQ(double(elements.at(2)), 4.0);
 }
 
 TEST(XkSubsetTypeRelations, EmptyAndDefaultRealsAreTheSameElement)
@@ -359,6 +361,12 @@ TEST(XkSubsetTypeRelations, LevelsOfAHierarchicalList)
     EXPECT_TRUE(level->IsSubset());
     EXPECT_EQ(Codes<XkEnumeration>(level), (QVector<int>{0, 2}));
     EXPECT_FALSE(subset->CreateLevel(5));
+
+    // Consecutive ancestors form a run of the level list.
+    XkConstPtr<XkType> run = Subset<XkEnumeration>(*regions, {0, 1, 2})->CreateLevel(0);
+    ASSERT_TRUE(run);
+    EXPECT_FALSE(run->IsSubset());
+    EXPECT_TRUE(run->IsListSubrange(0, 1));
     EXPECT_FALSE(Integers({1})->CreateLevel(0));
 }
 

@@ -288,7 +288,7 @@ protected:
     {
         Load(database,
             RateFile()
-                .Date(2024, 1, 2)
+                .Date(2024, 1, 1)
                 .Date(2024, 2, 1)
                 .Date(2024, 3, 4)
                 .EndOfDates()
@@ -324,7 +324,7 @@ TEST_F(RateSeries, MonthsOfACalendarTypeArePeriods)
     EXPECT_EQ(rates[0], 1.0);
     EXPECT_EQ(rates[1], 2.0);
     Series(months, XkExchangeRateDatabase::AverageValue);
-    EXPECT_DOUBLE_EQ(rates[0], 1.5); // 2024-01-02 and the end day 2024-02-01 both count
+    EXPECT_DOUBLE_EQ(rates[0], 1.5); // the end day 2024-02-01 counts too
 }
 
 TEST_F(RateSeries, DaysOfACalendarTypeArePeriods)

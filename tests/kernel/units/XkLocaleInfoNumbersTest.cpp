@@ -124,12 +124,24 @@ TEST_F(NeutralNumbers, ParseableTemplateWritesSeventeenDigitsWithoutGrouping)
     for (const RealCase& c : cases) {
         const QString text = Real(c.value, XkNumberTemplate::Parseable());
         EXPECT_EQ(text, QLatin1String(c.text)) << c.name;
-        // ToReal accumulates digits in double precision, so it reads the text
-        // back to within a few units in the last place.
+        // A parseable text reads back as exactly the double it was written from.
         int position = 0;
-        EXPECT_DOUBLE_EQ(double(m_Language.ToReal(text, position)), c.value) << c.name;
+        EXPECT_EQ(double(m_Language.ToReal(text, position)), c.value) << c.name;
         EXPECT_EQ(position, -1) << c.name;
     }
+}
+
+TEST_F(NeutralNumbers, ParseableTextsRoundTripBitForBit)
+{
+    const double values[] = { 0.1, 1.0 / 3, 2.0 / 3, 123456.789e-300, 1.7976931348623157e308, 5e-324, -9.87654321e123 };
+    for (double value : values) {
+        const QString text = Real(value, XkNumberTemplate::Parseable());
+        int position = 0;
+        EXPECT_EQ(XkReal(m_Language.ToReal(text, position)).Bits(), XkReal(value).Bits()) << qPrintable(text);
+        EXPECT_EQ(position, -1) << qPrintable(text);
+    }
+    int position = 0;
+    EXPECT_EQ(double(m_Language.ToReal(QStringLiteral("1e999"), position)), XkReal::NativePlusInfinity);
 }
 
 TEST_F(NeutralNumbers, ExtremeMagnitudesStayWithinTheDigitBuffers)
