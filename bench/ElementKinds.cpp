@@ -4,7 +4,7 @@
 //
 // Measured on the build machine (RelWithDebInfo, blocks of 4096, ns per
 // element, ordinary / one in eight special): integer Add 1.6 / 1.8, Mul
-// 1.4 / 1.5, Div 2.2 / 3.2; real sum 1.3 / 2.1, product 0.9 / 1.3, plain
+// 1.4 / 1.5, Div 2.6 / 3.3; real sum 1.3 / 2.1, product 0.9 / 1.3, plain
 // division 1.6 / 2.6, division with zero value 0 2.0 / 3.4. The special
 // operands cost their branch mispredictions, nothing more.
 #include "foundation/XkSimpleType.h"

@@ -3,6 +3,7 @@
 #include "kernel/types/XkRealType.h"
 
 #include "kernel/typedefs/XkSortedVector.h"
+#include "kernel/types/XkSubsetType.h"
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnitDefinition.h"
 #include "kernel/values/XkScalarValue.h"
@@ -91,6 +92,16 @@ XkReal Extreme(XkReal a, XkReal b, bool larger)
     if (XkReal::IsEmptyCoded(b))
         return a;
     return XkReal::Indefinite;
+}
+// The union of two types listed as explicit subsets; null when either
+// cannot list its elements.
+XkConstPtr<XkType> SubsetUnion(const XkType& a, const XkType& b)
+{
+    const XkConstPtr<XkType> left = a.AsSubset();
+    const XkConstPtr<XkType> right = b.AsSubset();
+    if (!left || !right)
+        return {};
+    return *left | *right;
 }
 } // namespace
 
@@ -832,20 +843,35 @@ XkConstPtr<XkType> XkRealType::Append(const XkType& other) const
         return this;
     if (m == 0)
         return &other;
-    // A real subset after this grid becomes a subset of both; subset types
-    // are not built here yet.
-    if (other.IsSubset() || other.Family() != RealFamily)
+    if (other.Family() != RealFamily)
         return {};
-    const XkRealType& grid = *other.CastToReal();
+    // The other's elements must all come after this type's last element.
     const XkReal nativeLast = NativeLast();
-    const bool follows = double(grid.m_First) > double(nativeLast) ||
-                         (!XkReal::IsNaN(grid.m_First) && XkReal::IsEmptyCoded(nativeLast));
-    if (!follows)
+    const auto follows = [&nativeLast](XkReal next) {
+        return double(next) > double(nativeLast) || (!XkReal::IsNaN(next) && XkReal::IsEmptyCoded(nativeLast));
+    };
+    QVector<XkReal> points;
+    points.reserve(m + d + 1);
+    for (int i = 0; i < m; ++i)
+        points.append(At(i));
+    if (other.IsSubset()) {
+        // The subset's end boundary stays when both are interval types.
+        const QVector<XkReal>& tail = other.CastToRealSubset()->Elements();
+        if (!follows(tail.first()))
+            return {};
+        const int h = d + (m_Category != Fixpoints && other.IsInterval() ? 1 : 0);
+        points.append(tail.mid(0, h));
+        return new XkSubsetType<XkReal>(*this, points, m_Category, nullptr);
+    }
+    const XkRealType& grid = *other.CastToReal();
+    if (!follows(grid.m_First))
         return {};
     const int w = d + (m_Category != Fixpoints ? 1 : 0);
     if (Same(At(m), grid.m_First) && *m_Step == *grid.m_Step)
         return new XkRealType(m_Unit, m_First, m_Step, XkInteger(m + w), m_Category);
-    return {};
+    for (int i = 0; i < w; ++i)
+        points.append(grid.At(i));
+    return new XkSubsetType<XkReal>(*this, points, m_Category, nullptr);
 }
 
 // ---- Value and type factories ----------------------------------------------
@@ -963,21 +989,33 @@ XkConstPtr<XkType> XkRealType::CreateContracted(int, int count, QByteArray&) con
     return new XkRealType(m_Unit, m_First, m_Step, XkInteger::Sub(m_Count, count), m_Category);
 }
 
-// Real subsets (XkSubsetType<XkReal>) are built by the subset types; until
-// they exist, the operations that would make one answer null.
 XkConstPtr<XkType> XkRealType::CreateSubset() const
 {
-    return {};
+    return new XkSubsetType<XkReal>(*this, nullptr);
 }
 
-XkConstPtr<XkType> XkRealType::CreateSubset(const QVector<unsigned int>&) const
+// The points at the given positions, in the order given; a run of points
+// comes back as a range.
+XkConstPtr<XkType> XkRealType::CreateSubset(const QVector<unsigned int>& positions) const
 {
-    return {};
+    QVector<XkReal> points;
+    points.reserve(positions.size());
+    for (unsigned int position : positions)
+        points.append(At(int(position)));
+    const XkConstPtr<XkType> subset = new XkSubsetType<XkReal>(*this, points, m_Category, nullptr);
+    return subset->Simplify();
 }
 
+// Every point listed; a type without a count has no list.
 XkConstPtr<XkType> XkRealType::AsSubset() const
 {
-    return {};
+    if (!Countable())
+        return {};
+    QVector<XkReal> points;
+    points.reserve(int(m_Count));
+    for (int i = 0; i < int(m_Count); ++i)
+        points.append(At(i));
+    return new XkSubsetType<XkReal>(*this, points, m_Category, nullptr);
 }
 
 // ---- Normal form, compatibility, unit and algebra --------------------------
@@ -1032,10 +1070,15 @@ XkConstPtr<XkType> XkRealType::TryStaticConvert(const XkType& other) const
     const bool monthsToSeconds = IsMonthPoint(m_Unit) && IsSecondPoint(otherUnit);
     if (!secondsToMonths && !monthsToSeconds)
         return {};
-    // A countable calendar grid converts into a real subset of the other
-    // calendar; subset types are not built here yet.
-    if (Countable())
-        return {};
+    // A countable calendar grid converts point by point into a subset of the
+    // other calendar.
+    if (Countable()) {
+        QVector<XkReal> points;
+        points.reserve(int(m_Count));
+        for (int i = 0; i < int(m_Count); ++i)
+            points.append(secondsToMonths ? MonthOf(At(i)) : TimeOf(At(i)));
+        return new XkSubsetType<XkReal>(other, points, Fixpoints, nullptr);
+    }
     return UnboundedOf(otherUnit);
 }
 
@@ -1087,20 +1130,21 @@ XkConstPtr<XkType> XkRealType::operator|(const XkType& other) const
         return this;
     if (other.IsSubrange())
         return DerivedUnion(other);
-    // The union of both as explicit subsets; subset types are not built here
-    // yet.
-    return {};
+    return SubsetUnion(*this, other);
 }
 
 XkConstPtr<XkType> XkRealType::DerivedUnion(const XkType& other) const
 {
-    // Only another real range can continue this grid; anything else (an
-    // integer range is a subrange too) has no union here.
-    if (other.Family() != RealFamily || other.IsSubset())
+    // Only another real type can share elements with this grid (an integer
+    // range is a subrange too); one that does not continue it joins it as
+    // explicit subsets.
+    if (other.Family() != RealFamily)
         return {};
+    if (other.IsSubset())
+        return SubsetUnion(*this, other);
     const XkRealType& grid = *other.CastToReal();
     if (!(*m_Step == *grid.m_Step))
-        return {};
+        return SubsetUnion(*this, other);
     const XkReal first = Extreme(m_First, grid.m_First, false);
     int index = int(grid.m_Count) - 1;
     if (m_Category != grid.m_Category)
@@ -1110,7 +1154,7 @@ XkConstPtr<XkType> XkRealType::DerivedUnion(const XkType& other) const
     const qint64 limit = qint64(Cardinality()) + qint64(grid.Cardinality());
     if (qint64(joined->Cardinality()) <= limit && joined->Contains(m_First) && joined->Contains(grid.m_First))
         return joined;
-    return {};
+    return SubsetUnion(*this, other);
 }
 
 void XkRealType::Sort(void* array, unsigned count) const

@@ -7,6 +7,7 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkNamedObject.h"
+#include "kernel/types/XkNumericTypeText.h"
 #include "kernel/types/XkTypeText.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkTime.h"
@@ -321,40 +322,17 @@ void XkRealType::InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceA
 
 // ---- Element XML -----------------------------------------------------------
 
+// The element's number is written in the unit's terms, in the shortest form
+// that reads back as the same double.
 QDomElement XkRealType::AsDomElement(QDomDocument& document, const XkValueElement& element) const
 {
     const XkReal d = XkTypeText::DisplayValue(m_Unit, RealOf(element));
-    QString text;
-    if (!XkReal::IsAbnormal(d))
-        text = QString::number(double(d), 'g', 12);
-    else if (double(d) == XkReal::NativePlusInfinity)
-        text = QStringLiteral("+?");
-    else if (double(d) == XkReal::NativeMinusInfinity)
-        text = QStringLiteral("-?");
-    else if (!XkReal::IsEmptyCoded(d))
-        text = QStringLiteral("?");
-    QDomElement node = document.createElement(QStringLiteral("element"));
-    node.appendChild(document.createTextNode(text));
-    return node;
+    return XkNumericTypeText::ElementNode(document, XkNumericTypeText::RealElementText(d));
 }
 
 XkValueElement XkRealType::CreateElement(const QDomElement& element) const
 {
-    const QString text = element.firstChild().toText().data().trimmed();
-    XkReal x = XkReal::Indefinite;
-    if (text.isEmpty()) {
-        x = XkReal::Empty;
-    } else if (text == QLatin1String("+?")) {
-        x = XkReal::PlusInfinity;
-    } else if (text == QLatin1String("-?")) {
-        x = XkReal::MinusInfinity;
-    } else if (text != QLatin1String("?")) {
-        bool ok = false;
-        const double y = text.toDouble(&ok);
-        if (ok) {
-            const double stored = m_Unit->Scale() * y + m_Unit->Offset();
-            x = XkReal::IsNaN(stored) && XkReal::IsEmptyCoded(y) ? XkReal(y) : XkReal(stored);
-        }
-    }
+    const QString text = XkNumericTypeText::ElementText(element);
+    const XkReal x = XkNumericTypeText::ReadRealElementText(text, m_Unit->Scale(), m_Unit->Offset());
     return XkValueElement(new XkElement<XkReal>(x));
 }

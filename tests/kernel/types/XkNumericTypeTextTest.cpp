@@ -122,6 +122,16 @@ TEST(XkRealTypeElementXml, SpecialValuesHaveTheirOwnTexts)
     }
 }
 
+TEST(XkRealTypeElementXml, NumbersReadBackBitForBit)
+{
+    const XkRealType& plain = *XkRealType::NativeBase();
+    QDomDocument document;
+    for (double x : { 0.1 + 0.2, 1.0 / 3.0, -123456.789012345678 }) {
+        const QDomElement node = plain.AsDomElement(document, plain.CreateValueElement(&x));
+        EXPECT_EQ(XkReal(plain.CreateElement(node)->Real()).Bits(), XkReal(x).Bits()) << node.text().toStdString();
+    }
+}
+
 // Writing and reading are inverses: every double comes back bit for bit.
 TEST(XkNumericElementText, RealsRoundTripInTheirShortestForm)
 {

@@ -375,3 +375,48 @@ TEST(XkSubsetTypeRelations, OnlyTheListSubsetHasAnAncestor)
     const QString message = InvalidCallMessage([] { Integers({1})->AncestorPtr(); });
     EXPECT_TRUE(message.contains(QStringLiteral("Function AncestorPtr should never be called")));
 }
+
+// ---- Real subsets made by the real type ---------------------------------------------
+
+namespace {
+XkConstPtr<XkType> Points(double first, double step, int count, XkTypeCategory category = Fixpoints)
+{
+    return new XkRealType(XkUnit::DefaultUnit(), first, XkUnit::DefaultUnit().DeriveNormalUnit(step),
+                          XkInteger(count), category);
+}
+
+QVector<double> RealElements(const XkConstPtr<XkType>& type)
+{
+    QVector<double> elements;
+    if (type && type->IsSubset()) {
+        for (const XkReal& element : type->CastToRealSubset()->Elements())
+            elements.append(double(element));
+    }
+    return elements;
+}
+} // namespace
+
+TEST(XkSubsetTypeOfRealType, GridsWithAGapJoinAsSubsets)
+{
+    const XkConstPtr<XkType> appended = Points(0, 1, 5)->Append(*Points(6, 1, 4));
+    EXPECT_EQ(RealElements(appended), (QVector<double>{0, 1, 2, 3, 4, 6, 7, 8, 9}));
+    const XkConstPtr<XkType> misaligned = *Points(0, 1, 2) | *Points(5.5, 1, 2);
+    EXPECT_EQ(RealElements(misaligned), (QVector<double>{0, 1, 5.5, 6.5}));
+    const XkConstPtr<XkType> withSubset = Points(0, 1, 2)->Append(*Reals({5.0, 7.0}));
+    EXPECT_EQ(RealElements(withSubset), (QVector<double>{0, 1, 5, 7}));
+    EXPECT_FALSE(Points(0, 1, 2)->Append(*Reals({1.0, 7.0})));
+}
+
+TEST(XkSubsetTypeOfRealType, SubsetsOfAGrid)
+{
+    const XkConstPtr<XkType> grid = Points(0, 0.5, 5);
+    const XkConstPtr<XkType> empty = grid->CreateSubset();
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->IsSubset());
+    EXPECT_EQ(empty->Superset(), grid.Get());
+    EXPECT_EQ(RealElements(grid->CreateSubset(QVector<unsigned>{0, 1, 3})), (QVector<double>{0, 0.5, 1.5}));
+    // Two points are always a range of one step.
+    EXPECT_FALSE(grid->CreateSubset(QVector<unsigned>{0, 3})->IsSubset());
+    EXPECT_EQ(RealElements(grid->AsSubset()), (QVector<double>{0, 0.5, 1, 1.5, 2}));
+    EXPECT_FALSE(XkRealType::NativeBase()->AsSubset());
+}

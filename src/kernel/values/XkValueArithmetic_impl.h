@@ -1,0 +1,516 @@
+// The machinery behind the arithmetic of values: access to the element
+// blocks of representations, the element rules of every kind triple and the
+// shape rule that applies one element rule over two operands. Included only
+// by the files that instantiate the operations.
+#pragma once
+
+#include "kernel/types/XkErrorType.h"
+#include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkMixedType.h"
+#include "kernel/types/XkRealType.h"
+#include "kernel/types/XkStringType.h"
+#include "kernel/types/XkType.h"
+#include "kernel/units/XkTime.h"
+#include "kernel/units/XkUnit.h"
+#include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkScalarValue.h"
+#include "kernel/values/XkValue.h"
+#include "kernel/values/XkValueArithmetic.h"
+
+#include <QString>
+
+#include <cmath>
+#include <type_traits>
+
+namespace XkValueArithmetic {
+namespace Detail {
+
+using RValue = XkValue::RValue;
+
+// ---------------------------------------------------------------------------
+// Representation access. Everything the operations need of a representation
+// beyond its public slots goes through these few functions.
+
+inline bool IsArray(const RValue& value)
+{
+    return value.DimensionCount() > 0;
+}
+
+// The first element of the compact block of a value of kind T; null when the
+// value does not hold elements of that kind.
+template <class T>
+const T* Block(const RValue& value)
+{
+    const auto* typed = dynamic_cast<const XkTypedValue<T>*>(&value);
+    return typed ? typed->Elements() : nullptr;
+}
+
+template <class T>
+T* Block(RValue& value)
+{
+    auto* typed = dynamic_cast<XkTypedValue<T>*>(&value);
+    return typed ? typed->Elements() : nullptr;
+}
+
+// Whether two dimension lists have the same elements: the same number of
+// dimensions with, dimension by dimension, the same keys in the same order.
+bool SameElements(const XkDimensions& left, const XkDimensions& right);
+
+// A scalar holding exactly zero or empty by its stored bits; an array only
+// when it holds no element.
+bool BinaryIsZeroOrEmpty(const RValue& value);
+
+// A private copy of a representation, with its own type and dimensions.
+XkValue PrivateCopy(const RValue& value);
+
+// The value itself when it is mixed; otherwise a mixed value of the same
+// shape whose elements are the value's elements as scalars of its type.
+XkValue PromoteToMixed(const RValue& value);
+
+// The scalar element as a real (integer special codes mapped).
+XkReal CastToReal(const RValue& value);
+
+template <class T>
+XkValue NewScalar(const XkType& type, const T& element)
+{
+    if constexpr (std::is_same_v<T, XkValue>)
+        return type.CreateValue(element);
+    else
+        return XkValue(new XkScalarValue<T>(type, element));
+}
+
+// ---------------------------------------------------------------------------
+// Stored kinds. Calendar kinds are reals read in calendar terms; they name
+// kind triples but are stored as reals.
+
+template <class T>
+struct Stored
+{
+    using Type = T;
+};
+template <>
+struct Stored<XkTime>
+{
+    using Type = XkReal;
+};
+template <>
+struct Stored<XkTimeSpan>
+{
+    using Type = XkReal;
+};
+template <>
+struct Stored<XkMonth>
+{
+    using Type = XkReal;
+};
+template <>
+struct Stored<XkMonthSpan>
+{
+    using Type = XkReal;
+};
+template <class T>
+using StoredT = typename Stored<T>::Type;
+
+// ---------------------------------------------------------------------------
+// Element conversions and rules shared by the operations.
+
+constexpr XkInteger ErrorToInteger(XkError error) noexcept
+{
+    return int(error) == XkElementCode::Empty ? XkInteger::Empty : XkInteger::Indefinite;
+}
+
+constexpr XkReal ErrorToReal(XkError error) noexcept
+{
+    return int(error) == XkElementCode::Empty ? XkReal::Empty : XkReal::Indefinite;
+}
+
+inline QString ErrorToText(XkError error)
+{
+    return int(error) == XkElementCode::Empty ? QString() : QStringLiteral("?");
+}
+
+// A real used as a step along a list: rounded half away from zero, then to
+// an integer (positive NaN empty, negative NaN indefinite, saturating).
+inline XkInteger RealToListStep(XkReal x) noexcept
+{
+    if (XkReal::IsNaN(x))
+        return XkInteger(x);
+    const double rounded = double(x) >= 0 ? std::floor(double(x) + 0.5) : std::ceil(double(x) - 0.5);
+    return XkInteger(XkReal(rounded));
+}
+
+// The real sum rule: an empty operand yields the other, any other NaN gives
+// indefinite, and so does +inf + -inf.
+inline XkReal RealSum(XkReal a, XkReal b) noexcept
+{
+    const double sum = double(a) + double(b);
+    if (!XkReal::IsNaN(sum)) [[likely]]
+        return sum;
+    a += b;
+    return a;
+}
+
+// The real difference rule of XkReal::operator-=.
+inline XkReal RealDifference(XkReal a, XkReal b) noexcept
+{
+    const double difference = double(a) - double(b);
+    if (!XkReal::IsNaN(difference)) [[likely]]
+        return difference;
+    a -= b;
+    return a;
+}
+
+// The real product: empty when either factor is empty-like, a NaN factor
+// passed on, and the invalid 0 * inf indefinite.
+inline XkReal RealProduct(XkReal a, XkReal b) noexcept
+{
+    const double product = double(a) * double(b);
+    if (!XkReal::IsNaN(product)) [[likely]]
+        return product;
+    if (XkReal::IsEmptyCoded(a) || XkReal::IsEmptyCoded(b))
+        return XkReal::Empty;
+    if (XkReal::IsNaN(a))
+        return a;
+    if (XkReal::IsNaN(b))
+        return b;
+    return XkReal::Indefinite;
+}
+
+// The plain quotient: an empty divisor divides as 0 beside a number, a NaN
+// dividend passes, every invalid operation gives indefinite.
+inline XkReal PlainQuotient(XkReal a, XkReal b) noexcept
+{
+    return XkReal::DivZ(a, b, XkReal::Default, XkReal::Zero);
+}
+
+// The integer-division rule for reals: the quotient rounded toward zero,
+// forgiving a shortfall of min(1e-6, |q| * 1e-12); a NaN gives indefinite.
+inline XkReal RealIntegerQuotient(XkReal a, XkReal b) noexcept
+{
+    const double q = PlainQuotient(a, b);
+    if (XkReal::IsNaN(q))
+        return XkReal::Indefinite;
+    const double nudge = std::fmin(1e-6, std::fabs(q) * 1e-12);
+    return q >= 0 ? std::floor(q + nudge) : std::ceil(q - nudge);
+}
+
+// A month position moved by a span in seconds, and back.
+inline XkReal MonthPlusSeconds(XkReal month, XkReal seconds) noexcept
+{
+    return XkMonth(month).Add(XkTimeSpan(seconds)).Value();
+}
+inline XkReal MonthMinusSeconds(XkReal month, XkReal seconds) noexcept
+{
+    return XkMonth(XkTime(XkMonth(month)).Sub(XkTimeSpan(seconds))).Value();
+}
+// A time moved by a span in months: through its month position, so that it
+// keeps its place as a fraction of its month.
+inline XkReal TimePlusMonths(XkReal time, XkReal months) noexcept
+{
+    return XkTime(XkMonth(RealSum(XkMonth(XkTime(time)).Value(), months))).Value();
+}
+inline XkReal TimeMinusMonths(XkReal time, XkReal months) noexcept
+{
+    return XkTime(XkMonth(RealDifference(XkMonth(XkTime(time)).Value(), months))).Value();
+}
+
+// ---------------------------------------------------------------------------
+// The shape rule of binary operations: a scalar meets every element of an
+// array; two arrays must have the same elements and the left one's
+// dimension list becomes the result's; two scalars give a scalar. The
+// element rule is applied in one tight loop over the compact blocks.
+
+template <class L, class R, class Res, class Op>
+XkValue Binary(const RValue& left, const RValue& right, const XkType& type, Op op)
+{
+    const L* a = Block<L>(left);
+    const R* b = Block<R>(right);
+    if (!a || !b)
+        return XkErrorType::TypeErrorValue();
+    const bool leftArray = IsArray(left);
+    const bool rightArray = IsArray(right);
+    if (!leftArray && !rightArray)
+        return NewScalar<Res>(type, Res(op(*a, *b)));
+    if (leftArray && rightArray
+        && (left.CompactElementCount() != right.CompactElementCount()
+            || !SameElements(left.Dimensions(), right.Dimensions())))
+        return XkErrorType::DimErrorValue();
+    XkValue result = type.CreateValue((leftArray ? left : right).Dimensions());
+    Res* out = Block<Res>(*result);
+    if (!out)
+        return XkErrorType::TypeErrorValue();
+    const int count = result->CompactElementCount();
+    if (leftArray && rightArray) {
+        for (int i = 0; i < count; ++i)
+            out[i] = Res(op(a[i], b[i]));
+    } else if (leftArray) {
+        const R right0 = *b;
+        for (int i = 0; i < count; ++i)
+            out[i] = Res(op(a[i], right0));
+    } else {
+        const L left0 = *a;
+        for (int i = 0; i < count; ++i)
+            out[i] = Res(op(left0, b[i]));
+    }
+    return result;
+}
+
+// One operand, element by element, over its own shape.
+template <class T, class Res, class Op>
+XkValue Unary(const RValue& operand, const XkType& type, Op op)
+{
+    const T* a = Block<T>(operand);
+    if (!a)
+        return XkErrorType::TypeErrorValue();
+    if (!IsArray(operand))
+        return NewScalar<Res>(type, Res(op(*a)));
+    XkValue result = type.CreateValue(operand.Dimensions());
+    Res* out = Block<Res>(*result);
+    if (!out)
+        return XkErrorType::TypeErrorValue();
+    const int count = result->CompactElementCount();
+    for (int i = 0; i < count; ++i)
+        out[i] = Res(op(a[i]));
+    return result;
+}
+
+} // namespace Detail
+
+// ---------------------------------------------------------------------------
+// Element rules of the kind triples (l the left element, r the right one).
+
+template <class L, class R, class Res>
+struct AddRule;
+template <class L, class R, class Res>
+struct SubRule;
+
+template <>
+struct AddRule<XkValue, XkValue, XkValue>
+{
+    static XkValue Apply(const XkValue& l, const XkValue& r) { return Add(l, r); }
+};
+template <>
+struct AddRule<XkInteger, XkInteger, XkInteger>
+{
+    static XkInteger Apply(XkInteger l, XkInteger r) { return XkInteger::Add(l, r); }
+};
+template <>
+struct AddRule<XkInteger, XkReal, XkReal>
+{
+    static XkReal Apply(XkInteger l, XkReal r) { return Detail::RealSum(XkReal(l), r); }
+};
+template <>
+struct AddRule<XkInteger, XkError, XkInteger>
+{
+    static XkInteger Apply(XkInteger l, XkError r) { return XkInteger::Add(l, Detail::ErrorToInteger(r)); }
+};
+template <>
+struct AddRule<XkReal, XkReal, XkReal>
+{
+    static XkReal Apply(XkReal l, XkReal r) { return Detail::RealSum(l, r); }
+};
+template <>
+struct AddRule<XkReal, XkInteger, XkReal>
+{
+    static XkReal Apply(XkReal l, XkInteger r) { return Detail::RealSum(l, XkReal(r)); }
+};
+template <>
+struct AddRule<XkReal, XkError, XkReal>
+{
+    static XkReal Apply(XkReal l, XkError r) { return Detail::RealSum(l, Detail::ErrorToReal(r)); }
+};
+template <>
+struct AddRule<XkMonth, XkTimeSpan, XkMonth>
+{
+    static XkReal Apply(XkReal l, XkReal r) { return Detail::MonthPlusSeconds(l, r); }
+};
+template <>
+struct AddRule<XkTime, XkMonthSpan, XkTime>
+{
+    static XkReal Apply(XkReal l, XkReal r) { return Detail::TimePlusMonths(l, r); }
+};
+template <>
+struct AddRule<XkEnumeration, XkInteger, XkEnumeration>
+{
+    static XkEnumeration Apply(XkEnumeration l, XkInteger r) { return int(XkInteger::Add(l, r)); }
+};
+template <>
+struct AddRule<XkEnumeration, XkReal, XkEnumeration>
+{
+    static XkEnumeration Apply(XkEnumeration l, XkReal r)
+    {
+        return int(XkInteger::Add(l, Detail::RealToListStep(r)));
+    }
+};
+template <>
+struct AddRule<XkEnumeration, XkError, XkEnumeration>
+{
+    static XkEnumeration Apply(XkEnumeration l, XkError r)
+    {
+        return int(XkInteger::Add(l, Detail::ErrorToInteger(r)));
+    }
+};
+template <>
+struct AddRule<QString, QString, QString>
+{
+    static QString Apply(const QString& l, const QString& r) { return l + r; }
+};
+template <>
+struct AddRule<QString, XkError, QString>
+{
+    static QString Apply(const QString& l, XkError r) { return l + Detail::ErrorToText(r); }
+};
+template <>
+struct AddRule<XkError, XkInteger, XkInteger>
+{
+    static XkInteger Apply(XkError l, XkInteger r) { return XkInteger::Add(Detail::ErrorToInteger(l), r); }
+};
+template <>
+struct AddRule<XkError, XkReal, XkReal>
+{
+    static XkReal Apply(XkError l, XkReal r) { return Detail::RealSum(Detail::ErrorToReal(l), r); }
+};
+template <>
+struct AddRule<XkError, QString, QString>
+{
+    static QString Apply(XkError l, const QString& r) { return Detail::ErrorToText(l) + r; }
+};
+// Only error with error keeps a code; the left one wins unless it is empty.
+template <>
+struct AddRule<XkError, XkError, XkError>
+{
+    static XkError Apply(XkError l, XkError r) { return int(l) == XkElementCode::Empty ? r : l; }
+};
+
+template <>
+struct SubRule<XkValue, XkValue, XkValue>
+{
+    static XkValue Apply(const XkValue& l, const XkValue& r) { return Sub(l, r); }
+};
+template <>
+struct SubRule<XkInteger, XkInteger, XkInteger>
+{
+    static XkInteger Apply(XkInteger l, XkInteger r) { return XkInteger::Sub(l, r); }
+};
+template <>
+struct SubRule<XkInteger, XkReal, XkReal>
+{
+    static XkReal Apply(XkInteger l, XkReal r) { return Detail::RealDifference(XkReal(l), r); }
+};
+template <>
+struct SubRule<XkInteger, XkError, XkInteger>
+{
+    static XkInteger Apply(XkInteger l, XkError r) { return XkInteger::Sub(l, Detail::ErrorToInteger(r)); }
+};
+template <>
+struct SubRule<XkReal, XkReal, XkReal>
+{
+    static XkReal Apply(XkReal l, XkReal r) { return Detail::RealDifference(l, r); }
+};
+template <>
+struct SubRule<XkReal, XkInteger, XkReal>
+{
+    static XkReal Apply(XkReal l, XkInteger r) { return Detail::RealDifference(l, XkReal(r)); }
+};
+template <>
+struct SubRule<XkReal, XkError, XkReal>
+{
+    static XkReal Apply(XkReal l, XkError r) { return Detail::RealDifference(l, Detail::ErrorToReal(r)); }
+};
+template <>
+struct SubRule<XkMonth, XkTime, XkMonthSpan>
+{
+    static XkReal Apply(XkReal l, XkReal r)
+    {
+        return XkMonth(l).Sub(XkMonth(XkTime(r))).Value();
+    }
+};
+template <>
+struct SubRule<XkTime, XkMonth, XkTimeSpan>
+{
+    static XkReal Apply(XkReal l, XkReal r)
+    {
+        return XkTime(l).Sub(XkTime(XkMonth(r))).Value();
+    }
+};
+template <>
+struct SubRule<XkMonth, XkTimeSpan, XkMonth>
+{
+    static XkReal Apply(XkReal l, XkReal r) { return Detail::MonthMinusSeconds(l, r); }
+};
+template <>
+struct SubRule<XkTime, XkMonthSpan, XkTime>
+{
+    static XkReal Apply(XkReal l, XkReal r) { return Detail::TimeMinusMonths(l, r); }
+};
+template <>
+struct SubRule<XkEnumeration, XkInteger, XkEnumeration>
+{
+    static XkEnumeration Apply(XkEnumeration l, XkInteger r) { return int(XkInteger::Sub(l, r)); }
+};
+template <>
+struct SubRule<XkEnumeration, XkReal, XkEnumeration>
+{
+    static XkEnumeration Apply(XkEnumeration l, XkReal r)
+    {
+        return int(XkInteger::Sub(l, Detail::RealToListStep(r)));
+    }
+};
+// Two list positions subtract to the integer distance between them.
+template <>
+struct SubRule<XkEnumeration, XkEnumeration, XkInteger>
+{
+    static XkInteger Apply(XkEnumeration l, XkEnumeration r) { return XkInteger::Sub(l, r); }
+};
+template <>
+struct SubRule<XkEnumeration, XkError, XkEnumeration>
+{
+    static XkEnumeration Apply(XkEnumeration l, XkError r)
+    {
+        return int(XkInteger::Sub(l, Detail::ErrorToInteger(r)));
+    }
+};
+template <>
+struct SubRule<XkError, XkInteger, XkInteger>
+{
+    static XkInteger Apply(XkError l, XkInteger r) { return XkInteger::Sub(Detail::ErrorToInteger(l), r); }
+};
+template <>
+struct SubRule<XkError, XkReal, XkReal>
+{
+    static XkReal Apply(XkError l, XkReal r) { return Detail::RealDifference(Detail::ErrorToReal(l), r); }
+};
+template <>
+struct SubRule<XkError, XkEnumeration, XkInteger>
+{
+    static XkInteger Apply(XkError l, XkEnumeration r) { return XkInteger::Sub(Detail::ErrorToInteger(l), r); }
+};
+template <>
+struct SubRule<XkError, XkError, XkError>
+{
+    static XkError Apply(XkError l, XkError r) { return int(l) == XkElementCode::Empty ? r : l; }
+};
+
+// ---------------------------------------------------------------------------
+// The kind-triple implementations: the element rule of one triple over the
+// shapes of the two operands, giving a value of the given type.
+
+template <class L, class R, class Res>
+XkValue Add(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
+{
+    using namespace Detail;
+    return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
+        left, right, type,
+        [](const StoredT<L>& l, const StoredT<R>& r) { return AddRule<L, R, Res>::Apply(l, r); });
+}
+
+template <class L, class R, class Res>
+XkValue Sub(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
+{
+    using namespace Detail;
+    return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
+        left, right, type,
+        [](const StoredT<L>& l, const StoredT<R>& r) { return SubRule<L, R, Res>::Apply(l, r); });
+}
+
+} // namespace XkValueArithmetic
