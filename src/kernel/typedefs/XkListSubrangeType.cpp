@@ -5,6 +5,7 @@
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/typedefs/XkSortedVector.h"
+#include "kernel/types/XkSubsetType.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/values/XkScalarValue.h"
 #include "kernel/values/XkValueElement.h"
@@ -380,20 +381,32 @@ XkConstPtr<XkType> XkListSubrangeType::CreateSubrange(const XkValue&, const XkVa
     return {};
 }
 
-// Enumeration subsets are made by the subset types.
+// Subsets of a run are subsets of its list: their elements are list codes,
+// which the list turns into its element objects.
 XkConstPtr<XkType> XkListSubrangeType::CreateSubset() const
 {
-    return {};
+    return List().CreateSubset();
 }
 
-XkConstPtr<XkType> XkListSubrangeType::CreateSubset(const QVector<unsigned int>&) const
+// The codes at the given positions of the run, in the order given; a run of
+// codes comes back as a subrange.
+XkConstPtr<XkType> XkListSubrangeType::CreateSubset(const QVector<unsigned int>& positions) const
 {
-    return {};
+    QVector<XkEnumeration> codes;
+    codes.reserve(positions.size());
+    for (unsigned int position : positions)
+        codes.append(EnumerationAt(int(position)));
+    const XkConstPtr<XkType> subset = new XkSubsetType<XkEnumeration>(List(), codes, Fixpoints, nullptr);
+    return subset->Simplify();
 }
 
 XkConstPtr<XkType> XkListSubrangeType::AsSubset() const
 {
-    return {};
+    QVector<XkEnumeration> codes;
+    codes.reserve(m_Count);
+    for (int i = 0; i < m_Count; ++i)
+        codes.append(EnumerationAt(i));
+    return new XkSubsetType<XkEnumeration>(List(), codes, Fixpoints, nullptr);
 }
 
 bool XkListSubrangeType::Compatible(const XkType& other) const

@@ -2,7 +2,7 @@
 // of one kind, drawn from a superset type; one instance per element kind.
 //
 // The element vector is kept in the kind's subset order without duplicates
-// (see XkSubsetOrder in XkSubsetType_impl.h). For a category other than
+// (XkSubsetDetail::Kind in XkSubsetType_impl.h). For a category other than
 // Fixpoints the last element is only the end boundary of the last interval.
 // A subset is built by its creator (Insert, Enter, SetElements while it holds
 // the only reference) and then shared read-only; every derivation returns a

@@ -158,7 +158,9 @@ XkNamedObject* XkSubsetType<T>::ElementPtrAt(int i)
 {
     if constexpr (std::is_same_v<T, XkEnumeration>) {
         m_Elements.detach();
-        return InRange(i) ? const_cast<XkType&>(*m_Superset).ElementPtrAt(m_Elements.at(i)) : nullptr;
+        // The list hands out its element objects; this form only promises
+        // that the caller may change them.
+        return InRange(i) ? const_cast<XkNamedObject*>(m_Superset->ElementPtrAt(m_Elements.at(i))) : nullptr;
     } else {
         return nullptr;
     }
@@ -291,7 +293,8 @@ void XkSubsetType<T>::MidValueAtKind(int i, K& element) const
         EndValueAtKind(i, element);
     } else if constexpr (integerToReal || (own && (std::is_same_v<T, XkReal> || std::is_same_v<T, XkInteger> ||
                                                    std::is_same_v<T, XkEnumeration>))) {
-        if (position + 1u >= n) {
+        // A negative position reads as one beyond the end, never as element -1.
+        if (position >= n || position + 1u >= n) {
             // The last position of a Fixpoints subset is its own middle.
             const T last = position < n && m_Category == Fixpoints ? m_Elements.at(int(position))
                                                                    : XkSubsetDetail::Kind<T>::Empty();

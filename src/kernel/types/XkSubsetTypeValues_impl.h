@@ -8,10 +8,12 @@
 
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkKeyword.h"
+#include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnit.h"
+#include "kernel/units/XkUnitDefinition.h"
 #include "kernel/values/XkDimensions.h"
 
 #include <QDomDocument>
@@ -73,15 +75,19 @@ inline bool IsPointUnit(const XkUnit& unit, XkUnit::UnitId id)
 }
 
 // The step base unit of a calendar range whose points are not equidistant
-// in their own unit: the unit of the model's month span type (months) or
-// day span type (seconds). The model keeps these span types with its symbol
-// table, which this layer cannot reach yet, so there is no such unit and
-// the calendar ranges stay subsets.
+// in their own unit: the unit of the month span type (months) or of the day
+// span type (seconds) of the model that owns the point unit's definition.
+// A unit outside a model has neither, and its points stay a subset.
 inline XkUnit CalendarStepBaseUnit(const XkUnit& pointUnit, bool months)
 {
-    Q_UNUSED(pointUnit);
-    Q_UNUSED(months);
-    return XkUnit(XkPtr<XkUnit::RUnit>());
+    const XkUnit::RUnit::Factors& factors = pointUnit->GetFactors();
+    const XkUnitDefinition* definition = factors.isEmpty() ? nullptr : factors.front().m_Definition;
+    const XkNamedObject* owner = definition ? definition->Owner() : nullptr;
+    const XkModel* model = owner ? owner->Model() : nullptr;
+    if (!model)
+        return XkUnit(XkPtr<XkUnit::RUnit>());
+    const XkSymbolTable& symbols = model->SymbolTable();
+    return (months ? symbols.MonthTimeSpanType() : symbols.DayTimeSpanType()).Unit();
 }
 
 // Whether the values advance by one step, accumulated by repeated
@@ -494,6 +500,10 @@ XkConstPtr<XkType> XkSubsetType<T>::TrySimplify(const XkType& base, const T* ele
             return {};
         const int first = elements[0];
         const int last = elements[count - 1];
+        // A range starts and ends at numbers: a special code at either end
+        // (empty, an infinity) would turn into a different element.
+        if (XkElementCode::IsSpecial(first) || XkElementCode::IsSpecial(last))
+            return {};
         // Ascending without duplicates: the run holds every integer between.
         if (int(XkInteger::Add(XkInteger::Sub(last, first), 1)) != int(count))
             return {};
@@ -506,7 +516,9 @@ XkConstPtr<XkType> XkSubsetType<T>::TrySimplify(const XkType& base, const T* ele
             return NewListSubrange(*list, first, int(count));
         }
     } else if constexpr (std::is_same_v<T, XkReal>) {
-        if (count < 2)
+        // A range needs finite ends; empty, indefinite or infinite ends stay
+        // in a subset.
+        if (count < 2 || XkReal::IsAbnormal(elements[0]) || XkReal::IsAbnormal(elements[count - 1]))
             return {};
         const XkUnit unit = base.Unit();
         XkUnit stepBase = unit;

@@ -16,6 +16,7 @@
 #include "kernel/values/XkScalarValue.h"
 #include "kernel/values/XkValue.h"
 #include "kernel/values/XkValueArithmetic.h"
+#include "kernel/values/XkValueMixed.h"
 
 #include <QString>
 
@@ -215,6 +216,52 @@ inline XkReal TimeMinusMonths(XkReal time, XkReal months) noexcept
 }
 
 // ---------------------------------------------------------------------------
+// Units and result types.
+
+// Without factors a unit is unitless, whatever its scale (percent).
+inline bool HasFactors(const XkUnit& unit)
+{
+    return !unit.IsNull() && !unit->GetFactors().isEmpty();
+}
+inline bool IsPoint(const XkUnit& unit)
+{
+    return !unit.IsNull() && unit->IsPoint();
+}
+inline bool IsMonthPoint(const XkUnit& unit)
+{
+    return !unit.IsNull() && unit->Compatible(XkUnit::c_MonthId, true);
+}
+inline bool IsMonthSpan(const XkUnit& unit)
+{
+    return !unit.IsNull() && unit->Compatible(XkUnit::c_MonthId, false);
+}
+inline bool IsSecondPoint(const XkUnit& unit)
+{
+    return !unit.IsNull() && unit->Compatible(XkUnit::c_SecondId, true);
+}
+inline bool IsSecondSpan(const XkUnit& unit)
+{
+    return !unit.IsNull() && unit->Compatible(XkUnit::c_SecondId, false);
+}
+
+// The value's type without bounds, steps or subset restriction.
+const XkType& Unconstrained(const RValue& value);
+// The unbounded real type of the span form of a unit.
+XkConstPtr<XkType> NormalRealType(const XkUnit& unit);
+
+// Two units that differ only in one currency at the same power, and the
+// model whose exchange rates convert the right operand into the left one's
+// currency (that of the right unit's first factor; it may be missing).
+struct CurrencyPair
+{
+    XkModel* model = nullptr;
+    const char* rightCode = nullptr;
+    const char* leftCode = nullptr;
+    int power = 0;
+};
+bool CurrencyDifference(const XkUnit& left, const XkUnit& right, CurrencyPair& pair);
+
+// ---------------------------------------------------------------------------
 // The shape rule of binary operations: a scalar meets every element of an
 // array; two arrays must have the same elements and the left one's
 // dimension list becomes the result's; two scalars give a scalar. The
@@ -272,6 +319,25 @@ XkValue Unary(const RValue& operand, const XkType& type, Op op)
     for (int i = 0; i < count; ++i)
         out[i] = Res(op(a[i]));
     return result;
+}
+
+// A real binary operation whose right elements are first converted from the
+// right currency into the left one; a scalar right operand is converted once.
+template <class Op>
+XkValue CurrencyBinary(const RValue& left, const RValue& right, const XkType& type, const CurrencyPair& pair, Op op)
+{
+    const auto convert = [&pair](XkReal amount) {
+        return ConvertCurrency(amount, pair.model, pair.rightCode, pair.leftCode, pair.power);
+    };
+    if (!IsArray(right)) {
+        const XkReal* amount = Block<XkReal>(right);
+        if (!amount)
+            return XkErrorType::TypeErrorValue();
+        const XkValue converted = NewScalar<XkReal>(right.Type(), convert(*amount));
+        return Binary<XkReal, XkReal, XkReal>(left, *converted, type, op);
+    }
+    return Binary<XkReal, XkReal, XkReal>(left, right, type,
+                                          [&convert, &op](XkReal l, XkReal r) { return op(l, convert(r)); });
 }
 
 } // namespace Detail
@@ -491,6 +557,93 @@ struct SubRule<XkError, XkError, XkError>
     static XkError Apply(XkError l, XkError r) { return int(l) == XkElementCode::Empty ? r : l; }
 };
 
+template <class L, class R, class Res>
+struct MulRule;
+
+template <>
+struct MulRule<XkValue, XkValue, XkValue>
+{
+    static XkValue Apply(const XkValue& l, const XkValue& r) { return Mul(l, r); }
+};
+template <>
+struct MulRule<XkReal, XkReal, XkReal>
+{
+    static XkReal Apply(XkReal l, XkReal r) { return Detail::RealProduct(l, r); }
+};
+template <>
+struct MulRule<XkInteger, XkReal, XkReal>
+{
+    static XkReal Apply(XkInteger l, XkReal r) { return Detail::RealProduct(XkReal(l), r); }
+};
+template <>
+struct MulRule<XkReal, XkInteger, XkReal>
+{
+    static XkReal Apply(XkReal l, XkInteger r) { return Detail::RealProduct(l, XkReal(r)); }
+};
+template <>
+struct MulRule<XkReal, XkError, XkReal>
+{
+    static XkReal Apply(XkReal l, XkError r) { return Detail::RealProduct(l, Detail::ErrorToReal(r)); }
+};
+template <>
+struct MulRule<XkError, XkReal, XkReal>
+{
+    static XkReal Apply(XkError l, XkReal r) { return Detail::RealProduct(Detail::ErrorToReal(l), r); }
+};
+template <>
+struct MulRule<XkInteger, XkInteger, XkInteger>
+{
+    static XkInteger Apply(XkInteger l, XkInteger r) { return XkInteger::Mul(l, r); }
+};
+template <>
+struct MulRule<XkInteger, XkError, XkInteger>
+{
+    static XkInteger Apply(XkInteger l, XkError r) { return XkInteger::Mul(l, Detail::ErrorToInteger(r)); }
+};
+template <>
+struct MulRule<XkError, XkInteger, XkInteger>
+{
+    static XkInteger Apply(XkError l, XkInteger r) { return XkInteger::Mul(Detail::ErrorToInteger(l), r); }
+};
+template <>
+struct MulRule<XkError, XkError, XkError>
+{
+    static XkError Apply(XkError l, XkError r) { return int(l) == XkElementCode::Empty ? r : l; }
+};
+
+namespace Detail {
+// An element of a quotient's operand as a real.
+constexpr XkReal AsReal(XkReal x) noexcept
+{
+    return x;
+}
+constexpr XkReal AsReal(XkInteger n) noexcept
+{
+    return XkReal(n);
+}
+constexpr XkReal AsReal(XkError e) noexcept
+{
+    return ErrorToReal(e);
+}
+constexpr XkInteger AsInteger(XkInteger n) noexcept
+{
+    return n;
+}
+constexpr XkInteger AsInteger(XkError e) noexcept
+{
+    return ErrorToInteger(e);
+}
+
+// The zero value of a division as a real, checked against the result type.
+// A non-null handle is the whole result instead: a non-empty error zero
+// value, "#VALUE!" for a zero value of another kind than a number or an
+// error, "#UNIT!" for a number the result type does not accept.
+XkValue PrepareZeroValue(const XkValue& zeroValue, const XkType& resultType, XkReal& zero);
+// One millionth of the divisor's unit in base units; empty for an empty
+// scale.
+XkReal DivisorTolerance(const XkUnit& divisorUnit);
+} // namespace Detail
+
 // ---------------------------------------------------------------------------
 // The kind-triple implementations: the element rule of one triple over the
 // shapes of the two operands, giving a value of the given type.
@@ -511,6 +664,51 @@ XkValue Sub(const XkValue::RValue& left, const XkValue::RValue& right, const XkT
     return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
         left, right, type,
         [](const StoredT<L>& l, const StoredT<R>& r) { return SubRule<L, R, Res>::Apply(l, r); });
+}
+
+template <class L, class R, class Res>
+XkValue Mul(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
+{
+    using namespace Detail;
+    return Binary<L, R, Res>(left, right, type, [](const L& l, const R& r) { return MulRule<L, R, Res>::Apply(l, r); });
+}
+
+// The quotient of one kind triple: both elements as reals through the
+// division kernel with the prepared zero value and the tolerance. A
+// default-like zero value selects plain division, in a loop of its own.
+template <class L, class R, class Res>
+XkValue Div(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type, const XkValue& zeroValue,
+            const XkReal& tolerance)
+{
+    static_assert(std::is_same_v<Res, XkReal>, "quotients of numbers and errors are real");
+    using namespace Detail;
+    XkReal zero;
+    const XkValue failure = PrepareZeroValue(zeroValue, type, zero);
+    if (!failure.IsNull())
+        return failure;
+    if (XkReal::IsDefaultCoded(zero))
+        return Binary<L, R, XkReal>(left, right, type,
+                                    [](L l, R r) { return PlainQuotient(AsReal(l), AsReal(r)); });
+    return Binary<L, R, XkReal>(left, right, type, [zero, tolerance](L l, R r) {
+        return XkReal::DivZ(AsReal(l), AsReal(r), zero, tolerance);
+    });
+}
+
+// Integer division of one kind triple: integer results by XkInteger::Div,
+// real results by the rounded real quotient.
+template <class L, class R, class Res>
+XkValue IDiv(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
+{
+    using namespace Detail;
+    if constexpr (std::is_same_v<Res, XkValue>)
+        return Binary<XkValue, XkValue, XkValue>(left, right, type,
+                                                 [](const XkValue& l, const XkValue& r) { return IDiv(l, r); });
+    else if constexpr (std::is_same_v<Res, XkInteger>)
+        return Binary<L, R, XkInteger>(left, right, type,
+                                       [](L l, R r) { return XkInteger::Div(AsInteger(l), AsInteger(r)); });
+    else
+        return Binary<L, R, XkReal>(left, right, type,
+                                    [](L l, R r) { return RealIntegerQuotient(AsReal(l), AsReal(r)); });
 }
 
 } // namespace XkValueArithmetic

@@ -295,9 +295,11 @@ TEST(XkRealTypeAlgebra, AppendContinuesAGridThatFollowsOn)
     ASSERT_FALSE(joined.IsNull());
     EXPECT_EQ(joined->Cardinality(), 10);
     EXPECT_TRUE(joined->Countable());
-    // 0 to 4 and 6 to 9 leave a gap: that needs a real subset, which is not
-    // built by the real type itself.
-    EXPECT_TRUE(Points(0, 1, 5)->Append(*Points(6, 1, 4)).IsNull());
+    // 0 to 4 and 6 to 9 leave a gap: the result is a real subset of 9 values.
+    const XkConstPtr<XkType> gapped = Points(0, 1, 5)->Append(*Points(6, 1, 4));
+    ASSERT_FALSE(gapped.IsNull());
+    EXPECT_TRUE(gapped->IsSubset());
+    EXPECT_EQ(gapped->Cardinality(), 9);
     EXPECT_TRUE(Points(0, 1, 5)->Append(*Points(3, 1, 4)).IsNull());
     EXPECT_TRUE(XkRealType::NativeBase()->Append(*Points(0, 1, 2)).IsNull());
 }
@@ -311,8 +313,11 @@ TEST(XkRealTypeAlgebra, UnionOfNestedAndAdjacentGrids)
     const XkConstPtr<XkType> joined = *Points(0, 1, 5) | *Points(5, 1, 5);
     ASSERT_FALSE(joined.IsNull());
     EXPECT_EQ(PointsOf(Real(joined)), (QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    // Misaligned grids have no union as one grid.
-    EXPECT_TRUE((*Points(0, 1, 5) | *Points(5.5, 1, 5)).IsNull());
+    // Misaligned grids unite as the subset of both grids' points.
+    const XkConstPtr<XkType> misaligned = *Points(0, 1, 5) | *Points(5.5, 1, 5);
+    ASSERT_FALSE(misaligned.IsNull());
+    EXPECT_TRUE(misaligned->IsSubset());
+    EXPECT_EQ(misaligned->Cardinality(), 10);
 }
 
 TEST(XkRealTypeAlgebra, EqualityAndOrder)

@@ -7,7 +7,9 @@
 #include "foundation/XkException.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkRealType.h"
+#include "kernel/units/XkUnitDefinition.h"
 #include "kernel/units/XkUnitTestUnits.h"
 #include "kernel/values/XkScalarValue.h"
 #include "kernel/values/XkValueElement.h"
@@ -238,6 +240,8 @@ TEST(XkSubsetTypeAccess, EndAndMiddleOfIntervals)
     XkReal half;
     Integers({1, 4})->MidValueAt(0, half);
     EXPECT_EQ(double(half), 2.5);
+    integers->MidValueAt(-1, n);
+    EXPECT_EQ(int(n), int(XkInteger::Empty));
 
     const XkValue endValue = integers->EndValueAt(0);
     EXPECT_EQ(&endValue->Type(), integers.Get());
@@ -453,6 +457,11 @@ TEST(XkSubsetTypeValues, TrySimplifyFindsRegularRuns)
     EXPECT_FALSE(XkSubsetType<XkInteger>::TrySimplify(integers, gap, 3, Fixpoints));
     const XkInteger single[] = {9};
     EXPECT_EQ(XkSubsetType<XkInteger>::TrySimplify(integers, single, 1, Fixpoints)->Cardinality(), 1);
+    // Special ends would become other elements in a range.
+    const XkInteger emptyFirst[] = {XkInteger::Empty, 1};
+    EXPECT_FALSE(XkSubsetType<XkInteger>::TrySimplify(integers, emptyFirst, 2, Fixpoints));
+    const XkInteger emptyOnly[] = {XkInteger::Empty};
+    EXPECT_FALSE(XkSubsetType<XkInteger>::TrySimplify(integers, emptyOnly, 1, Fixpoints));
 
     const XkType& reals = *XkRealType::NativeBase();
     const XkReal one[] = {1.0};
@@ -465,6 +474,8 @@ TEST(XkSubsetTypeValues, TrySimplifyFindsRegularRuns)
     EXPECT_EQ(double(grid->RealAt(1)), 0.5);
     const XkReal uneven[] = {0.0, 0.5, 1.25};
     EXPECT_FALSE(XkSubsetType<XkReal>::TrySimplify(reals, uneven, 3, Fixpoints));
+    const XkReal emptyEnd[] = {XkReal::Empty, 10.0};
+    EXPECT_FALSE(XkSubsetType<XkReal>::TrySimplify(reals, emptyEnd, 2, Fixpoints));
     const XkReal pair[] = {1.0, 7.0};
     EXPECT_EQ(double(XkSubsetType<XkReal>::TrySimplify(reals, pair, 2, Fixpoints)->RealAt(1)), 7.0);
 
@@ -475,6 +486,30 @@ TEST(XkSubsetTypeValues, TrySimplifyFindsRegularRuns)
     XkConstPtr<XkType> subrange = XkSubsetType<XkEnumeration>::TrySimplify(*list, part, 3, Fixpoints);
     ASSERT_TRUE(subrange);
     EXPECT_TRUE(subrange->IsListSubrange(2, 4));
+}
+
+TEST(XkSubsetTypeValues, DatesAMonthApartSimplifyToAMonthGrid)
+{
+    XkModel model;
+    FakeNamedObject secondName(QStringLiteral("second"), &model);
+    XkUnitDefinition second(secondName, XkUnit::c_SecondId);
+    second.DefineBasicUnit(XkUnit::c_SecondId, true);
+    XkConstPtr<XkType> dates =
+        new XkRealType(second.Unit(), XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
+    const double day = 86400.0;
+    // The first of January to April 2000, a leap year.
+    const XkReal firsts[] = {0.0, 31 * day, 60 * day, 91 * day};
+    XkConstPtr<XkType> grid = XkSubsetType<XkReal>::TrySimplify(*dates, firsts, 4, Fixpoints);
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(grid->IsSubset());
+    EXPECT_EQ(grid->Cardinality(), 4);
+    EXPECT_EQ(double(grid->RealAt(2)), 60 * day);
+
+    // Without a model there is no month span to step by.
+    XkTestUnits units;
+    XkConstPtr<XkType> loose =
+        new XkRealType(units.second, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
+    EXPECT_FALSE(XkSubsetType<XkReal>::TrySimplify(*loose, firsts, 4, Fixpoints));
 }
 
 TEST(XkSubsetTypeValues, StaticConversionOfIntegerAndLogicalSubsets)
@@ -507,6 +542,14 @@ TEST(XkSubsetTypeValues, CalendarSubsetsConvertBetweenDatesAndMonths)
     XkConstPtr<XkType> back = inMonths->TryStaticConvert(*dates);
     EXPECT_EQ(RealsOf<XkReal>(back), (QVector<double>{0.0}));
     EXPECT_EQ(newYear->TryStaticConvert(*dates).Get(), newYear.Get());
+
+    // A countable date grid converts point by point.
+    XkConstPtr<XkType> dateGrid = new XkRealType(units.second, 0.0, units.day, XkInteger(2), Fixpoints);
+    XkConstPtr<XkType> monthPoints = dateGrid->TryStaticConvert(*months);
+    ASSERT_TRUE(monthPoints);
+    EXPECT_TRUE(monthPoints->IsSubset());
+    EXPECT_EQ(monthPoints->Superset(), months.Get());
+    EXPECT_EQ(monthPoints->Cardinality(), 2);
 }
 
 TEST(XkSubsetTypeValues, UnitAlgebraIsTheSupersets)
@@ -591,4 +634,56 @@ TEST(XkSubsetTypeShapes, ACategoryChangeKeepsTheStoredElements)
     EXPECT_EQ(intervals->AsIntervals().Get(), intervals.Get());
     EXPECT_EQ(points->AsFixpoints().Get(), points.Get());
     EXPECT_EQ(points->AsLockedStages()->TypeCategory(), LockedStages);
+}
+
+// ---- The mixed subset ----------------------------------------------------------------
+
+namespace {
+XkValue IntegerValue(int n)
+{
+    return XkIntegerType::NativeBase()->CreateValue(XkInteger(n));
+}
+
+XkConstPtr<XkSubsetType<XkValue>> Mixed(const QVector<XkValue>& elements)
+{
+    return Subset<XkValue>(*XkMixedType::NativeBase(), elements);
+}
+} // namespace
+
+TEST(XkSubsetTypeMixed, SearchesFindNoValue)
+{
+    const XkValue one = IntegerValue(1);
+    XkConstPtr<XkSubsetType<XkValue>> mixed = Mixed({one, IntegerValue(2)});
+    EXPECT_FALSE(mixed->Contains(one));
+    EXPECT_EQ(mixed->Ordinal(one), -1);
+    EXPECT_EQ(mixed->Find(IntegerValue(2)), 1);
+    EXPECT_TRUE(mixed->LowerBound(one).Get() == one.Get());
+    EXPECT_TRUE(InvalidCallMessage([&] { mixed->Ordinal(XkInteger(1)); })
+                    .contains(QStringLiteral("XkType::Ordinal(XkInteger)")));
+}
+
+TEST(XkSubsetTypeMixed, ElementsAreSharedAndEmptyOutcomesAreNoValue)
+{
+    const XkValue one = IntegerValue(1);
+    XkConstPtr<XkSubsetType<XkValue>> mixed = Mixed({one, IntegerValue(2)});
+    XkValue element;
+    mixed->ValueAt(0, element);
+    EXPECT_EQ(element.Get(), one.Get());
+    EXPECT_TRUE(mixed->ValueAt(0.5, LookupExact).IsNull());
+    const XkValue nearest = mixed->ValueAt(0.6, LookupInterpolate);
+    ASSERT_FALSE(nearest.IsNull());
+    EXPECT_EQ(int(nearest->Specific()->Integer()), 2);
+
+    auto& building = const_cast<XkSubsetType<XkValue>&>(*mixed);
+    building.Insert(XkValueElement(new XkElement<XkInteger>(7)));
+    EXPECT_EQ(mixed->Elements().size(), 2);
+    EXPECT_TRUE(InvalidCallMessage([&] { mixed->CreateValue(XkValueElement(new XkElement<XkInteger>(7))); })
+                    .contains(QStringLiteral("Function CreateValue should never be called")));
+    EXPECT_EQ(mixed->CreateValue()->Specific().Get(), XkEmptyMixedValue().Get());
+}
+
+TEST(XkSubsetTypeMixed, WritesEachElementInItsOwnFormWithoutSubset)
+{
+    FakeNamedObject typeBeingDefined(QStringLiteral("T"));
+    EXPECT_EQ(Tokens(*Mixed({IntegerValue(1), IntegerValue(2)}), typeBeingDefined, true), QStringLiteral("[ 1, 2 ]"));
 }

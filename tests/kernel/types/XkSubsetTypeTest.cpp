@@ -5,6 +5,7 @@
 #include "XkSubsetTypeTestSupport.h"
 #include "XkTypeTestSupport.h"
 #include "foundation/XkException.h"
+#include "kernel/typedefs/XkListSubrangeType.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/values/XkScalarValue.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -128,7 +130,11 @@ TEST(XkSubsetTypeBuilding, ContractionSavesTheRemovedCodesAndExpansionRestoresTh
     QByteArray saved;
     XkConstPtr<XkType> contracted = subset->CreateContracted(1, 2, saved);
     EXPECT_EQ(Codes<XkEnumeration>(contracted), (QVector<int>{2, 9}));
-    EXPECT_EQ(saved.size(), 8);
+    ASSERT_EQ(saved.size(), 8);
+    qint32 savedCodes[2];
+    std::memcpy(savedCodes, saved.constData(), sizeof savedCodes);
+    EXPECT_EQ(savedCodes[0], 4);
+    EXPECT_EQ(savedCodes[1], 7);
 
     XkConstPtr<XkType> restored = contracted->CreateExpanded(1, 2, saved);
     EXPECT_EQ(Codes<XkEnumeration>(restored), (QVector<int>{2, 4, 7, 9}));
@@ -257,6 +263,7 @@ TEST(XkSubsetTypeRelations, RealUnionTreatsTheIndefiniteAgainstANumberAsOneEleme
 
 TEST(XkSubsetTypeRelations, EmptyAndDefaultRealsAreTheSameElement)
 {
+    EXPECT_TRUE(Reals({XkReal::Empty, 1.0})->IsEqual(*Reals({XkReal::Default, 1.0}), false));
     EXPECT_TRUE(*Reals({XkReal::Empty, 1.0}) == *Reals({XkReal::Default, 1.0}));
     EXPECT_FALSE(*Reals({XkReal::Indefinite, 1.0}) == *Reals({XkReal::Empty, 1.0}));
     EXPECT_FALSE(*Reals({1.0, 2.0}) == *Reals({1.0, 2.0}, Intervals));
@@ -419,4 +426,20 @@ TEST(XkSubsetTypeOfRealType, SubsetsOfAGrid)
     EXPECT_FALSE(grid->CreateSubset(QVector<unsigned>{0, 3})->IsSubset());
     EXPECT_EQ(RealElements(grid->AsSubset()), (QVector<double>{0, 0.5, 1, 1.5, 2}));
     EXPECT_FALSE(XkRealType::NativeBase()->AsSubset());
+}
+
+TEST(XkSubsetTypeOfListSubrange, ARunListsItsCodesAsASubsetOfItsList)
+{
+    XkConstPtr<FakeList> list = new FakeList(10);
+    XkConstPtr<XkType> run = new XkListSubrangeType(const_cast<FakeList&>(*list), 2, 3, nullptr);
+    const XkConstPtr<XkType> listed = run->AsSubset();
+    EXPECT_EQ(Codes<XkEnumeration>(listed), (QVector<int>{2, 3, 4}));
+    EXPECT_EQ(listed->Superset(), list.Get());
+    EXPECT_EQ(Codes<XkEnumeration>(run->CreateSubset(QVector<unsigned>{0, 2})), (QVector<int>{2, 4}));
+    EXPECT_TRUE(run->CreateSubset(QVector<unsigned>{0, 1})->IsListSubrange(2, 3));
+    EXPECT_EQ(run->CreateSubset()->Cardinality(), 0);
+
+    const XkConstPtr<XkType> joined = *Subset<XkEnumeration>(*list, {0, 7}) | *run;
+    EXPECT_EQ(Codes<XkEnumeration>(joined), (QVector<int>{0, 2, 3, 4, 7}));
+    EXPECT_EQ(Subset<XkEnumeration>(*list, {0, 3})->ElementPtrAt(1), list->Element(3));
 }

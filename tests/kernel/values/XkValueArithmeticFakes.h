@@ -1,0 +1,228 @@
+// Test fakes for the arithmetic of values: a model that holds exchange rates,
+// a simulation step and a count of currency-wizard requests; currencies owned
+// by that model; and small makers of scalar and array values.
+#pragma once
+
+#include "kernel/model/XkModel.h"
+#include "kernel/model/XkModelCurrencyServices.h"
+#include "kernel/model/XkNamedObject.h"
+#include "kernel/types/XkErrorType.h"
+#include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkMixedType.h"
+#include "kernel/types/XkRealType.h"
+#include "kernel/types/XkStringType.h"
+#include "kernel/units/XkUnit.h"
+#include "kernel/units/XkUnitDefinition.h"
+#include "kernel/units/XkUnitTestUnits.h"
+#include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkValueArithmetic_impl.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+// A model whose exchange rates are set by the test. Rates are a real array
+// over one dimension of currency codes, or over codes and the periods of a
+// horizon.
+class XkFakeCurrencyModel : public XkModel, public XkModelCurrencyServices
+{
+public:
+    bool ExchangeRateDefinitionDirty() const override { return definitionDirty; }
+    bool ExchangeRateHasValue() const override { return !rates.IsNull(); }
+    XkValue ExchangeRateValue() const override { return rates; }
+    bool TimeVariableReady() const override { return timeReady; }
+    const XkType* HorizonType() const override { return horizon.Get(); }
+    int CurrentSimulationStep() const override { return step; }
+    int SimulationStepCount() const override { return stepCount; }
+    void TriggerCurrencyWizard() override { ++wizardRequests; }
+
+    // One rate per currency.
+    void SetRates(std::initializer_list<QPair<QString, double>> table)
+    {
+        QList<QString> codes;
+        for (const auto& entry : table)
+            codes.append(entry.first);
+        rates = XkRealType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension>{XkDimension(*Codes(codes))}));
+        XkReal* block = XkValueArithmetic::Detail::Block<XkReal>(*rates);
+        const XkType& codeType = rates->Dimensions()->At(0).Type();
+        for (const auto& entry : table)
+            block[codeType.Ordinal(entry.first)] = entry.second;
+    }
+
+    // One rate per currency and period of a horizon of as many periods as
+    // each row has rates.
+    void SetRatesOverHorizon(const QList<QPair<QString, QVector<double>>>& table)
+    {
+        QList<QString> codes;
+        for (const auto& entry : table)
+            codes.append(entry.first);
+        const int periods = int(table.front().second.size());
+        horizon = XkIntegerType::Create(XkInteger(0), XkInteger(1), XkInteger(periods));
+        rates = XkRealType::NativeBase()->CreateValue(
+            XkDimensions(QVector<XkDimension>{XkDimension(*Codes(codes)), XkDimension(*horizon)}));
+        XkReal* block = XkValueArithmetic::Detail::Block<XkReal>(*rates);
+        const XkType& codeType = rates->Dimensions()->At(0).Type();
+        for (const auto& entry : table)
+            for (int period = 0; period < periods; ++period)
+                block[codeType.Ordinal(entry.first) * periods + period] = entry.second.at(period);
+    }
+
+    XkValue rates;
+    bool definitionDirty = false;
+    bool timeReady = true;
+    XkConstPtr<XkType> horizon;
+    int step = 0;
+    int stepCount = 1;
+    int wizardRequests = 0;
+
+private:
+    // A countable text type holding the codes.
+    static XkConstPtr<XkType> Codes(const QList<QString>& codes)
+    {
+        XkConstPtr<XkType> subset = XkStringType::NativeBase()->CreateSubset();
+        for (const QString& code : codes)
+            const_cast<XkType&>(*subset).Insert(code);
+        return subset;
+    }
+};
+
+// The named unit that owns the test currencies; its model converts them.
+class XkFakeUnitOwner : public XkNamedObject
+{
+public:
+    explicit XkFakeUnitOwner(XkModel& model) : m_Model(model) {}
+    QString Name() const override { return QStringLiteral("currencies"); }
+    int ObjectType() const override { return UnitObject; }
+    XkModel* Model() const override { return &m_Model; }
+
+private:
+    XkModel& m_Model;
+};
+
+// The units of the tests: spans and points of the basic units, and currencies
+// owned by the fake model.
+class XkArithmeticUnits
+{
+public:
+    XkArithmeticUnits()
+        : owner(model)
+        , metre(catalogue.metre.AsNormal())
+        , kilometre(catalogue.kilometre.AsNormal())
+        , second(catalogue.second.AsNormal())
+        , day(catalogue.day.AsNormal())
+        , month(catalogue.month.AsNormal())
+        , date(catalogue.second)
+        , monthPoint(catalogue.month)
+        , celsius(catalogue.celsius)
+        , kelvin(catalogue.kelvin.AsNormal())
+        , percent(catalogue.percent)
+        , euro(Currency("EUR", 101))
+        , dollar(Currency("USD", 102))
+        , pound(Currency("GBP", 103))
+    {
+    }
+
+    XkFakeCurrencyModel model;
+    XkFakeUnitOwner owner;
+    XkTestUnits catalogue;
+    const XkUnit metre, kilometre, second, day, month;
+    // Points: a date in seconds, a month position, a temperature reading.
+    const XkUnit date, monthPoint, celsius;
+    const XkUnit kelvin, percent;
+    const XkUnit euro, dollar, pound;
+
+private:
+    XkUnit Currency(const char* code, XkUnit::UnitId id)
+    {
+        m_Definitions.push_back(std::make_unique<XkUnitDefinition>(owner, id));
+        XkUnitDefinition& definition = *m_Definitions.back();
+        definition.SetCurrencyId(QString::fromLatin1(code));
+        definition.SetUnit(XkUnit(definition, XkReal(1.0), XkReal(0.0), false));
+        return definition.Unit();
+    }
+
+    std::vector<std::unique_ptr<XkUnitDefinition>> m_Definitions;
+};
+
+// ---- Makers and readers of values ------------------------------------------------------
+
+// The unbounded real type of a unit.
+inline XkConstPtr<XkType> XkRealTypeOf(const XkUnit& unit)
+{
+    return XkConstPtr<XkType>(
+        new XkRealType(unit, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
+}
+
+// A number written in a unit, stored as its base value.
+inline XkValue XkQuantity(double written, const XkUnit& unit)
+{
+    const double stored = XkReal::IsNaN(written) ? written : written * unit->Scale() + unit->Offset();
+    return XkValueArithmetic::Detail::NewScalar<XkReal>(*XkRealTypeOf(unit), XkReal(stored));
+}
+
+inline XkValue XkPlainReal(double x)
+{
+    return XkValueArithmetic::Detail::NewScalar<XkReal>(*XkRealType::NativeBase(), XkReal(x));
+}
+
+inline XkValue XkPlainInteger(int n)
+{
+    return XkValueArithmetic::Detail::NewScalar<XkInteger>(*XkIntegerType::NativeBase(), XkInteger(n));
+}
+
+inline XkValue XkText(const QString& text)
+{
+    return XkValueArithmetic::Detail::NewScalar<QString>(*XkStringType::NativeBase(), text);
+}
+
+inline XkValue XkMixed(const XkValue& inner)
+{
+    return XkMixedType::NativeBase()->CreateValue(inner);
+}
+
+// A dimension list of one dense dimension with n keys.
+inline XkDimensions XkIndexDimensions(int keys)
+{
+    const XkConstPtr<XkType> index = XkIntegerType::Create(XkInteger(1), XkInteger(1), XkInteger(keys));
+    return XkDimensions(QVector<XkDimension>{XkDimension(*index)});
+}
+
+// An array of elements of kind T over a dimension list, of the given type.
+template <class T>
+XkValue XkArrayOf(const XkType& type, const XkDimensions& dimensions, const QVector<T>& elements)
+{
+    XkValue array = type.CreateValue(dimensions);
+    T* block = XkValueArithmetic::Detail::Block<T>(*array);
+    for (int i = 0; i < elements.size(); ++i)
+        block[i] = elements.at(i);
+    return array;
+}
+
+inline XkValue XkRealArray(const XkUnit& unit, const QVector<XkReal>& elements)
+{
+    return XkArrayOf<XkReal>(*XkRealTypeOf(unit), XkIndexDimensions(int(elements.size())), elements);
+}
+
+template <class T>
+T XkElementAt(const XkValue& value, int index)
+{
+    return XkValueArithmetic::Detail::Block<T>(*value)[index];
+}
+
+inline quint64 XkBitsOf(const XkValue& value)
+{
+    return XkReal(value->Real()).Bits();
+}
+
+// The error code of a value of the error family; -1 for any other value.
+inline int XkErrorCodeOf(const XkValue& value)
+{
+    if (value.IsNull() || value->Type().Family() != ErrorFamily)
+        return -1;
+    return int(value->Error());
+}
