@@ -18,70 +18,64 @@
 namespace {
 constexpr int c_BlockSize = 4096;
 
+// A block of ordinary elements drawn from values; with specials, every eighth
+// element is one of specials instead.
+template <class T, class Distribution, class Special, std::size_t N>
+QVector<T> Block(bool withSpecials, unsigned seed, Distribution values, const Special (&specials)[N])
+{
+    std::mt19937 generator(seed);
+    QVector<T> block(c_BlockSize);
+    for (int i = 0; i < c_BlockSize; ++i) {
+        block[i] = values(generator);
+        if (withSpecials && i % 8 == 7)
+            block[i] = specials[generator() % N];
+    }
+    return block;
+}
+
 QVector<XkInteger> IntegerBlock(bool withSpecials, unsigned seed)
 {
     static constexpr int specials[] = {XkElementCode::Empty, XkElementCode::Indefinite, XkElementCode::PlusInfinity,
                                        XkElementCode::MinusInfinity, 0};
-    std::mt19937 generator(seed);
-    std::uniform_int_distribution<int> values(-100000, 100000);
-    QVector<XkInteger> block(c_BlockSize);
-    for (int i = 0; i < c_BlockSize; ++i) {
-        block[i] = values(generator);
-        if (withSpecials && i % 8 == 7)
-            block[i] = specials[generator() % std::size(specials)];
-    }
-    return block;
+    return Block<XkInteger>(withSpecials, seed, std::uniform_int_distribution<int>(-100000, 100000), specials);
 }
 
 QVector<XkReal> RealBlock(bool withSpecials, unsigned seed)
 {
     static constexpr double specials[] = {XkReal::NativeEmpty, XkReal::NativeIndefinite, XkReal::NativePlusInfinity,
                                           XkReal::NativeMinusInfinity, 0.0};
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<double> values(-1e6, 1e6);
-    QVector<XkReal> block(c_BlockSize);
-    for (int i = 0; i < c_BlockSize; ++i) {
-        block[i] = values(generator);
-        if (withSpecials && i % 8 == 7)
-            block[i] = specials[generator() % std::size(specials)];
+    return Block<XkReal>(withSpecials, seed, std::uniform_real_distribution<double>(-1e6, 1e6), specials);
+}
+
+// Applies operation element by element to two blocks, as one timed step.
+template <class T, class Operation>
+void RunBlocks(benchmark::State& state, const QVector<T>& left, const QVector<T>& right, Operation operation)
+{
+    QVector<T> result(c_BlockSize);
+    const T* a = left.constData();
+    const T* b = right.constData();
+    T* out = result.data();
+    for (auto _ : state) {
+        for (int i = 0; i < c_BlockSize; ++i)
+            out[i] = operation(a[i], b[i]);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
     }
-    return block;
+    state.SetItemsProcessed(state.iterations() * c_BlockSize);
 }
 
 template <class Operation>
 void RunIntegers(benchmark::State& state, Operation operation)
 {
-    const QVector<XkInteger> left = IntegerBlock(state.range(0) != 0, 1);
-    const QVector<XkInteger> right = IntegerBlock(state.range(0) != 0, 2);
-    QVector<XkInteger> result(c_BlockSize);
-    const XkInteger* a = left.constData();
-    const XkInteger* b = right.constData();
-    XkInteger* out = result.data();
-    for (auto _ : state) {
-        for (int i = 0; i < c_BlockSize; ++i)
-            out[i] = operation(a[i], b[i]);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * c_BlockSize);
+    const bool withSpecials = state.range(0) != 0;
+    RunBlocks(state, IntegerBlock(withSpecials, 1), IntegerBlock(withSpecials, 2), operation);
 }
 
 template <class Operation>
 void RunReals(benchmark::State& state, Operation operation)
 {
-    const QVector<XkReal> left = RealBlock(state.range(0) != 0, 3);
-    const QVector<XkReal> right = RealBlock(state.range(0) != 0, 4);
-    QVector<XkReal> result(c_BlockSize);
-    const XkReal* a = left.constData();
-    const XkReal* b = right.constData();
-    XkReal* out = result.data();
-    for (auto _ : state) {
-        for (int i = 0; i < c_BlockSize; ++i)
-            out[i] = operation(a[i], b[i]);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * c_BlockSize);
+    const bool withSpecials = state.range(0) != 0;
+    RunBlocks(state, RealBlock(withSpecials, 3), RealBlock(withSpecials, 4), operation);
 }
 
 void IntegerAdd(benchmark::State& state)

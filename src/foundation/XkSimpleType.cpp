@@ -300,6 +300,18 @@ bool GetShort(const Char* buffer, qsizetype length, quint64& bits)
     bits = quint64(high) << 32;
     return true;
 }
+
+// Reads the bits of a real with GetLong or GetShort into value; value is left
+// as it is when the text holds no such real.
+template <class Char>
+bool ReadReal(bool (*read)(const Char*, qsizetype, quint64&), const Char* buffer, qsizetype length, double& value)
+{
+    quint64 bits = 0;
+    if (!read(buffer, length, bits))
+        return false;
+    value = std::bit_cast<double>(bits);
+    return true;
+}
 } // namespace
 
 void XkPutBase85(char* buffer, quint32 word) noexcept { PutWord(buffer, word); }
@@ -320,36 +332,20 @@ void XkReal::PutBase85Short(QChar* buffer) const noexcept { PutWord(buffer, quin
 
 bool XkReal::GetBase85Long(const char* buffer, qsizetype length) noexcept
 {
-    quint64 bits = 0;
-    if (!GetLong(buffer, length, bits))
-        return false;
-    m_Value = std::bit_cast<double>(bits);
-    return true;
+    return ReadReal(GetLong<char>, buffer, length, m_Value);
 }
 
 bool XkReal::GetBase85Long(const QChar* buffer, qsizetype length) noexcept
 {
-    quint64 bits = 0;
-    if (!GetLong(buffer, length, bits))
-        return false;
-    m_Value = std::bit_cast<double>(bits);
-    return true;
+    return ReadReal(GetLong<QChar>, buffer, length, m_Value);
 }
 
 bool XkReal::GetBase85Short(const char* buffer, qsizetype length) noexcept
 {
-    quint64 bits = 0;
-    if (!GetShort(buffer, length, bits))
-        return false;
-    m_Value = std::bit_cast<double>(bits);
-    return true;
+    return ReadReal(GetShort<char>, buffer, length, m_Value);
 }
 
 bool XkReal::GetBase85Short(const QChar* buffer, qsizetype length) noexcept
 {
-    quint64 bits = 0;
-    if (!GetShort(buffer, length, bits))
-        return false;
-    m_Value = std::bit_cast<double>(bits);
-    return true;
+    return ReadReal(GetShort<QChar>, buffer, length, m_Value);
 }

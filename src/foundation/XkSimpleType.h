@@ -507,6 +507,10 @@ public:
     }
 
 private:
+    // The plain order of the ordinals, or the order of the logical codes when
+    // one is special.
+    static constexpr XkLogical Relation(int a, int b, bool less, bool equal, bool greater) noexcept;
+
     qint32 m_Ordinal;
 };
 
@@ -1130,30 +1134,16 @@ constexpr XkLogical XkEnumeration::IsEq(int a, int b) noexcept
     return a == b ? XkLogical::True : XkLogical::False;
 }
 constexpr XkLogical XkEnumeration::IsNEq(int a, int b) noexcept { return XkLogical::Not(IsEq(a, b)); }
-constexpr XkLogical XkEnumeration::IsLt(int a, int b) noexcept
+constexpr XkLogical XkEnumeration::Relation(int a, int b, bool less, bool equal, bool greater) noexcept
 {
-    if (XkElementCode::IsSpecial(a) || XkElementCode::IsSpecial(b))
-        return XkLogical::HardIsLt(a, b);
-    return a < b ? XkLogical::True : XkLogical::False;
+    using namespace XkElementDetail;
+    const bool special = XkElementCode::IsSpecial(a) || XkElementCode::IsSpecial(b);
+    return Answer(special ? CompareLogicalCodes(a, b) : CompareNormalized(a, b), less, equal, greater);
 }
-constexpr XkLogical XkEnumeration::IsLtEq(int a, int b) noexcept
-{
-    if (XkElementCode::IsSpecial(a) || XkElementCode::IsSpecial(b))
-        return XkLogical::HardIsLtEq(a, b);
-    return a <= b ? XkLogical::True : XkLogical::False;
-}
-constexpr XkLogical XkEnumeration::IsGt(int a, int b) noexcept
-{
-    if (XkElementCode::IsSpecial(a) || XkElementCode::IsSpecial(b))
-        return XkLogical::HardIsGt(a, b);
-    return a > b ? XkLogical::True : XkLogical::False;
-}
-constexpr XkLogical XkEnumeration::IsGtEq(int a, int b) noexcept
-{
-    if (XkElementCode::IsSpecial(a) || XkElementCode::IsSpecial(b))
-        return XkLogical::HardIsGtEq(a, b);
-    return a >= b ? XkLogical::True : XkLogical::False;
-}
+constexpr XkLogical XkEnumeration::IsLt(int a, int b) noexcept { return Relation(a, b, true, false, false); }
+constexpr XkLogical XkEnumeration::IsLtEq(int a, int b) noexcept { return Relation(a, b, true, true, false); }
+constexpr XkLogical XkEnumeration::IsGt(int a, int b) noexcept { return Relation(a, b, false, false, true); }
+constexpr XkLogical XkEnumeration::IsGtEq(int a, int b) noexcept { return Relation(a, b, false, true, true); }
 
 // --- Error
 

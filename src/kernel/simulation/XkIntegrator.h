@@ -14,9 +14,10 @@ class XkIntegrator
 {
 public:
     XkIntegrator(const XkType& timeType, XkReal time, XkReal timeStep)
-        : m_TimeType(&timeType), m_Time(time), m_TimeStep(timeStep)
-    {
-    }
+        : m_TimeType(&timeType)
+        , m_Time(time)
+        , m_TimeStep(timeStep)
+    { }
 
     const XkType& TimeType() const { return *m_TimeType; }
     XkReal Time() const { return m_Time; }

@@ -4,7 +4,6 @@
 
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkNamedObject.h"
-#include "kernel/typedefs/XkSortedVector.h"
 #include "kernel/types/XkSubsetType.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/values/XkScalarValue.h"
@@ -42,16 +41,6 @@ XkConstPtr<XkType> XkListSubrangeType::CreateLevel(unsigned level) const
 XkValue XkListSubrangeType::Scalar(XkEnumeration code) const
 {
     return XkValue(new XkScalarValue<XkEnumeration>(*this, code));
-}
-
-XkEnumeration XkListSubrangeType::CodeOf(const XkValue& value)
-{
-    return value.IsNull() ? XkEnumeration::Empty : value->Enumeration();
-}
-
-XkEnumeration XkListSubrangeType::CodeOf(const XkValueElement& element)
-{
-    return element.IsNull() ? XkEnumeration::Empty : element->Enumeration();
 }
 
 XkValue XkListSubrangeType::operator[](unsigned i) const
@@ -115,21 +104,6 @@ bool XkListSubrangeType::StepIs(const XkValue& step) const
     return !step.IsNull() && int(step->Enumeration()) == 1;
 }
 
-int XkListSubrangeType::MatchExact(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchExact(CodeOf(key), static_cast<const XkEnumeration*>(array), count);
-}
-
-int XkListSubrangeType::MatchLowerAscending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchLowerAscending(CodeOf(key), static_cast<const XkEnumeration*>(array), count);
-}
-
-int XkListSubrangeType::MatchUpperDescending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchUpperDescending(CodeOf(key), static_cast<const XkEnumeration*>(array), count);
-}
-
 int XkListSubrangeType::OrdinalLowerBound(XkEnumeration element) const
 {
     if (element.IsSpecial() || m_Count == 0 || int(element) < m_First)
@@ -145,17 +119,7 @@ XkEnumeration XkListSubrangeType::LowerBound(XkEnumeration element) const
 
 XkValue XkListSubrangeType::LowerBound(const XkValue& value) const
 {
-    return Scalar(LowerBound(CodeOf(value)));
-}
-
-int XkListSubrangeType::OrdinalLowerBound(const XkValue& value) const
-{
-    return OrdinalLowerBound(CodeOf(value));
-}
-
-int XkListSubrangeType::OrdinalLowerBound(const XkValueElement& element) const
-{
-    return OrdinalLowerBound(CodeOf(element));
+    return Scalar(LowerBound(XkElementOf<XkEnumeration>(value)));
 }
 
 bool XkListSubrangeType::Contains(XkEnumeration element) const
@@ -165,7 +129,7 @@ bool XkListSubrangeType::Contains(XkEnumeration element) const
 
 bool XkListSubrangeType::Contains(const XkValue& value) const
 {
-    return Contains(CodeOf(value));
+    return Contains(XkElementOf<XkEnumeration>(value));
 }
 
 bool XkListSubrangeType::Contains(const void* array, unsigned count) const
@@ -196,29 +160,9 @@ XkReal XkListSubrangeType::RealOrdinalEx(XkEnumeration element, int option, int 
     return RealOrdinalHelper(double(int(element) - m_First), count, option);
 }
 
-XkReal XkListSubrangeType::RealOrdinalEx(const XkValue& value, int option, int count) const
-{
-    return RealOrdinalEx(CodeOf(value), option, count);
-}
-
-XkReal XkListSubrangeType::RealOrdinalEx(const XkValueElement& element, int option, int count) const
-{
-    return RealOrdinalEx(CodeOf(element), option, count);
-}
-
 int XkListSubrangeType::Ordinal(XkEnumeration element) const
 {
     return Contains(element) ? int(element) - m_First : -1;
-}
-
-int XkListSubrangeType::Ordinal(const XkValue& value) const
-{
-    return Ordinal(CodeOf(value));
-}
-
-int XkListSubrangeType::Ordinal(const XkValueElement& element) const
-{
-    return Ordinal(CodeOf(element));
 }
 
 const XkNamedObject* XkListSubrangeType::ElementPtrAt(int i) const
@@ -253,7 +197,7 @@ void XkListSubrangeType::ValueAsTokens(XkTokenlist& tokens, const XkToken::White
     if (!value.IsNull() && value->DimensionCount() != 0)
         ArrayAsTokens(tokens, space, value);
     else
-        ValueAsTokens(tokens, space, CodeOf(value));
+        ValueAsTokens(tokens, space, XkElementOf<XkEnumeration>(value));
 }
 
 void XkListSubrangeType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
@@ -295,7 +239,7 @@ QString XkListSubrangeType::IntervalAsText(const XkValue& from, const XkValue& t
                                            const XkNamedObject& context, bool) const
 {
     QString text = ValueAsText(from, locale, nameFormat, numberTemplate, context);
-    if (CodeOf(from) != CodeOf(to))
+    if (XkElementOf<XkEnumeration>(from) != XkElementOf<XkEnumeration>(to))
         text += QLatin1Char(' ') + locale.FormatKeyword(21, nameFormat, context) + QLatin1Char(' ') +
                 ValueAsText(to, locale, nameFormat, numberTemplate, context);
     return text;
@@ -325,7 +269,7 @@ XkValue XkListSubrangeType::CreateValue(const XkType& type, const XkValue& value
 
 XkValue XkListSubrangeType::CreateValue(const XkValueElement& element) const
 {
-    return Scalar(CodeOf(element));
+    return Scalar(XkElementOf<XkEnumeration>(element));
 }
 
 XkValue XkListSubrangeType::CreateValue(const XkDimensions& dimensions) const
@@ -367,8 +311,8 @@ XkConstPtr<XkType> XkListSubrangeType::CreateSubrange(int first, int count) cons
 
 XkConstPtr<XkType> XkListSubrangeType::CreateSubrange(const XkValue& from, const XkValue& to) const
 {
-    const XkEnumeration first = CodeOf(from);
-    const XkEnumeration last = CodeOf(to);
+    const XkEnumeration first = XkElementOf<XkEnumeration>(from);
+    const XkEnumeration last = XkElementOf<XkEnumeration>(to);
     if (first.IsSpecial() || last.IsSpecial())
         return {};
     return new XkListSubrangeType(const_cast<XkListType&>(List()), first, int(last) - int(first) + 1, nullptr);

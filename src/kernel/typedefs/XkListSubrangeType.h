@@ -2,10 +2,11 @@
 #pragma once
 
 #include "kernel/typedefs/XkListType.h"
+#include "kernel/types/XkTypeForwarding.h"
 
 // The codes first .. first + count - 1 of a list. It has no category of its
 // own (its elements are points) and holds its list alive.
-class XkListSubrangeType final : public XkType
+class XkListSubrangeType final : public XkKindForwarding<XkListSubrangeType, XkEnumeration>
 {
 public:
     XkListSubrangeType(XkListType& list, int first, int count, XkNamedObject* leftHandSide);
@@ -66,24 +67,17 @@ public:
     bool EquidistantSteps() const override { return true; }
     bool StepIs(const XkValue& step) const override;
 
-    int MatchExact(const XkValue& key, const void* array, int count) const override;
-    int MatchLowerAscending(const XkValue& key, const void* array, int count) const override;
-    int MatchUpperDescending(const XkValue& key, const void* array, int count) const override;
+    // The key searches and the value and value-element forms of the ordinal
+    // slots come from XkKindForwarding.
     XkValue LowerBound(const XkValue& value) const override;
     XkEnumeration LowerBound(XkEnumeration element) const override;
-    int OrdinalLowerBound(const XkValue& value) const override;
     int OrdinalLowerBound(XkEnumeration element) const override;
-    int OrdinalLowerBound(const XkValueElement& element) const override;
     bool Contains(const XkValue& value) const override;
     bool Contains(XkEnumeration element) const override;
     bool Contains(const void* array, unsigned count) const override;
     QList<XkValue> NonMembers(const void* array, unsigned count) const override;
-    XkReal RealOrdinalEx(const XkValue& value, int option, int count) const override;
-    XkReal RealOrdinalEx(const XkValueElement& element, int option, int count) const override;
     XkReal RealOrdinalEx(XkEnumeration element, int option, int count) const override;
-    int Ordinal(const XkValue& value) const override;
     int Ordinal(XkEnumeration element) const override;
-    int Ordinal(const XkValueElement& element) const override;
 
     XkEnumeration EnumerationAt(int i) const override { return XkEnumeration(m_First + i); }
     const XkNamedObject* ElementPtrAt(int i) const override;
@@ -138,8 +132,6 @@ public:
 
 private:
     XkValue Scalar(XkEnumeration code) const;
-    static XkEnumeration CodeOf(const XkValue& value);
-    static XkEnumeration CodeOf(const XkValueElement& element);
 
     XkConstPtr<XkType> m_List;
     int m_First;

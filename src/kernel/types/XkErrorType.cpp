@@ -3,7 +3,6 @@
 #include "kernel/types/XkErrorType.h"
 
 #include "kernel/language/XkTokenlist.h"
-#include "kernel/typedefs/XkSortedVector.h"
 #include "kernel/types/XkNumericTypeText.h"
 #include "kernel/types/XkSubsetType.h"
 #include "kernel/values/XkDimensions.h"
@@ -23,16 +22,6 @@ constexpr int c_CodeCount = 9;
 bool IsCode(int code)
 {
     return code >= 0 && code < c_CodeCount;
-}
-
-XkError ErrorOf(const XkValue& value)
-{
-    return value.IsNull() ? XkError::Empty : value->Error();
-}
-
-XkError ErrorOf(const XkValueElement& element)
-{
-    return element.IsNull() ? XkError::Empty : element->Error();
 }
 
 // The display texts of the codes 0 to 8.
@@ -183,28 +172,13 @@ XkValueElement XkErrorType::CreateElement(const QDomElement& element) const
 
 QDomElement XkErrorType::AsDomElement(QDomDocument& document, const XkValueElement& element) const
 {
-    const XkError code = ErrorOf(element);
+    const XkError code = XkElementOf<XkError>(element);
     QString text;
     if (int(code) == XkElementCode::Indefinite)
         text = QStringLiteral("?");
     else if (int(code) != XkElementCode::Empty)
         text = QString::number(int(code));
     return XkNumericTypeText::ElementNode(document, text);
-}
-
-XkPtr<XkValueElementVector> XkErrorType::CreateValueElementVector(unsigned n) const
-{
-    return XkPtr<XkValueElementVector>(new XkValueElementVector::Elements<XkError>(n));
-}
-
-XkValueElement XkErrorType::CreateValueElement(const void* element) const
-{
-    return XkValueElement(new XkElement<XkError>(*static_cast<const XkError*>(element)));
-}
-
-XkValueElement XkErrorType::CreateValueElement(const void* array, unsigned index) const
-{
-    return XkValueElement(new XkElement<XkError>(static_cast<const XkError*>(array)[index]));
 }
 
 // ---- Bounds and steps ------------------------------------------------------
@@ -248,44 +222,9 @@ void XkErrorType::ValueAt(int i, XkValue::RValue& value) const
 
 // ---- Search, ordinals and lookup -------------------------------------------
 
-int XkErrorType::MatchExact(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchExact(ErrorOf(key), static_cast<const XkError*>(array), count);
-}
-
-int XkErrorType::MatchLowerAscending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchLowerAscending(ErrorOf(key), static_cast<const XkError*>(array), count);
-}
-
-int XkErrorType::MatchUpperDescending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchUpperDescending(ErrorOf(key), static_cast<const XkError*>(array), count);
-}
-
 int XkErrorType::Ordinal(XkError element) const
 {
     return IsCode(element) ? int(element) : -1;
-}
-
-int XkErrorType::Ordinal(const XkValue& value) const
-{
-    return Ordinal(ErrorOf(value));
-}
-
-int XkErrorType::Ordinal(const XkValueElement& element) const
-{
-    return Ordinal(ErrorOf(element));
-}
-
-int XkErrorType::OrdinalLowerBound(const XkValue& value) const
-{
-    return Ordinal(ErrorOf(value));
-}
-
-int XkErrorType::OrdinalLowerBound(const XkValueElement& element) const
-{
-    return Ordinal(ErrorOf(element));
 }
 
 bool XkErrorType::Contains(XkError element) const
@@ -296,16 +235,6 @@ bool XkErrorType::Contains(XkError element) const
 XkReal XkErrorType::RealOrdinalEx(XkError element, int, int) const
 {
     return double(Ordinal(element));
-}
-
-XkReal XkErrorType::RealOrdinalEx(const XkValue& value, int option, int count) const
-{
-    return RealOrdinalEx(ErrorOf(value), option, count);
-}
-
-XkReal XkErrorType::RealOrdinalEx(const XkValueElement& element, int option, int count) const
-{
-    return RealOrdinalEx(ErrorOf(element), option, count);
 }
 
 // ---- Text and tokens -------------------------------------------------------
@@ -325,7 +254,7 @@ QString XkErrorType::ElementAsInterval(int i, const XkLocaleInfo& locale, const 
 QString XkErrorType::IntervalAsText(const XkValue& from, const XkValue&, const XkLocaleInfo& locale,
     const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool) const
 {
-    return ValueAsText(ErrorOf(from), locale, nameFormat, numberTemplate, context);
+    return ValueAsText(XkElementOf<XkError>(from), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkErrorType::IntervalAsText(XkError from, XkError, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
@@ -341,7 +270,7 @@ void XkErrorType::ValueAsTokens(
         ArrayAsTokens(tokens, space, value);
         return;
     }
-    ValueAsTokens(tokens, space, ErrorOf(value));
+    ValueAsTokens(tokens, space, XkElementOf<XkError>(value));
 }
 
 // Stored text names each error by its reserved word, and empty and
@@ -423,7 +352,7 @@ XkValue XkErrorType::CreateValue() const
 
 XkValue XkErrorType::CreateValue(const XkValueElement& element) const
 {
-    return CreateValue(ErrorOf(element));
+    return CreateValue(XkElementOf<XkError>(element));
 }
 
 XkValue XkErrorType::CreateValue(const XkDimensions& dimensions) const
@@ -493,11 +422,5 @@ void XkErrorType::Sort(void* array, unsigned count) const
 
 void XkErrorType::SortPositions(QVector<int>& positions, const void* array, bool descending) const
 {
-    const auto* elements = static_cast<const XkError*>(array);
-    if (descending)
-        std::stable_sort(positions.begin(), positions.end(),
-            [elements](int a, int b) { return int(elements[a]) > int(elements[b]); });
-    else
-        std::stable_sort(positions.begin(), positions.end(),
-            [elements](int a, int b) { return int(elements[a]) < int(elements[b]); });
+    SortPositionsBy(positions, array, descending, [](XkError a, XkError b) { return int(a) < int(b); });
 }

@@ -2,7 +2,7 @@
 // 0 to 8 ("#NULL!" ... "#DIM!"), and the shared error values.
 #pragma once
 
-#include "kernel/types/XkType.h"
+#include "kernel/types/XkTypeForwarding.h"
 
 // There is one native error type; every error value refers to it or to a
 // subset of it. It owns one shared value per error code, the empty error
@@ -13,7 +13,7 @@
 // The native type and its shared values are created together, once and
 // thread-safely, by the first call of any accessor below; none of them can
 // see a type that is half made.
-class XkErrorType final : public XkType
+class XkErrorType final : public XkKindStorage<XkErrorType, XkError>
 {
 public:
     // The native error type.
@@ -81,9 +81,6 @@ public:
     // ---- Element objects
     XkValueElement CreateElement(const QDomElement& element) const override;
     QDomElement AsDomElement(QDomDocument& document, const XkValueElement& element) const override;
-    XkPtr<XkValueElementVector> CreateValueElementVector(unsigned n) const override;
-    XkValueElement CreateValueElement(const void* element) const override;
-    XkValueElement CreateValueElement(const void* array, unsigned index) const override;
 
     // ---- Bounds and steps
     XkValue First() const override;
@@ -105,25 +102,17 @@ public:
     bool EquidistantSteps() const override { return true; }
     bool StepIs(const XkValue&) const override { return false; }
 
-    // ---- Search, ordinals and lookup
-    int MatchExact(const XkValue& key, const void* array, int count) const override;
-    int MatchLowerAscending(const XkValue& key, const void* array, int count) const override;
-    int MatchUpperDescending(const XkValue& key, const void* array, int count) const override;
+    // ---- Search, ordinals and lookup (the key searches and the value and
+    // value-element forms come from XkKindForwarding)
     XkValue LowerBound(const XkValue& value) const override { return value; }
     XkError LowerBound(XkError element) const override { return element; }
-    int OrdinalLowerBound(const XkValue& value) const override;
     int OrdinalLowerBound(XkError element) const override { return Ordinal(element); }
-    int OrdinalLowerBound(const XkValueElement& element) const override;
     bool Contains(const XkValue&) const override { return true; }
     bool Contains(XkError element) const override;
     bool Contains(const void*, unsigned) const override { return true; }
     QList<XkValue> NonMembers(const void*, unsigned) const override { return {}; }
-    XkReal RealOrdinalEx(const XkValue& value, int option, int count) const override;
-    XkReal RealOrdinalEx(const XkValueElement& element, int option, int count) const override;
     XkReal RealOrdinalEx(XkError element, int option, int count) const override;
-    int Ordinal(const XkValue& value) const override;
     int Ordinal(XkError element) const override;
-    int Ordinal(const XkValueElement& element) const override;
 
     // ---- Text and tokens
     QString ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,

@@ -3,7 +3,6 @@
 // element XML are in XkNumericTypeText.cpp.
 #include "kernel/types/XkIntegerType.h"
 
-#include "kernel/typedefs/XkSortedVector.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkSubsetType.h"
 #include "kernel/units/XkUnit.h"
@@ -55,26 +54,6 @@ XkReal MultiplyReal(XkReal a, XkReal b)
         return XkReal::Empty;
     const double product = double(a) * double(b);
     return XkReal::IsNaN(product) ? XkReal::Indefinite : XkReal(product);
-}
-
-XkInteger IntegerOf(const XkValue& value)
-{
-    return value.IsNull() ? XkInteger::Empty : value->Integer();
-}
-
-XkInteger IntegerOf(const XkValueElement& element)
-{
-    return element.IsNull() ? XkInteger::Empty : element->Integer();
-}
-
-XkReal RealOf(const XkValue& value)
-{
-    return value.IsNull() ? XkReal::Empty : value->Real();
-}
-
-XkReal RealOf(const XkValueElement& element)
-{
-    return element.IsNull() ? XkReal::Empty : element->Real();
 }
 
 // The native type and its shared values, made together once so that no
@@ -263,21 +242,6 @@ XkValueElement XkIntegerType::CreateEmptyElement() const
     return XkValueElement(new XkElement<XkInteger>(XkInteger::Empty));
 }
 
-XkPtr<XkValueElementVector> XkIntegerType::CreateValueElementVector(unsigned n) const
-{
-    return XkPtr<XkValueElementVector>(new XkValueElementVector::Elements<XkInteger>(n));
-}
-
-XkValueElement XkIntegerType::CreateValueElement(const void* element) const
-{
-    return XkValueElement(new XkElement<XkInteger>(*static_cast<const XkInteger*>(element)));
-}
-
-XkValueElement XkIntegerType::CreateValueElement(const void* array, unsigned index) const
-{
-    return XkValueElement(new XkElement<XkInteger>(static_cast<const XkInteger*>(array)[index]));
-}
-
 // ---- Bounds and steps ------------------------------------------------------
 
 XkValue XkIntegerType::Min() const
@@ -337,7 +301,7 @@ void XkIntegerType::StepAt(int, XkInteger& step) const
 
 bool XkIntegerType::StepIs(const XkValue& step) const
 {
-    return Equal(IntegerOf(step), m_Step);
+    return Equal(XkElementOf<XkInteger>(step), m_Step);
 }
 
 // ---- Element access --------------------------------------------------------
@@ -396,21 +360,6 @@ void XkIntegerType::ValueAt(int i, XkValue::RValue& value) const
 
 // ---- Search, ordinals and lookup -------------------------------------------
 
-int XkIntegerType::MatchExact(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchExact(IntegerOf(key), static_cast<const XkInteger*>(array), count);
-}
-
-int XkIntegerType::MatchLowerAscending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchLowerAscending(IntegerOf(key), static_cast<const XkInteger*>(array), count);
-}
-
-int XkIntegerType::MatchUpperDescending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchUpperDescending(IntegerOf(key), static_cast<const XkInteger*>(array), count);
-}
-
 int XkIntegerType::Ordinal(XkInteger x) const
 {
     if (int(m_Step) == 0 || x.IsSpecial())
@@ -426,16 +375,6 @@ int XkIntegerType::Ordinal(XkInteger x) const
     const bool pointsAreElements = int(m_Step) == 1 || m_Category == Fixpoints;
     const qint64 limit = pointsAreElements ? qint64(int(m_Count)) : qint64(int(m_Count)) - 1;
     return quotient < limit ? quotient : -1;
-}
-
-int XkIntegerType::Ordinal(const XkValue& value) const
-{
-    return Ordinal(IntegerOf(value));
-}
-
-int XkIntegerType::Ordinal(const XkValueElement& element) const
-{
-    return Ordinal(IntegerOf(element));
 }
 
 // A grid without a step has no positions to round down to: such a type
@@ -464,7 +403,7 @@ XkInteger XkIntegerType::LowerBound(XkInteger element) const
 
 XkValue XkIntegerType::LowerBound(const XkValue& value) const
 {
-    return Scalar(LowerBound(IntegerOf(value)));
+    return Scalar(LowerBound(XkElementOf<XkInteger>(value)));
 }
 
 int XkIntegerType::OrdinalLowerBound(XkInteger element) const
@@ -472,16 +411,6 @@ int XkIntegerType::OrdinalLowerBound(XkInteger element) const
     int ordinal;
     LowerBoundAndOrdinal(element, ordinal);
     return ordinal;
-}
-
-int XkIntegerType::OrdinalLowerBound(const XkValue& value) const
-{
-    return OrdinalLowerBound(IntegerOf(value));
-}
-
-int XkIntegerType::OrdinalLowerBound(const XkValueElement& element) const
-{
-    return OrdinalLowerBound(IntegerOf(element));
 }
 
 bool XkIntegerType::Contains(XkInteger x) const
@@ -563,12 +492,12 @@ XkReal XkIntegerType::RealOrdinalEx(XkReal element, int option, int count) const
 
 XkReal XkIntegerType::RealOrdinalEx(const XkValue& value, int option, int count) const
 {
-    return RealOrdinalEx(RealOf(value), option, count);
+    return RealOrdinalEx(XkElementOf<XkReal>(value), option, count);
 }
 
 XkReal XkIntegerType::RealOrdinalEx(const XkValueElement& element, int option, int count) const
 {
-    return RealOrdinalEx(RealOf(element), option, count);
+    return RealOrdinalEx(XkElementOf<XkReal>(element), option, count);
 }
 
 void XkIntegerType::ElementPositionsInOther(const XkType& other, QVector<int>& positions) const
@@ -658,7 +587,7 @@ XkValue XkIntegerType::CreateValue() const
 
 XkValue XkIntegerType::CreateValue(const XkValueElement& element) const
 {
-    return Scalar(IntegerOf(element));
+    return Scalar(XkElementOf<XkInteger>(element));
 }
 
 XkValue XkIntegerType::CreateValue(const XkDimensions& dimensions) const
@@ -721,13 +650,13 @@ XkConstPtr<XkType> XkIntegerType::CreateSubrange(int first, int count) const
 
 XkConstPtr<XkType> XkIntegerType::CreateSubrange(const XkValue& from, const XkValue& to) const
 {
-    return new XkIntegerType(IntegerOf(from), IntegerOf(to), XkInteger(1), Fixpoints);
+    return new XkIntegerType(XkElementOf<XkInteger>(from), XkElementOf<XkInteger>(to), XkInteger(1), Fixpoints);
 }
 
 XkConstPtr<XkType> XkIntegerType::CreateSubrange(
     const XkValue& from, const XkValue& to, const XkValue& step, XkTypeCategory category) const
 {
-    return new XkIntegerType(IntegerOf(from), IntegerOf(to), IntegerOf(step), category);
+    return new XkIntegerType(XkElementOf<XkInteger>(from), XkElementOf<XkInteger>(to), XkElementOf<XkInteger>(step), category);
 }
 
 XkConstPtr<XkType> XkIntegerType::CreateExpanded(int, int count, const QByteArray&) const
@@ -877,13 +806,7 @@ void XkIntegerType::Sort(void* array, unsigned count) const
 
 void XkIntegerType::SortPositions(QVector<int>& positions, const void* array, bool descending) const
 {
-    const auto* elements = static_cast<const XkInteger*>(array);
-    if (descending)
-        std::stable_sort(positions.begin(), positions.end(),
-            [elements](int a, int b) { return int(elements[a]) > int(elements[b]); });
-    else
-        std::stable_sort(positions.begin(), positions.end(),
-            [elements](int a, int b) { return int(elements[a]) < int(elements[b]); });
+    SortPositionsBy(positions, array, descending, XkInteger::CmpLt);
 }
 
 // ---- Comparison hooks ------------------------------------------------------

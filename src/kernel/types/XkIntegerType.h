@@ -3,7 +3,7 @@
 // step 5, intervals 2000 to 2020 step 5), read as points or as intervals.
 #pragma once
 
-#include "kernel/types/XkType.h"
+#include "kernel/types/XkTypeForwarding.h"
 
 // All arithmetic is the saturating integer arithmetic of the element kind, so
 // limits and counts may be special: minus infinity when there is no lower
@@ -14,7 +14,7 @@
 // A type never changes after construction and is shared through
 // XkConstPtr<XkType>; the native integer type and its shared values are
 // created once, thread-safely, on first use.
-class XkIntegerType final : public XkType
+class XkIntegerType final : public XkKindStorage<XkIntegerType, XkInteger>
 {
 public:
     // Points v(i) = first + step * i for i below count; last becomes the
@@ -108,9 +108,6 @@ public:
     XkValueElement CreateEmptyElement() const override;
     XkValueElement CreateElement(const QDomElement& element) const override;
     QDomElement AsDomElement(QDomDocument& document, const XkValueElement& element) const override;
-    XkPtr<XkValueElementVector> CreateValueElementVector(unsigned n) const override;
-    XkValueElement CreateValueElement(const void* element) const override;
-    XkValueElement CreateValueElement(const void* array, unsigned index) const override;
 
     // ---- Bounds and steps
     XkValue Min() const override;
@@ -139,27 +136,23 @@ public:
     bool EquidistantSteps() const override { return true; }
     bool StepIs(const XkValue& step) const override;
 
-    // ---- Search, ordinals and lookup
-    int MatchExact(const XkValue& key, const void* array, int count) const override;
-    int MatchLowerAscending(const XkValue& key, const void* array, int count) const override;
-    int MatchUpperDescending(const XkValue& key, const void* array, int count) const override;
+    // ---- Search, ordinals and lookup (the key searches and the value and
+    // value-element forms come from XkKindForwarding)
     XkValue LowerBound(const XkValue& value) const override;
     XkInteger LowerBound(XkInteger element) const override;
-    int OrdinalLowerBound(const XkValue& value) const override;
     int OrdinalLowerBound(XkInteger element) const override;
-    int OrdinalLowerBound(const XkValueElement& element) const override;
     bool Contains(const XkValue& value) const override;
     bool Contains(XkInteger element) const override;
     bool Contains(XkReal element) const override;
     bool Contains(const void* array, unsigned count) const override;
     QList<XkValue> NonMembers(const void* array, unsigned count) const override;
+    // These two read the element as a real, so that a fraction finds its
+    // position between two integers.
     XkReal RealOrdinalEx(const XkValue& value, int option, int count) const override;
     XkReal RealOrdinalEx(const XkValueElement& element, int option, int count) const override;
     XkReal RealOrdinalEx(XkInteger element, int option, int count) const override;
     XkReal RealOrdinalEx(XkReal element, int option, int count) const override;
-    int Ordinal(const XkValue& value) const override;
     int Ordinal(XkInteger element) const override;
-    int Ordinal(const XkValueElement& element) const override;
 
     // ---- Growth
     XkConstPtr<XkType> GrowHead(unsigned n) const override;

@@ -3,7 +3,6 @@
 #include "kernel/types/XkLogicalType.h"
 
 #include "kernel/language/XkTokenlist.h"
-#include "kernel/typedefs/XkSortedVector.h"
 #include "kernel/types/XkNumericTypeText.h"
 #include "kernel/types/XkSubsetType.h"
 #include "kernel/values/XkDimensions.h"
@@ -17,16 +16,6 @@
 
 namespace {
 using Space = XkToken::WhiteSpaceAndAttrib;
-
-XkLogical LogicalOf(const XkValue& value)
-{
-    return value.IsNull() ? XkLogical::Empty : value->Logical();
-}
-
-XkLogical LogicalOf(const XkValueElement& element)
-{
-    return element.IsNull() ? XkLogical::Empty : element->Logical();
-}
 
 XkValue Scalar(const XkType& type, XkLogical code)
 {
@@ -126,7 +115,7 @@ XkValueElement XkLogicalType::CreateElement(const QDomElement& element) const
 
 QDomElement XkLogicalType::AsDomElement(QDomDocument& document, const XkValueElement& element) const
 {
-    const int code = LogicalOf(element);
+    const int code = XkElementOf<XkLogical>(element);
     QString text;
     if (code == 0)
         text = QStringLiteral("false");
@@ -135,21 +124,6 @@ QDomElement XkLogicalType::AsDomElement(QDomDocument& document, const XkValueEle
     else if (code != XkElementCode::Empty)
         text = QStringLiteral("?");
     return XkNumericTypeText::ElementNode(document, text);
-}
-
-XkPtr<XkValueElementVector> XkLogicalType::CreateValueElementVector(unsigned n) const
-{
-    return XkPtr<XkValueElementVector>(new XkValueElementVector::Elements<XkLogical>(n));
-}
-
-XkValueElement XkLogicalType::CreateValueElement(const void* element) const
-{
-    return XkValueElement(new XkElement<XkLogical>(*static_cast<const XkLogical*>(element)));
-}
-
-XkValueElement XkLogicalType::CreateValueElement(const void* array, unsigned index) const
-{
-    return XkValueElement(new XkElement<XkLogical>(static_cast<const XkLogical*>(array)[index]));
 }
 
 // ---- Bounds, steps and element access --------------------------------------
@@ -187,21 +161,6 @@ void XkLogicalType::ValueAt(int i, XkValue::RValue& value) const
 
 // ---- Search, ordinals and lookup -------------------------------------------
 
-int XkLogicalType::MatchExact(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchExact(LogicalOf(key), static_cast<const XkLogical*>(array), count);
-}
-
-int XkLogicalType::MatchLowerAscending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchLowerAscending(LogicalOf(key), static_cast<const XkLogical*>(array), count);
-}
-
-int XkLogicalType::MatchUpperDescending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchUpperDescending(LogicalOf(key), static_cast<const XkLogical*>(array), count);
-}
-
 int XkLogicalType::Ordinal(XkLogical element) const
 {
     switch (int(element)) {
@@ -216,29 +175,9 @@ int XkLogicalType::Ordinal(XkLogical element) const
     }
 }
 
-int XkLogicalType::Ordinal(const XkValue& value) const
-{
-    return Ordinal(LogicalOf(value));
-}
-
-int XkLogicalType::Ordinal(const XkValueElement& element) const
-{
-    return Ordinal(LogicalOf(element));
-}
-
 XkReal XkLogicalType::RealOrdinalEx(XkLogical element, int, int) const
 {
     return double(Ordinal(element));
-}
-
-XkReal XkLogicalType::RealOrdinalEx(const XkValue& value, int option, int count) const
-{
-    return RealOrdinalEx(LogicalOf(value), option, count);
-}
-
-XkReal XkLogicalType::RealOrdinalEx(const XkValueElement& element, int option, int count) const
-{
-    return RealOrdinalEx(LogicalOf(element), option, count);
 }
 
 // ---- Text and tokens -------------------------------------------------------
@@ -258,7 +197,7 @@ QString XkLogicalType::ElementAsInterval(int i, const XkLocaleInfo& locale, cons
 QString XkLogicalType::IntervalAsText(const XkValue& from, const XkValue&, const XkLocaleInfo& locale,
     const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool) const
 {
-    return ValueAsText(LogicalOf(from), locale, nameFormat, numberTemplate, context);
+    return ValueAsText(XkElementOf<XkLogical>(from), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkLogicalType::IntervalAsText(XkLogical from, XkLogical, const XkLocaleInfo& locale,
@@ -274,7 +213,7 @@ void XkLogicalType::ValueAsTokens(
         ArrayAsTokens(tokens, space, value);
         return;
     }
-    ValueAsTokens(tokens, space, LogicalOf(value));
+    ValueAsTokens(tokens, space, XkElementOf<XkLogical>(value));
 }
 
 // In stored text empty and indefinite are words followed by "(logical)", so
@@ -327,7 +266,7 @@ void XkLogicalType::InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpa
 
 XkValue XkLogicalType::CreateValue(const XkValueElement& element) const
 {
-    return CreateValue(LogicalOf(element));
+    return CreateValue(XkElementOf<XkLogical>(element));
 }
 
 XkValue XkLogicalType::CreateValue(const XkDimensions& dimensions) const
@@ -395,11 +334,5 @@ void XkLogicalType::Sort(void* array, unsigned count) const
 
 void XkLogicalType::SortPositions(QVector<int>& positions, const void* array, bool descending) const
 {
-    const auto* elements = static_cast<const XkLogical*>(array);
-    if (descending)
-        std::stable_sort(positions.begin(), positions.end(),
-            [elements](int a, int b) { return int(elements[a]) > int(elements[b]); });
-    else
-        std::stable_sort(positions.begin(), positions.end(),
-            [elements](int a, int b) { return int(elements[a]) < int(elements[b]); });
+    SortPositionsBy(positions, array, descending, [](XkLogical a, XkLogical b) { return int(a) < int(b); });
 }

@@ -2,13 +2,13 @@
 // elements false, true and indefinite, and the shared logical values.
 #pragma once
 
-#include "kernel/types/XkType.h"
+#include "kernel/types/XkTypeForwarding.h"
 
 // The result type of every comparison and condition. Its elements, in
 // ordinal order, are false, true and indefinite; empty is no element. There
 // is one native instance, created together with the four shared values once
 // and thread-safely by the first call of any accessor.
-class XkLogicalType final : public XkType
+class XkLogicalType final : public XkKindStorage<XkLogicalType, XkLogical>
 {
 public:
     static const XkLogicalType* NativeBase();
@@ -62,9 +62,6 @@ public:
     XkValueElement CreateEmptyElement() const override;
     XkValueElement CreateElement(const QDomElement& element) const override;
     QDomElement AsDomElement(QDomDocument& document, const XkValueElement& element) const override;
-    XkPtr<XkValueElementVector> CreateValueElementVector(unsigned n) const override;
-    XkValueElement CreateValueElement(const void* element) const override;
-    XkValueElement CreateValueElement(const void* array, unsigned index) const override;
 
     // ---- Bounds and steps (the last element is indefinite, not true)
     XkValue First() const override { return SharedValue(0); }
@@ -86,26 +83,18 @@ public:
     bool EquidistantSteps() const override { return true; }
     bool StepIs(const XkValue&) const override { return false; }
 
-    // ---- Search, ordinals and lookup
-    int MatchExact(const XkValue& key, const void* array, int count) const override;
-    int MatchLowerAscending(const XkValue& key, const void* array, int count) const override;
-    int MatchUpperDescending(const XkValue& key, const void* array, int count) const override;
+    // ---- Search, ordinals and lookup (the key searches and the value and
+    // value-element forms come from XkKindForwarding)
     XkValue LowerBound(const XkValue& value) const override { return value; }
     XkLogical LowerBound(XkLogical element) const override { return element; }
-    int OrdinalLowerBound(const XkValue& value) const override { return Ordinal(value); }
     int OrdinalLowerBound(XkLogical element) const override { return Ordinal(element); }
-    int OrdinalLowerBound(const XkValueElement& element) const override { return Ordinal(element); }
     bool Contains(const XkValue&) const override { return true; }
     bool Contains(XkLogical) const override { return true; }
     // Every code is an element of the native type; empty ones are skipped.
     bool Contains(const void*, unsigned) const override { return true; }
     QList<XkValue> NonMembers(const void*, unsigned) const override { return {}; }
-    XkReal RealOrdinalEx(const XkValue& value, int option, int count) const override;
-    XkReal RealOrdinalEx(const XkValueElement& element, int option, int count) const override;
     XkReal RealOrdinalEx(XkLogical element, int option, int count) const override;
-    int Ordinal(const XkValue& value) const override;
     int Ordinal(XkLogical element) const override;
-    int Ordinal(const XkValueElement& element) const override;
 
     // ---- Text and tokens
     QString ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,

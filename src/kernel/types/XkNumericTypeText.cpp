@@ -19,11 +19,6 @@ constexpr QLatin1String c_PlusInfinityText("+?");
 constexpr QLatin1String c_MinusInfinityText("-?");
 constexpr QLatin1String c_IndefiniteText("?");
 
-XkInteger IntegerOf(const XkValue& value)
-{
-    return value.IsNull() ? XkInteger::Empty : value->Integer();
-}
-
 // The keyword "to" in the language; English where the language has no text
 // for it.
 QString ToWord(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNamedObject& context)
@@ -137,7 +132,7 @@ QString XkIntegerType::ElementAsInterval(int i, const XkLocaleInfo& locale, cons
 QString XkIntegerType::IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
     const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool) const
 {
-    return IntervalAsText(IntegerOf(from), IntegerOf(to), locale, nameFormat, numberTemplate, context);
+    return IntervalAsText(XkElementOf<XkInteger>(from), XkElementOf<XkInteger>(to), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkIntegerType::IntervalAsText(XkInteger from, XkInteger to, const XkLocaleInfo& locale,
@@ -162,7 +157,7 @@ void XkIntegerType::ValueAsTokens(
         ArrayAsTokens(tokens, space, value);
         return;
     }
-    ValueAsTokens(tokens, space, IntegerOf(value));
+    ValueAsTokens(tokens, space, XkElementOf<XkInteger>(value));
 }
 
 // Special values are written as words in stored text, so that they read

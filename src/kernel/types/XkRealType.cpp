@@ -2,7 +2,6 @@
 // lookup, set relations, union, concatenation and conversion.
 #include "kernel/types/XkRealType.h"
 
-#include "kernel/typedefs/XkSortedVector.h"
 #include "kernel/types/XkSubsetType.h"
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnitDefinition.h"
@@ -323,16 +322,6 @@ XkValue XkRealType::Scalar(XkReal x) const
     return XkValue(new XkScalarValue<XkReal>(*this, x));
 }
 
-XkReal XkRealType::RealOf(const XkValue& value) const
-{
-    return value.IsNull() ? XkReal::Empty : value->Real();
-}
-
-XkReal XkRealType::RealOf(const XkValueElement& element) const
-{
-    return element.IsNull() ? XkReal::Empty : element->Real();
-}
-
 XkValue XkRealType::operator[](unsigned i) const
 {
     return Scalar(At(int(i)));
@@ -446,21 +435,6 @@ XkValueElement XkRealType::CreateElement(int i) const
 XkValueElement XkRealType::CreateEmptyElement() const
 {
     return XkValueElement(new XkElement<XkReal>(XkReal::Empty));
-}
-
-XkPtr<XkValueElementVector> XkRealType::CreateValueElementVector(unsigned n) const
-{
-    return new XkValueElementVector::Elements<XkReal>(n);
-}
-
-XkValueElement XkRealType::CreateValueElement(const void* element) const
-{
-    return XkValueElement(new XkElement<XkReal>(*static_cast<const XkReal*>(element)));
-}
-
-XkValueElement XkRealType::CreateValueElement(const void* array, unsigned index) const
-{
-    return XkValueElement(new XkElement<XkReal>(static_cast<const XkReal*>(array)[index]));
 }
 
 // ---- Steps and element access ----------------------------------------------
@@ -611,21 +585,6 @@ bool XkRealType::StepIs(const XkValue& step) const
 
 // ---- Search, ordinals and lookup -------------------------------------------
 
-int XkRealType::MatchExact(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchExact(RealOf(key), static_cast<const XkReal*>(array), count);
-}
-
-int XkRealType::MatchLowerAscending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchLowerAscending(RealOf(key), static_cast<const XkReal*>(array), count);
-}
-
-int XkRealType::MatchUpperDescending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchUpperDescending(RealOf(key), static_cast<const XkReal*>(array), count);
-}
-
 int XkRealType::Ordinal(XkReal x) const
 {
     const double position = PointPosition(x);
@@ -642,16 +601,6 @@ int XkRealType::Ordinal(XkReal x) const
         f = 0;
     }
     return i >= 0 && f < 1e-6 && i < Cardinality() ? i : -1;
-}
-
-int XkRealType::Ordinal(const XkValue& value) const
-{
-    return Ordinal(RealOf(value));
-}
-
-int XkRealType::Ordinal(const XkValueElement& element) const
-{
-    return Ordinal(RealOf(element));
 }
 
 XkReal XkRealType::LowerBoundAndOrdinal(XkReal x, int& ordinal) const
@@ -679,7 +628,7 @@ XkReal XkRealType::LowerBound(XkReal element) const
 
 XkValue XkRealType::LowerBound(const XkValue& value) const
 {
-    return Scalar(LowerBound(RealOf(value)));
+    return Scalar(LowerBound(XkElementOf<XkReal>(value)));
 }
 
 int XkRealType::OrdinalLowerBound(XkReal element) const
@@ -687,16 +636,6 @@ int XkRealType::OrdinalLowerBound(XkReal element) const
     int ordinal;
     LowerBoundAndOrdinal(element, ordinal);
     return ordinal;
-}
-
-int XkRealType::OrdinalLowerBound(const XkValue& value) const
-{
-    return OrdinalLowerBound(RealOf(value));
-}
-
-int XkRealType::OrdinalLowerBound(const XkValueElement& element) const
-{
-    return OrdinalLowerBound(RealOf(element));
 }
 
 bool XkRealType::Contains(XkReal x) const
@@ -714,7 +653,7 @@ bool XkRealType::Contains(XkReal x) const
 
 bool XkRealType::Contains(const XkValue& value) const
 {
-    return Contains(RealOf(value));
+    return Contains(XkElementOf<XkReal>(value));
 }
 
 bool XkRealType::Contains(const void* array, unsigned count) const
@@ -785,16 +724,6 @@ XkReal XkRealType::RealOrdinalEx(XkReal element, int option, int count) const
     if (StepLength() == 0)
         return XkReal::Empty;
     return RealOrdinalHelper(position, count, option);
-}
-
-XkReal XkRealType::RealOrdinalEx(const XkValue& value, int option, int count) const
-{
-    return RealOrdinalEx(RealOf(value), option, count);
-}
-
-XkReal XkRealType::RealOrdinalEx(const XkValueElement& element, int option, int count) const
-{
-    return RealOrdinalEx(RealOf(element), option, count);
 }
 
 void XkRealType::ElementPositionsInOther(const XkType& other, QVector<int>& positions) const
@@ -888,7 +817,7 @@ XkValue XkRealType::CreateValue(XkReal x) const
 
 XkValue XkRealType::CreateValue(const XkValueElement& element) const
 {
-    return Scalar(RealOf(element));
+    return Scalar(XkElementOf<XkReal>(element));
 }
 
 XkValue XkRealType::CreateValue(const XkDimensions& dimensions) const
@@ -967,7 +896,7 @@ XkConstPtr<XkType> XkRealType::CreateSubrange(int first, int count) const
 
 XkConstPtr<XkType> XkRealType::CreateSubrange(const XkValue& from, const XkValue& to) const
 {
-    return new XkRealType(m_Unit, RealOf(from), RealOf(to), XkUnit::ContinuousUnit(), XkInteger::PlusInfinity,
+    return new XkRealType(m_Unit, XkElementOf<XkReal>(from), XkElementOf<XkReal>(to), XkUnit::ContinuousUnit(), XkInteger::PlusInfinity,
                           Fixpoints);
 }
 
@@ -976,7 +905,7 @@ XkConstPtr<XkType> XkRealType::CreateSubrange(const XkValue& from, const XkValue
 {
     const XkUnit stepUnit =
         step.IsNull() ? XkUnit::ContinuousUnit() : step->Type().Unit().DeriveNormalUnit(step->Real());
-    return new XkRealType(m_Unit, RealOf(from), RealOf(to), stepUnit, category);
+    return new XkRealType(m_Unit, XkElementOf<XkReal>(from), XkElementOf<XkReal>(to), stepUnit, category);
 }
 
 XkConstPtr<XkType> XkRealType::CreateExpanded(int, int count, const QByteArray&) const

@@ -3,7 +3,7 @@
 // as intervals; calendar grids step dates by months or month dates by spans.
 #pragma once
 
-#include "kernel/types/XkType.h"
+#include "kernel/types/XkTypeForwarding.h"
 #include "kernel/units/XkUnit.h"
 
 #include <atomic>
@@ -15,7 +15,7 @@
 //
 // A real type never changes after construction; the one member written
 // later is the cache of its unbounded type, published once atomically.
-class XkRealType final : public XkType
+class XkRealType final : public XkKindStorage<XkRealType, XkReal>
 {
 public:
     // Fields from the arguments; last is plus infinity when the count is
@@ -119,9 +119,6 @@ public:
     XkValueElement CreateEmptyElement() const override;
     XkValueElement CreateElement(const QDomElement& element) const override;
     QDomElement AsDomElement(QDomDocument& document, const XkValueElement& element) const override;
-    XkPtr<XkValueElementVector> CreateValueElementVector(unsigned n) const override;
-    XkValueElement CreateValueElement(const void* element) const override;
-    XkValueElement CreateValueElement(const void* array, unsigned index) const override;
 
     // ---- Bounds and steps
     XkValue Min() const override;
@@ -151,25 +148,17 @@ public:
     bool EquidistantSteps() const override;
     bool StepIs(const XkValue& step) const override;
 
-    // ---- Search, ordinals and lookup
-    int MatchExact(const XkValue& key, const void* array, int count) const override;
-    int MatchLowerAscending(const XkValue& key, const void* array, int count) const override;
-    int MatchUpperDescending(const XkValue& key, const void* array, int count) const override;
+    // ---- Search, ordinals and lookup (the key searches and the value and
+    // value-element forms come from XkKindForwarding)
     XkValue LowerBound(const XkValue& value) const override;
     XkReal LowerBound(XkReal element) const override;
-    int OrdinalLowerBound(const XkValue& value) const override;
     int OrdinalLowerBound(XkReal element) const override;
-    int OrdinalLowerBound(const XkValueElement& element) const override;
     bool Contains(const XkValue& value) const override;
     bool Contains(XkReal element) const override;
     bool Contains(const void* array, unsigned count) const override;
     QList<XkValue> NonMembers(const void* array, unsigned count) const override;
-    XkReal RealOrdinalEx(const XkValue& value, int option, int count) const override;
-    XkReal RealOrdinalEx(const XkValueElement& element, int option, int count) const override;
     XkReal RealOrdinalEx(XkReal element, int option, int count) const override;
-    int Ordinal(const XkValue& value) const override;
     int Ordinal(XkReal element) const override;
-    int Ordinal(const XkValueElement& element) const override;
 
     // ---- Growth
     XkConstPtr<XkType> GrowHead(unsigned n) const override;
@@ -270,8 +259,6 @@ private:
     XkReal ShiftedByHalfStep() const;
 
     XkValue Scalar(XkReal x) const;
-    XkReal RealOf(const XkValue& value) const;
-    XkReal RealOf(const XkValueElement& element) const;
     // The unbounded type of a unit (first minus infinity, no step, count plus
     // infinity, points).
     static XkConstPtr<XkType> UnboundedOf(const XkUnit& unit);

@@ -188,7 +188,7 @@ QString XkRealType::IntervalAsText(const XkValue& from, const XkValue& to, const
                                    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
                                    const XkNamedObject& context, bool shortForm) const
 {
-    return IntervalAsText(RealOf(from), RealOf(to), locale, nameFormat, numberTemplate, context, shortForm);
+    return IntervalAsText(XkElementOf<XkReal>(from), XkElementOf<XkReal>(to), locale, nameFormat, numberTemplate, context, shortForm);
 }
 
 QString XkRealType::IntervalAsText(XkReal from, XkReal to, const XkLocaleInfo& locale,
@@ -235,7 +235,7 @@ void XkRealType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAnd
         ArrayAsTokens(tokens, space, value);
         return;
     }
-    ValueAsTokens(tokens, space, RealOf(value));
+    ValueAsTokens(tokens, space, XkElementOf<XkReal>(value));
 }
 
 void XkRealType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
@@ -326,7 +326,7 @@ void XkRealType::InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceA
 // that reads back as the same double.
 QDomElement XkRealType::AsDomElement(QDomDocument& document, const XkValueElement& element) const
 {
-    const XkReal d = XkTypeText::DisplayValue(m_Unit, RealOf(element));
+    const XkReal d = XkTypeText::DisplayValue(m_Unit, XkElementOf<XkReal>(element));
     return XkNumericTypeText::ElementNode(document, XkNumericTypeText::RealElementText(d));
 }
 

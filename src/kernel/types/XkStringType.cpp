@@ -3,7 +3,6 @@
 #include "kernel/types/XkStringType.h"
 
 #include "kernel/language/XkTokenlist.h"
-#include "kernel/typedefs/XkSortedVector.h"
 #include "kernel/types/XkNumericTypeText.h"
 #include "kernel/types/XkSubsetType.h"
 #include "kernel/values/XkDimensions.h"
@@ -15,13 +14,6 @@
 #include <algorithm>
 
 namespace {
-QString TextOf(const XkValue& value)
-{
-    QString text;
-    value.GetValue(text);
-    return text;
-}
-
 XkValue Scalar(const XkType& type, const QString& text)
 {
     return XkValue(new XkScalarValue<QString>(type, text));
@@ -67,21 +59,6 @@ QDomElement XkStringType::AsDomElement(QDomDocument& document, const XkValueElem
     return XkNumericTypeText::ElementNode(document, text);
 }
 
-XkPtr<XkValueElementVector> XkStringType::CreateValueElementVector(unsigned n) const
-{
-    return XkPtr<XkValueElementVector>(new XkValueElementVector::Elements<QString>(n));
-}
-
-XkValueElement XkStringType::CreateValueElement(const void* element) const
-{
-    return XkValueElement(new XkElement<QString>(*static_cast<const QString*>(element)));
-}
-
-XkValueElement XkStringType::CreateValueElement(const void* array, unsigned index) const
-{
-    return XkValueElement(new XkElement<QString>(static_cast<const QString*>(array)[index]));
-}
-
 // ---- Steps and element access ----------------------------------------------
 
 // Steps and elements of the text type are all the empty text.
@@ -115,29 +92,12 @@ void XkStringType::ValueAt(int, XkValue::RValue& value) const
     value = QString();
 }
 
-// ---- Search ----------------------------------------------------------------
-
-int XkStringType::MatchExact(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchExact(TextOf(key), static_cast<const QString*>(array), count);
-}
-
-int XkStringType::MatchLowerAscending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchLowerAscending(TextOf(key), static_cast<const QString*>(array), count);
-}
-
-int XkStringType::MatchUpperDescending(const XkValue& key, const void* array, int count) const
-{
-    return ::MatchUpperDescending(TextOf(key), static_cast<const QString*>(array), count);
-}
-
 // ---- Text and tokens -------------------------------------------------------
 
 QString XkStringType::IntervalAsText(const XkValue& from, const XkValue&, const XkLocaleInfo& locale,
     const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool) const
 {
-    return ValueAsText(TextOf(from), locale, nameFormat, numberTemplate, context);
+    return ValueAsText(XkElementOf<QString>(from), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkStringType::IntervalAsText(const QString& from, const QString&, const XkLocaleInfo& locale,
@@ -153,7 +113,7 @@ void XkStringType::ValueAsTokens(
         ArrayAsTokens(tokens, space, value);
         return;
     }
-    tokens.Add(space, TextOf(value));
+    tokens.Add(space, XkElementOf<QString>(value));
 }
 
 void XkStringType::ValueAsTokens(
@@ -246,11 +206,5 @@ void XkStringType::Sort(void* array, unsigned count) const
 
 void XkStringType::SortPositions(QVector<int>& positions, const void* array, bool descending) const
 {
-    const auto* elements = static_cast<const QString*>(array);
-    if (descending)
-        std::stable_sort(
-            positions.begin(), positions.end(), [elements](int a, int b) { return elements[b] < elements[a]; });
-    else
-        std::stable_sort(
-            positions.begin(), positions.end(), [elements](int a, int b) { return elements[a] < elements[b]; });
+    SortPositionsBy(positions, array, descending, [](const QString& a, const QString& b) { return a < b; });
 }

@@ -1,7 +1,7 @@
 // XkStringType: the type of text values.
 #pragma once
 
-#include "kernel/types/XkType.h"
+#include "kernel/types/XkTypeForwarding.h"
 
 // Texts have no order of their own as a type: no ordinals, bounds or steps,
 // and no coded special values - the special values are texts ("" empty, "?"
@@ -9,7 +9,7 @@
 // ordinary texts afterwards. Subsets of the text type enumerate texts. There
 // is one native instance, created once and thread-safely on first use; it
 // keeps no shared values.
-class XkStringType final : public XkType
+class XkStringType final : public XkKindStorage<XkStringType, QString>
 {
 public:
     static const XkStringType* NativeBase();
@@ -53,9 +53,6 @@ public:
     // ---- Element objects
     XkValueElement CreateElement(const QDomElement& element) const override;
     QDomElement AsDomElement(QDomDocument& document, const XkValueElement& element) const override;
-    XkPtr<XkValueElementVector> CreateValueElementVector(unsigned n) const override;
-    XkValueElement CreateValueElement(const void* element) const override;
-    XkValueElement CreateValueElement(const void* array, unsigned index) const override;
 
     // ---- Bounds and steps
     XkValue First() const override { return {}; }
@@ -76,10 +73,8 @@ public:
     bool EquidistantSteps() const override { return false; }
     bool StepIs(const XkValue&) const override { return false; }
 
-    // ---- Search, ordinals and lookup
-    int MatchExact(const XkValue& key, const void* array, int count) const override;
-    int MatchLowerAscending(const XkValue& key, const void* array, int count) const override;
-    int MatchUpperDescending(const XkValue& key, const void* array, int count) const override;
+    // ---- Search, ordinals and lookup (the key searches come from
+    // XkKindForwarding; texts have no ordinals)
     XkValue LowerBound(const XkValue& value) const override { return value; }
     QString LowerBound(const QString& element) const override { return element; }
     int OrdinalLowerBound(const XkValue&) const override { return -1; }

@@ -605,7 +605,7 @@ bool XkSubsetType<T>::StepIs(const XkValue& step) const
     if constexpr (std::is_same_v<T, XkReal>) {
         if (n < 2)
             return false;
-        const XkReal s = XkSubsetDetail::ReadValue<XkReal>(step);
+        const XkReal s = XkElementOf<XkReal>(step);
         XkReal expected = XkSubsetDetail::Add(m_Elements.at(0), s);
         for (int j = 1; j < n; ++j) {
             if (XkReal::IsEq(m_Elements.at(j), expected) != XkLogical::True)
@@ -616,7 +616,7 @@ bool XkSubsetType<T>::StepIs(const XkValue& step) const
     } else if constexpr (std::is_same_v<T, XkInteger> || std::is_same_v<T, XkEnumeration>) {
         if (n < 2)
             return false;
-        const XkInteger s = XkSubsetDetail::ReadValue<XkInteger>(step);
+        const XkInteger s = XkElementOf<XkInteger>(step);
         XkInteger expected = XkInteger::Add(m_Elements.at(0), s);
         for (int j = 1; j < n; ++j) {
             const int element = m_Elements.at(j);

@@ -156,7 +156,7 @@ int XkSubsetType<T>::Ordinal(const XkValue& value) const
             return -1;
         }
     } else {
-        return Find(XkSubsetDetail::ReadValue<T>(value));
+        return Find(XkElementOf<T>(value));
     }
 }
 
@@ -167,7 +167,7 @@ int XkSubsetType<T>::Ordinal(const XkValueElement& element) const
         Q_UNUSED(element);
         return -1;
     } else {
-        return Find(XkSubsetDetail::ReadElement<T>(element));
+        return Find(XkElementOf<T>(element));
     }
 }
 
@@ -224,7 +224,7 @@ int XkSubsetType<T>::OrdinalLowerBound(const XkValue& value) const
         Q_UNUSED(value);
         return -1;
     } else {
-        return FindOrdinalLowerBound(XkSubsetDetail::ReadValue<T>(value));
+        return FindOrdinalLowerBound(XkElementOf<T>(value));
     }
 }
 
@@ -235,7 +235,7 @@ int XkSubsetType<T>::OrdinalLowerBound(const XkValueElement& element) const
         Q_UNUSED(element);
         return -1;
     } else {
-        return FindOrdinalLowerBound(XkSubsetDetail::ReadElement<T>(element));
+        return FindOrdinalLowerBound(XkElementOf<T>(element));
     }
 }
 
@@ -414,7 +414,7 @@ XkReal XkSubsetType<T>::RealOrdinalEx(const XkValue& value, int option, int coun
         Q_UNUSED(count);
         return XkReal::Indefinite;
     } else {
-        return RealOrdinalKind(XkSubsetDetail::ReadValue<T>(value), option, count);
+        return RealOrdinalKind(XkElementOf<T>(value), option, count);
     }
 }
 
@@ -427,7 +427,7 @@ XkReal XkSubsetType<T>::RealOrdinalEx(const XkValueElement& element, int option,
         Q_UNUSED(count);
         return XkReal::Indefinite;
     } else {
-        return RealOrdinalKind(XkSubsetDetail::ReadElement<T>(element), option, count);
+        return RealOrdinalKind(XkElementOf<T>(element), option, count);
     }
 }
 

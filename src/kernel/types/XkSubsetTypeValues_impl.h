@@ -211,7 +211,7 @@ XkValue XkSubsetType<T>::CreateValue(const XkValueElement& element) const
         Q_UNUSED(element);
         XK_INVALID_CALL(QStringLiteral("CreateValue"));
     } else {
-        return NewScalar(XkSubsetDetail::ReadElement<T>(element));
+        return NewScalar(XkElementOf<T>(element));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkRealType.h"
+#include "kernel/types/XkTypeForwarding.h"
 #include "kernel/values/XkScalarValue.h"
 #include "kernel/values/XkValueElement.h"
 
@@ -85,44 +86,6 @@ struct Kind
             return false;
     }
 };
-
-// A value read as kind T; a null value reads as the kind's empty.
-template <class T>
-T ReadValue(const XkValue& value)
-{
-    if constexpr (std::is_same_v<T, QString>) {
-        QString text;
-        value.GetValue(text);
-        return text;
-    } else if constexpr (std::is_same_v<T, XkValue>) {
-        return value;
-    } else {
-        return value.IsNull() ? T::Empty : XkReadElement<T>(*value);
-    }
-}
-
-// A value element read as kind T; a null element reads as the kind's empty.
-template <class T>
-T ReadElement(const XkValueElement& element)
-{
-    if constexpr (std::is_same_v<T, QString>) {
-        QString text;
-        element.GetValue(text);
-        return text;
-    } else if constexpr (std::is_same_v<T, XkValue>) {
-        return element.IsNull() ? XkValue() : element->Value();
-    } else if constexpr (std::is_same_v<T, XkReal>) {
-        return element.IsNull() ? XkReal::Empty : element->Real();
-    } else if constexpr (std::is_same_v<T, XkInteger>) {
-        return element.IsNull() ? XkInteger::Empty : element->Integer();
-    } else if constexpr (std::is_same_v<T, XkLogical>) {
-        return element.IsNull() ? XkLogical::Empty : element->Logical();
-    } else if constexpr (std::is_same_v<T, XkEnumeration>) {
-        return element.IsNull() ? XkEnumeration::Empty : element->Enumeration();
-    } else {
-        return element.IsNull() ? XkError::Empty : element->Error();
-    }
-}
 
 // ---- Real arithmetic with the special-value rules of the real kind ------
 
@@ -321,7 +284,7 @@ void XkSubsetType<T>::InsertKind(const K& element)
 template <class T>
 void XkSubsetType<T>::Insert(const XkValue& element)
 {
-    Enter(XkSubsetDetail::ReadValue<T>(element));
+    Enter(XkElementOf<T>(element));
 }
 
 template <class T>
@@ -358,7 +321,7 @@ template <class T>
 void XkSubsetType<T>::Insert(const XkValueElement& element)
 {
     if constexpr (!std::is_same_v<T, XkValue>)
-        Enter(XkSubsetDetail::ReadElement<T>(element));
+        Enter(XkElementOf<T>(element));
 }
 
 // ---- Subsets and subranges ------------------------------------------------
@@ -626,7 +589,7 @@ XkConstPtr<XkType> XkSubsetType<T>::GrowEnumerations(unsigned n, bool head) cons
         if (m_Elements.isEmpty())
             return {};
         const XkValue supersetLast = m_Superset->Last();
-        const XkEnumeration lastCode = XkSubsetDetail::ReadValue<XkEnumeration>(supersetLast);
+        const XkEnumeration lastCode = XkElementOf<XkEnumeration>(supersetLast);
         const XkInteger room = head ? XkInteger(int(m_Elements.first()))
                                     : XkInteger::Sub(lastCode, m_Elements.last());
         const int count = XkSubsetDetail::SaturatedCount(n);
@@ -745,7 +708,7 @@ XkConstPtr<XkType> XkSubsetType<T>::AppendSubsets(const XkSubsetType& other) con
             const XkValue& mine = m_Elements.first();
             startsAtFirst = !specific.IsNull() && !mine.IsNull() && mine->CmpEq(*specific);
         } else {
-            startsAtFirst = Kind::Same(m_Elements.first(), XkSubsetDetail::ReadValue<T>(supersetFirst));
+            startsAtFirst = Kind::Same(m_Elements.first(), XkElementOf<T>(supersetFirst));
         }
         if (startsAtFirst)
             return m_Superset;

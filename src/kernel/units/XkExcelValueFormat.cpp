@@ -637,28 +637,28 @@ bool XkExcelValueFormat::IsMonthSpanFormat() const
     return false;
 }
 
+// Every date and time item of the code.
+int XkExcelValueFormat::DateItemCount() const
+{
+    return m_YearCount + m_QuarterCount + m_MonthCount + m_DayCount + m_WeekdayCount + m_HourCount + m_MinuteCount
+        + m_SecondCount;
+}
+
+// The digit places of one part of the number: zeros, question marks, hashes
+// and named digits.
+int XkExcelValueFormat::DigitCount(NumberPart part) const
+{
+    return m_ZeroCount[part] + m_QuestionCount[part] + m_HashCount[part] + m_NamedDigitCount[part];
+}
+
 bool XkExcelValueFormat::IsRealFormat() const
 {
-    const bool noDateParts = m_YearCount + m_QuarterCount + m_MonthCount + m_DayCount + m_WeekdayCount + m_HourCount
-            + m_MinuteCount + m_SecondCount
-        == 0;
-    const int integerDigits = m_ZeroCount[IntegerPart] + m_QuestionCount[IntegerPart] + m_HashCount[IntegerPart]
-        + m_NamedDigitCount[IntegerPart];
-    int otherDigits = 0;
-    for (int part : { DecimalsPart, ExponentPart })
-        otherDigits += m_ZeroCount[part] + m_QuestionCount[part] + m_HashCount[part] + m_NamedDigitCount[part];
-    return noDateParts && integerDigits > 0 && (m_Scale != 1.0 || otherDigits > 0);
+    const int otherDigits = DigitCount(DecimalsPart) + DigitCount(ExponentPart);
+    return DateItemCount() == 0 && DigitCount(IntegerPart) > 0 && (m_Scale != 1.0 || otherDigits > 0);
 }
 
 bool XkExcelValueFormat::IsIntegerFormat() const
 {
-    const bool noDateParts = m_YearCount + m_QuarterCount + m_MonthCount + m_DayCount + m_WeekdayCount + m_HourCount
-            + m_MinuteCount + m_SecondCount
-        == 0;
-    const int integerDigits = m_ZeroCount[IntegerPart] + m_QuestionCount[IntegerPart] + m_HashCount[IntegerPart]
-        + m_NamedDigitCount[IntegerPart];
-    int otherDigits = 0;
-    for (int part : { DecimalsPart, ExponentPart })
-        otherDigits += m_ZeroCount[part] + m_QuestionCount[part] + m_HashCount[part] + m_NamedDigitCount[part];
-    return m_Scale == 1.0 && noDateParts && integerDigits > 0 && otherDigits == 0;
+    const int otherDigits = DigitCount(DecimalsPart) + DigitCount(ExponentPart);
+    return m_Scale == 1.0 && DateItemCount() == 0 && DigitCount(IntegerPart) > 0 && otherDigits == 0;
 }

@@ -142,6 +142,8 @@ private:
     void ParseLetter(QChar lower);
     void ParseBracket();
     void ApplyFinalSettings(const QString& dateUnitText);
+    int DateItemCount() const;
+    int DigitCount(NumberPart part) const;
     QString WritePattern(const XkLocaleInfo& locale, ValueKind kind, const Parts& parts) const;
     QString WriteItem(const XkLocaleInfo& locale, ValueKind kind, const Parts& parts, QChar item) const;
 
@@ -211,6 +213,10 @@ private:
     bool TimeInRange() const;
     double InBaseUnits(const XkUnit& unit) const;
     XkTime ComponentTime() const;
+    XkTimeSpan ComponentSpan() const;
+    // A month span read as years and months needs a month of 1 to 12.
+    bool MonthSpanInRange() const { return m_Month >= 1 && m_Month <= 12; }
+    double ComponentMonths() const { return m_Month + 12.0 * m_Year; }
 
     const XkExcelValueFormat& m_Format;
     const XkLocaleInfo& m_Locale;

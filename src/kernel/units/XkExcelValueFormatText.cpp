@@ -24,6 +24,19 @@ struct XkExcelValueFormat::Parts
     int minute = 0;
     double seconds = 0;
     double months = 0; // a month span
+
+    // Sets hours, minute and seconds to the unsigned parts of a span.
+    void SetClockParts(const XkTimeSpan& span)
+    {
+        XkReal spanHours;
+        XkInteger spanMinutes;
+        XkReal spanSeconds;
+        bool negative = false;
+        span.GetParts(spanHours, spanMinutes, spanSeconds, negative);
+        hours = spanHours;
+        minute = spanMinutes;
+        seconds = spanSeconds;
+    }
 };
 
 namespace {
@@ -196,14 +209,7 @@ QString XkExcelValueFormat::Format(const XkLocaleInfo& locale, const XkTime& val
     double dayFraction = 0;
     value.Date(parts.year, parts.month, parts.day, dayFraction);
     parts.weekday = value.Weekday();
-    XkReal hours;
-    XkInteger minutes;
-    XkReal seconds;
-    bool negative = false;
-    value.DayFraction().GetParts(hours, minutes, seconds, negative);
-    parts.hours = hours;
-    parts.minute = minutes;
-    parts.seconds = seconds;
+    parts.SetClockParts(value.DayFraction());
     return WritePattern(locale, TimeKind, parts);
 }
 
@@ -215,14 +221,7 @@ QString XkExcelValueFormat::Format(const XkLocaleInfo& locale, const XkTimeSpan&
         return locale.Format(value, XkNumberTemplate::Parseable());
     Parts parts;
     parts.number = number;
-    XkReal hours;
-    XkInteger minutes;
-    XkReal seconds;
-    bool negative = false;
-    value.GetParts(hours, minutes, seconds, negative);
-    parts.hours = hours;
-    parts.minute = minutes;
-    parts.seconds = seconds;
+    parts.SetClockParts(value);
     return WritePattern(locale, TimeSpanKind, parts);
 }
 
@@ -393,6 +392,11 @@ XkTime XkExcelValueFormat::Scanner::ComponentTime() const
         XkInteger(m_Minute), XkReal(m_Seconds));
 }
 
+XkTimeSpan XkExcelValueFormat::Scanner::ComponentSpan() const
+{
+    return XkTimeSpan(XkInteger(m_Hour), XkInteger(m_Minute), XkReal(m_Seconds));
+}
+
 XkTime XkExcelValueFormat::Scanner::ScanTime(const XkUnit& unit, bool& ok)
 {
     ok = Scan(true) == -1;
@@ -413,8 +417,7 @@ XkTimeSpan XkExcelValueFormat::Scanner::ScanTimeSpan(const XkUnit& unit, bool& o
     if (m_Format.m_LastDateLetter.isNull())
         return XkTimeSpan(InBaseUnits(unit));
     ok = TimeInRange();
-    return ok ? XkTimeSpan(XkInteger(m_Hour), XkInteger(m_Minute), XkReal(m_Seconds))
-              : XkTimeSpan(XkReal::NativeIndefinite);
+    return ok ? ComponentSpan() : XkTimeSpan(XkReal::NativeIndefinite);
 }
 
 XkMonthSpan XkExcelValueFormat::Scanner::ScanMonthSpan(const XkUnit& unit, bool& ok)
@@ -424,8 +427,8 @@ XkMonthSpan XkExcelValueFormat::Scanner::ScanMonthSpan(const XkUnit& unit, bool&
         return XkMonthSpan(XkReal::NativeIndefinite);
     if (m_Format.m_LastDateLetter.isNull())
         return XkMonthSpan(InBaseUnits(unit));
-    ok = m_Month >= 1 && m_Month <= 12;
-    return ok ? XkMonthSpan(m_Month + 12.0 * m_Year) : XkMonthSpan(XkReal::NativeIndefinite);
+    ok = MonthSpanInRange();
+    return ok ? XkMonthSpan(ComponentMonths()) : XkMonthSpan(XkReal::NativeIndefinite);
 }
 
 XkReal XkExcelValueFormat::Scanner::ScanReal(const XkUnit& unit, bool& ok)
@@ -445,12 +448,11 @@ XkReal XkExcelValueFormat::Scanner::ScanReal(const XkUnit& unit, bool& ok)
         }
         if (unit->Compatible(XkUnit::c_SecondId, false)) {
             ok = TimeInRange();
-            return ok ? XkTimeSpan(XkInteger(m_Hour), XkInteger(m_Minute), XkReal(m_Seconds)).Value()
-                      : XkReal::NativeIndefinite;
+            return ok ? ComponentSpan().Value() : XkReal::NativeIndefinite;
         }
         if (unit->Compatible(XkUnit::c_MonthId, false)) {
-            ok = m_Month >= 1 && m_Month <= 12;
-            return ok ? m_Month + 12.0 * m_Year : XkReal::NativeIndefinite;
+            ok = MonthSpanInRange();
+            return ok ? ComponentMonths() : XkReal::NativeIndefinite;
         }
     }
     // Date parts read into a unit that holds no calendar value.

@@ -298,7 +298,7 @@ void XkTime::YearAndDayToDate(int year, int, int& month, int& day)
 // Construction
 
 XkTime::XkTime(const QDate& date)
-    : m_Value(XkReal::NativeEmpty)
+    : XkCalendarNumber(XkReal::NativeEmpty)
 {
     if (date.isValid())
         m_Value = c_DaySpan * DayNumber(date.year(), date.month() - 1, date.day());
@@ -316,15 +316,15 @@ XkTime::XkTime(const QDateTime& dateTime)
 { }
 
 XkTime::XkTime(const XkExcelTime18991230& serial)
-    : m_Value(FromSerial(serial.Value(), XkExcelTime18991230::c_DaysToOrigin))
+    : XkCalendarNumber(FromSerial(serial.Value(), XkExcelTime18991230::c_DaysToOrigin))
 { }
 
 XkTime::XkTime(const XkExcelTime19040101& serial)
-    : m_Value(FromSerial(serial.Value(), XkExcelTime19040101::c_DaysToOrigin))
+    : XkCalendarNumber(FromSerial(serial.Value(), XkExcelTime19040101::c_DaysToOrigin))
 { }
 
 XkTime::XkTime(const XkMonth& month)
-    : m_Value(month.Value())
+    : XkCalendarNumber(month.Value())
 {
     const double m = month.Value();
     if (!std::isfinite(m))
@@ -344,7 +344,7 @@ XkTime::XkTime(const XkMonth& month)
 }
 
 XkTime::XkTime(XkInteger year, XkEnumeration month, XkInteger day, XkInteger hour, XkInteger minute, XkReal second)
-    : m_Value(Compose(year, month, day, hour, minute, second))
+    : XkCalendarNumber(Compose(year, month, day, hour, minute, second))
 { }
 
 XkTime XkTime::Now()
@@ -673,7 +673,7 @@ XkMonth::XkMonth(XkInteger year, XkEnumeration month)
 }
 
 XkMonth::XkMonth(const XkTime& time)
-    : m_Value(time.Value())
+    : XkCalendarNumber(time.Value())
 {
     if (!std::isfinite(m_Value))
         return;

@@ -20,10 +20,24 @@ class XkExcelTime19040101;
 // Each calendar value is one double that follows the real element kind: a
 // finite number, empty, indefinite or an infinity. No operation throws;
 // special inputs give special results.
+class XkCalendarNumber
+{
+public:
+    constexpr double Value() const noexcept { return m_Value; }
+    constexpr operator double() const noexcept { return m_Value; }
+
+protected:
+    constexpr XkCalendarNumber() noexcept = default;
+    constexpr explicit XkCalendarNumber(double value) noexcept
+        : m_Value(value)
+    { }
+
+    double m_Value = 0;
+};
 
 // A point in time: seconds since 2000-01-01 00:00:00, wall-clock time in the
 // proleptic Gregorian calendar, no time zone.
-class XkTime
+class XkTime : public XkCalendarNumber
 {
 public:
     static constexpr int c_DaysToYearOrigin = 730485;
@@ -43,7 +57,7 @@ public:
 
     constexpr XkTime() noexcept = default;
     constexpr explicit XkTime(double seconds) noexcept
-        : m_Value(seconds)
+        : XkCalendarNumber(seconds)
     { }
     explicit XkTime(const QDate& date);
     XkTime(const QDate& date, const QTime& time);
@@ -57,9 +71,6 @@ public:
 
     static XkTime Now();
     static XkTime Today();
-
-    constexpr double Value() const noexcept { return m_Value; }
-    constexpr operator double() const noexcept { return m_Value; }
 
     // Calendar arithmetic on plain day numbers and years.
     static int DayAD(int year);
@@ -115,23 +126,17 @@ public:
     XkTime Workday(XkInteger days, const XkTime* holidays, int count) const;
     XkInteger Weeknum(XkEnumeration system) const;
     static XkReal YearFrac(XkTime start, XkTime end, XkEnumeration basis);
-
-private:
-    double m_Value = 0;
 };
 
 // A signed duration in seconds.
-class XkTimeSpan
+class XkTimeSpan : public XkCalendarNumber
 {
 public:
     constexpr XkTimeSpan() noexcept = default;
     constexpr explicit XkTimeSpan(double seconds) noexcept
-        : m_Value(seconds)
+        : XkCalendarNumber(seconds)
     { }
     XkTimeSpan(XkInteger hours, XkInteger minutes, XkReal seconds);
-
-    constexpr double Value() const noexcept { return m_Value; }
-    constexpr operator double() const noexcept { return m_Value; }
 
     // Splits the span into unsigned parts; false for a span that is not
     // finite. Hours are not reduced modulo 24.
@@ -146,26 +151,20 @@ public:
 
     static const XkTimeSpan& Min(const XkTimeSpan& a, const XkTimeSpan& b);
     static const XkTimeSpan& Max(const XkTimeSpan& a, const XkTimeSpan& b);
-
-private:
-    double m_Value = 0;
 };
 
 // A point counted in months since January 2000; the fraction is the part of
 // the month elapsed.
-class XkMonth
+class XkMonth : public XkCalendarNumber
 {
 public:
     constexpr XkMonth() noexcept = default;
     constexpr explicit XkMonth(double months) noexcept
-        : m_Value(months)
+        : XkCalendarNumber(months)
     { }
     // The month is not limited to 0 to 11: month 12 is January of the next year.
     XkMonth(XkInteger year, XkEnumeration month);
     explicit XkMonth(const XkTime& time);
-
-    constexpr double Value() const noexcept { return m_Value; }
-    constexpr operator double() const noexcept { return m_Value; }
 
     XkInteger Year() const;
     XkEnumeration Month() const;
@@ -180,60 +179,41 @@ public:
 
     static const XkMonth& Min(const XkMonth& a, const XkMonth& b);
     static const XkMonth& Max(const XkMonth& a, const XkMonth& b);
-
-private:
-    double m_Value = 0;
 };
 
 // A signed duration in months.
-class XkMonthSpan
+class XkMonthSpan : public XkCalendarNumber
 {
 public:
     constexpr XkMonthSpan() noexcept = default;
     constexpr explicit XkMonthSpan(double months) noexcept
-        : m_Value(months)
+        : XkCalendarNumber(months)
     { }
-
-    constexpr double Value() const noexcept { return m_Value; }
-    constexpr operator double() const noexcept { return m_Value; }
 
     static const XkMonthSpan& Min(const XkMonthSpan& a, const XkMonthSpan& b);
     static const XkMonthSpan& Max(const XkMonthSpan& a, const XkMonthSpan& b);
-
-private:
-    double m_Value = 0;
 };
 
 // A spreadsheet serial date of the 1900 date system: days since 1899-12-30,
 // the fraction the time of day. The system's nonexistent 1900-02-29 is not
 // corrected for.
-class XkExcelTime18991230
+class XkExcelTime18991230 : public XkCalendarNumber
 {
 public:
     static constexpr int c_DaysToOrigin = 693959;
 
     constexpr explicit XkExcelTime18991230(double days) noexcept
-        : m_Value(days)
+        : XkCalendarNumber(days)
     { }
-    constexpr double Value() const noexcept { return m_Value; }
-    constexpr operator double() const noexcept { return m_Value; }
-
-private:
-    double m_Value;
 };
 
 // A spreadsheet serial date of the 1904 date system: days since 1904-01-01.
-class XkExcelTime19040101
+class XkExcelTime19040101 : public XkCalendarNumber
 {
 public:
     static constexpr int c_DaysToOrigin = 695421;
 
     constexpr explicit XkExcelTime19040101(double days) noexcept
-        : m_Value(days)
+        : XkCalendarNumber(days)
     { }
-    constexpr double Value() const noexcept { return m_Value; }
-    constexpr operator double() const noexcept { return m_Value; }
-
-private:
-    double m_Value;
 };

@@ -1,5 +1,7 @@
-// XkScalarValue<T> and XkArrayValue<T>: the scalar and array value
-// representations of one element kind.
+// XkScalarValue<T>: the value representation that holds exactly one element
+// of kind T (XkReal, XkInteger, XkLogical, XkEnumeration, QString, XkError,
+// or XkValue for the mixed kind), and the least array representation
+// XkArrayValue<T>.
 #pragma once
 
 #include "foundation/XkSimpleType.h"
@@ -7,29 +9,195 @@
 #include "kernel/types/XkType.h"
 #include "kernel/units/XkUnit.h"
 #include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkElementTraits.h"
+#include "kernel/values/XkUnitSet.h"
 #include "kernel/values/XkValue.h"
 #include "kernel/values/XkValueElement.h"
+#include "kernel/values/XkValueElementVector.h"
 
+#include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <type_traits>
 
-namespace XkValueDetail {
-// A real read as an integer is converted through the unit of the value's
-// type: the display value in the unit's terms, truncated.
-XkInteger RealAsInteger(XkReal x, const XkType& type);
-// Stores an element of any kind into a mixed element.
-void StoreIntoMixed(XkValue& element, XkReal x);
-template <class S>
-void StoreIntoMixed(XkValue& element, const S& source)
+// What scalars and arrays of kind T share: their compact element block read
+// as elements of T.
+template <class T>
+class XkTypedValue : public XkValue::RValue
 {
-    // Without a value there is no kind to store into; the element stays null.
-    if (element.IsNull())
-        return;
-    element = element->UnsharedValue();
-    *element = source;
-}
-// Writes one element of kind T with the type's raw-element tokens.
+public:
+    using RValue::RValue;
+
+    T* Elements() { return static_cast<T*>(AddressCompact()); }
+    const T* Elements() const { return static_cast<const T*>(RValue::AddressCompact()); }
+};
+
+// The element field of a scalar. The mixed scalar's storage adds its one
+// operation of its own: taking a value handle as its element.
+template <class T>
+class XkScalarStorage : public XkTypedValue<T>
+{
+protected:
+    XkScalarStorage(const XkType& type, const T& element) : XkTypedValue<T>(type), m_Element(element) {}
+
+    T m_Element;
+};
+
+template <>
+class XkScalarStorage<XkValue> : public XkTypedValue<XkValue>
+{
+public:
+    using RValue::operator=;
+    // The given handle becomes the element.
+    virtual RValue& operator=(const XkValue& element);
+
+protected:
+    XkScalarStorage(const XkType& type, const XkValue& element) : XkTypedValue<XkValue>(type), m_Element(element) {}
+
+    XkValue m_Element;
+};
+
+// A scalar has no dimension list of its own (every scalar answers the empty
+// list) and stores its element inline; block operations on it are single
+// stores, so code written for arrays handles scalars at no cost. It starts
+// with count 0 and is handed to its creator inside an XkValue.
+template <class T>
+class XkScalarValue final : public XkScalarStorage<T>
+{
+    using Storage = XkScalarStorage<T>;
+
+public:
+    using RValue = XkValue::RValue;
+    using Storage::operator=;
+
+    // The element is stored unchecked (for enumerations too).
+    XkScalarValue(const XkType& type, const T& element);
+
+    const T& Element() const { return this->m_Element; }
+
+    int Size() const override;
+    XkValue ChangeType(const XkType& type) override;
+    void Wipe() override;
+    void WipeGently() override;
+    void AssignIndefiniteGently() override;
+    void AssignZero() override;
+    XkValue UnsharedValue() const override;
+    RValue* Clone() const override;
+    int Sign() const override;
+    XkValue Abs() const override;
+    XkDimensions Dimensions() const override;
+    void AssignAssumingSameStructure(const RValue& other) override;
+    bool IsFiniteAt(int index) const override;
+    void* AddressCompact(const XkValueElements& keys) override;
+
+    RValue& operator=(const XkError& element) override;
+    RValue& operator=(const XkInteger& element) override;
+    RValue& operator=(const XkReal& element) override;
+    RValue& operator=(const XkLogical& element) override;
+    RValue& operator=(const QString& element) override;
+    RValue& operator=(const XkEnumeration& element) override;
+    RValue& operator=(const int& number) override;
+    RValue& operator=(const double& number) override;
+    RValue& operator=(const XkValueElementVector& vector) override;
+
+    bool IsEmpty() const override;
+    bool IsIndefinite() const override;
+    bool IsNormal() const override;
+    bool IsAbnormal() const override;
+    bool IsFinite() const override;
+    bool IsExactZero() const override;
+    bool BinaryIsZeroOrEmpty() const override;
+    XkLogical IsZeroOrEmpty() const override;
+
+    QString TextAt(int index, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
+                   const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+
+    XkValue Specific() const override;
+    XkValue SpecificEx() const override;
+    XkReal CastToReal() const override;
+    XkError Error() const override;
+    XkReal Real() const override;
+    XkInteger Integer() const override;
+    XkLogical Logical() const override;
+    XkEnumeration Enumeration() const override;
+    QString String() const override;
+    XkValue Mixed() const override;
+    XkValueElement ValueElement() const override;
+    XkValueElement ValueElement(unsigned int index) const override;
+    XkValueElementVector ElementVector() const override;
+    bool HasValueEx() const override;
+    bool IsMixed() const override;
+
+    XkValue TryStaticConvertTo(const XkType& type, bool allowUnit, bool allowFraction) const override;
+    bool CmpEq(const RValue& other) const override;
+    bool CmpLt(const RValue& other) const override;
+    bool CmpLtEq(const RValue& other) const override;
+
+    void* AddressCompact(unsigned int index) override;
+    const void* AddressCompactEnd() const override;
+    void* AddressCompactEx(unsigned int index) override;
+    void* AddressCompact() override;
+    void* AddressCompactEx() override;
+    using RValue::AddressCompact;
+
+    void AssignElement(void* block, int index, const void* element) const override;
+    void AssignElements(void* target, const void* source, int count) const override;
+    void WipeElement(void* block, int index) const override;
+    void AssignIndefiniteElement(void* block, int index) const override;
+    void WipeElements(void* block, int first, int count) const override;
+    void AssignIndefiniteElements(void* block, int first, int count) const override;
+    void AssignElement(unsigned int index, const void* element) override;
+    void WipeElement(unsigned int index) override;
+    void AssignIndefiniteElement(unsigned int index) override;
+    void AssignElement(unsigned int index, const XkError& element) override;
+    void AssignElement(unsigned int index, const XkInteger& element) override;
+    void AssignElement(unsigned int index, const XkReal& element) override;
+    void AssignElement(unsigned int index, const XkLogical& element) override;
+    void AssignElement(unsigned int index, const QString& element) override;
+    void AssignElement(unsigned int index, const XkEnumeration& element) override;
+    void AssignElement(unsigned int index, const XkValue& element) override;
+    void PileElement(unsigned int index, const XkError& element) override;
+    void PileElement(unsigned int index, const XkInteger& element) override;
+    void PileElement(unsigned int index, const XkReal& element) override;
+    void PileElement(unsigned int index, const XkLogical& element) override;
+    void PileElement(unsigned int index, const QString& element) override;
+    void PileElement(unsigned int index, const XkEnumeration& element) override;
+    void PileElement(unsigned int index, const XkValue& element) override;
+    bool EmptyElement(unsigned int index) const override;
+    XkValue ValueAt(const void* element, unsigned int index) const override;
+    int CompatibleContents(XkUnitSet& units) const override;
+    void VisitTerms(XkValueTermVisitor& visitor) const override;
+
+private:
+    // Element conversions and whole-value rules shared by the slots above.
+    template <class S>
+    void AssignOwnKind(const S& element);
+    template <class S>
+    void PileOwnKind(const S& element);
+    T ConvertedFrom(const XkValue& value) const;
+    // The other scalar's element when it is of this class, else the other
+    // value read as this kind.
+    T OtherElement(const RValue& other) const;
+};
+
+extern template class XkScalarValue<XkReal>;
+extern template class XkScalarValue<XkInteger>;
+extern template class XkScalarValue<XkLogical>;
+extern template class XkScalarValue<XkEnumeration>;
+extern template class XkScalarValue<XkError>;
+extern template class XkScalarValue<QString>;
+extern template class XkScalarValue<XkValue>;
+
+
+// ---------------------------------------------------------------------------
+// An array of kind T over a type and a dimension list holding at least one
+// dimension: one stored element per compact position, all empty at first.
+// This is the least form that the types create; it reads and writes its
+// element block and leaves the array operations to come.
+
+namespace XkValueDetail {
+// Writes one element with the type's element tokens.
 template <class T>
 void ElementTokens(const XkType& type, XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
                    const T& element)
@@ -45,80 +213,98 @@ void ElementTokens(const XkType& type, XkTokenlist& tokens, const XkToken::White
 }
 } // namespace XkValueDetail
 
-// The part shared by scalars and arrays of kind T: an element store read
-// through the kind's rules.
 template <class T>
-class XkTypedValue : public XkValue::RValue
+class XkArrayValue final : public XkTypedValue<T>
 {
-public:
     using Traits = XkElementTraits<T>;
 
-    explicit XkTypedValue(const XkType& type) : RValue(type) {}
+public:
+    using RValue = XkValue::RValue;
+    using RValue::operator=;
+    using RValue::AddressCompact;
+    using RValue::Type;
 
-    virtual T* Elements() = 0;
-    virtual const T* Elements() const = 0;
-    // The scalar element; an array without stored elements reads as empty.
-    const T& Element() const
+    XkArrayValue(const XkType& type, const XkDimensions& dimensions)
+        : XkTypedValue<T>(type), m_Dimensions(dimensions),
+          m_Elements(dimensions.IsEmpty() ? 0 : dimensions->CompactElementCount(), Traits::Empty())
     {
-        static const T empty = Traits::Empty();
-        return Count() > 0 ? Elements()[0] : empty;
     }
 
-    bool IsFiniteAt(int index) const override { return Traits::IsFinite(Elements()[index]); }
-    bool IsEmpty() const override { return Traits::IsEmpty(Element()); }
-    XkReal Real() const override { return Traits::ToReal(Element()); }
-    XkInteger Integer() const override
+    int Size() const override { return RValue::Size() + int(m_Elements.size()) * int(sizeof(T)); }
+    void ChangeDimensions(const XkDimensions& dimensions) override
     {
-        if constexpr (std::is_same_v<T, XkReal>)
-            return XkValueDetail::RealAsInteger(Element(), Type());
-        else
-            return Traits::ToInteger(Element());
+        if (!dimensions.IsEmpty() && dimensions->CompactElementCount() == CompactElementCount())
+            m_Dimensions = dimensions;
     }
-    XkLogical Logical() const override { return Traits::ToLogical(Element()); }
-    XkEnumeration Enumeration() const override { return Traits::ToEnumeration(Element()); }
-    XkError Error() const override { return Traits::ToError(Element()); }
-    QString String() const override { return Traits::ToString(Element()); }
-
-    RValue& operator=(XkError element) override { return Fill(element); }
-    RValue& operator=(XkInteger element) override { return Fill(element); }
-    RValue& operator=(XkReal element) override { return Fill(element); }
-    RValue& operator=(XkLogical element) override { return Fill(element); }
-    RValue& operator=(const QString& element) override { return Fill(element); }
-    RValue& operator=(XkEnumeration element) override { return Fill(element); }
-    RValue& operator=(int element) override { return Fill(XkInteger(element)); }
-
-    void Wipe() override
+    void Wipe() override { std::fill(m_Elements.begin(), m_Elements.end(), Traits::Empty()); }
+    void WipeGently() override { Wipe(); }
+    void AssignIndefiniteGently() override
     {
-        T* elements = Elements();
-        for (int i = 0, n = Count(); i < n; ++i)
-            elements[i] = Traits::Empty();
+        std::fill(m_Elements.begin(), m_Elements.end(), Traits::Indefinite());
     }
-
-    bool CmpEq(const RValue& other) const override
+    XkValue UnsharedValue() const override { return this->IsShared() ? XkValue(Clone()) : this->Self(); }
+    RValue* Clone() const override
     {
-        if constexpr (std::is_same_v<T, XkValue>)
-            return Traits::Same(Element(), other.Specific());
-        else
-            return Traits::Same(Element(), XkReadElement<T>(other));
+        auto* copy = new XkArrayValue<T>(Type(), m_Dimensions);
+        copy->m_Elements = m_Elements;
+        return copy;
     }
-    bool CmpLt(const RValue& other) const override
+    int Sign() const override { return 0; }
+    XkDimensions Dimensions() const override { return m_Dimensions; }
+    int DimensionCount() const override { return m_Dimensions.Count(); }
+    const XkDimension* Dimension(int index) const override
     {
-        if constexpr (std::is_same_v<T, XkValue>)
-            return Traits::Less(Element(), other.Specific());
-        else
-            return Traits::Less(Element(), XkReadElement<T>(other));
+        return index >= 0 && index < m_Dimensions.Count() ? &m_Dimensions->At(index) : nullptr;
     }
-
+    int CompactElementCount() const override { return int(m_Elements.size()); }
+    int Count() const override { return int(m_Elements.size()); }
+    bool IsSparse() const override { return !m_Dimensions.IsEmpty() && m_Dimensions->IsSparse(); }
     void AssignAssumingSameStructure(const RValue& other) override
     {
-        const auto* source = dynamic_cast<const XkTypedValue<T>*>(&other);
-        if (!source || source->Count() != Count())
-            return;
-        T* elements = Elements();
-        for (int i = 0, n = Count(); i < n; ++i)
-            elements[i] = source->Elements()[i];
+        const auto* source = dynamic_cast<const XkArrayValue<T>*>(&other);
+        if (source && source->Count() == Count())
+            m_Elements = source->m_Elements;
+    }
+    bool IsFiniteAt(int index) const override { return Traits::IsFinite(m_Elements.at(index)); }
+
+    RValue& operator=(const XkError& element) override { return Fill(element); }
+    RValue& operator=(const XkInteger& element) override { return Fill(element); }
+    RValue& operator=(const XkReal& element) override { return Fill(element); }
+    RValue& operator=(const XkLogical& element) override { return Fill(element); }
+    RValue& operator=(const QString& element) override { return Fill(element); }
+    RValue& operator=(const XkEnumeration& element) override { return Fill(element); }
+    RValue& operator=(const XkValueElementVector& vector) override
+    {
+        if (const auto* elements = dynamic_cast<const XkValueElementVector::Elements<T>*>(vector.Get())) {
+            const int count = qMin(Count(), int(elements->Count()));
+            std::copy(elements->Block(), elements->Block() + count, m_Elements.begin());
+        }
+        return *this;
     }
 
+    bool IsEmpty() const override { return std::all_of(m_Elements.begin(), m_Elements.end(), Traits::IsEmpty); }
+    bool IsIndefinite() const override
+    {
+        return std::any_of(m_Elements.begin(), m_Elements.end(), Traits::IsIndefinite);
+    }
+    bool IsNormal() const override { return !IsAbnormal(); }
+    bool IsAbnormal() const override
+    {
+        return std::any_of(m_Elements.begin(), m_Elements.end(),
+                           [](const T& x) { return Traits::IsEmpty(x) || Traits::IsIndefinite(x); });
+    }
+    bool IsFinite() const override { return std::all_of(m_Elements.begin(), m_Elements.end(), Traits::IsFinite); }
+    bool BinaryIsZeroOrEmpty() const override { return m_Elements.isEmpty(); }
+    XkLogical IsZeroOrEmpty() const override { return m_Elements.isEmpty() ? XkLogical::True : XkLogical::False; }
+
+    QString TextAt(int index, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
+                   const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override
+    {
+        if constexpr (std::is_same_v<T, XkValue>)
+            return m_Elements.at(index).Text(locale, nameFormat, numberTemplate, context);
+        else
+            return Type().ValueAsText(m_Elements.at(index), locale, nameFormat, numberTemplate, context);
+    }
     void ElementsAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int from,
                           int to) const override
     {
@@ -133,7 +319,7 @@ public:
     }
     void ElementAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int index) const override
     {
-        XkValueDetail::ElementTokens(Type(), tokens, space, Elements()[index]);
+        XkValueDetail::ElementTokens(Type(), tokens, space, m_Elements.at(index));
     }
     void ElementsAsLiterals(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
                             const XkUnit& unit) const override
@@ -143,125 +329,113 @@ public:
             if (i > 0)
                 tokens.AddListSep(XkToken::WhiteSpaceAndAttrib::NoSpace());
             if constexpr (std::is_same_v<T, XkReal>) {
-                const XkReal x = Elements()[i];
-                if (XkReal::IsAbnormal(x) || unit.IsNull()) {
+                const XkReal x = m_Elements.at(i);
+                if (XkReal::IsAbnormal(x) || unit.IsNull())
                     XkValueDetail::ElementTokens(Type(), tokens, before, x);
-                } else {
-                    // A literal in the unit's terms.
+                else // a literal in the unit's terms
                     tokens.Add(before, XkReal((double(x) - unit->Offset()) / unit->Scale()));
-                }
             } else {
-                XkValueDetail::ElementTokens(Type(), tokens, before, Elements()[i]);
+                XkValueDetail::ElementTokens(Type(), tokens, before, m_Elements.at(i));
             }
         }
     }
 
-protected:
-    template <class S>
-    RValue& Fill(const S& source)
+    XkValueElement ValueElement(unsigned int index) const override
     {
-        T* elements = Elements();
-        for (int i = 0, n = Count(); i < n; ++i) {
-            if constexpr (std::is_same_v<T, XkValue>)
-                XkValueDetail::StoreIntoMixed(elements[i], source);
-            else
-                elements[i] = XkConvertElement<T>(source);
-        }
+        return XkValueElement(new XkElement<T>(m_Elements.at(int(index))));
+    }
+    XkValueElementVector ElementVector() const override
+    {
+        return XkValueElementVector(m_Elements.constData(), unsigned(m_Elements.size()));
+    }
+    XkValue TryStaticConvertTo(const XkType& type, bool, bool) const override
+    {
+        return &type == &Type() ? this->Self() : XkValue();
+    }
+    bool CmpEq(const RValue& other) const override
+    {
+        const auto* same = dynamic_cast<const XkArrayValue<T>*>(&other);
+        return same && std::equal(m_Elements.begin(), m_Elements.end(), same->m_Elements.begin(),
+                                  same->m_Elements.end(), Traits::Same);
+    }
+    bool CmpLt(const RValue& other) const override
+    {
+        const auto* same = dynamic_cast<const XkArrayValue<T>*>(&other);
+        return same && std::lexicographical_compare(m_Elements.begin(), m_Elements.end(), same->m_Elements.begin(),
+                                                    same->m_Elements.end(), Traits::Less);
+    }
+    bool CmpLtEq(const RValue& other) const override { return CmpLt(other) || CmpEq(other); }
+
+    void* AddressCompact(unsigned int index) override { return m_Elements.data() + index; }
+    const void* AddressCompactEnd() const override { return m_Elements.constData() + m_Elements.size(); }
+    void* AddressCompactEx(unsigned int index) override
+    {
+        return index < unsigned(m_Elements.size()) ? m_Elements.data() + index : nullptr;
+    }
+    void* AddressCompact() override { return m_Elements.data(); }
+    void* AddressCompactEx() override { return m_Elements.isEmpty() ? nullptr : m_Elements.data(); }
+
+    void AssignElement(void* block, int index, const void* element) const override
+    {
+        static_cast<T*>(block)[index] = *static_cast<const T*>(element);
+    }
+    void AssignElements(void* target, const void* source, int count) const override
+    {
+        std::copy(static_cast<const T*>(source), static_cast<const T*>(source) + count, static_cast<T*>(target));
+    }
+    void WipeElement(void* block, int index) const override { static_cast<T*>(block)[index] = Traits::Empty(); }
+    void AssignIndefiniteElement(void* block, int index) const override
+    {
+        static_cast<T*>(block)[index] = Traits::Indefinite();
+    }
+    void WipeElements(void* block, int first, int count) const override
+    {
+        std::fill(static_cast<T*>(block) + first, static_cast<T*>(block) + first + count, Traits::Empty());
+    }
+    void AssignIndefiniteElements(void* block, int first, int count) const override
+    {
+        std::fill(static_cast<T*>(block) + first, static_cast<T*>(block) + first + count, Traits::Indefinite());
+    }
+    void AssignElement(unsigned int index, const void* element) override
+    {
+        m_Elements[int(index)] = *static_cast<const T*>(element);
+    }
+    void WipeElement(unsigned int index) override { m_Elements[int(index)] = Traits::Empty(); }
+    void AssignIndefiniteElement(unsigned int index) override { m_Elements[int(index)] = Traits::Indefinite(); }
+    void AssignElement(unsigned int index, const XkValue& element) override
+    {
+        if constexpr (std::is_same_v<T, XkValue>)
+            m_Elements[int(index)] = element;
+        else
+            m_Elements[int(index)] = element.IsNull() ? Traits::Empty() : XkReadElement<T>(*element);
+    }
+    bool EmptyElement(unsigned int index) const override { return Traits::IsEmpty(m_Elements.at(int(index))); }
+    XkValue ValueAt(const void* element, unsigned int) const override;
+    int CompatibleContents(XkUnitSet& units) const override
+    {
+        if constexpr (std::is_same_v<T, XkReal>)
+            units.Insert(Type().Unit());
+        return Traits::c_Family;
+    }
+    void VisitTerms(XkValueTermVisitor& visitor) const override { Type().VisitTerms(visitor); }
+
+private:
+    template <class S>
+    RValue& Fill(const S& element)
+    {
+        if constexpr (std::is_same_v<S, T>)
+            std::fill(m_Elements.begin(), m_Elements.end(), element);
+        else if constexpr (std::is_same_v<T, XkReal> && std::is_same_v<S, XkInteger>)
+            std::fill(m_Elements.begin(), m_Elements.end(), element.CastToReal());
         return *this;
     }
-};
 
-// A scalar of kind T over a type. It starts with count 0 and is handed to
-// its caller inside an XkValue.
-template <class T>
-class XkScalarValue final : public XkTypedValue<T>
-{
-public:
-    XkScalarValue(const XkType& type, const T& element) : XkTypedValue<T>(type), m_Element(element) {}
-
-    T* Elements() override { return &m_Element; }
-    const T* Elements() const override { return &m_Element; }
-
-    XkValue::RValue* Clone() const override { return new XkScalarValue<T>(this->Type(), m_Element); }
-
-    XkValue Specific() const override
-    {
-        if constexpr (std::is_same_v<T, XkValue>)
-            return m_Element;
-        else
-            return XkTypedValue<T>::Specific();
-    }
-    XkValue SpecificEx() const override
-    {
-        if constexpr (std::is_same_v<T, XkValue>)
-            return m_Element.IsNull() ? m_Element : m_Element->SpecificEx();
-        else
-            return XkTypedValue<T>::SpecificEx();
-    }
-    void WipeGently() override
-    {
-        if constexpr (std::is_same_v<T, XkValue>) {
-            if (!m_Element.IsNull()) {
-                m_Element = m_Element->UnsharedValue();
-                m_Element->WipeGently();
-            }
-        } else {
-            this->Wipe();
-        }
-    }
-    void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override
-    {
-        XkValueDetail::ElementTokens(this->Type(), tokens, space, m_Element);
-    }
-    void VisitTerms(XkValueTermVisitor& visitor) const override
-    {
-        if constexpr (std::is_same_v<T, XkValue>) {
-            if (!m_Element.IsNull())
-                m_Element->VisitTerms(visitor);
-        } else if constexpr (std::is_same_v<T, XkReal> || std::is_same_v<T, XkEnumeration>) {
-            this->Type().VisitTerms(visitor);
-        }
-    }
-
-private:
-    T m_Element;
-};
-
-// An array of kind T over a type and a dimension list holding at least one
-// dimension: one stored element per compact position, all empty at first.
-template <class T>
-class XkArrayValue final : public XkTypedValue<T>
-{
-public:
-    XkArrayValue(const XkType& type, const XkDimensions& dimensions)
-        : XkTypedValue<T>(type), m_Dimensions(dimensions),
-          m_Elements(dimensions.IsEmpty() ? 0 : dimensions->CompactElementCount(), XkElementTraits<T>::Empty())
-    {
-    }
-
-    T* Elements() override { return m_Elements.data(); }
-    const T* Elements() const override { return m_Elements.constData(); }
-
-    int DimensionCount() const override { return m_Dimensions.Count(); }
-    XkDimensions Dimensions() const override { return m_Dimensions; }
-    int CompactElementCount() const override { return int(m_Elements.size()); }
-    int Count() const override { return int(m_Elements.size()); }
-    // An array with no stored element reads as empty.
-    bool IsEmpty() const override { return m_Elements.isEmpty() || XkTypedValue<T>::IsEmpty(); }
-
-    XkValue::RValue* Clone() const override
-    {
-        auto* copy = new XkArrayValue<T>(this->Type(), m_Dimensions);
-        copy->m_Elements = m_Elements;
-        return copy;
-    }
-
-    void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override
-    {
-        XkType::ArrayAsTokens(tokens, space, XkValue(const_cast<XkArrayValue<T>*>(this)));
-    }
-
-private:
     XkDimensions m_Dimensions;
     QVector<T> m_Elements;
 };
+
+template <class T>
+XkValue XkArrayValue<T>::ValueAt(const void* element, unsigned int) const
+{
+    return XkValue(new XkScalarValue<T>(Type(), *static_cast<const T*>(element)));
+}

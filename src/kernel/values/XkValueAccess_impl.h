@@ -13,7 +13,6 @@
 #include "kernel/values/XkValueArithmetic_impl.h"
 
 #include <QString>
-
 #include <cstddef>
 
 namespace XkValueAccess {
@@ -73,6 +72,13 @@ inline void* MutableBlock(RValue& value)
     return const_cast<void*>(ConstBlock(value));
 }
 
+// Whether the value's elements can be read as raw elements of its family
+// (an array without elements has none to read).
+inline bool HoldsBlock(const RValue& value)
+{
+    return value.CompactElementCount() == 0 || ConstBlock(value) != nullptr;
+}
+
 // The shape rule of binary operations: two scalars give a scalar, a scalar
 // meets every element of an array, two arrays must hold the same elements
 // (and as many) and the left one's list becomes the result's. False for
@@ -124,7 +130,8 @@ inline bool DimensionIsSparse(const XkDimensions& dimensions, int d)
 // plain number.
 struct UnitFacts
 {
-    explicit UnitFacts(const XkUnit& u) : unit(u)
+    explicit UnitFacts(const XkUnit& u)
+        : unit(u)
     {
         if (!unit.IsNull()) {
             hasFactors = !unit->GetFactors().isEmpty();

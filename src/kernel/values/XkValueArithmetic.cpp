@@ -497,6 +497,24 @@ XkValue Sub(const RValue& left, const RValue& right, const XkType& type, XkModel
     return CurrencySub(left, right, type, CurrencyPair{&model, rightCurrency, leftCurrency, power});
 }
 
+void Add(const XkError* left, const QString& right, QString* result, unsigned int count)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        result[i] = AddRule<XkError, QString, QString>::Apply(left[i], right);
+}
+
+void Add(const XkError& left, const QString* right, QString* result, unsigned int count)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        result[i] = AddRule<XkError, QString, QString>::Apply(left, right[i]);
+}
+
+void Add(const XkError* left, const QString* right, QString* result, unsigned int count)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        result[i] = AddRule<XkError, QString, QString>::Apply(left[i], right[i]);
+}
+
 XkValue Negate(const RValue& value)
 {
     switch (value.Type().Family()) {

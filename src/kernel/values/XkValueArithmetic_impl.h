@@ -267,6 +267,16 @@ bool CurrencyDifference(const XkUnit& left, const XkUnit& right, CurrencyPair& p
 // dimension list becomes the result's; two scalars give a scalar. The
 // element rule is applied in one tight loop over the compact blocks.
 
+// Two arrays must hold the same number of elements over dimension lists with
+// the same elements; "#DIM!" otherwise, else a null handle.
+inline XkValue CheckArrayPair(const RValue& left, const RValue& right)
+{
+    if (left.CompactElementCount() != right.CompactElementCount()
+        || !SameElements(left.Dimensions(), right.Dimensions()))
+        return XkErrorType::DimErrorValue();
+    return {};
+}
+
 template <class L, class R, class Res, class Op>
 XkValue Binary(const RValue& left, const RValue& right, const XkType& type, Op op)
 {
@@ -278,10 +288,11 @@ XkValue Binary(const RValue& left, const RValue& right, const XkType& type, Op o
     const bool rightArray = IsArray(right);
     if (!leftArray && !rightArray)
         return NewScalar<Res>(type, Res(op(*a, *b)));
-    if (leftArray && rightArray
-        && (left.CompactElementCount() != right.CompactElementCount()
-            || !SameElements(left.Dimensions(), right.Dimensions())))
-        return XkErrorType::DimErrorValue();
+    if (leftArray && rightArray) {
+        XkValue failure = CheckArrayPair(left, right);
+        if (!failure.IsNull())
+            return failure;
+    }
     XkValue result = type.CreateValue((leftArray ? left : right).Dimensions());
     Res* out = Block<Res>(*result);
     if (!out)
@@ -298,6 +309,65 @@ XkValue Binary(const RValue& left, const RValue& right, const XkType& type, Op o
         const L left0 = *a;
         for (int i = 0; i < count; ++i)
             out[i] = Res(op(left0, b[i]));
+    }
+    return result;
+}
+
+// A real rule with a plain IEEE form: wherever that form gives a number, the
+// number is the rule's result; only where it gives a NaN (a special operand,
+// or an invalid operation) does the full rule decide. The plain form runs
+// as one branch-free pass that the compiler can vectorise, and the elements
+// that came out NaN are then decided again by the full rule.
+template <class Plain, class Full>
+XkValue BinaryReals(const RValue& left, const RValue& right, const XkType& type, Plain plain, Full full)
+{
+    const XkReal* a = Block<XkReal>(left);
+    const XkReal* b = Block<XkReal>(right);
+    if (!a || !b)
+        return XkErrorType::TypeErrorValue();
+    const bool leftArray = IsArray(left);
+    const bool rightArray = IsArray(right);
+    if (!leftArray && !rightArray)
+        return NewScalar<XkReal>(type, full(*a, *b));
+    if (leftArray && rightArray) {
+        XkValue failure = CheckArrayPair(left, right);
+        if (!failure.IsNull())
+            return failure;
+    }
+    XkValue result = type.CreateValue((leftArray ? left : right).Dimensions());
+    XkReal* out = Block<XkReal>(*result);
+    if (!out)
+        return XkErrorType::TypeErrorValue();
+    const int count = result->CompactElementCount();
+    const double* __restrict x = reinterpret_cast<const double*>(a);
+    const double* __restrict y = reinterpret_cast<const double*>(b);
+    double* __restrict z = reinterpret_cast<double*>(out);
+    const int leftStep = leftArray ? 1 : 0;
+    const int rightStep = rightArray ? 1 : 0;
+    bool anyNaN = false;
+    if (leftArray && rightArray) {
+        for (int i = 0; i < count; ++i) {
+            z[i] = plain(x[i], y[i]);
+            anyNaN |= XkReal::IsNaN(z[i]);
+        }
+    } else if (leftArray) {
+        const double right0 = *y;
+        for (int i = 0; i < count; ++i) {
+            z[i] = plain(x[i], right0);
+            anyNaN |= XkReal::IsNaN(z[i]);
+        }
+    } else {
+        const double left0 = *x;
+        for (int i = 0; i < count; ++i) {
+            z[i] = plain(left0, y[i]);
+            anyNaN |= XkReal::IsNaN(z[i]);
+        }
+    }
+    if (anyNaN) [[unlikely]] {
+        for (int i = 0; i < count; ++i) {
+            if (XkReal::IsNaN(z[i]))
+                z[i] = full(a[i * leftStep], b[i * rightStep]);
+        }
     }
     return result;
 }
@@ -652,7 +722,11 @@ template <class L, class R, class Res>
 XkValue Add(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
 {
     using namespace Detail;
-    return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
+    if constexpr (std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal> && std::is_same_v<Res, XkReal>)
+        return BinaryReals(
+            left, right, type, [](double l, double r) { return l + r; }, RealSum);
+    else
+        return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
         left, right, type,
         [](const StoredT<L>& l, const StoredT<R>& r) { return AddRule<L, R, Res>::Apply(l, r); });
 }
@@ -661,7 +735,11 @@ template <class L, class R, class Res>
 XkValue Sub(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
 {
     using namespace Detail;
-    return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
+    if constexpr (std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal> && std::is_same_v<Res, XkReal>)
+        return BinaryReals(
+            left, right, type, [](double l, double r) { return l - r; }, RealDifference);
+    else
+        return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
         left, right, type,
         [](const StoredT<L>& l, const StoredT<R>& r) { return SubRule<L, R, Res>::Apply(l, r); });
 }
@@ -670,7 +748,11 @@ template <class L, class R, class Res>
 XkValue Mul(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
 {
     using namespace Detail;
-    return Binary<L, R, Res>(left, right, type, [](const L& l, const R& r) { return MulRule<L, R, Res>::Apply(l, r); });
+    if constexpr (std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal> && std::is_same_v<Res, XkReal>)
+        return BinaryReals(
+            left, right, type, [](double l, double r) { return l * r; }, RealProduct);
+    else
+        return Binary<L, R, Res>(left, right, type, [](const L& l, const R& r) { return MulRule<L, R, Res>::Apply(l, r); });
 }
 
 // The quotient of one kind triple: both elements as reals through the

@@ -20,12 +20,11 @@ namespace {
 using namespace XkValueRules;
 using namespace XkValueAccess;
 
-static_assert(int(LessThanFun) == LessThan && int(GreaterThanOrEqualFun) == GreaterThanOrEqual
-              && int(EqualFun) == Equal && int(NotEqualFun) == NotEqual && int(GreaterThanFun) == GreaterThan
-              && int(LessThanOrEqualFun) == LessThanOrEqual);
+static_assert(int(LessThanFun) == LessThan && int(GreaterThanOrEqualFun) == GreaterThanOrEqual && int(EqualFun) == Equal
+    && int(NotEqualFun) == NotEqual && int(GreaterThanFun) == GreaterThan
+    && int(LessThanOrEqualFun) == LessThanOrEqual);
 
-template <class T>
-const T& At(const void* element)
+template <class T> const T& At(const void* element)
 {
     return *static_cast<const T*>(element);
 }
@@ -37,8 +36,7 @@ void Store(void* result, XkLogical answer)
 
 // ---- Element functions, one per relation and kind pair ---------------------
 
-template <int R>
-XkValue RelationValue(const XkValue& a, const XkValue& b)
+template <int R> XkValue RelationValue(const XkValue& a, const XkValue& b)
 {
     if constexpr (R == LessThan)
         return IsLtValue(a, b);
@@ -54,105 +52,87 @@ XkValue RelationValue(const XkValue& a, const XkValue& b)
         return IsLtEqValue(a, b);
 }
 
-template <int R>
-void MixedMixed(const void* l, const void* r, void* result)
+template <int R> void MixedMixed(const void* l, const void* r, void* result)
 {
     *static_cast<XkValue*>(result) = RelationValue<R>(At<XkValue>(l), At<XkValue>(r));
 }
-template <int R>
-void IntegerInteger(const void* l, const void* r, void* result)
+template <int R> void IntegerInteger(const void* l, const void* r, void* result)
 {
     Store(result, IntegerRelation<R>(At<XkInteger>(l), At<XkInteger>(r)));
 }
-template <int R>
-void IntegerReal(const void* l, const void* r, void* result)
+template <int R> void IntegerReal(const void* l, const void* r, void* result)
 {
     Store(result, RealRelation<R>(XkReal(At<XkInteger>(l)), At<XkReal>(r)));
 }
-template <int R>
-void IntegerError(const void* l, const void* r, void* result)
+template <int R> void IntegerError(const void* l, const void* r, void* result)
 {
     Store(result, IntegerRelation<R>(At<XkInteger>(l), ErrorAsCode(At<XkError>(r))));
 }
-template <int R>
-void RealInteger(const void* l, const void* r, void* result)
+template <int R> void RealInteger(const void* l, const void* r, void* result)
 {
     Store(result, RealRelation<R>(At<XkReal>(l), XkReal(At<XkInteger>(r))));
 }
-template <int R>
-void RealReal(const void* l, const void* r, void* result)
+template <int R> void RealReal(const void* l, const void* r, void* result)
 {
     Store(result, RealRelation<R>(At<XkReal>(l), At<XkReal>(r)));
 }
-template <int R>
-void RealError(const void* l, const void* r, void* result)
+template <int R> void RealError(const void* l, const void* r, void* result)
 {
     Store(result, RealRelation<R>(At<XkReal>(l), ErrorAsReal(At<XkError>(r))));
 }
-template <int R>
-void TextText(const void* l, const void* r, void* result)
+template <int R> void TextText(const void* l, const void* r, void* result)
 {
     Store(result, TextRelation<R>(At<QString>(l), At<QString>(r)));
 }
 // The empty error is the empty text; any other error cannot be compared.
-template <int R>
-void TextError(const void* l, const void* r, void* result)
+template <int R> void TextError(const void* l, const void* r, void* result)
 {
     Store(result, IsEmptyCode(At<XkError>(r)) ? TextRelation<R>(At<QString>(l), QString()) : XkLogical::Indefinite);
 }
-template <int R>
-void EnumerationEnumeration(const void* l, const void* r, void* result)
+template <int R> void EnumerationEnumeration(const void* l, const void* r, void* result)
 {
     Store(result, EnumerationRelation<R>(At<XkEnumeration>(l), At<XkEnumeration>(r)));
 }
-template <int R>
-void EnumerationError(const void* l, const void* r, void* result)
+template <int R> void EnumerationError(const void* l, const void* r, void* result)
 {
     Store(result, EnumerationRelation<R>(At<XkEnumeration>(l), ErrorAsCode(At<XkError>(r))));
 }
-template <int R>
-void LogicalLogical(const void* l, const void* r, void* result)
+template <int R> void LogicalLogical(const void* l, const void* r, void* result)
 {
     Store(result, LogicalRelation<R>(At<XkLogical>(l), At<XkLogical>(r)));
 }
-template <int R>
-void LogicalError(const void* l, const void* r, void* result)
+template <int R> void LogicalError(const void* l, const void* r, void* result)
 {
     Store(result, LogicalRelation<R>(At<XkLogical>(l), ErrorAsCode(At<XkError>(r))));
 }
-template <int R>
-void ErrorInteger(const void* l, const void* r, void* result)
+template <int R> void ErrorInteger(const void* l, const void* r, void* result)
 {
     Store(result, IntegerRelation<R>(ErrorAsCode(At<XkError>(l)), At<XkInteger>(r)));
 }
-template <int R>
-void ErrorReal(const void* l, const void* r, void* result)
+template <int R> void ErrorReal(const void* l, const void* r, void* result)
 {
     Store(result, RealRelation<R>(ErrorAsReal(At<XkError>(l)), At<XkReal>(r)));
 }
-template <int R>
-void ErrorText(const void* l, const void* r, void* result)
+template <int R> void ErrorText(const void* l, const void* r, void* result)
 {
     Store(result, IsEmptyCode(At<XkError>(l)) ? TextRelation<R>(QString(), At<QString>(r)) : XkLogical::Indefinite);
 }
-template <int R>
-void ErrorEnumeration(const void* l, const void* r, void* result)
+template <int R> void ErrorEnumeration(const void* l, const void* r, void* result)
 {
     Store(result, EnumerationRelation<R>(ErrorAsCode(At<XkError>(l)), At<XkEnumeration>(r)));
 }
-template <int R>
-void ErrorLogical(const void* l, const void* r, void* result)
+template <int R> void ErrorLogical(const void* l, const void* r, void* result)
 {
     Store(result, LogicalRelation<R>(ErrorAsCode(At<XkError>(l)), At<XkLogical>(r)));
 }
-template <int R>
-void ErrorError(const void* l, const void* r, void* result)
+template <int R> void ErrorError(const void* l, const void* r, void* result)
 {
     Store(result, ErrorRelation<R>(At<XkError>(l), At<XkError>(r)));
 }
 
 // The kind pairs in their fixed order.
-enum Pair : int {
+enum Pair : int
+{
     MixedPair = 0,
     IntegerIntegerPair = 1,
     IntegerRealPair = 2,
@@ -175,17 +155,20 @@ enum Pair : int {
     NoPair = -1,
 };
 
-#define XK_RELATION_ROW(R)                                                                                           \
-    MixedMixed<R>, IntegerInteger<R>, IntegerReal<R>, IntegerError<R>, RealInteger<R>, RealReal<R>, RealError<R>,   \
-        TextText<R>, TextError<R>, EnumerationEnumeration<R>, EnumerationError<R>, LogicalLogical<R>,                \
-        LogicalError<R>, ErrorInteger<R>, ErrorReal<R>, ErrorText<R>, ErrorEnumeration<R>, ErrorLogical<R>,          \
-        ErrorError<R>
+#define XK_RELATION_ROW(R)                                                                                             \
+    MixedMixed<R>, IntegerInteger<R>, IntegerReal<R>, IntegerError<R>, RealInteger<R>, RealReal<R>, RealError<R>,      \
+        TextText<R>, TextError<R>, EnumerationEnumeration<R>, EnumerationError<R>, LogicalLogical<R>, LogicalError<R>, \
+        ErrorInteger<R>, ErrorReal<R>, ErrorText<R>, ErrorEnumeration<R>, ErrorLogical<R>, ErrorError<R>
 
 } // namespace
 
 const RelOpFun c_RelOpFuns[6 * c_RelOpPairCount] = {
-    XK_RELATION_ROW(LessThan),    XK_RELATION_ROW(GreaterThanOrEqual), XK_RELATION_ROW(Equal),
-    XK_RELATION_ROW(NotEqual),    XK_RELATION_ROW(GreaterThan),        XK_RELATION_ROW(LessThanOrEqual),
+    XK_RELATION_ROW(LessThan),
+    XK_RELATION_ROW(GreaterThanOrEqual),
+    XK_RELATION_ROW(Equal),
+    XK_RELATION_ROW(NotEqual),
+    XK_RELATION_ROW(GreaterThan),
+    XK_RELATION_ROW(LessThanOrEqual),
 };
 
 #undef XK_RELATION_ROW
@@ -198,32 +181,39 @@ Pair PairOf(XkTypeFamily left, XkTypeFamily right)
     switch (left) {
     case ErrorFamily:
         switch (right) {
-        case ErrorFamily: return ErrorErrorPair;
-        case IntegerFamily: return ErrorIntegerPair;
-        case RealFamily: return ErrorRealPair;
-        case StringFamily: return ErrorTextPair;
-        case LogicalFamily: return ErrorLogicalPair;
-        case EnumerationFamily: return ErrorEnumerationPair;
-        default: return NoPair;
+        case ErrorFamily:
+            return ErrorErrorPair;
+        case IntegerFamily:
+            return ErrorIntegerPair;
+        case RealFamily:
+            return ErrorRealPair;
+        case StringFamily:
+            return ErrorTextPair;
+        case LogicalFamily:
+            return ErrorLogicalPair;
+        case EnumerationFamily:
+            return ErrorEnumerationPair;
+        default:
+            return NoPair;
         }
     case IntegerFamily:
-        return right == ErrorFamily ? IntegerErrorPair
-               : right == IntegerFamily ? IntegerIntegerPair
-               : right == RealFamily    ? IntegerRealPair
-                                        : NoPair;
+        return right == ErrorFamily  ? IntegerErrorPair
+            : right == IntegerFamily ? IntegerIntegerPair
+            : right == RealFamily    ? IntegerRealPair
+                                     : NoPair;
     case RealFamily:
-        return right == ErrorFamily ? RealErrorPair
-               : right == IntegerFamily ? RealIntegerPair
-               : right == RealFamily    ? RealRealPair
-                                        : NoPair;
+        return right == ErrorFamily  ? RealErrorPair
+            : right == IntegerFamily ? RealIntegerPair
+            : right == RealFamily    ? RealRealPair
+                                     : NoPair;
     case StringFamily:
         return right == ErrorFamily ? TextErrorPair : right == StringFamily ? TextTextPair : NoPair;
     case LogicalFamily:
         return right == ErrorFamily ? LogicalErrorPair : right == LogicalFamily ? LogicalLogicalPair : NoPair;
     case EnumerationFamily:
-        return right == ErrorFamily ? EnumerationErrorPair
-               : right == EnumerationFamily ? EnumerationEnumerationPair
-                                            : NoPair;
+        return right == ErrorFamily      ? EnumerationErrorPair
+            : right == EnumerationFamily ? EnumerationEnumerationPair
+                                         : NoPair;
     default:
         return NoPair;
     }
@@ -232,7 +222,14 @@ Pair PairOf(XkTypeFamily left, XkTypeFamily right)
 // How every right element is read before the element function sees it.
 struct RightConversion
 {
-    enum Kind { None, Currency, ToMonth, ToTime } kind = None;
+    enum Kind
+    {
+        None,
+        Currency,
+        ToMonth,
+        ToTime
+    } kind
+        = None;
     XkModel* model = nullptr;
     const char* from = nullptr;
     const char* to = nullptr;
@@ -279,8 +276,8 @@ bool UnitsCompare(const RValue& left, const RValue& right, Pair pair, RightConve
         const char* leftCode = nullptr;
         int power = 0;
         if (r.unit->GetFactors().CanConvertCurrency(l.unit->GetFactors(), rightCode, leftCode, power)) {
-            conversion = {RightConversion::Currency, XkValueArithmetic::CurrencyModel(r.unit), rightCode, leftCode,
-                          power};
+            conversion
+                = { RightConversion::Currency, XkValueArithmetic::CurrencyModel(r.unit), rightCode, leftCode, power };
             return true;
         }
         return false;
@@ -302,8 +299,8 @@ bool UnitsCompare(const RValue& left, const RValue& right, Pair pair, RightConve
 
 // Calls the element function once per compact element of the result; a
 // scalar operand stays on its one element (stride 0).
-void RunElements(RelOpFun function, const RValue& left, const RValue& right, RValue& result,
-                 const RightConversion& conversion)
+void RunElements(
+    RelOpFun function, const RValue& left, const RValue& right, RValue& result, const RightConversion& conversion)
 {
     const char* a = static_cast<const char*>(ConstBlock(left));
     const char* b = static_cast<const char*>(ConstBlock(right));
@@ -350,7 +347,7 @@ XkValue Compare(const RValue& left, const RValue& right, CompareFunIndex relatio
         return result;
     }
     const Pair pair = PairOf(leftFamily, rightFamily);
-    if (pair == NoPair || !ConstBlock(left) || !ConstBlock(right))
+    if (pair == NoPair || !HoldsBlock(left) || !HoldsBlock(right))
         return XkErrorType::TypeErrorValue();
     RightConversion conversion;
     if (!UnitsCompare(left, right, pair, conversion))
@@ -388,8 +385,7 @@ bool IsIntegerIndefinite(qint32 n)
 
 // The relation of this value against the empty value, used when this value
 // or a mixed value's element is missing: empty is mirrored.
-template <int R>
-XkLogical MissingAgainst(const RValue& other)
+template <int R> XkLogical MissingAgainst(const RValue& other)
 {
     if constexpr (R == LessThan)
         return XkLogical::Not(IsLtEqEmpty(other));
@@ -399,8 +395,7 @@ XkLogical MissingAgainst(const RValue& other)
         return IsEqEmpty(other);
 }
 
-template <int R>
-XkLogical Relate(const RValue& self, const RValue& other, XkError* error)
+template <int R> XkLogical Relate(const RValue& self, const RValue& other, XkError* error)
 {
     if constexpr (R == LessThan)
         return IsLt(self, other, error);
@@ -414,8 +409,7 @@ XkLogical Relate(const RValue& self, const RValue& other, XkError* error)
 // applies when the other real cannot be converted: only comparisons with a
 // zero or empty side make sense.
 template <int R>
-XkLogical RealAgainstNumber(double x, bool pointUnit, double y, qint32 otherCode, bool otherIsInteger,
-                            XkError* error)
+XkLogical RealAgainstNumber(double x, bool pointUnit, double y, qint32 otherCode, bool otherIsInteger, XkError* error)
 {
     const bool thisZero = IsRealZeroOrEmpty(x);
     const bool otherZero = otherIsInteger ? IsIntegerZeroOrEmpty(otherCode) : IsRealZeroOrEmpty(y);
@@ -457,8 +451,7 @@ XkLogical RealAgainstNumber(double x, bool pointUnit, double y, qint32 otherCode
     }
 }
 
-template <int R>
-XkLogical RealRelate(const RValue& self, const RValue& other, XkError* error)
+template <int R> XkLogical RealRelate(const RValue& self, const RValue& other, XkError* error)
 {
     const double x = self.Real();
     const UnitFacts thisUnit(self.Type().Unit());
@@ -495,8 +488,7 @@ XkLogical RealRelate(const RValue& self, const RValue& other, XkError* error)
 }
 
 // Rule F, an integer against a real with a unit.
-template <int R>
-XkLogical IntegerAgainstReal(const RValue& self, qint32 n, const RValue& other, XkError* error)
+template <int R> XkLogical IntegerAgainstReal(const RValue& self, qint32 n, const RValue& other, XkError* error)
 {
     const double y = other.Real();
     const UnitFacts otherUnit(other.Type().Unit());
@@ -531,8 +523,7 @@ XkLogical IntegerAgainstReal(const RValue& self, qint32 n, const RValue& other, 
     }
 }
 
-template <int R>
-XkLogical IntegerRelate(const RValue& self, const RValue& other, XkError* error)
+template <int R> XkLogical IntegerRelate(const RValue& self, const RValue& other, XkError* error)
 {
     const qint32 n = self.Integer();
     switch (other.Type().Family()) {
@@ -549,8 +540,7 @@ XkLogical IntegerRelate(const RValue& self, const RValue& other, XkError* error)
     }
 }
 
-template <int R>
-XkLogical TextRelate(const RValue& self, const RValue& other, XkError* error)
+template <int R> XkLogical TextRelate(const RValue& self, const RValue& other, XkError* error)
 {
     switch (other.Type().Family()) {
     case ErrorFamily:
@@ -564,8 +554,7 @@ XkLogical TextRelate(const RValue& self, const RValue& other, XkError* error)
     }
 }
 
-template <int R>
-XkLogical LogicalRelate(const RValue& self, const RValue& other, XkError* error)
+template <int R> XkLogical LogicalRelate(const RValue& self, const RValue& other, XkError* error)
 {
     switch (other.Type().Family()) {
     case ErrorFamily:
@@ -577,8 +566,7 @@ XkLogical LogicalRelate(const RValue& self, const RValue& other, XkError* error)
     }
 }
 
-template <int R>
-XkLogical EnumerationRelate(const RValue& self, const RValue& other, XkError* error)
+template <int R> XkLogical EnumerationRelate(const RValue& self, const RValue& other, XkError* error)
 {
     switch (other.Type().Family()) {
     case ErrorFamily:
@@ -592,8 +580,7 @@ XkLogical EnumerationRelate(const RValue& self, const RValue& other, XkError* er
     }
 }
 
-template <int R>
-XkLogical ErrorRelate(const RValue& self, const RValue& other, XkError* error)
+template <int R> XkLogical ErrorRelate(const RValue& self, const RValue& other, XkError* error)
 {
     switch (other.Type().Family()) {
     case ErrorFamily:
@@ -616,8 +603,7 @@ XkLogical ErrorRelate(const RValue& self, const RValue& other, XkError* error)
 }
 
 // IsLt, IsLtEq and IsEq of this value against another.
-template <int R>
-XkLogical ScalarRelation(const RValue& self, const RValue& other, XkError* error)
+template <int R> XkLogical ScalarRelation(const RValue& self, const RValue& other, XkError* error)
 {
     // Arrays are not one element: neither side is read through the scalar
     // accessors, whose answers carry no meaning for them.
@@ -691,8 +677,7 @@ XkLogical IsNEq(const RValue& self, const RValue& other, XkError* error)
 namespace {
 
 // R is LessThan, LessThanOrEqual or Equal.
-template <int R>
-XkLogical AgainstEmpty(const RValue& self)
+template <int R> XkLogical AgainstEmpty(const RValue& self)
 {
     if (IsArray(self))
         return XkLogical::Indefinite;
@@ -786,7 +771,7 @@ XkValue NewLogical(XkLogical answer)
 // A value-returning handle form. The missing-operand answers are the
 // relation (or its negation) of the present operand with the empty value.
 XkValue RelationValue(const XkValue& a, const XkValue& b, ScalarRelationFun relation, EmptyRelationFun bMissing,
-                      bool negateBMissing, EmptyRelationFun aMissing, bool negateAMissing)
+    bool negateBMissing, EmptyRelationFun aMissing, bool negateAMissing)
 {
     if (a.IsNull() && b.IsNull())
         return NewLogical(XkLogical::Empty);

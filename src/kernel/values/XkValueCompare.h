@@ -20,7 +20,8 @@ using RValue = XkValue::RValue;
 // The relation index; its values index c_RelOpFuns and are handed over by the
 // comparison operators of the expression language, so they are fixed. Each
 // relation is followed by its negation.
-enum CompareFunIndex : int {
+enum CompareFunIndex : int
+{
     LessThanFun = 0,
     GreaterThanOrEqualFun = 1,
     EqualFun = 2,
@@ -30,7 +31,8 @@ enum CompareFunIndex : int {
 };
 
 // The logical operation index of c_CondOpFuns and c_CondUnaryOpFuns.
-enum AndOrFunIndex : int {
+enum AndOrFunIndex : int
+{
     AndFun = 0,
     OrFun = 1,
     XOrFun = 2,

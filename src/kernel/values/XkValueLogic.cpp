@@ -2,14 +2,13 @@
 // Or and XOr in their tables, the element-wise and reducing forms, the scalar
 // combinations with their error report, the conversion to one logical and
 // negation.
-#include "kernel/values/XkValueCompare.h"
-
 #include "foundation/XkException.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkLogicalType.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkType.h"
 #include "kernel/values/XkValueAccess_impl.h"
+#include "kernel/values/XkValueCompare.h"
 #include "kernel/values/XkValueRules_impl.h"
 
 namespace XkValueCompare {
@@ -20,8 +19,7 @@ using namespace XkValueAccess;
 
 static_assert(int(AndFun) == AndOperation && int(OrFun) == OrOperation && int(XOrFun) == XOrOperation);
 
-template <class T>
-const T& At(const void* element)
+template <class T> const T& At(const void* element)
 {
     return *static_cast<const T*>(element);
 }
@@ -38,8 +36,7 @@ XkValue NewError(XkError code)
 
 // ---- Element functions of two operands -----------------------------------------
 
-template <int Op>
-XkValue CombineValues(const XkValue& a, const XkValue& b)
+template <int Op> XkValue CombineValues(const XkValue& a, const XkValue& b)
 {
     if constexpr (Op == AndOperation)
         return AndValue(a, b);
@@ -49,28 +46,23 @@ XkValue CombineValues(const XkValue& a, const XkValue& b)
         return XOrValue(a, b);
 }
 
-template <int Op>
-void MixedMixed(const void* l, const void* r, void* result)
+template <int Op> void MixedMixed(const void* l, const void* r, void* result)
 {
     *static_cast<XkValue*>(result) = CombineValues<Op>(At<XkValue>(l), At<XkValue>(r));
 }
-template <int Op>
-void LogicalLogical(const void* l, const void* r, void* result)
+template <int Op> void LogicalLogical(const void* l, const void* r, void* result)
 {
     *static_cast<XkLogical*>(result) = Combine<Op>(At<XkLogical>(l), At<XkLogical>(r));
 }
-template <int Op>
-void LogicalError(const void* l, const void* r, void* result)
+template <int Op> void LogicalError(const void* l, const void* r, void* result)
 {
     *static_cast<XkLogical*>(result) = Combine<Op>(At<XkLogical>(l), ErrorAsLogical(At<XkError>(r)));
 }
-template <int Op>
-void ErrorLogical(const void* l, const void* r, void* result)
+template <int Op> void ErrorLogical(const void* l, const void* r, void* result)
 {
     *static_cast<XkLogical*>(result) = Combine<Op>(ErrorAsLogical(At<XkError>(l)), At<XkLogical>(r));
 }
-template <int Op>
-void ErrorError(const void* l, const void* r, void* result)
+template <int Op> void ErrorError(const void* l, const void* r, void* result)
 {
     *static_cast<XkLogical*>(result) = Combine<Op>(ErrorAsLogical(At<XkError>(l)), ErrorAsLogical(At<XkError>(r)));
 }
@@ -78,8 +70,7 @@ void ErrorError(const void* l, const void* r, void* result)
 // ---- Reductions -------------------------------------------------------------------
 
 // And and Or: a left fold from the first element; no elements give empty.
-template <int Op, class T>
-void FoldCodes(const void* first, void* result, unsigned count)
+template <int Op, class T> void FoldCodes(const void* first, void* result, unsigned count)
 {
     const T* elements = static_cast<const T*>(first);
     qint32 folded = XkElementCode::Empty;
@@ -124,8 +115,7 @@ void XOrErrors(const void* first, void* result, unsigned count)
 
 // And and Or over mixed elements: the first element value itself, combined
 // with each further one by value; no elements give an empty mixed scalar.
-template <int Op>
-void FoldValues(const void* first, void* result, unsigned count)
+template <int Op> void FoldValues(const void* first, void* result, unsigned count)
 {
     const XkValue* elements = static_cast<const XkValue*>(first);
     XkValue& folded = *static_cast<XkValue*>(result);
@@ -165,22 +155,52 @@ void XOrValues(const void* first, void* result, unsigned count)
     answer = NewLogical(empties == count ? XkLogical::Empty : Answer(trues == 1));
 }
 
-enum Pair : int { MixedPair = 0, LogicalLogicalPair = 1, LogicalErrorPair = 2, ErrorLogicalPair = 3, ErrorErrorPair = 4 };
-enum Kind : int { MixedKind = 0, LogicalKind = 1, ErrorKind = 2 };
+enum Pair : int
+{
+    MixedPair = 0,
+    LogicalLogicalPair = 1,
+    LogicalErrorPair = 2,
+    ErrorLogicalPair = 3,
+    ErrorErrorPair = 4
+};
+enum Kind : int
+{
+    MixedKind = 0,
+    LogicalKind = 1,
+    ErrorKind = 2
+};
 
 } // namespace
 
 const CondOpFun c_CondOpFuns[3 * c_CondOpPairCount + 1] = {
-    MixedMixed<AndOperation>, LogicalLogical<AndOperation>, LogicalError<AndOperation>, ErrorLogical<AndOperation>,
-    ErrorError<AndOperation>, MixedMixed<OrOperation>,      LogicalLogical<OrOperation>, LogicalError<OrOperation>,
-    ErrorLogical<OrOperation>, ErrorError<OrOperation>,     MixedMixed<XOrOperation>,    LogicalLogical<XOrOperation>,
-    LogicalError<XOrOperation>, ErrorLogical<XOrOperation>, ErrorError<XOrOperation>,    nullptr,
+    MixedMixed<AndOperation>,
+    LogicalLogical<AndOperation>,
+    LogicalError<AndOperation>,
+    ErrorLogical<AndOperation>,
+    ErrorError<AndOperation>,
+    MixedMixed<OrOperation>,
+    LogicalLogical<OrOperation>,
+    LogicalError<OrOperation>,
+    ErrorLogical<OrOperation>,
+    ErrorError<OrOperation>,
+    MixedMixed<XOrOperation>,
+    LogicalLogical<XOrOperation>,
+    LogicalError<XOrOperation>,
+    ErrorLogical<XOrOperation>,
+    ErrorError<XOrOperation>,
+    nullptr,
 };
 
 const CondUnaryOpFun c_CondUnaryOpFuns[3 * c_CondUnaryKindCount + 1] = {
-    FoldValues<AndOperation>, FoldCodes<AndOperation, XkLogical>, FoldCodes<AndOperation, XkError>,
-    FoldValues<OrOperation>,  FoldCodes<OrOperation, XkLogical>,  FoldCodes<OrOperation, XkError>,
-    XOrValues,                XOrLogicals,                        XOrErrors,
+    FoldValues<AndOperation>,
+    FoldCodes<AndOperation, XkLogical>,
+    FoldCodes<AndOperation, XkError>,
+    FoldValues<OrOperation>,
+    FoldCodes<OrOperation, XkLogical>,
+    FoldCodes<OrOperation, XkError>,
+    XOrValues,
+    XOrLogicals,
+    XOrErrors,
     nullptr,
 };
 
@@ -213,7 +233,7 @@ XkValue AndOr(const RValue& left, const RValue& right, AndOrFunIndex operation)
     } else {
         const bool leftLogic = leftFamily == LogicalFamily || leftFamily == ErrorFamily;
         const bool rightLogic = rightFamily == LogicalFamily || rightFamily == ErrorFamily;
-        if (!leftLogic || !rightLogic || !ConstBlock(left) || !ConstBlock(right))
+        if (!leftLogic || !rightLogic || !HoldsBlock(left) || !HoldsBlock(right))
             return XkErrorType::TypeErrorValue();
         pair = leftFamily == LogicalFamily ? (rightFamily == LogicalFamily ? LogicalLogicalPair : LogicalErrorPair)
                                            : (rightFamily == LogicalFamily ? ErrorLogicalPair : ErrorErrorPair);
@@ -256,11 +276,11 @@ XkValue AndOr(const RValue& value, AndOrFunIndex operation)
     default:
         return XkErrorType::TypeErrorValue();
     }
-    const void* first = ConstBlock(value);
-    if (!first)
+    if (!HoldsBlock(value))
         return XkErrorType::TypeErrorValue();
-    c_CondUnaryOpFuns[operation * c_CondUnaryKindCount + kind](first, MutableBlock(*result),
-                                                               unsigned(value.CompactElementCount()));
+    const void* first = ConstBlock(value);
+    c_CondUnaryOpFuns[operation * c_CondUnaryKindCount + kind](
+        first, MutableBlock(*result), unsigned(value.CompactElementCount()));
     return result;
 }
 
@@ -278,8 +298,8 @@ XkLogical Refuse(XkError* error)
 XkLogical Dispatch(int op, const RValue& self, const RValue& other, XkError* error)
 {
     return op == AndOperation ? And(self, other, error)
-           : op == OrOperation ? Or(self, other, error)
-                               : XOr(self, other, error);
+        : op == OrOperation   ? Or(self, other, error)
+                              : XOr(self, other, error);
 }
 
 // The other operand as a logical code for a logical or error scalar: errors
@@ -298,8 +318,7 @@ bool OtherAsLogical(const RValue& other, qint32& code)
     }
 }
 
-template <int Op>
-XkLogical ScalarCombine(const RValue& self, const RValue& other, XkError* error)
+template <int Op> XkLogical ScalarCombine(const RValue& self, const RValue& other, XkError* error)
 {
     if (IsArray(self))
         return Refuse(error);
@@ -325,8 +344,7 @@ XkLogical ScalarCombine(const RValue& self, const RValue& other, XkError* error)
     return Combine<Op>(own, code);
 }
 
-template <int Op>
-XkValue CombineHandles(const XkValue& a, const XkValue& b)
+template <int Op> XkValue CombineHandles(const XkValue& a, const XkValue& b)
 {
     const XkValue& empty = XkLogicalType::SharedEmpty();
     XkError code = XkError::Empty;
@@ -336,8 +354,7 @@ XkValue CombineHandles(const XkValue& a, const XkValue& b)
     return NewLogical(answer);
 }
 
-template <int Op>
-XkValue CombineByValue(const XkValue& a, const XkValue& b)
+template <int Op> XkValue CombineByValue(const XkValue& a, const XkValue& b)
 {
     XkValue error;
     const XkLogical left = Logical(a, error);

@@ -1,7 +1,5 @@
 // The minimum and maximum of two values: empty is neutral, indefinite wins,
 // units and kinds that do not fit give error values.
-#include "kernel/values/XkValueOrdering.h"
-
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkLogicalType.h"
 #include "kernel/types/XkMixedType.h"
@@ -10,6 +8,7 @@
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnit.h"
 #include "kernel/values/XkValueAccess_impl.h"
+#include "kernel/values/XkValueOrdering.h"
 #include "kernel/values/XkValueRules_impl.h"
 
 namespace XkValueOrdering {
@@ -22,8 +21,7 @@ XkValue NewError(XkError code)
     return NewScalar<XkError>(*XkErrorType::NativeBase(), code);
 }
 
-template <bool Larger>
-double PickReal(double a, double b)
+template <bool Larger> double PickReal(double a, double b)
 {
     return Larger ? XkValueRules::RealMax(a, b) : XkValueRules::RealMin(a, b);
 }
@@ -31,8 +29,7 @@ double PickReal(double a, double b)
 // Two reals: compatible units as stored; a second point against a month
 // point (either way round) after turning the right date into the left's
 // calendar base; no currency is converted.
-template <bool Larger>
-XkValue PickReals(const RValue& left, const RValue& right)
+template <bool Larger> XkValue PickReals(const RValue& left, const RValue& right)
 {
     const UnitFacts l(left.Type().Unit());
     const UnitFacts r(right.Type().Unit());
@@ -46,8 +43,7 @@ XkValue PickReals(const RValue& left, const RValue& right)
     return NewScalar<XkReal>(left.Type(), PickReal<Larger>(left.Real(), b));
 }
 
-template <bool Larger>
-XkValue PickScalars(const RValue& left, const RValue& right)
+template <bool Larger> XkValue PickScalars(const RValue& left, const RValue& right)
 {
     const XkTypeFamily leftFamily = left.Type().Family();
     const XkTypeFamily rightFamily = right.Type().Family();
@@ -78,8 +74,8 @@ XkValue PickScalars(const RValue& left, const RValue& right)
         return NewScalar<QString>(*XkStringType::NativeBase(), leftFirst != Larger ? a : b);
     }
     case LogicalFamily:
-        return NewScalar<XkLogical>(*XkLogicalType::NativeBase(),
-                                    XkValueRules::LogicalPick(left.Logical(), right.Logical(), Larger));
+        return NewScalar<XkLogical>(
+            *XkLogicalType::NativeBase(), XkValueRules::LogicalPick(left.Logical(), right.Logical(), Larger));
     case EnumerationFamily: {
         if (!left.Type().Compatible(right.Type()))
             return NewError(XkError::TypeError);
@@ -97,8 +93,7 @@ XkValue PickScalars(const RValue& left, const RValue& right)
     }
 }
 
-template <bool Larger>
-XkValue Pick(const XkValue& a, const XkValue& b)
+template <bool Larger> XkValue Pick(const XkValue& a, const XkValue& b)
 {
     if (a.IsNull())
         return b;

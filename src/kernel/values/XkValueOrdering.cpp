@@ -73,8 +73,7 @@ bool ScalarElementLess(const RValue& a, const RValue& b)
     XK_INVALID_CASE("XkValueOrdering");
 }
 
-template <class T>
-bool ElementLess(const T& a, const T& b)
+template <class T> bool ElementLess(const T& a, const T& b)
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return RealSortLess(a, b);
@@ -86,26 +85,23 @@ bool ElementLess(const T& a, const T& b)
         return CodeLess(a, b);
 }
 
-template <class T>
-void SortBlock(T* elements, int count)
+template <class T> void SortBlock(T* elements, int count)
 {
     std::sort(elements, elements + count, ElementLess<T>);
 }
 
-template <class T>
-void SortPositionsOfBlock(QVector<int>& positions, const T* elements, bool ascending)
+template <class T> void SortPositionsOfBlock(QVector<int>& positions, const T* elements, bool ascending)
 {
     if (ascending)
         std::sort(positions.begin(), positions.end(),
-                  [elements](int a, int b) { return ElementLess<T>(elements[a], elements[b]); });
+            [elements](int a, int b) { return ElementLess<T>(elements[a], elements[b]); });
     else
         std::sort(positions.begin(), positions.end(),
-                  [elements](int a, int b) { return ElementLess<T>(elements[b], elements[a]); });
+            [elements](int a, int b) { return ElementLess<T>(elements[b], elements[a]); });
 }
 
 // Calls f with the typed block of the value's kind (null when it has none).
-template <class F>
-decltype(auto) WithBlock(const RValue& value, F&& f)
+template <class F> decltype(auto) WithBlock(const RValue& value, F&& f)
 {
     switch (value.Type().Family()) {
     case ErrorFamily:
@@ -128,8 +124,7 @@ decltype(auto) WithBlock(const RValue& value, F&& f)
 
 // ---- Extremes -------------------------------------------------------------------
 
-template <class T>
-T EmptyElement()
+template <class T> T EmptyElement()
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return XkReal::Empty;
@@ -142,8 +137,7 @@ T EmptyElement()
 }
 
 // The extreme of an element x and the running extreme r.
-template <class T, bool Larger>
-T PickElement(const T& x, const T& r)
+template <class T, bool Larger> T PickElement(const T& x, const T& r)
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return Larger ? XkValueRules::RealMax(x, r) : XkValueRules::RealMin(x, r);
@@ -161,8 +155,7 @@ T PickElement(const T& x, const T& r)
         return Larger ? Max(x, r) : Min(x, r);
 }
 
-template <bool Larger>
-XkValue Extreme(const RValue& value)
+template <bool Larger> XkValue Extreme(const RValue& value)
 {
     if (!IsArray(value))
         return XkValue(const_cast<RValue*>(&value));
@@ -188,8 +181,7 @@ bool RealsEqual(double a, double b)
 
 bool MixedEqual(const XkValue& a, const XkValue& b);
 
-template <class T>
-bool ElementsEqual(const T& a, const T& b)
+template <class T> bool ElementsEqual(const T& a, const T& b)
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return RealsEqual(a, b);
@@ -250,7 +242,7 @@ Scaling ScalingOf(const XkUnit& unit)
 {
     if (unit.IsNull())
         return {};
-    return {unit->Scale(), unit->Offset()};
+    return { unit->Scale(), unit->Offset() };
 }
 
 bool SameScaling(const Scaling& a, const Scaling& b)
@@ -334,7 +326,7 @@ void Sort(RValue& value)
 QVector<int> SortPositions(const RValue& value, bool ascending)
 {
     if (!IsArray(value))
-        return QVector<int>{0};
+        return QVector<int> { 0 };
     QVector<int> positions(value.CompactElementCount());
     std::iota(positions.begin(), positions.end(), 0);
     WithBlock(value, [&](const auto* elements) {
@@ -416,7 +408,8 @@ bool IsNormal(const RValue& array)
             else if constexpr (std::is_same_v<T, XkValue>)
                 normal = !elements[i].IsNull() && !elements[i]->IsEmpty() && elements[i]->IsFiniteAt(0);
             else
-                normal = qint32(elements[i]) != XkElementCode::Empty && qint32(elements[i]) != XkElementCode::Indefinite;
+                normal
+                    = qint32(elements[i]) != XkElementCode::Empty && qint32(elements[i]) != XkElementCode::Indefinite;
             if (!normal)
                 return false;
         }

@@ -12,7 +12,8 @@
 namespace XkValueRules {
 
 // Relation indices; they index the comparison table, so they are fixed.
-enum Relation : int {
+enum Relation : int
+{
     LessThan = 0,
     GreaterThanOrEqual = 1,
     Equal = 2,
@@ -23,7 +24,8 @@ enum Relation : int {
 inline constexpr int c_RelationCount = 6;
 
 // Logical operation indices; they index the logic tables.
-enum Operation : int {
+enum Operation : int
+{
     AndOperation = 0,
     OrOperation = 1,
     XOrOperation = 2,
@@ -54,8 +56,7 @@ constexpr double ErrorAsReal(qint32 error) noexcept
 
 // ---- Relations -----------------------------------------------------------
 
-template <int R>
-constexpr XkLogical RealRelation(double a, double b) noexcept
+template <int R> constexpr XkLogical RealRelation(double a, double b) noexcept
 {
     if constexpr (R == LessThan)
         return XkReal::IsLt(a, b);
@@ -73,8 +74,7 @@ constexpr XkLogical RealRelation(double a, double b) noexcept
 
 // Integer codes; empty counts as 0. On two finite codes the hard comparison
 // is the plain signed one.
-template <int R>
-constexpr XkLogical IntegerRelation(int a, int b) noexcept
+template <int R> constexpr XkLogical IntegerRelation(int a, int b) noexcept
 {
     if constexpr (R == LessThan)
         return XkInteger::HardIsLt(a, b);
@@ -92,8 +92,7 @@ constexpr XkLogical IntegerRelation(int a, int b) noexcept
 
 // Logical codes; empty is no number, so empty against another code cannot
 // be ordered.
-template <int R>
-constexpr XkLogical LogicalRelation(int a, int b) noexcept
+template <int R> constexpr XkLogical LogicalRelation(int a, int b) noexcept
 {
     if constexpr (R == LessThan)
         return XkLogical::HardIsLt(a, b);
@@ -109,8 +108,7 @@ constexpr XkLogical LogicalRelation(int a, int b) noexcept
         return XkLogical::HardIsLtEq(a, b);
 }
 
-template <int R>
-constexpr XkLogical EnumerationRelation(int a, int b) noexcept
+template <int R> constexpr XkLogical EnumerationRelation(int a, int b) noexcept
 {
     if constexpr (R == LessThan)
         return XkEnumeration::IsLt(a, b);
@@ -126,8 +124,7 @@ constexpr XkLogical EnumerationRelation(int a, int b) noexcept
         return XkEnumeration::IsLtEq(a, b);
 }
 
-template <int R>
-constexpr XkLogical ErrorRelation(int a, int b) noexcept
+template <int R> constexpr XkLogical ErrorRelation(int a, int b) noexcept
 {
     if constexpr (R == LessThan)
         return XkError::IsLt(a, b);
@@ -144,8 +141,7 @@ constexpr XkLogical ErrorRelation(int a, int b) noexcept
 }
 
 // Texts in code-unit order, case-sensitive; always true or false.
-template <int R>
-inline XkLogical TextRelation(const QString& a, const QString& b) noexcept
+template <int R> inline XkLogical TextRelation(const QString& a, const QString& b) noexcept
 {
     const int order = QString::compare(a, b, Qt::CaseSensitive);
     if constexpr (R == LessThan)
@@ -174,8 +170,7 @@ constexpr qint32 ErrorAsLogical(qint32 error) noexcept
     return ErrorAsCode(error);
 }
 
-template <int Op>
-constexpr XkLogical Combine(int a, int b) noexcept
+template <int Op> constexpr XkLogical Combine(int a, int b) noexcept
 {
     a = LogicalCode(a);
     b = LogicalCode(b);

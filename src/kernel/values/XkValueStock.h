@@ -71,11 +71,11 @@ void NextStage(RValue& stock, XkIntegrator& integrator, const XkReal& factor, un
 // list; a stage dimension whose positions would reach past the list's
 // element count is left alone.
 void NextStage(XkReal* elements, const XkDimensions& dimensions, XkIntegrator& integrator, const XkReal& factor,
-               unsigned int lockedStages);
+    unsigned int lockedStages);
 // The move along one stage dimension of `stages` positions with the given
 // stride, in `blocks` outer blocks: from the last stage down, the fraction
 // step / width of every stage passes on to the next one.
-void NextStage(XkReal* elements, unsigned int blocks, unsigned int stages, unsigned int stride,
-               const XkType& stageType, const XkReal& step);
+void NextStage(XkReal* elements, unsigned int blocks, unsigned int stages, unsigned int stride, const XkType& stageType,
+    const XkReal& step);
 
 } // namespace XkValueStock

@@ -8,6 +8,7 @@
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkLogicalType.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkStringType.h"
@@ -17,9 +18,11 @@
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValueArithmetic_impl.h"
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QTime>
 #include <QVector>
 
 #include <initializer_list>
@@ -105,15 +108,16 @@ private:
 };
 
 // The units of the tests: spans and points of the basic units, and currencies
-// owned by the fake model.
+// owned by the fake model. Metres and seconds are owned by it too, so that a
+// unit such as USD/m finds the model through its first factor.
 class XkArithmeticUnits
 {
 public:
     XkArithmeticUnits()
         : owner(model)
-        , metre(catalogue.metre.AsNormal())
+        , metre(Basic(XkUnit::c_MetreId))
         , kilometre(catalogue.kilometre.AsNormal())
-        , second(catalogue.second.AsNormal())
+        , second(Basic(XkUnit::c_SecondId))
         , day(catalogue.day.AsNormal())
         , month(catalogue.month.AsNormal())
         , date(catalogue.second)
@@ -129,6 +133,11 @@ public:
 
     XkFakeCurrencyModel model;
     XkFakeUnitOwner owner;
+
+private:
+    std::vector<std::unique_ptr<XkUnitDefinition>> m_Definitions;
+
+public:
     XkTestUnits catalogue;
     const XkUnit metre, kilometre, second, day, month;
     // Points: a date in seconds, a month position, a temperature reading.
@@ -137,6 +146,13 @@ public:
     const XkUnit euro, dollar, pound;
 
 private:
+    XkUnit Basic(XkUnit::UnitId id)
+    {
+        m_Definitions.push_back(std::make_unique<XkUnitDefinition>(owner, id));
+        m_Definitions.back()->DefineBasicUnit(id, true);
+        return m_Definitions.back()->Unit().AsNormal();
+    }
+
     XkUnit Currency(const char* code, XkUnit::UnitId id)
     {
         m_Definitions.push_back(std::make_unique<XkUnitDefinition>(owner, id));
@@ -145,8 +161,6 @@ private:
         definition.SetUnit(XkUnit(definition, XkReal(1.0), XkReal(0.0), false));
         return definition.Unit();
     }
-
-    std::vector<std::unique_ptr<XkUnitDefinition>> m_Definitions;
 };
 
 // ---- Makers and readers of values ------------------------------------------------------

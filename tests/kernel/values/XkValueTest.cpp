@@ -1,24 +1,43 @@
-// Values: handles and counts, unsharing, kind readers, comparisons, sorted
-// insertion, elements and element vectors.
+// Value handles and the shared representation: counts and unsharing, type
+// and dimension changes, casts, sorted insertion, promotion to mixed,
+// lookups and the behaviour every representation shares.
 #include "kernel/values/XkValue.h"
 
+#include "XkValueTestSupport.h"
+#include "foundation/XkException.h"
+#include "kernel/types/XkErrorType.h"
+#include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkRealType.h"
+#include "kernel/units/XkUnitTestUnits.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkScalarValue.h"
-#include "kernel/values/XkValueElement.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
-XkValue Real(double x)
+// A dense index 1, 2, 3 ... of n positions.
+XkConstPtr<XkType> Index(int n)
 {
-    return XkRealType::NativeBase()->CreateValueFromReal(x);
+    return XkConstPtr<XkType>(
+        new XkRealType(XkUnit::DefaultUnit(), 1.0, XkUnit::DefaultUnit(), XkInteger(n), Fixpoints));
+}
+
+XkValue RealArray(const XkType& index, std::initializer_list<double> elements)
+{
+    XkValue array = XkRealType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension>{XkDimension(index)}));
+    auto* block = static_cast<XkReal*>(array->AddressCompact());
+    for (double x : elements)
+        *block++ = x;
+    return array;
 }
 } // namespace
 
 TEST(XkValueHandle, CopiesShareAndTheLastReleaseDeletes)
 {
-    XkValue a = Real(2.0);
+    XkValue a = XkTestReal(2.0);
     EXPECT_EQ(a->RefCount(), 1);
     {
         XkValue b = a;
@@ -32,89 +51,240 @@ TEST(XkValueHandle, CopiesShareAndTheLastReleaseDeletes)
     QString text = QStringLiteral("x");
     null.GetValue(text);
     EXPECT_TRUE(text.isNull());
+    EXPECT_TRUE(null.Abs().IsNull());
+    EXPECT_TRUE(null.MakeUnshared().IsNull());
+    a.RemoveValue();
+    EXPECT_TRUE(a.IsNull());
 }
 
-TEST(XkValueHandle, UnsharedValueCopiesOnlyWhenShared)
+TEST(XkValueHandle, CountsStayExactWhenHandlesAreCopiedOnSeveralThreads)
 {
-    XkValue a = Real(2.0);
-    EXPECT_EQ(a->UnsharedValue().Get(), a.Get());
+    const XkValue shared = XkTestReal(1.0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&shared] {
+            for (int i = 0; i < 20000; ++i) {
+                XkValue copy = shared;
+                XkValue second = copy;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(shared->RefCount(), 1);
+}
+
+TEST(XkValueHandle, MakeUnsharedCopiesOnlyWhenShared)
+{
+    XkValue a = XkTestReal(2.0);
+    XkValue::RValue* own = a.Get();
+    a.MakeUnshared();
+    EXPECT_EQ(a.Get(), own);
     XkValue b = a;
-    XkValue c = b->UnsharedValue();
-    EXPECT_NE(c.Get(), a.Get());
-    *c = XkReal(5.0);
+    b.MakeUnshared();
+    EXPECT_NE(b.Get(), a.Get());
+    *b = XkReal(5.0);
     EXPECT_EQ(double(a->Real()), 2.0);
-    EXPECT_EQ(double(c->Real()), 5.0);
-    EXPECT_EQ(&c->Type(), &a->Type());
+    EXPECT_EQ(double(b->Real()), 5.0);
+    EXPECT_EQ(&b->Type(), &a->Type());
 }
 
-TEST(XkValueReaders, RealScalarReadAsOtherKinds)
+TEST(XkValueHandle, AssigningANumberReplacesTheRepresentation)
 {
-    const XkValue x = Real(7.9);
-    EXPECT_EQ(int(x->Integer()), 7);
-    EXPECT_EQ(int(x->Logical()), XkElementCode::Indefinite);
-    EXPECT_TRUE(Real(XkReal::NativeEmpty)->IsEmpty());
-    EXPECT_EQ(int(Real(XkReal::NativeEmpty)->Integer()), XkElementCode::Empty);
-    // Storing an integer maps its special codes to the real ones.
-    XkValue y = Real(0.0);
-    *y = XkInteger::PlusInfinity;
-    EXPECT_EQ(double(y->Real()), XkReal::NativePlusInfinity);
+    const XkValue old = XkTestInteger(4);
+    XkValue value = old;
+    value = 2.5;
+    EXPECT_EQ(&value->Type(), XkRealType::NativeBase());
+    EXPECT_EQ(double(value->Real()), 2.5);
+    EXPECT_EQ(int(old->Integer()), 4);
 }
 
-TEST(XkValueOrder, SubsetOrderAndSortedInsertion)
+TEST(XkValueHandle, AssignAssumingSameStructureTakesANullOtherAsEmpty)
 {
-    EXPECT_TRUE(Real(XkReal::NativeEmpty)->CmpLt(*Real(-1e300)));
-    EXPECT_TRUE(Real(1.0)->CmpEq(*Real(1.0)));
-    EXPECT_TRUE(Real(XkReal::NativeEmpty)->CmpEq(*Real(XkReal::NativeDefault)));
-    QList<XkValue> list;
-    for (double x : {3.0, 1.0, 2.0, 1.0, 3.0})
-        XkValue::InsertSorted(list, Real(x));
-    ASSERT_EQ(list.size(), 3);
-    EXPECT_EQ(double(list.at(0)->Real()), 1.0);
-    EXPECT_EQ(double(list.at(2)->Real()), 3.0);
+    XkValue value = XkTestReal(3.0);
+    value.AssignAssumingSameStructure(XkValue());
+    EXPECT_TRUE(value->IsEmpty());
 }
 
-TEST(XkValueArrays, ArrayOverDimensionsStartsEmpty)
+TEST(XkValueCast, OwnTypeKeepsTheRepresentation)
 {
-    const XkConstPtr<XkType> index(new XkRealType(XkUnit::DefaultUnit(), 1.0, XkUnit::DefaultUnit(), XkInteger(3),
-                                                  Fixpoints));
+    const XkValue value = XkTestReal(1.0);
+    bool copied = true;
+    const XkValue cast = value->CastTo(value->Type(), copied);
+    EXPECT_EQ(cast.Get(), value.Get());
+    EXPECT_FALSE(copied);
+}
+
+TEST(XkValueCast, AnUnsharedValueIsRelabelled)
+{
+    XkTestUnits units;
+    const XkConstPtr<XkType> metres = XkTestRealType(units.metre);
+    XkValue value = XkTestReal(1.0);
+    bool copied = true;
+    const XkValue cast = value->CastTo(*metres, copied);
+    // The handle and the result hold it now; it had no other holder.
+    EXPECT_EQ(cast.Get(), value.Get());
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(&value->Type(), metres.Get());
+}
+
+TEST(XkValueCast, ASharedValueIsCopied)
+{
+    XkTestUnits units;
+    const XkConstPtr<XkType> metres = XkTestRealType(units.metre);
+    const XkValue value = XkTestReal(1.0);
+    const XkValue other = value;
+    bool copied = false;
+    const XkValue cast = value->CastTo(*metres, copied);
+    EXPECT_NE(cast.Get(), value.Get());
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(&cast->Type(), metres.Get());
+    EXPECT_EQ(double(cast->Real()), 1.0);
+    EXPECT_EQ(&value->Type(), XkRealType::NativeBase());
+}
+
+TEST(XkValueChangeType, SameFamilyNeverRewritesASharedConstant)
+{
+    XkTestUnits units;
+    const XkConstPtr<XkType> metres = XkTestRealType(units.metre);
+    XkValue zero = XkRealType::Zero();
+    zero.ChangeType(*metres);
+    EXPECT_EQ(&zero->Type(), metres.Get());
+    EXPECT_EQ(&XkRealType::Zero()->Type(), XkRealType::NativeBase());
+    XkValue divZero = XkErrorType::DivZeroValue();
+    const XkConstPtr<XkType> someErrors = XkErrorType::NativeBase()->CreateSubset();
+    divZero.ChangeType(*someErrors);
+    EXPECT_EQ(&divZero->Type(), someErrors.Get());
+    EXPECT_EQ(&XkErrorType::DivZeroValue()->Type(), XkErrorType::NativeBase());
+    EXPECT_EQ(int(XkErrorType::DivZeroValue()->Error()), int(XkError::DivZero));
+}
+
+TEST(XkValueChangeType, ARealKeepsTheNumberAsWrittenInItsUnit)
+{
+    XkTestUnits units;
+    const XkConstPtr<XkType> kilometres = XkTestRealType(units.kilometre);
+    const XkConstPtr<XkType> metres = XkTestRealType(units.metre);
+    XkValue distance = XkTestReal(2500.0, *kilometres); // 2.5 km
+    distance.ChangeType(*metres);
+    EXPECT_EQ(double(distance->Real()), 2.5); // now 2.5 m
+    XkValue empty = XkTestReal(XkReal::NativeEmpty, *kilometres);
+    empty.ChangeType(*metres);
+    EXPECT_TRUE(empty->IsEmpty());
+}
+
+TEST(XkValueChangeType, AnotherFamilyGivesTheNewTypesEmptyScalar)
+{
+    XkValue value = XkTestReal(2.0);
+    value.ChangeType(*XkStringType::NativeBase());
+    EXPECT_EQ(&value->Type(), XkStringType::NativeBase());
+    EXPECT_TRUE(value->IsEmpty());
+}
+
+TEST(XkValueDimensions, AnArrayOverDimensionsStartsEmpty)
+{
+    const XkConstPtr<XkType> index = Index(3);
     const XkDimensions dimensions(QVector<XkDimension>{XkDimension(*index), XkDimension(*index)});
-    EXPECT_EQ(dimensions->CompactElementCount(), 9);
     const XkValue array = XkRealType::NativeBase()->CreateValue(dimensions);
     EXPECT_EQ(array->DimensionCount(), 2);
     EXPECT_EQ(array->CompactElementCount(), 9);
     EXPECT_TRUE(array->IsEmpty());
-    EXPECT_TRUE(XkRealType::NativeBase()->CreateValue(XkDimensions())->DimensionCount() == 0);
+    EXPECT_EQ(XkRealType::NativeBase()->CreateValue(XkDimensions())->DimensionCount(), 0);
+    EXPECT_EQ(XkTestReal(1.0)->Dimensions().Count(), 0);
 }
 
-TEST(XkValueElements, ElementsReadAndStoreTheirKind)
+TEST(XkValueDimensions, ChangingBetweenScalarAndArrayCopiesTheFirstElement)
 {
-    XkElement<XkError> error(XkError::DivZero);
-    EXPECT_EQ(error.Ordinal(), 1);
-    EXPECT_TRUE(error.IsNormal());
-    EXPECT_TRUE(XkReal::IsIndefiniteCoded(error.Real()));
-    error = XkInteger(4); // another kind's store does nothing
-    EXPECT_EQ(int(error.Error()), 1);
-    XkElement<XkReal> real(XkReal::Indefinite);
-    EXPECT_TRUE(real.IsIndefinite());
-    EXPECT_FALSE(real.IsNormal());
-    EXPECT_EQ(real.Size(), 8);
-    XkElement<XkEnumeration> code(3);
-    EXPECT_TRUE(code < XkElement<XkEnumeration>(4));
-    code.Inc(2);
-    EXPECT_EQ(int(code.Enumeration()), 5);
+    const XkConstPtr<XkType> index = Index(3);
+    const XkDimensions three(QVector<XkDimension>{XkDimension(*index)});
+    XkValue value = XkTestReal(7.0);
+    value.ChangeDimensions(three);
+    ASSERT_EQ(value->DimensionCount(), 1);
+    const auto* block = static_cast<const XkReal*>(std::as_const(*value).AddressCompact());
+    EXPECT_EQ(double(block[0]), 7.0);
+    EXPECT_TRUE(XkReal::IsEmptyCoded(block[1]));
+    XkValue array = RealArray(*index, {4.0, 5.0, 6.0});
+    array.ChangeDimensions(XkDimensions());
+    EXPECT_EQ(array->DimensionCount(), 0);
+    EXPECT_EQ(double(array->Real()), 4.0);
 }
 
-TEST(XkValueElements, EnumerationVectorsPackAndUnpack)
+TEST(XkValueOrder, SortedInsertionKeepsOneOfEachValue)
 {
-    XkValueElementVector::Elements<XkEnumeration> codes(3);
-    const XkEnumeration seven(7);
-    codes.Assign(1, &seven);
-    EXPECT_EQ(int(static_cast<const XkEnumeration*>(codes.Data())[1]), 7);
-    const QByteArray packed = codes.Pack();
-    EXPECT_EQ(packed.size(), 12);
-    XkValueElementVector::Elements<XkEnumeration> back(0);
-    back.Unpack(packed + QByteArray(2, '\0'));
-    EXPECT_EQ(back.Count(), 3u);
-    EXPECT_EQ(int(*static_cast<const XkEnumeration*>(back[1])), 7);
-    EXPECT_EQ(int(*static_cast<const XkEnumeration*>(back[0])), XkElementCode::Empty);
+    QList<XkValue> list;
+    XkValue::InsertSorted(list, XkTestReal(2.0));
+    for (double x : {3.0, 1.0, 2.0, 1.0, 3.0, 9.0})
+        XkValue::InsertSorted(list, XkTestReal(x));
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(double(list.at(0)->Real()), 1.0);
+    EXPECT_EQ(double(list.at(2)->Real()), 3.0);
+    EXPECT_EQ(double(list.at(3)->Real()), 9.0);
+}
+
+TEST(XkValueMixed, PromotionWrapsEveryElementAsAScalar)
+{
+    const XkConstPtr<XkType> index = Index(2);
+    const XkValue array = RealArray(*index, {1.5, 2.5});
+    const XkValue mixed = array->PromoteToMixed();
+    ASSERT_EQ(mixed->DimensionCount(), 1);
+    const auto* elements = static_cast<const XkValue*>(std::as_const(*mixed).AddressCompact());
+    EXPECT_EQ(double(elements[1]->Real()), 2.5);
+    EXPECT_EQ(&elements[1]->Type(), XkRealType::NativeBase());
+    EXPECT_EQ(mixed->PromoteToMixed().Get(), mixed.Get());
+    const XkValue scalar = XkTestInteger(3)->PromoteToMixed();
+    EXPECT_TRUE(scalar->IsMixed());
+    EXPECT_EQ(int(scalar->Specific()->Integer()), 3);
+}
+
+TEST(XkValueLookup, MatchExactGivesTheKeyOrAnEmptyKey)
+{
+    const XkConstPtr<XkType> index = Index(3);
+    const XkValue array = RealArray(*index, {10.0, 20.0, 30.0});
+    const XkValue found = array->MatchExact(XkTestReal(20.0));
+    EXPECT_EQ(double(found->Real()), 2.0);
+    const XkValue missing = array->MatchExact(XkTestReal(25.0));
+    EXPECT_TRUE(missing->IsEmpty());
+    EXPECT_EQ(missing->Type().Family(), RealFamily);
+}
+
+TEST(XkValueDefaults, UnsupportedConversionsAnswerTheirDefaults)
+{
+    const XkConstPtr<XkType> index = Index(2);
+    const XkValue array = RealArray(*index, {1.0, 2.0});
+    EXPECT_EQ(int(array->Integer()), 0);
+    EXPECT_EQ(double(array->Real()), 0.0);
+    EXPECT_EQ(int(array->Logical()), XkElementCode::Indefinite);
+    EXPECT_EQ(int(array->Enumeration()), XkElementCode::Indefinite);
+    EXPECT_EQ(int(array->Error()), XkElementCode::Indefinite);
+    EXPECT_EQ(array->String(), QString());
+    try {
+        array->ValueElement();
+        FAIL() << "an array has no single element";
+    } catch (const XkSystemException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Function ValueElement should never be called")));
+    }
+}
+
+TEST(XkValueDefaults, AbsOfAKindWithoutMagnitudeIsAnError)
+{
+    const XkValue text = XkTestText(QStringLiteral("a"))->Abs();
+    EXPECT_EQ(text->Type().Family(), ErrorFamily);
+    EXPECT_EQ(int(text->Error()), XkElementCode::Indefinite);
+    EXPECT_EQ(int(XkTestText(QString())->Abs()->Error()), XkElementCode::Empty);
+    const XkValue mixed = XkTestInteger(1)->Mixed();
+    EXPECT_TRUE(mixed->IsMixed());
+    EXPECT_EQ(&mixed->Type(), XkMixedType::NativeBase());
+}
+
+TEST(XkValueDefaults, ErrorsBeforeTextsGiveQuestionMarks)
+{
+    const XkError errors[] = {XkError::Empty, XkError::DivZero};
+    const QString texts[] = {QStringLiteral("a"), QStringLiteral("b")};
+    QString result[2];
+    XkValue::RValue::Add(errors, texts, result, 2);
+    EXPECT_EQ(result[0], QStringLiteral("a"));
+    EXPECT_EQ(result[1], QStringLiteral("?b"));
+    XkValue::RValue::Add(XkError(XkError::TypeError), texts, result, 2);
+    EXPECT_EQ(result[0], QStringLiteral("?a"));
+    XkValue::RValue::Add(errors, QStringLiteral("c"), result, 2);
+    EXPECT_EQ(result[1], QStringLiteral("?c"));
 }
