@@ -89,8 +89,10 @@ TEST(XkMixedTypeValues, EmptyingASharedValueLeavesTheOriginal)
     XkValue value = XkMixedType::PlusInfinityValue();
     mixed.ValueAt(0, value);
     EXPECT_NE(value.Get(), XkMixedType::PlusInfinityValue().Get());
-    EXPECT_TRUE(value->Specific().IsNull());
+    // Wiping a mixed scalar passes on to the value it holds.
+    EXPECT_TRUE(value->IsEmpty());
     EXPECT_FALSE(XkMixedType::PlusInfinityValue()->Specific().IsNull());
+    EXPECT_FALSE(XkMixedType::PlusInfinityValue()->IsEmpty());
 }
 
 TEST(XkMixedTypeValues, CompatibleNormalAcceptsEveryType)
