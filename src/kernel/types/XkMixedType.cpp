@@ -117,9 +117,9 @@ XkConstPtr<XkType> XkMixedType::CreateLevel(unsigned level) const
 
 // ---- Element objects -------------------------------------------------------
 
-XkPtr<XkValueElementVector> XkMixedType::CreateValueElementVector(unsigned n) const
+XkValueElementVector XkMixedType::CreateValueElementVector(unsigned n) const
 {
-    return XkPtr<XkValueElementVector>(new XkValueElementVector::Elements<XkValue>(n));
+    return XkValueElementVector(new XkValueElementVector::Elements<XkValue>(n));
 }
 
 XkValueElement XkMixedType::CreateValueElement(const void* element) const

@@ -57,7 +57,7 @@ public:
     XkValue operator[](unsigned) const override { return {}; }
 
     // ---- Element objects
-    XkPtr<XkValueElementVector> CreateValueElementVector(unsigned n) const override;
+    XkValueElementVector CreateValueElementVector(unsigned n) const override;
     XkValueElement CreateValueElement(const void* element) const override;
     XkValueElement CreateValueElement(const void* array, unsigned index) const override;
 

@@ -244,7 +244,7 @@ QDomElement XkType::AsDomElement(QDomDocument&, const XkValueElement&) const
     XK_INVALID_CALL(QStringLiteral("AsDomElement"));
 }
 
-XkPtr<XkValueElementVector> XkType::CreateValueElementVector(unsigned n) const
+XkValueElementVector XkType::CreateValueElementVector(unsigned n) const
 {
     return Base()->CreateValueElementVector(n);
 }

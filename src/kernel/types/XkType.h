@@ -184,7 +184,7 @@ public:
     virtual XkValueElement CreateEmptyElement() const;
     virtual XkValueElement CreateElement(const QDomElement& element) const;
     virtual QDomElement AsDomElement(QDomDocument& document, const XkValueElement& element) const;
-    virtual XkPtr<XkValueElementVector> CreateValueElementVector(unsigned n) const;
+    virtual XkValueElementVector CreateValueElementVector(unsigned n) const;
     virtual XkValueElement CreateValueElement(const void* element) const;
     virtual XkValueElement CreateValueElement(const void* array, unsigned index) const;
 

@@ -107,9 +107,9 @@ template <class Derived, class T>
 class XkKindStorage : public XkKindForwarding<Derived, T>
 {
 public:
-    XkPtr<XkValueElementVector> CreateValueElementVector(unsigned n) const override
+    XkValueElementVector CreateValueElementVector(unsigned n) const override
     {
-        return XkPtr<XkValueElementVector>(new XkValueElementVector::Elements<T>(n));
+        return XkValueElementVector(new XkValueElementVector::Elements<T>(n));
     }
     XkValueElement CreateValueElement(const void* element) const override
     {

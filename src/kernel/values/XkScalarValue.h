@@ -10,7 +10,7 @@
 #include "kernel/units/XkUnit.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkElementTraits.h"
-#include "kernel/values/XkUnitSet.h"
+#include "kernel/units/XkUnitSet.h"
 #include "kernel/values/XkValue.h"
 #include "kernel/values/XkValueElement.h"
 #include "kernel/values/XkValueElementVector.h"

@@ -164,15 +164,3 @@ extern template class XkValueElementVector::Elements<XkEnumeration>;
 extern template class XkValueElementVector::Elements<XkError>;
 extern template class XkValueElementVector::Elements<QString>;
 extern template class XkValueElementVector::Elements<XkValue>;
-
-// XkType::CreateValueElementVector answers XkPtr<XkValueElementVector>; with
-// this specialisation that is simply a vector handle made from a new
-// representation.
-template <>
-class XkPtr<XkValueElementVector> : public XkValueElementVector
-{
-public:
-    XkPtr() = default;
-    XkPtr(XkValueElementVector::RElements* representation) : XkValueElementVector(representation) {}
-    XkPtr(const XkValueElementVector& vector) : XkValueElementVector(vector) {}
-};

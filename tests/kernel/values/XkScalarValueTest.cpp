@@ -7,7 +7,7 @@
 #include "kernel/types/XkMixedType.h"
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnitTestUnits.h"
-#include "kernel/values/XkUnitSet.h"
+#include "kernel/units/XkUnitSet.h"
 #include "kernel/values/XkValueElementVector.h"
 
 #include <QDate>
