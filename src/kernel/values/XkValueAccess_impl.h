@@ -8,6 +8,7 @@
 #include "foundation/XkException.h"
 #include "kernel/types/XkType.h"
 #include "kernel/units/XkUnit.h"
+#include "kernel/values/XkDimension.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValue.h"
 #include "kernel/values/XkValueArithmetic_impl.h"
@@ -107,18 +108,17 @@ inline int DimensionSize(const XkDimensions& dimensions, int d)
 }
 
 // The number of compact positions between two consecutive positions of
-// dimension d: the later dimensions vary faster.
+// dimension d.
 inline int DimensionStride(const XkDimensions& dimensions, int d)
 {
-    qint64 stride = 1;
-    for (int i = d + 1; i < dimensions.Count(); ++i)
-        stride *= DimensionSize(dimensions, i);
-    return stride > 0x7FFFFFFF ? 0x7FFFFFFF : int(stride);
+    return dimensions->At(d).Stride();
 }
 
+// The keys of dimension d as a type: its type, or for a sparse dimension the
+// used keys, so that positions of the type are compact positions.
 inline const XkType& DimensionType(const XkDimensions& dimensions, int d)
 {
-    return dimensions->At(d).Type();
+    return dimensions->At(d).UsedKeysAsType();
 }
 
 inline bool DimensionIsSparse(const XkDimensions& dimensions, int d)

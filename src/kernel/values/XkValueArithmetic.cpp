@@ -30,31 +30,7 @@ bool SameElements(const XkDimensions& left, const XkDimensions& right)
 
 bool BinaryIsZeroOrEmpty(const RValue& value)
 {
-    if (IsArray(value))
-        return value.CompactElementCount() == 0;
-    switch (value.Type().Family()) {
-    case RealFamily: {
-        const XkReal* x = Block<XkReal>(value);
-        return x && (((x->Bits() >> 32) & 0x7FF80000u) == 0 || XkReal::IsEmptyCoded(*x));
-    }
-    case IntegerFamily: {
-        const XkInteger* n = Block<XkInteger>(value);
-        return n && (int(*n) == 0 || int(*n) == XkElementCode::Empty);
-    }
-    case LogicalFamily:
-    case EnumerationFamily:
-    case ErrorFamily:
-        return value.IsEmpty();
-    case StringFamily: {
-        const QString* text = Block<QString>(value);
-        return text && text->isEmpty();
-    }
-    case MixedFamily: {
-        const XkValue* element = Block<XkValue>(value);
-        return element && !element->IsNull() && BinaryIsZeroOrEmpty(**element);
-    }
-    }
-    XK_INVALID_CASE("XkValueArithmetic::BinaryIsZeroOrEmpty");
+    return value.BinaryIsZeroOrEmpty();
 }
 
 XkValue PrivateCopy(const RValue& value)
@@ -62,61 +38,14 @@ XkValue PrivateCopy(const RValue& value)
     return XkValue(value.Clone());
 }
 
-namespace {
-template <class T>
-XkValue ElementAsValue(const RValue& value, int index)
-{
-    const T* block = Block<T>(value);
-    return block ? NewScalar<T>(value.Type(), block[index]) : XkValue();
-}
-
-XkValue ElementAsValue(const RValue& value, int index)
-{
-    switch (value.Type().Family()) {
-    case ErrorFamily:
-        return ElementAsValue<XkError>(value, index);
-    case IntegerFamily:
-        return ElementAsValue<XkInteger>(value, index);
-    case RealFamily:
-        return ElementAsValue<XkReal>(value, index);
-    case StringFamily:
-        return ElementAsValue<QString>(value, index);
-    case LogicalFamily:
-        return ElementAsValue<XkLogical>(value, index);
-    case EnumerationFamily:
-        return ElementAsValue<XkEnumeration>(value, index);
-    case MixedFamily:
-        break;
-    }
-    XK_INVALID_CASE("XkValueArithmetic::ElementAsValue");
-}
-} // namespace
-
 XkValue PromoteToMixed(const RValue& value)
 {
-    if (value.Type().Family() == MixedFamily)
-        return XkValue(const_cast<RValue*>(&value));
-    const XkMixedType& mixed = *XkMixedType::NativeBase();
-    if (!IsArray(value))
-        return mixed.CreateValue(ElementAsValue(value, 0));
-    XkValue result = mixed.CreateValue(value.Dimensions());
-    XkValue* out = Block<XkValue>(*result);
-    const int count = result->CompactElementCount();
-    for (int i = 0; out && i < count; ++i)
-        out[i] = ElementAsValue(value, i);
-    return result;
+    return value.PromoteToMixed();
 }
 
 XkReal CastToReal(const RValue& value)
 {
-    switch (value.Type().Family()) {
-    case IntegerFamily:
-        return XkReal(value.Integer());
-    case ErrorFamily:
-        return ErrorToReal(value.Error());
-    default:
-        return value.Real();
-    }
+    return value.CastToReal();
 }
 
 // ---- Units and result types --------------------------------------------------
@@ -495,24 +424,6 @@ XkValue Sub(const RValue& left, const RValue& right, const XkType& type, XkModel
             const char* leftCurrency, int power)
 {
     return CurrencySub(left, right, type, CurrencyPair{&model, rightCurrency, leftCurrency, power});
-}
-
-void Add(const XkError* left, const QString& right, QString* result, unsigned int count)
-{
-    for (unsigned int i = 0; i < count; ++i)
-        result[i] = AddRule<XkError, QString, QString>::Apply(left[i], right);
-}
-
-void Add(const XkError& left, const QString* right, QString* result, unsigned int count)
-{
-    for (unsigned int i = 0; i < count; ++i)
-        result[i] = AddRule<XkError, QString, QString>::Apply(left, right[i]);
-}
-
-void Add(const XkError* left, const QString* right, QString* result, unsigned int count)
-{
-    for (unsigned int i = 0; i < count; ++i)
-        result[i] = AddRule<XkError, QString, QString>::Apply(left[i], right[i]);
 }
 
 XkValue Negate(const RValue& value)

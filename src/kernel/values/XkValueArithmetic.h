@@ -7,8 +7,6 @@
 #include "foundation/XkSimpleType.h"
 #include "kernel/values/XkValue.h"
 
-#include <QString>
-
 class XkModel;
 class XkType;
 class XkUnit;
@@ -57,12 +55,6 @@ XkValue Add(const RValue& left, const RValue& right, const XkType& type, XkModel
             const char* leftCurrency, int power);
 XkValue Sub(const RValue& left, const RValue& right, const XkType& type, XkModel& model, const char* rightCurrency,
             const char* leftCurrency, int power);
-// Text concatenation with an error left operand over a count of elements: an
-// error array with one text, one error with a text array, and two arrays.
-// The empty error adds nothing, any other error "?".
-void Add(const XkError* left, const QString& right, QString* result, unsigned int count);
-void Add(const XkError& left, const QString* right, QString* result, unsigned int count);
-void Add(const XkError* left, const QString* right, QString* result, unsigned int count);
 
 // ---- Multiplication and division ------------------------------------------
 

@@ -235,13 +235,6 @@ TEST_F(XkValueAddition, TextsJoinAndErrorsShowAsQuestionMarks)
     EXPECT_EQ(Add(XkText("ab"), XkErrorType::DivZeroValue())->String(), QStringLiteral("ab?"));
     EXPECT_EQ(Add(XkErrorType::DivZeroValue(), XkText("ab"))->String(), QStringLiteral("?ab"));
     EXPECT_EQ(XkErrorCodeOf(Sub(XkText("ab"), XkText("cd"))), int(XkError::TypeError));
-
-    const XkError errors[] = {XkError::Empty, XkError::NumError};
-    const QString texts[] = {QStringLiteral("x"), QStringLiteral("y")};
-    QString joined[2];
-    Add(errors, texts, joined, 2);
-    EXPECT_EQ(joined[0], QStringLiteral("x"));
-    EXPECT_EQ(joined[1], QStringLiteral("?y"));
 }
 
 TEST_F(XkValueAddition, ErrorsSurviveOnlyWithErrors)

@@ -187,7 +187,10 @@ TEST(XkValueDimensions, AnArrayOverDimensionsStartsEmpty)
     const XkValue array = XkRealType::NativeBase()->CreateValue(dimensions);
     EXPECT_EQ(array->DimensionCount(), 2);
     EXPECT_EQ(array->CompactElementCount(), 9);
-    EXPECT_TRUE(array->IsEmpty());
+    for (unsigned int i = 0; i < 9; ++i)
+        EXPECT_TRUE(array->EmptyElement(i)) << i;
+    // An array counts as empty only when it has no elements at all.
+    EXPECT_FALSE(array->IsEmpty());
     EXPECT_EQ(XkRealType::NativeBase()->CreateValue(XkDimensions())->DimensionCount(), 0);
     EXPECT_EQ(XkTestReal(1.0)->Dimensions().Count(), 0);
 }
