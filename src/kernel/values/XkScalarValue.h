@@ -12,8 +12,11 @@
 #include "kernel/values/XkElementTraits.h"
 #include "kernel/units/XkUnitSet.h"
 #include "kernel/values/XkValue.h"
+#include "kernel/values/XkValueCompare.h"
 #include "kernel/values/XkValueElement.h"
 #include "kernel/values/XkValueElementVector.h"
+#include "kernel/values/XkValueStock.h"
+#include "kernel/values/XkValueTimeSeries.h"
 
 #include <QString>
 #include <QVector>
@@ -31,6 +34,107 @@ public:
 
     T* Elements() { return static_cast<T*>(AddressCompact()); }
     const T* Elements() const { return static_cast<const T*>(RValue::AddressCompact()); }
+
+    // ---- Comparison, logic, stock and time-series operations: one
+    // implementation for every kind and shape, choosing by the family
+    // (XkValueCompare.h, XkValueStock.h, XkValueTimeSeries.h) ----------------
+    using RValue::NextStage;
+    using RValue::RateValue;
+    XkLogical IsLtEmpty() const override { return XkValueCompare::IsLtEmpty(*this); }
+    XkLogical IsLtEqEmpty() const override { return XkValueCompare::IsLtEqEmpty(*this); }
+    XkLogical IsEqEmpty() const override { return XkValueCompare::IsEqEmpty(*this); }
+    XkLogical And(const RValue& other, XkError* error) const override
+    {
+        return XkValueCompare::And(*this, other, error);
+    }
+    XkLogical Or(const RValue& other, XkError* error) const override { return XkValueCompare::Or(*this, other, error); }
+    XkLogical XOr(const RValue& other, XkError* error) const override
+    {
+        return XkValueCompare::XOr(*this, other, error);
+    }
+    XkLogical IsLt(const RValue& other, XkError* error) const override
+    {
+        return XkValueCompare::IsLt(*this, other, error);
+    }
+    XkLogical IsLtEq(const RValue& other, XkError* error) const override
+    {
+        return XkValueCompare::IsLtEq(*this, other, error);
+    }
+    XkLogical IsEq(const RValue& other, XkError* error) const override
+    {
+        return XkValueCompare::IsEq(*this, other, error);
+    }
+    void AccumulateReal(const RValue& flow, const XkReal& factor) override
+    {
+        XkValueStock::AccumulateReal(*this, flow, factor);
+    }
+    void AccumulateReal(const RValue& flow) override { XkValueStock::AccumulateReal(*this, flow); }
+    void DrainReal(const RValue& flow, const XkReal& factor) override { XkValueStock::DrainReal(*this, flow, factor); }
+    void DrainReal(const RValue& flow) override { XkValueStock::DrainReal(*this, flow); }
+    void AccumulateInt(const RValue& flow) override { XkValueStock::AccumulateInt(*this, flow); }
+    void DrainInt(const RValue& flow) override { XkValueStock::DrainInt(*this, flow); }
+    void AccumulateLogical(const RValue& flow) override { XkValueStock::AccumulateLogical(*this, flow); }
+    void AccumulateString(const RValue& flow) override { XkValueStock::AccumulateString(*this, flow); }
+    void AccumulateError(const RValue& flow) override { XkValueStock::AccumulateError(*this, flow); }
+    void AccumulateMixed(const RValue& flow) override { XkValueStock::AccumulateMixed(*this, flow); }
+    void AccumulateMixed(const RValue& flow, const XkValue& factor) override
+    {
+        XkValueStock::AccumulateMixed(*this, flow, factor);
+    }
+    void DrainLogical(const RValue& flow) override { XkValueStock::DrainLogical(*this, flow); }
+    void DrainString(const RValue& flow) override { XkValueStock::DrainString(*this, flow); }
+    void DrainError(const RValue& flow) override { XkValueStock::DrainError(*this, flow); }
+    void DrainMixed(const RValue& flow) override { XkValueStock::DrainMixed(*this, flow); }
+    void DrainMixed(const RValue& flow, const XkValue& factor) override
+    {
+        XkValueStock::DrainMixed(*this, flow, factor);
+    }
+    void AssignNumber(const RValue& source) override { XkValueStock::AssignNumber(*this, source); }
+    void AssignDifference(const RValue& a, const RValue& b) override { XkValueStock::AssignDifference(*this, a, b); }
+    void AssignDifference(const RValue& a, const RValue& b, const XkReal& factor) override
+    {
+        XkValueStock::AssignDifference(*this, a, b, factor);
+    }
+    void IntegrateDifference(const RValue& a, const RValue& b, const XkReal& factor) override
+    {
+        XkValueStock::IntegrateDifference(*this, a, b, factor);
+    }
+    void IntegrateDifference(const RValue& a, const RValue& b) override
+    {
+        XkValueStock::IntegrateDifference(*this, a, b);
+    }
+    void NextStage(XkIntegrator& integrator, const XkReal& factor, unsigned int lockedStages) override
+    {
+        XkValueStock::NextStage(*this, integrator, factor, lockedStages);
+    }
+    XkValue OpeningValue(int dimension, int periods) const override
+    {
+        return XkValueTimeSeries::OpeningValue(*this, dimension, periods);
+    }
+    XkValue ClosingValue(int dimension, int periods) const override
+    {
+        return XkValueTimeSeries::ClosingValue(*this, dimension, periods);
+    }
+    XkValue DeltaValue(int dimension, int periods) const override
+    {
+        return XkValueTimeSeries::DeltaValue(*this, dimension, periods);
+    }
+    XkValue Cumulative(int dimension, int periods) const override
+    {
+        return XkValueTimeSeries::Cumulative(*this, dimension, periods);
+    }
+    XkValue RateValue(int dimension, int periods, const XkInteger* weights) const override
+    {
+        return XkValueTimeSeries::RateValue(*this, dimension, periods, weights);
+    }
+    XkValue RateValue(int dimension, int periods, const XkReal* weights) const override
+    {
+        return XkValueTimeSeries::RateValue(*this, dimension, periods, weights);
+    }
+    XkValue Interpolate(const XkReal& position, int offset, int stride, int option) const override
+    {
+        return XkValueTimeSeries::Interpolate(*this, position, offset, stride, option);
+    }
 };
 
 // The element field of a scalar. The mixed scalar's storage adds its one

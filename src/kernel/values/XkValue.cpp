@@ -13,6 +13,7 @@
 #include "kernel/values/XkScalarValue.h"
 #include "kernel/values/XkValueElement.h"
 #include "kernel/values/XkValueElementVector.h"
+#include "kernel/values/XkValueMixed.h"
 
 #include <QDebug>
 
@@ -825,11 +826,9 @@ XkValue XkValue::RValue::RateValue(int, int, const XkReal*) const
     return {};
 }
 
-bool XkValue::RValue::TryConvertCurrency(const XkUnit&, XkReal&) const
+bool XkValue::RValue::TryConvertCurrency(const XkUnit& target, XkReal& x) const
 {
-    // Exchange rates belong to the model's currency service, which no value
-    // reaches yet: no conversion.
-    return false;
+    return XkValueArithmetic::TryConvertCurrency(*this, target, x);
 }
 
 // ---- Representation: shared operations ---------------------------------------

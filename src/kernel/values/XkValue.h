@@ -18,6 +18,7 @@ class XkDimension;
 class XkDimensions;
 class XkIntegrator;
 class XkLocaleInfo;
+class XkModel;
 class XkNameFormat;
 class XkNamedObject;
 class XkNumberTemplate;
@@ -98,6 +99,98 @@ public:
     QString TextWithoutUnit(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
                             const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     QString TextInMessage(const XkNamedObject& object) const;
+
+    // ---- Arithmetic (kernel/values/XkValueArithmetic.h says what each does
+    // with null handles, units and shapes) -----------------------------------
+    static XkValue Add(const XkValue& left, const XkValue& right);
+    static XkValue Sub(const XkValue& left, const XkValue& right);
+    // The compound operators replace the representation by a new one; the
+    // old one is released, never changed.
+    XkValue& operator+=(const XkValue& other);
+    XkValue& operator-=(const XkValue& other);
+    XkValue operator-() const;
+    // Step a scalar by one; the postfix forms return the value held before.
+    XkValue& operator++();
+    XkValue operator++(int);
+    XkValue& operator--();
+    XkValue operator--(int);
+    static XkValue Mul(const XkValue& left, const XkValue& right);
+    XkValue& operator*=(const XkValue& other);
+    // Ordinary division: a zero divisor gives indefinite.
+    static XkValue Div(const XkValue& dividend, const XkValue& divisor);
+    XkValue& operator/=(const XkValue& other);
+    // This value divided with the zero value 0, 1 or a given one.
+    XkValue DivZ0(const XkValue& divisor) const;
+    XkValue DivZ1(const XkValue& divisor) const;
+    XkValue DivZ(const XkValue& divisor, const XkValue& zeroValue) const;
+    // Two scalars and a zero value; the quotient's unit is built here.
+    static XkValue DivZ(XkValue dividend, XkValue divisor, XkValue zeroValue);
+    // Scaling of a scalar by a plain number, and a number over a scalar.
+    static XkValue Mul(const XkValue& value, const XkReal& factor);
+    static XkValue Mul(const XkReal& factor, const XkValue& value);
+    static XkValue Mul(const XkValue& value, const XkInteger& factor);
+    static XkValue Mul(const XkInteger& factor, const XkValue& value);
+    static XkValue Div(const XkValue& value, const XkInteger& divisor);
+    static XkValue Div(const XkValue& value, const XkReal& divisor);
+    static XkValue Div(const XkInteger& dividend, const XkValue& value);
+    static XkValue Div(const XkReal& dividend, const XkValue& value);
+    // This value integer-divided by the divisor.
+    XkValue IDiv(const XkValue& divisor) const;
+    XkValue Sqrt() const;
+
+    // ---- Comparison, logic, minimum and maximum (XkValueCompare.h says what
+    // each does with null handles, kinds, units and shapes) -------------------
+    // The relation index of c_RelOpFuns; each relation is followed by its
+    // negation. The comparison operators of the expression language hand
+    // these values over, so they are fixed.
+    enum CompareFunIndex {
+        LessThanFun = 0,
+        GreaterThanOrEqualFun = 1,
+        EqualFun = 2,
+        NotEqualFun = 3,
+        GreaterThanFun = 4,
+        LessThanOrEqualFun = 5,
+    };
+    // The operation index of c_CondOpFuns and c_CondUnaryOpFuns.
+    enum AndOrFunIndex {
+        AndFun = 0,
+        OrFun = 1,
+        XOrFun = 2,
+    };
+    // An element function: the addresses of the left, right and result
+    // elements.
+    using RelOpFun = void (*)(const void* left, const void* right, void* result);
+    // A reduction: the first element of a block, the result element and the
+    // element count.
+    using CondUnaryOpFun = void (*)(const void* first, void* result, unsigned int count);
+    // Relation times 19 plus the kind pair.
+    static const RelOpFun c_RelOpFuns[6 * 19];
+    // Operation times 5 plus the kind pair, then one null entry.
+    static const RelOpFun c_CondOpFuns[3 * 5 + 1];
+    // Operation times 3 plus the element kind, then one null entry.
+    static const CondUnaryOpFun c_CondUnaryOpFuns[3 * 3 + 1];
+    static XkValue Compare(const XkValue& a, const XkValue& b, CompareFunIndex relation);
+    static XkLogical IsLt(const XkValue& a, const XkValue& b);
+    static XkLogical IsLtEq(const XkValue& a, const XkValue& b);
+    static XkLogical IsEq(const XkValue& a, const XkValue& b);
+    static XkValue IsLtValue(const XkValue& a, const XkValue& b);
+    static XkValue IsGtEqValue(const XkValue& a, const XkValue& b);
+    static XkValue IsEqValue(const XkValue& a, const XkValue& b);
+    static XkValue IsNEqValue(const XkValue& a, const XkValue& b);
+    static XkValue IsGtValue(const XkValue& a, const XkValue& b);
+    static XkValue AndOr(const XkValue& a, const XkValue& b, AndOrFunIndex operation);
+    static XkValue AndOr(const XkValue& value, AndOrFunIndex operation);
+    static XkValue AndValue(const XkValue& a, const XkValue& b);
+    static XkValue XOrValue(const XkValue& a, const XkValue& b);
+    static XkValue ScalarAnd(XkValue a, XkValue b);
+    static XkValue ScalarOr(XkValue a, XkValue b);
+    // The value as one logical; error receives the error value that made it
+    // indefinite, or becomes null.
+    XkLogical Logical(XkValue& error) const;
+    static XkValue Not(const XkValue& value);
+    XkValue ScalarNot() const;
+    static XkValue Min(const XkValue& a, const XkValue& b);
+    static XkValue Max(const XkValue& a, const XkValue& b);
 
     // a <= b element by element as a logical value; a scalar of the error
     // type when the comparison fails (for example for incompatible units).
@@ -410,6 +503,59 @@ public:
     // The value converted into the target currency, when its unit's factors
     // convert as currencies; false and x unchanged otherwise.
     virtual bool TryConvertCurrency(const XkUnit& target, XkReal& x) const;
+
+    // ---- Arithmetic (kernel/values/XkValueArithmetic.h) ----------------------
+    XkValue operator+(const RValue& other) const;
+    XkValue operator-(const RValue& other) const;
+    XkValue operator-() const;
+    // Real + real (and -) with the right operand converted from its currency
+    // into the left one's through the model's exchange rates.
+    static XkValue Add(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
+                       const char* rightCurrency, const char* leftCurrency, int power);
+    static XkValue Sub(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
+                       const char* rightCurrency, const char* leftCurrency, int power);
+    static XkValue Mul(const RValue& left, const RValue& right);
+    // This value divided by the divisor with a zero value (may be null).
+    XkValue DivZ(const RValue& divisor, const XkValue& zeroValue) const;
+    static XkValue Div(const RValue& dividend, const RValue& divisor);
+    static XkValue Mul(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
+                       const char* rightCurrency, const char* leftCurrency, int power);
+    static XkValue Div(const RValue& dividend, const RValue& divisor, const XkType& type, XkModel& model,
+                       const char* rightCurrency, const char* leftCurrency, int power, const XkReal& zeroReal,
+                       const XkReal& tolerance);
+    XkValue DivZ0(const RValue& divisor) const;
+    XkValue DivZ1(const RValue& divisor) const;
+    // The quotient of two reals with their units; zeroValue may be null.
+    static XkValue DivZ(const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit, XkUnit divisorUnit,
+                        const RValue* zeroValue);
+    static XkValue Mul(const RValue& value, const XkReal& factor);
+    static XkValue Mul(const RValue& value, const XkInteger& factor);
+    static XkValue Div(const RValue& value, const XkInteger& divisor);
+    static XkValue Div(const RValue& value, const XkReal& divisor);
+    static XkValue Div(const XkInteger& dividend, const RValue& value);
+    static XkValue Div(const XkReal& dividend, const RValue& value);
+    XkValue IDiv(const RValue& divisor) const;
+    XkValue Exp() const;
+    XkValue Log() const;
+    XkValue Sqrt() const;
+
+    // ---- Currency and date harmonisation (kernel/values/XkValueMixed.h) -----
+    XkReal ConvertCurrency(const char* from, const char* to, int power) const;
+    XkValue HarmonizeCurrency(XkUnit target) const;
+    bool TryConvertDate(const XkUnit& target, XkReal& result) const;
+
+    // ---- Comparison and logic of whole values, rates and stage moves
+    // (XkValueCompare.h, XkValueTimeSeries.h, XkValueStock.h) ----------------
+    static XkValue Compare(const RValue& left, const RValue& right, XkValue::CompareFunIndex relation);
+    static XkValue AndOr(const RValue& left, const RValue& right, XkValue::AndOrFunIndex operation);
+    static XkValue AndOr(const RValue& value, XkValue::AndOrFunIndex operation);
+    XkValue operator!() const;
+    // The change per unit of a dimension, the weights taken from its type.
+    XkValue RateValue(int dimension, int periods) const;
+    static void NextStage(XkReal* elements, const XkDimensions& dimensions, XkIntegrator& integrator,
+                          const XkReal& factor, unsigned int lockedStages);
+    static void NextStage(XkReal* elements, unsigned int blocks, unsigned int stages, unsigned int stride,
+                          const XkType& stageType, const XkReal& step);
 
 protected:
     // A handle on this representation.

@@ -15,17 +15,7 @@ namespace Detail {
 
 bool SameElements(const XkDimensions& left, const XkDimensions& right)
 {
-    if (left.Get() == right.Get())
-        return true;
-    if (left.Count() != right.Count())
-        return false;
-    for (int i = 0; i < left.Count(); ++i) {
-        const XkDimension& a = left->At(i);
-        const XkDimension& b = right->At(i);
-        if (a.IsSparse() != b.IsSparse() || !a.Type().HasSameElements(b.Type()))
-            return false;
-    }
-    return true;
+    return left.Get() == right.Get() || left->HasSameElements(*right);
 }
 
 bool BinaryIsZeroOrEmpty(const RValue& value)
@@ -520,3 +510,83 @@ XkValue Decrement(const XkValue& value)
 }
 
 } // namespace XkValueArithmetic
+
+// ---- Members of the value classes ------------------------------------------------------
+
+XkValue XkValue::Add(const XkValue& left, const XkValue& right)
+{
+    return XkValueArithmetic::Add(left, right);
+}
+
+XkValue XkValue::Sub(const XkValue& left, const XkValue& right)
+{
+    return XkValueArithmetic::Sub(left, right);
+}
+
+XkValue& XkValue::operator+=(const XkValue& other)
+{
+    return XkValueArithmetic::AddAssign(*this, other);
+}
+
+XkValue& XkValue::operator-=(const XkValue& other)
+{
+    return XkValueArithmetic::SubAssign(*this, other);
+}
+
+XkValue XkValue::operator-() const
+{
+    return XkValueArithmetic::Negate(*this);
+}
+
+XkValue& XkValue::operator++()
+{
+    *this = XkValueArithmetic::Increment(*this);
+    return *this;
+}
+
+XkValue XkValue::operator++(int)
+{
+    const XkValue before = *this;
+    *this = XkValueArithmetic::Increment(before);
+    return before;
+}
+
+XkValue& XkValue::operator--()
+{
+    *this = XkValueArithmetic::Decrement(*this);
+    return *this;
+}
+
+XkValue XkValue::operator--(int)
+{
+    const XkValue before = *this;
+    *this = XkValueArithmetic::Decrement(before);
+    return before;
+}
+
+XkValue XkValue::RValue::operator+(const RValue& other) const
+{
+    return XkValueArithmetic::Add(*this, other);
+}
+
+XkValue XkValue::RValue::operator-(const RValue& other) const
+{
+    return XkValueArithmetic::Sub(*this, other);
+}
+
+XkValue XkValue::RValue::operator-() const
+{
+    return XkValueArithmetic::Negate(*this);
+}
+
+XkValue XkValue::RValue::Add(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
+                             const char* rightCurrency, const char* leftCurrency, int power)
+{
+    return XkValueArithmetic::Add(left, right, type, model, rightCurrency, leftCurrency, power);
+}
+
+XkValue XkValue::RValue::Sub(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
+                             const char* rightCurrency, const char* leftCurrency, int power)
+{
+    return XkValueArithmetic::Sub(left, right, type, model, rightCurrency, leftCurrency, power);
+}

@@ -316,8 +316,8 @@ XkValue Binary(const RValue& left, const RValue& right, const XkType& type, Op o
 // A real rule with a plain IEEE form: wherever that form gives a number, the
 // number is the rule's result; only where it gives a NaN (a special operand,
 // or an invalid operation) does the full rule decide. The plain form runs
-// as one branch-free pass that the compiler can vectorise, and the elements
-// that came out NaN are then decided again by the full rule.
+// as one pass with no branch but the loop's, and only when it met a NaN does
+// a second pass decide those elements again by the full rule.
 template <class Plain, class Full>
 XkValue BinaryReals(const RValue& left, const RValue& right, const XkType& type, Plain plain, Full full)
 {
@@ -347,25 +347,28 @@ XkValue BinaryReals(const RValue& left, const RValue& right, const XkType& type,
     bool anyNaN = false;
     if (leftArray && rightArray) {
         for (int i = 0; i < count; ++i) {
-            z[i] = plain(x[i], y[i]);
-            anyNaN |= XkReal::IsNaN(z[i]);
+            const double value = plain(x[i], y[i]);
+            z[i] = value;
+            anyNaN |= value != value;
         }
     } else if (leftArray) {
         const double right0 = *y;
         for (int i = 0; i < count; ++i) {
-            z[i] = plain(x[i], right0);
-            anyNaN |= XkReal::IsNaN(z[i]);
+            const double value = plain(x[i], right0);
+            z[i] = value;
+            anyNaN |= value != value;
         }
     } else {
         const double left0 = *x;
         for (int i = 0; i < count; ++i) {
-            z[i] = plain(left0, y[i]);
-            anyNaN |= XkReal::IsNaN(z[i]);
+            const double value = plain(left0, y[i]);
+            z[i] = value;
+            anyNaN |= value != value;
         }
     }
     if (anyNaN) [[unlikely]] {
         for (int i = 0; i < count; ++i) {
-            if (XkReal::IsNaN(z[i]))
+            if (z[i] != z[i])
                 z[i] = full(a[i * leftStep], b[i * rightStep]);
         }
     }

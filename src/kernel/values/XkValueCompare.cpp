@@ -156,22 +156,29 @@ enum Pair : int
 };
 
 #define XK_RELATION_ROW(R)                                                                                             \
-    MixedMixed<R>, IntegerInteger<R>, IntegerReal<R>, IntegerError<R>, RealInteger<R>, RealReal<R>, RealError<R>,      \
-        TextText<R>, TextError<R>, EnumerationEnumeration<R>, EnumerationError<R>, LogicalLogical<R>, LogicalError<R>, \
-        ErrorInteger<R>, ErrorReal<R>, ErrorText<R>, ErrorEnumeration<R>, ErrorLogical<R>, ErrorError<R>
+    XkValueCompare::MixedMixed<R>, XkValueCompare::IntegerInteger<R>, XkValueCompare::IntegerReal<R>,                  \
+        XkValueCompare::IntegerError<R>, XkValueCompare::RealInteger<R>, XkValueCompare::RealReal<R>,                  \
+        XkValueCompare::RealError<R>, XkValueCompare::TextText<R>, XkValueCompare::TextError<R>,                       \
+        XkValueCompare::EnumerationEnumeration<R>, XkValueCompare::EnumerationError<R>,                                \
+        XkValueCompare::LogicalLogical<R>, XkValueCompare::LogicalError<R>, XkValueCompare::ErrorInteger<R>,           \
+        XkValueCompare::ErrorReal<R>, XkValueCompare::ErrorText<R>, XkValueCompare::ErrorEnumeration<R>,               \
+        XkValueCompare::ErrorLogical<R>, XkValueCompare::ErrorError<R>
 
 } // namespace
+} // namespace XkValueCompare
 
-const RelOpFun c_RelOpFuns[6 * c_RelOpPairCount] = {
-    XK_RELATION_ROW(LessThan),
-    XK_RELATION_ROW(GreaterThanOrEqual),
-    XK_RELATION_ROW(Equal),
-    XK_RELATION_ROW(NotEqual),
-    XK_RELATION_ROW(GreaterThan),
-    XK_RELATION_ROW(LessThanOrEqual),
+const XkValue::RelOpFun XkValue::c_RelOpFuns[6 * XkValueCompare::c_RelOpPairCount] = {
+    XK_RELATION_ROW(XkValueRules::LessThan),
+    XK_RELATION_ROW(XkValueRules::GreaterThanOrEqual),
+    XK_RELATION_ROW(XkValueRules::Equal),
+    XK_RELATION_ROW(XkValueRules::NotEqual),
+    XK_RELATION_ROW(XkValueRules::GreaterThan),
+    XK_RELATION_ROW(XkValueRules::LessThanOrEqual),
 };
 
 #undef XK_RELATION_ROW
+
+namespace XkValueCompare {
 
 namespace {
 
@@ -343,7 +350,7 @@ XkValue Compare(const RValue& left, const RValue& right, CompareFunIndex relatio
         const XkValue l = PromoteToMixed(left);
         const XkValue r = PromoteToMixed(right);
         XkValue result = XkMixedType::NativeBase()->CreateValue(dimensions);
-        RunElements(c_RelOpFuns[relation * c_RelOpPairCount + MixedPair], *l, *r, *result, {});
+        RunElements(XkValue::c_RelOpFuns[relation * c_RelOpPairCount + MixedPair], *l, *r, *result, {});
         return result;
     }
     const Pair pair = PairOf(leftFamily, rightFamily);
@@ -353,7 +360,7 @@ XkValue Compare(const RValue& left, const RValue& right, CompareFunIndex relatio
     if (!UnitsCompare(left, right, pair, conversion))
         return XkErrorType::UnitErrorValue();
     XkValue result = XkLogicalType::NativeBase()->CreateValue(dimensions);
-    RunElements(c_RelOpFuns[relation * c_RelOpPairCount + pair], left, right, *result, conversion);
+    RunElements(XkValue::c_RelOpFuns[relation * c_RelOpPairCount + pair], left, right, *result, conversion);
     return result;
 }
 
@@ -823,3 +830,55 @@ XkValue IsNEqValue(const XkValue& a, const XkValue& b)
 }
 
 } // namespace XkValueCompare
+
+// ---- Members of the value handle and representation ---------------------------------
+
+XkValue XkValue::Compare(const XkValue& a, const XkValue& b, CompareFunIndex relation)
+{
+    return XkValueCompare::Compare(a, b, relation);
+}
+
+XkLogical XkValue::IsLt(const XkValue& a, const XkValue& b)
+{
+    return XkValueCompare::IsLt(a, b);
+}
+
+XkLogical XkValue::IsLtEq(const XkValue& a, const XkValue& b)
+{
+    return XkValueCompare::IsLtEq(a, b);
+}
+
+XkLogical XkValue::IsEq(const XkValue& a, const XkValue& b)
+{
+    return XkValueCompare::IsEq(a, b);
+}
+
+XkValue XkValue::IsLtValue(const XkValue& a, const XkValue& b)
+{
+    return XkValueCompare::IsLtValue(a, b);
+}
+
+XkValue XkValue::IsGtEqValue(const XkValue& a, const XkValue& b)
+{
+    return XkValueCompare::IsGtEqValue(a, b);
+}
+
+XkValue XkValue::IsEqValue(const XkValue& a, const XkValue& b)
+{
+    return XkValueCompare::IsEqValue(a, b);
+}
+
+XkValue XkValue::IsNEqValue(const XkValue& a, const XkValue& b)
+{
+    return XkValueCompare::IsNEqValue(a, b);
+}
+
+XkValue XkValue::IsGtValue(const XkValue& a, const XkValue& b)
+{
+    return XkValueCompare::IsGtValue(a, b);
+}
+
+XkValue XkValue::RValue::Compare(const RValue& left, const RValue& right, XkValue::CompareFunIndex relation)
+{
+    return XkValueCompare::Compare(left, right, relation);
+}

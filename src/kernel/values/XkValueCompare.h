@@ -17,52 +17,28 @@ namespace XkValueCompare {
 
 using RValue = XkValue::RValue;
 
-// The relation index; its values index c_RelOpFuns and are handed over by the
-// comparison operators of the expression language, so they are fixed. Each
-// relation is followed by its negation.
-enum CompareFunIndex : int
-{
-    LessThanFun = 0,
-    GreaterThanOrEqualFun = 1,
-    EqualFun = 2,
-    NotEqualFun = 3,
-    GreaterThanFun = 4,
-    LessThanOrEqualFun = 5,
-};
-
-// The logical operation index of c_CondOpFuns and c_CondUnaryOpFuns.
-enum AndOrFunIndex : int
-{
-    AndFun = 0,
-    OrFun = 1,
-    XOrFun = 2,
-};
-
-// An element function: the addresses of the left element, the right element
-// and the result element.
-using RelOpFun = void (*)(const void* left, const void* right, void* result);
-using CondOpFun = void (*)(const void* left, const void* right, void* result);
-// A reduction: the first element of a block, the result element and the
-// element count.
-using CondUnaryOpFun = void (*)(const void* first, void* result, unsigned count);
+// The relation and operation indices and the dispatch tables are those of
+// XkValue: XkValue::c_RelOpFuns holds relation times 19 plus the kind pair:
+// 0 mixed-mixed (mixed result); then, with logical results, 1 integer-integer,
+// 2 integer-real, 3 integer-error, 4 real-integer, 5 real-real, 6 real-error,
+// 7 text-text, 8 text-error, 9 enumeration-enumeration, 10 enumeration-error,
+// 11 logical-logical, 12 logical-error, 13 error-integer, 14 error-real,
+// 15 error-text, 16 error-enumeration, 17 error-logical, 18 error-error.
+// XkValue::c_CondOpFuns holds operation times 5 plus the pair: 0 mixed-mixed,
+// 1 logical-logical, 2 logical-error, 3 error-logical, 4 error-error; then one
+// null entry. XkValue::c_CondUnaryOpFuns holds operation times 3 plus the
+// kind: 0 mixed, 1 logical, 2 error; then one null entry.
+using CompareFunIndex = XkValue::CompareFunIndex;
+using AndOrFunIndex = XkValue::AndOrFunIndex;
+using enum XkValue::CompareFunIndex;
+using enum XkValue::AndOrFunIndex;
+using RelOpFun = XkValue::RelOpFun;
+using CondOpFun = XkValue::RelOpFun;
+using CondUnaryOpFun = XkValue::CondUnaryOpFun;
 
 inline constexpr int c_RelOpPairCount = 19;
 inline constexpr int c_CondOpPairCount = 5;
 inline constexpr int c_CondUnaryKindCount = 3;
-
-// Relation times 19 plus the kind pair: 0 mixed-mixed (mixed result); then,
-// with logical results, 1 integer-integer, 2 integer-real, 3 integer-error,
-// 4 real-integer, 5 real-real, 6 real-error, 7 text-text, 8 text-error,
-// 9 enumeration-enumeration, 10 enumeration-error, 11 logical-logical,
-// 12 logical-error, 13 error-integer, 14 error-real, 15 error-text,
-// 16 error-enumeration, 17 error-logical, 18 error-error.
-extern const RelOpFun c_RelOpFuns[6 * c_RelOpPairCount];
-// Operation times 5 plus the pair: 0 mixed-mixed, 1 logical-logical,
-// 2 logical-error, 3 error-logical, 4 error-error; then one null entry.
-extern const CondOpFun c_CondOpFuns[3 * c_CondOpPairCount + 1];
-// Operation times 3 plus the kind: 0 mixed, 1 logical, 2 error; then one null
-// entry.
-extern const CondUnaryOpFun c_CondUnaryOpFuns[3 * c_CondUnaryKindCount + 1];
 
 // ---- Comparison -------------------------------------------------------------
 

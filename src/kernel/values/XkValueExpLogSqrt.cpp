@@ -92,3 +92,25 @@ XkValue Sqrt(const XkValue& value)
 }
 
 } // namespace XkValueArithmetic
+
+// ---- Members of the value classes ------------------------------------------------------
+
+XkValue XkValue::Sqrt() const
+{
+    return XkValueArithmetic::Sqrt(*this);
+}
+
+XkValue XkValue::RValue::Exp() const
+{
+    return XkValueArithmetic::Exp(*this);
+}
+
+XkValue XkValue::RValue::Log() const
+{
+    return XkValueArithmetic::Log(*this);
+}
+
+XkValue XkValue::RValue::Sqrt() const
+{
+    return XkValueArithmetic::Sqrt(*this);
+}

@@ -96,3 +96,15 @@ XkValue IDiv(const XkValue& dividend, const XkValue& divisor)
 }
 
 } // namespace XkValueArithmetic
+
+// ---- Members of the value classes ------------------------------------------------------
+
+XkValue XkValue::IDiv(const XkValue& divisor) const
+{
+    return XkValueArithmetic::IDiv(*this, divisor);
+}
+
+XkValue XkValue::RValue::IDiv(const RValue& divisor) const
+{
+    return XkValueArithmetic::IDiv(*this, divisor);
+}

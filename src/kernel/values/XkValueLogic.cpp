@@ -172,37 +172,41 @@ enum Kind : int
 
 } // namespace
 
-const CondOpFun c_CondOpFuns[3 * c_CondOpPairCount + 1] = {
-    MixedMixed<AndOperation>,
-    LogicalLogical<AndOperation>,
-    LogicalError<AndOperation>,
-    ErrorLogical<AndOperation>,
-    ErrorError<AndOperation>,
-    MixedMixed<OrOperation>,
-    LogicalLogical<OrOperation>,
-    LogicalError<OrOperation>,
-    ErrorLogical<OrOperation>,
-    ErrorError<OrOperation>,
-    MixedMixed<XOrOperation>,
-    LogicalLogical<XOrOperation>,
-    LogicalError<XOrOperation>,
-    ErrorLogical<XOrOperation>,
-    ErrorError<XOrOperation>,
+} // namespace XkValueCompare
+
+const XkValue::RelOpFun XkValue::c_CondOpFuns[3 * XkValueCompare::c_CondOpPairCount + 1] = {
+    XkValueCompare::MixedMixed<XkValueRules::AndOperation>,
+    XkValueCompare::LogicalLogical<XkValueRules::AndOperation>,
+    XkValueCompare::LogicalError<XkValueRules::AndOperation>,
+    XkValueCompare::ErrorLogical<XkValueRules::AndOperation>,
+    XkValueCompare::ErrorError<XkValueRules::AndOperation>,
+    XkValueCompare::MixedMixed<XkValueRules::OrOperation>,
+    XkValueCompare::LogicalLogical<XkValueRules::OrOperation>,
+    XkValueCompare::LogicalError<XkValueRules::OrOperation>,
+    XkValueCompare::ErrorLogical<XkValueRules::OrOperation>,
+    XkValueCompare::ErrorError<XkValueRules::OrOperation>,
+    XkValueCompare::MixedMixed<XkValueRules::XOrOperation>,
+    XkValueCompare::LogicalLogical<XkValueRules::XOrOperation>,
+    XkValueCompare::LogicalError<XkValueRules::XOrOperation>,
+    XkValueCompare::ErrorLogical<XkValueRules::XOrOperation>,
+    XkValueCompare::ErrorError<XkValueRules::XOrOperation>,
     nullptr,
 };
 
-const CondUnaryOpFun c_CondUnaryOpFuns[3 * c_CondUnaryKindCount + 1] = {
-    FoldValues<AndOperation>,
-    FoldCodes<AndOperation, XkLogical>,
-    FoldCodes<AndOperation, XkError>,
-    FoldValues<OrOperation>,
-    FoldCodes<OrOperation, XkLogical>,
-    FoldCodes<OrOperation, XkError>,
-    XOrValues,
-    XOrLogicals,
-    XOrErrors,
+const XkValue::CondUnaryOpFun XkValue::c_CondUnaryOpFuns[3 * XkValueCompare::c_CondUnaryKindCount + 1] = {
+    XkValueCompare::FoldValues<XkValueRules::AndOperation>,
+    XkValueCompare::FoldCodes<XkValueRules::AndOperation, XkLogical>,
+    XkValueCompare::FoldCodes<XkValueRules::AndOperation, XkError>,
+    XkValueCompare::FoldValues<XkValueRules::OrOperation>,
+    XkValueCompare::FoldCodes<XkValueRules::OrOperation, XkLogical>,
+    XkValueCompare::FoldCodes<XkValueRules::OrOperation, XkError>,
+    XkValueCompare::XOrValues,
+    XkValueCompare::XOrLogicals,
+    XkValueCompare::XOrErrors,
     nullptr,
 };
+
+namespace XkValueCompare {
 
 // ---- Element-wise combination and reduction ----------------------------------
 
@@ -239,7 +243,7 @@ XkValue AndOr(const RValue& left, const RValue& right, AndOrFunIndex operation)
                                            : (rightFamily == LogicalFamily ? ErrorLogicalPair : ErrorErrorPair);
         result = XkLogicalType::NativeBase()->CreateValue(dimensions);
     }
-    const CondOpFun function = c_CondOpFuns[operation * c_CondOpPairCount + pair];
+    const CondOpFun function = XkValue::c_CondOpFuns[operation * c_CondOpPairCount + pair];
     const char* a = static_cast<const char*>(ConstBlock(*l));
     const char* b = static_cast<const char*>(ConstBlock(*r));
     char* out = static_cast<char*>(MutableBlock(*result));
@@ -279,7 +283,7 @@ XkValue AndOr(const RValue& value, AndOrFunIndex operation)
     if (!HoldsBlock(value))
         return XkErrorType::TypeErrorValue();
     const void* first = ConstBlock(value);
-    c_CondUnaryOpFuns[operation * c_CondUnaryKindCount + kind](
+    XkValue::c_CondUnaryOpFuns[operation * c_CondUnaryKindCount + kind](
         first, MutableBlock(*result), unsigned(value.CompactElementCount()));
     return result;
 }
@@ -498,3 +502,65 @@ XkValue ScalarNot(const XkValue& value)
 }
 
 } // namespace XkValueCompare
+
+// ---- Members of the value handle and representation ---------------------------------
+
+XkValue XkValue::AndOr(const XkValue& a, const XkValue& b, AndOrFunIndex operation)
+{
+    return XkValueCompare::AndOr(a, b, operation);
+}
+
+XkValue XkValue::AndOr(const XkValue& value, AndOrFunIndex operation)
+{
+    return XkValueCompare::AndOr(value, operation);
+}
+
+XkValue XkValue::AndValue(const XkValue& a, const XkValue& b)
+{
+    return XkValueCompare::AndValue(a, b);
+}
+
+XkValue XkValue::XOrValue(const XkValue& a, const XkValue& b)
+{
+    return XkValueCompare::XOrValue(a, b);
+}
+
+XkValue XkValue::ScalarAnd(XkValue a, XkValue b)
+{
+    return XkValueCompare::ScalarAnd(a, b);
+}
+
+XkValue XkValue::ScalarOr(XkValue a, XkValue b)
+{
+    return XkValueCompare::ScalarOr(a, b);
+}
+
+XkLogical XkValue::Logical(XkValue& error) const
+{
+    return XkValueCompare::Logical(*this, error);
+}
+
+XkValue XkValue::Not(const XkValue& value)
+{
+    return XkValueCompare::Not(value);
+}
+
+XkValue XkValue::ScalarNot() const
+{
+    return XkValueCompare::ScalarNot(*this);
+}
+
+XkValue XkValue::RValue::AndOr(const RValue& left, const RValue& right, XkValue::AndOrFunIndex operation)
+{
+    return XkValueCompare::AndOr(left, right, operation);
+}
+
+XkValue XkValue::RValue::AndOr(const RValue& value, XkValue::AndOrFunIndex operation)
+{
+    return XkValueCompare::AndOr(value, operation);
+}
+
+XkValue XkValue::RValue::operator!() const
+{
+    return XkValueCompare::Not(*this);
+}

@@ -128,3 +128,13 @@ XkValue Max(const XkValue& a, const XkValue& b)
 }
 
 } // namespace XkValueOrdering
+
+XkValue XkValue::Min(const XkValue& a, const XkValue& b)
+{
+    return XkValueOrdering::Min(a, b);
+}
+
+XkValue XkValue::Max(const XkValue& a, const XkValue& b)
+{
+    return XkValueOrdering::Max(a, b);
+}

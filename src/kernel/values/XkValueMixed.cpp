@@ -7,6 +7,7 @@
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/units/XkUnitDefinition.h"
 #include "kernel/values/XkValueArithmetic_impl.h"
+#include "kernel/values/XkValueElements.h"
 
 #include <QString>
 
@@ -22,30 +23,21 @@ bool SameCode(const char* a, const char* b)
     return std::strcmp(a ? a : "", b ? b : "") == 0;
 }
 
-// The rates' dimension i: its type and its number of stored keys.
+// The type of the rates' dimension i.
 const XkType& DimensionType(const RValue& rates, int i)
 {
     return rates.Dimensions()->At(i).Type();
 }
 
-int DimensionKeyCount(const RValue& rates, int i)
+// The compact position of the rate of a currency, and with a horizon of the
+// period's rate; -1 when the rates hold none.
+int RateOffset(const RValue& rates, const char* code, const XkType* horizon, int period)
 {
-    return rates.Dimensions()->At(i).CompactElementCount();
-}
-
-// The compact position of the rate of a currency (and, with a period, of that
-// period of the horizon); -1 when the rates hold none.
-int RateOffset(const RValue& rates, const char* code, int period)
-{
-    const int ordinal = DimensionType(rates, 0).Ordinal(QString::fromLatin1(code));
-    if (ordinal < 0 || ordinal >= DimensionKeyCount(rates, 0))
-        return -1;
-    if (period < 0)
-        return ordinal;
-    const int periods = DimensionKeyCount(rates, 1);
-    if (period >= periods)
-        return -1;
-    return ordinal * periods + period;
+    XkValueElements keys(horizon ? 2 : 1);
+    keys.Set(0, QString::fromLatin1(code));
+    if (horizon)
+        keys.Set(1, (*horizon)[unsigned(period)]);
+    return rates.Dimensions()->OffsetKeys(keys);
 }
 
 // The rate at a compact position read as a real. Rates of another kind
@@ -88,11 +80,12 @@ XkReal XkConvertCurrency(const XkReal& amount, XkModel& model, const char* from,
         return AskForWizard(*services);
 
     int period = -1;
+    const XkType* horizon = nullptr;
     switch (rates->DimensionCount()) {
     case 1:
         break;
     case 2: {
-        const XkType* horizon = services->HorizonType();
+        horizon = services->HorizonType();
         if (!services->TimeVariableReady() || !horizon || !horizon->Countable())
             return XkReal::Indefinite;
         if (!(DimensionType(*rates, 1) == *horizon))
@@ -102,6 +95,9 @@ XkReal XkConvertCurrency(const XkReal& amount, XkModel& model, const char* from,
         period = step < steps ? step : steps - 1;
         if (period < 0)
             return XkReal::Indefinite;
+        // A step beyond the horizon's periods finds no rate.
+        if (period >= horizon->Cardinality())
+            return AskForWizard(*services);
         break;
     }
     default:
@@ -112,8 +108,8 @@ XkReal XkConvertCurrency(const XkReal& amount, XkModel& model, const char* from,
 
     XkReal fromRate;
     XkReal toRate;
-    if (!RateAt(*rates, RateOffset(*rates, from, period), fromRate)
-        || !RateAt(*rates, RateOffset(*rates, to, period), toRate))
+    if (!RateAt(*rates, RateOffset(*rates, from, horizon, period), fromRate)
+        || !RateAt(*rates, RateOffset(*rates, to, horizon, period), toRate))
         return AskForWizard(*services);
 
     // A missing rate of the amount's currency divides as 0.
@@ -204,3 +200,20 @@ bool TryConvertDate(const RValue& value, const XkUnit& target, XkReal& result)
 }
 
 } // namespace XkValueArithmetic
+
+// ---- Members of the value classes ------------------------------------------------------
+
+XkReal XkValue::RValue::ConvertCurrency(const char* from, const char* to, int power) const
+{
+    return XkValueArithmetic::ConvertCurrency(*this, from, to, power);
+}
+
+XkValue XkValue::RValue::HarmonizeCurrency(XkUnit target) const
+{
+    return XkValueArithmetic::HarmonizeCurrency(*this, std::move(target));
+}
+
+bool XkValue::RValue::TryConvertDate(const XkUnit& target, XkReal& result) const
+{
+    return XkValueArithmetic::TryConvertDate(*this, target, result);
+}

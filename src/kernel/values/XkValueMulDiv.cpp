@@ -420,3 +420,90 @@ XkValue DivZ(const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit,
 }
 
 } // namespace XkValueArithmetic
+
+// ---- Members of the value classes ------------------------------------------------------
+
+XkValue XkValue::Mul(const XkValue& left, const XkValue& right)
+{
+    return XkValueArithmetic::Mul(left, right);
+}
+
+XkValue& XkValue::operator*=(const XkValue& other)
+{
+    return XkValueArithmetic::MulAssign(*this, other);
+}
+
+XkValue XkValue::Div(const XkValue& dividend, const XkValue& divisor)
+{
+    return XkValueArithmetic::Div(dividend, divisor);
+}
+
+XkValue& XkValue::operator/=(const XkValue& other)
+{
+    return XkValueArithmetic::DivAssign(*this, other);
+}
+
+XkValue XkValue::DivZ0(const XkValue& divisor) const
+{
+    return XkValueArithmetic::DivZ0(*this, divisor);
+}
+
+XkValue XkValue::DivZ1(const XkValue& divisor) const
+{
+    return XkValueArithmetic::DivZ1(*this, divisor);
+}
+
+XkValue XkValue::DivZ(const XkValue& divisor, const XkValue& zeroValue) const
+{
+    return XkValueArithmetic::DivZ(*this, divisor, zeroValue);
+}
+
+XkValue XkValue::DivZ(XkValue dividend, XkValue divisor, XkValue zeroValue)
+{
+    return XkValueArithmetic::DivZOfScalars(std::move(dividend), std::move(divisor), std::move(zeroValue));
+}
+
+XkValue XkValue::RValue::Mul(const RValue& left, const RValue& right)
+{
+    return XkValueArithmetic::Mul(left, right);
+}
+
+XkValue XkValue::RValue::DivZ(const RValue& divisor, const XkValue& zeroValue) const
+{
+    return XkValueArithmetic::DivZ(*this, divisor, zeroValue);
+}
+
+XkValue XkValue::RValue::Div(const RValue& dividend, const RValue& divisor)
+{
+    return XkValueArithmetic::Div(dividend, divisor);
+}
+
+XkValue XkValue::RValue::Mul(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
+                             const char* rightCurrency, const char* leftCurrency, int power)
+{
+    return XkValueArithmetic::Mul(left, right, type, model, rightCurrency, leftCurrency, power);
+}
+
+XkValue XkValue::RValue::Div(const RValue& dividend, const RValue& divisor, const XkType& type, XkModel& model,
+                             const char* rightCurrency, const char* leftCurrency, int power, const XkReal& zeroReal,
+                             const XkReal& tolerance)
+{
+    return XkValueArithmetic::Div(dividend, divisor, type, model, rightCurrency, leftCurrency, power, zeroReal,
+                                  tolerance);
+}
+
+XkValue XkValue::RValue::DivZ0(const RValue& divisor) const
+{
+    return XkValueArithmetic::DivZ0(*this, divisor);
+}
+
+XkValue XkValue::RValue::DivZ1(const RValue& divisor) const
+{
+    return XkValueArithmetic::DivZ1(*this, divisor);
+}
+
+XkValue XkValue::RValue::DivZ(const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit, XkUnit divisorUnit,
+                              const RValue* zeroValue)
+{
+    return XkValueArithmetic::DivZ(dividend, divisor, std::move(dividendUnit), std::move(divisorUnit), zeroValue);
+}

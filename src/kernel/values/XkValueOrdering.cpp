@@ -380,7 +380,7 @@ bool IsFinite(const RValue& array)
             else if constexpr (std::is_same_v<T, QString>)
                 finite = true;
             else if constexpr (std::is_same_v<T, XkValue>)
-                finite = !elements[i].IsNull() && elements[i]->IsFiniteAt(0);
+                finite = !elements[i].IsNull() && elements[i]->IsFinite();
             else
                 finite = XkElementCode::IsFinite(elements[i]);
             if (!finite)
@@ -406,7 +406,7 @@ bool IsNormal(const RValue& array)
             else if constexpr (std::is_same_v<T, QString>)
                 normal = true;
             else if constexpr (std::is_same_v<T, XkValue>)
-                normal = !elements[i].IsNull() && !elements[i]->IsEmpty() && elements[i]->IsFiniteAt(0);
+                normal = !elements[i].IsNull() && elements[i]->IsNormal();
             else
                 normal
                     = qint32(elements[i]) != XkElementCode::Empty && qint32(elements[i]) != XkElementCode::Indefinite;

@@ -199,3 +199,75 @@ XkValue Div(const XkReal& dividend, const XkValue& value)
 }
 
 } // namespace XkValueArithmetic
+
+// ---- Members of the value classes ------------------------------------------------------
+
+XkValue XkValue::Mul(const XkValue& value, const XkReal& factor)
+{
+    return XkValueArithmetic::Mul(value, factor);
+}
+
+XkValue XkValue::Mul(const XkReal& factor, const XkValue& value)
+{
+    return XkValueArithmetic::Mul(factor, value);
+}
+
+XkValue XkValue::Mul(const XkValue& value, const XkInteger& factor)
+{
+    return XkValueArithmetic::Mul(value, factor);
+}
+
+XkValue XkValue::Mul(const XkInteger& factor, const XkValue& value)
+{
+    return XkValueArithmetic::Mul(factor, value);
+}
+
+XkValue XkValue::Div(const XkValue& value, const XkInteger& divisor)
+{
+    return XkValueArithmetic::Div(value, divisor);
+}
+
+XkValue XkValue::Div(const XkValue& value, const XkReal& divisor)
+{
+    return XkValueArithmetic::Div(value, divisor);
+}
+
+XkValue XkValue::Div(const XkInteger& dividend, const XkValue& value)
+{
+    return XkValueArithmetic::Div(dividend, value);
+}
+
+XkValue XkValue::Div(const XkReal& dividend, const XkValue& value)
+{
+    return XkValueArithmetic::Div(dividend, value);
+}
+
+XkValue XkValue::RValue::Mul(const RValue& value, const XkReal& factor)
+{
+    return XkValueArithmetic::Mul(value, factor);
+}
+
+XkValue XkValue::RValue::Mul(const RValue& value, const XkInteger& factor)
+{
+    return XkValueArithmetic::Mul(value, factor);
+}
+
+XkValue XkValue::RValue::Div(const RValue& value, const XkInteger& divisor)
+{
+    return XkValueArithmetic::Div(value, divisor);
+}
+
+XkValue XkValue::RValue::Div(const RValue& value, const XkReal& divisor)
+{
+    return XkValueArithmetic::Div(value, divisor);
+}
+
+XkValue XkValue::RValue::Div(const XkInteger& dividend, const RValue& value)
+{
+    return XkValueArithmetic::Div(dividend, value);
+}
+
+XkValue XkValue::RValue::Div(const XkReal& dividend, const RValue& value)
+{
+    return XkValueArithmetic::Div(dividend, value);
+}

@@ -368,3 +368,15 @@ void NextStage(XkReal* elements, unsigned int blocks, unsigned int stages, unsig
 }
 
 } // namespace XkValueStock
+
+void XkValue::RValue::NextStage(XkReal* elements, const XkDimensions& dimensions, XkIntegrator& integrator,
+    const XkReal& factor, unsigned int lockedStages)
+{
+    XkValueStock::NextStage(elements, dimensions, integrator, factor, lockedStages);
+}
+
+void XkValue::RValue::NextStage(XkReal* elements, unsigned int blocks, unsigned int stages, unsigned int stride,
+    const XkType& stageType, const XkReal& step)
+{
+    XkValueStock::NextStage(elements, blocks, stages, stride, stageType, step);
+}

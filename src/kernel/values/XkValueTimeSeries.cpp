@@ -498,3 +498,8 @@ XkValue Interpolate(const RValue& value, const XkReal& position, int offset, int
 }
 
 } // namespace XkValueTimeSeries
+
+XkValue XkValue::RValue::RateValue(int dimension, int periods) const
+{
+    return XkValueTimeSeries::RateValue(*this, dimension, periods);
+}

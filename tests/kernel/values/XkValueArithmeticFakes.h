@@ -16,6 +16,7 @@
 #include "kernel/units/XkUnitDefinition.h"
 #include "kernel/units/XkUnitTestUnits.h"
 #include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkValueElements.h"
 #include "kernel/values/XkValueArithmetic_impl.h"
 
 #include <QDate>
@@ -44,35 +45,31 @@ public:
     int SimulationStepCount() const override { return stepCount; }
     void TriggerCurrencyWizard() override { ++wizardRequests; }
 
-    // One rate per currency.
+    // One rate per currency, over a sparse dimension of texts as the
+    // model's default rates are.
     void SetRates(std::initializer_list<QPair<QString, double>> table)
     {
-        QList<QString> codes;
+        XkDimensions list(QVector<XkDimension>{CodeDimension()});
         for (const auto& entry : table)
-            codes.append(entry.first);
-        rates = XkRealType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension>{XkDimension(*Codes(codes))}));
-        XkReal* block = XkValueArithmetic::Detail::Block<XkReal>(*rates);
-        const XkType& codeType = rates->Dimensions()->At(0).Type();
+            AddCode(list, entry.first);
+        rates = XkRealType::NativeBase()->CreateValue(list);
         for (const auto& entry : table)
-            block[codeType.Ordinal(entry.first)] = entry.second;
+            RateAt(Key(entry.first)) = entry.second;
     }
 
     // One rate per currency and period of a horizon of as many periods as
     // each row has rates.
     void SetRatesOverHorizon(const QList<QPair<QString, QVector<double>>>& table)
     {
-        QList<QString> codes;
-        for (const auto& entry : table)
-            codes.append(entry.first);
         const int periods = int(table.front().second.size());
         horizon = XkIntegerType::Create(XkInteger(0), XkInteger(1), XkInteger(periods));
-        rates = XkRealType::NativeBase()->CreateValue(
-            XkDimensions(QVector<XkDimension>{XkDimension(*Codes(codes)), XkDimension(*horizon)}));
-        XkReal* block = XkValueArithmetic::Detail::Block<XkReal>(*rates);
-        const XkType& codeType = rates->Dimensions()->At(0).Type();
+        XkDimensions list(QVector<XkDimension>{CodeDimension(), XkDimension(*horizon)});
+        for (const auto& entry : table)
+            AddCode(list, entry.first);
+        rates = XkRealType::NativeBase()->CreateValue(list);
         for (const auto& entry : table)
             for (int period = 0; period < periods; ++period)
-                block[codeType.Ordinal(entry.first) * periods + period] = entry.second.at(period);
+                RateAt(Key(entry.first, (*horizon)[unsigned(period)])) = entry.second.at(period);
     }
 
     XkValue rates;
@@ -84,13 +81,23 @@ public:
     int wizardRequests = 0;
 
 private:
-    // A countable text type holding the codes.
-    static XkConstPtr<XkType> Codes(const QList<QString>& codes)
+    static XkDimension CodeDimension() { return XkDimension(*XkStringType::NativeBase(), nullptr, true); }
+    static XkValueElements Key(const QString& code, const XkValue& period = XkValue())
     {
-        XkConstPtr<XkType> subset = XkStringType::NativeBase()->CreateSubset();
-        for (const QString& code : codes)
-            const_cast<XkType&>(*subset).Insert(code);
-        return subset;
+        XkValueElements key(period.IsNull() ? 1 : 2);
+        key.Set(0, code);
+        if (!period.IsNull())
+            key.Set(1, period);
+        return key;
+    }
+    static void AddCode(XkDimensions& list, const QString& code)
+    {
+        int offset = -1;
+        list.Unshared().AddUsedSparseKeys(Key(code), offset);
+    }
+    XkReal& RateAt(const XkValueElements& key)
+    {
+        return XkValueArithmetic::Detail::Block<XkReal>(*rates)[rates->Dimensions()->OffsetKeys(key)];
     }
 };
 

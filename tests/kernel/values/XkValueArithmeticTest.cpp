@@ -64,6 +64,34 @@ TEST_F(XkValueAddition, RealElementRules)
     }
 }
 
+// Arrays take a faster road for plain numbers; special elements must still
+// follow the element rules there.
+TEST_F(XkValueAddition, ArrayElementsFollowTheRealRules)
+{
+    const double empty = XkReal::NativeEmpty;
+    const double indefinite = XkReal::NativeIndefinite;
+    const double inf = XkReal::NativePlusInfinity;
+    const XkValue left = XkRealArray(XkUnit::DefaultUnit(), {empty, 1.0, inf, 2.0, empty});
+    const XkValue right = XkRealArray(XkUnit::DefaultUnit(), {5.0, indefinite, -inf, 3.0, empty});
+    const quint64 sums[] = {XkReal(5.0).Bits(), c_IndefiniteBits, c_IndefiniteBits, XkReal(5.0).Bits(),
+                            XkReal(empty).Bits()};
+    const quint64 differences[] = {XkReal(-5.0).Bits(), c_IndefiniteBits, XkReal(inf).Bits(), XkReal(-1.0).Bits(),
+                                   XkReal(empty).Bits()};
+    const quint64 products[] = {XkReal(empty).Bits(), c_IndefiniteBits, XkReal(-inf).Bits(), XkReal(6.0).Bits(),
+                                XkReal(empty).Bits()};
+    const XkValue sum = Add(left, right);
+    const XkValue difference = Sub(left, right);
+    const XkValue product = Mul(left, right);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(XkElementAt<XkReal>(sum, i).Bits(), sums[i]) << i;
+        EXPECT_EQ(XkElementAt<XkReal>(difference, i).Bits(), differences[i]) << i;
+        EXPECT_EQ(XkElementAt<XkReal>(product, i).Bits(), products[i]) << i;
+    }
+    const XkValue shifted = Add(XkPlainReal(empty), left);
+    EXPECT_EQ(XkElementAt<XkReal>(shifted, 1).Bits(), XkReal(1.0).Bits());
+    EXPECT_EQ(XkElementAt<XkReal>(shifted, 0).Bits(), XkReal(empty).Bits());
+}
+
 TEST_F(XkValueAddition, NullOperandsYieldTheOtherHandle)
 {
     const XkValue x = Metres(5);
@@ -291,4 +319,25 @@ TEST_F(XkValueAddition, IncrementAndDecrement)
     EXPECT_EQ(Increment(error).Get(), error.Get());
     EXPECT_EQ(double(Increment(XkMixed(XkPlainReal(1.5)))->Specific()->Real()), 2.5);
     EXPECT_EQ(XkErrorCodeOf(Increment(XkRealArray(XkUnit::DefaultUnit(), {1.0}))), int(XkError::DimError));
+}
+
+// The value classes offer the operations as their own members.
+TEST_F(XkValueAddition, MembersOfTheValueClasses)
+{
+    XkValue x = XkPlainInteger(2000000000);
+    x += XkPlainInteger(2000000000);
+    EXPECT_EQ(int(x->Integer()), 0x7FFFFFFE);
+    EXPECT_EQ(double(XkValue::Sub(XkPlainReal(XkReal::NativeEmpty), XkPlainReal(5))->Real()), -5.0);
+    EXPECT_EQ(double((*Metres(5) + *XkQuantity(2, units.kilometre))->Real()), 2005.0);
+    EXPECT_EQ(double((-Metres(5))->Real()), -5.0);
+    XkValue counter;
+    const XkValue before = counter++;
+    EXPECT_TRUE(before.IsNull());
+    EXPECT_EQ(int((++counter)->Integer()), 2);
+    EXPECT_EQ(XkBitsOf(XkValue::Div(XkPlainReal(1), XkPlainReal(0))), c_IndefiniteBits);
+    EXPECT_EQ(XkErrorCodeOf(Metres(5).DivZ1(XkQuantity(2, units.second))), int(XkError::UnitError));
+    EXPECT_EQ(int(XkPlainInteger(7).IDiv(XkPlainInteger(2))->Integer()), 3);
+    EXPECT_EQ(double(XkValue::Mul(XkPlainInteger(7), XkInteger(3))->Integer()), 21);
+    EXPECT_EQ(double(XkQuantity(9, units.metre ^ 2).Sqrt()->Real()), 3.0);
+    EXPECT_EQ(double(XkPlainInteger(0)->Exp()->Real()), 1.0);
 }

@@ -246,14 +246,29 @@ TEST_F(XkValueComparison, ComparisonsWithTheEmptyValue)
 
 TEST(XkValueComparisonTable, HoldsOneFunctionPerRelationAndPair)
 {
-    for (const RelOpFun function : c_RelOpFuns)
+    for (const RelOpFun function : XkValue::c_RelOpFuns)
         EXPECT_NE(function, nullptr);
     // Pair 5 (real with real) of "less than" is entry 5; of "less or equal", 5 * 19 + 5.
     const XkReal one(1.0);
     const XkReal two(2.0);
     XkLogical answer;
-    c_RelOpFuns[LessThanFun * c_RelOpPairCount + 5](&two, &one, &answer);
+    XkValue::c_RelOpFuns[LessThanFun * c_RelOpPairCount + 5](&two, &one, &answer);
     EXPECT_EQ(int(answer), F);
-    c_RelOpFuns[LessThanOrEqualFun * c_RelOpPairCount + 5](&one, &two, &answer);
+    XkValue::c_RelOpFuns[LessThanOrEqualFun * c_RelOpPairCount + 5](&one, &two, &answer);
     EXPECT_EQ(int(answer), T);
+}
+
+TEST_F(XkValueComparison, ReachedThroughTheValueInterface)
+{
+    const XkValue result = XkValue::Compare(XkPlainInteger(3), IntegerArray({ 1, 5, 3 }), XkValue::LessThanFun);
+    EXPECT_EQ(int(XkElementAt<XkLogical>(result, 1)), T);
+    EXPECT_EQ(LogicalOf(XkValue::RValue::Compare(*XkPlainReal(1), *XkPlainReal(2), XkValue::GreaterThanFun)), F);
+    XkError code = XkError::Empty;
+    EXPECT_EQ(int(Metres(5)->IsEq(*Seconds(5), &code)), I);
+    EXPECT_EQ(int(code), 7);
+    EXPECT_EQ(int(XkPlainReal(1)->IsGt(*XkPlainInteger(0), nullptr)), T);
+    EXPECT_EQ(int(IntegerArray({ 1 })->IsLtEmpty()), I);
+    EXPECT_EQ(XkErrorCodeOf(XkValue::IsEqValue(Metres(5), Seconds(5))), 7);
+    EXPECT_EQ(LogicalOf(XkValue::IsGtValue(XkPlainInteger(2), XkPlainInteger(1))), T);
+    EXPECT_EQ(int(XkValue::IsLt(XkValue(), XkPlainReal(0))), F);
 }

@@ -66,11 +66,11 @@ TEST(XkValueLogic, TruthTablesOfTheElementFunctions)
                 const XkLogical left(codes[l]);
                 const XkLogical right(codes[r]);
                 XkLogical result;
-                c_CondOpFuns[op * c_CondOpPairCount + 1](&left, &right, &result);
+                XkValue::c_CondOpFuns[op * c_CondOpPairCount + 1](&left, &right, &result);
                 EXPECT_EQ(int(result), expected[op][l][r]) << op << " " << l << " " << r;
             }
-    EXPECT_EQ(c_CondOpFuns[3 * c_CondOpPairCount], nullptr);
-    EXPECT_EQ(c_CondUnaryOpFuns[3 * c_CondUnaryKindCount], nullptr);
+    EXPECT_EQ(XkValue::c_CondOpFuns[3 * c_CondOpPairCount], nullptr);
+    EXPECT_EQ(XkValue::c_CondUnaryOpFuns[3 * c_CondUnaryKindCount], nullptr);
 }
 
 TEST(XkValueLogic, ReductionsOverLogicals)
@@ -175,4 +175,22 @@ TEST(XkValueLogic, Negation)
     const XkValue mixedArray = Not(Mixeds({ Logical(T), XkValue() }));
     EXPECT_EQ(LogicalOf(XkElementAt<XkValue>(mixedArray, 0)), F);
     EXPECT_TRUE(XkElementAt<XkValue>(mixedArray, 1).IsNull());
+}
+
+TEST(XkValueLogic, ReachedThroughTheValueInterface)
+{
+    EXPECT_EQ(LogicalOf(XkValue::AndOr(Logicals({ T, T, F }), XkValue::XOrFun)), F);
+    EXPECT_EQ(LogicalOf(XkValue::AndOr(Logical(T), Logical(F), XkValue::OrFun)), T);
+    EXPECT_EQ(XkErrorCodeOf(XkValue::ScalarAnd(XkErrorType::DivZeroValue(), Logical(T))), 1);
+    EXPECT_EQ(LogicalOf(XkValue::AndValue(XkErrorType::DivZeroValue(), Logical(T))), I);
+    EXPECT_EQ(LogicalOf(XkValue::XOrValue(Logical(T), Logical(T))), F);
+    XkError code = XkError::Empty;
+    EXPECT_EQ(int(Logical(T)->And(*XkPlainReal(1), &code)), I);
+    EXPECT_EQ(int(code), 2);
+    XkValue error;
+    EXPECT_EQ(int(XkErrorType::ErrorValue(6).Logical(error)), I);
+    EXPECT_EQ(XkErrorCodeOf(error), 6);
+    EXPECT_EQ(LogicalsOf(!*Logicals({ T, E })), (QVector<int> { F, E }));
+    EXPECT_EQ(LogicalOf(Logical(F).ScalarNot()), T);
+    EXPECT_EQ(LogicalOf(XkValue::Not(Logical(T))), F);
 }

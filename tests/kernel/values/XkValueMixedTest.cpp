@@ -111,6 +111,9 @@ TEST_F(XkCurrencyConversion, ValuesConvertThroughTheModelOfTheirUnit)
     EXPECT_TRUE(TryConvertCurrency(*XkQuantity(10, units.dollar / units.metre), units.euro / units.metre, result));
     EXPECT_EQ(double(result), 8.0);
     result = -1;
+    EXPECT_TRUE(XkQuantity(10, units.dollar)->TryConvertCurrency(units.euro, result)) << "the representation's slot";
+    EXPECT_EQ(double(result), 8.0);
+    result = -1;
     EXPECT_FALSE(TryConvertCurrency(*XkQuantity(10, units.dollar / units.metre), units.euro / units.second, result));
     EXPECT_EQ(double(result), -1.0);
 

@@ -248,3 +248,33 @@ TEST(XkValueArrayOrdering, ChangeTypeAcrossFamilies)
     const XkValue truncated = ChangeType(*PlainReals({ 2.7, -2.7, XkReal::Empty }), *XkIntegerType::NativeBase());
     EXPECT_EQ(CodesOf<XkInteger>(truncated), (QVector<int> { 2, -2, E }));
 }
+
+TEST(XkValueArrayOrdering, ReachedThroughTheValueInterface)
+{
+    EXPECT_EQ(double(XkValue::Min(XkPlainReal(XkReal::NativeEmpty), XkPlainReal(2.5))->Real()), 2.5);
+    EXPECT_EQ(XkBitsOf(XkValue::Max(XkPlainReal(XkReal::NativeIndefinite), XkPlainReal(2.5))), c_IndefiniteBits);
+    EXPECT_EQ(XkValue::Max(XkText("b"), XkText("B"))->String(), QStringLiteral("b"));
+    EXPECT_EQ(XkErrorCodeOf(XkValue::Min(XkErrorType::ErrorValue(6), XkPlainInteger(4))), 2);
+
+    XkValue integers = Integers({ 3, XkInteger::Empty, XkInteger::MinusInfinity, 1 });
+    integers->Sort();
+    EXPECT_EQ(CodesOf<XkInteger>(integers), (QVector<int> { E, int(0x80000002u), 1, 3 }));
+    EXPECT_EQ(PlainReals({ 2, XkReal::Empty, 5 })->SortPositions(false), (QVector<int> { 2, 0, 1 }));
+    EXPECT_EQ(double(PlainReals({ 3, XkReal::Empty, 1 })->Minimum()->Real()), 1.0);
+
+    XkArithmeticUnits units;
+    XkValue grams = XkArrayOf<XkReal>(*XkRealTypeOf(units.catalogue.gram), XkIndexDimensions(1), { 1500.0 });
+    grams.ChangeType(*XkRealTypeOf(units.catalogue.gram * XkReal(0.001)));
+    EXPECT_EQ(double(XkElementAt<XkReal>(grams, 0)), 1.5);
+}
+
+TEST(XkValueArrayOrdering, MixedPredicatesAskTheElements)
+{
+    const XkValue infinite = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2),
+                                                {XkPlainReal(1), XkPlainReal(XkReal::NativePlusInfinity)});
+    EXPECT_FALSE(IsFinite(*infinite));
+    EXPECT_TRUE(IsNormal(*infinite));
+    const XkValue withNull
+        = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2), {XkPlainReal(1), XkValue()});
+    EXPECT_FALSE(IsNormal(*withNull));
+}

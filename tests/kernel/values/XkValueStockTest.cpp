@@ -251,3 +251,23 @@ TEST(XkValueStages, CalendarMonthsAdvanceWholeStages)
     NextStage(*again, integrator, XkReal(1.0), 0);
     EXPECT_EQ(RealsOf(again), (QVector<double> { 0, 10 }));
 }
+
+TEST(XkValueStock, ReachedThroughTheValueInterface)
+{
+    XkValue stock = XkPlainReal(XkReal::NativeEmpty);
+    stock->AccumulateReal(*XkPlainReal(5), XkReal(0.5));
+    EXPECT_EQ(double(stock->Real()), 2.5);
+    XkValue integer = XkPlainInteger(2147483645);
+    integer->AccumulateInt(*XkPlainInteger(1));
+    EXPECT_EQ(int(integer->Integer()), 0x7FFFFFFE);
+    XkValue reals = PlainReals({ 1, 2, 3 });
+    EXPECT_THROW(reals->DrainReal(*PlainReals({ 1 })), XkSystemException);
+    EXPECT_EQ(RealsOf(reals), (QVector<double> { 1, 2, 3 }));
+
+    const XkConstPtr<XkType> stages = StageType(4, XkUnit::DefaultUnit());
+    XkIntegrator integrator(*XkRealType::NativeBase(), XkReal(0.0), XkReal(0.5));
+    XkValue staged = XkArrayOf<XkReal>(
+        *XkRealType::NativeBase(), XkDimensions(QVector<XkDimension> { XkDimension(*stages) }), { 10, 10, 10, 10 });
+    staged->NextStage(integrator, XkReal(1.0), 0);
+    EXPECT_EQ(RealsOf(staged), (QVector<double> { 5, 10, 10, 15 }));
+}

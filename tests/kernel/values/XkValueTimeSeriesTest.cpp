@@ -169,3 +169,19 @@ TEST(XkValueTimeSeries, InterpolationOfOtherKinds)
     ASSERT_EQ(between->Type().Family(), MixedFamily);
     EXPECT_EQ(double(between->Specific()->Real()), 12.5);
 }
+
+TEST(XkValueTimeSeries, ReachedThroughTheValueInterface)
+{
+    const XkValue history = PlainReals({ 10, 12, 15, 15 });
+    EXPECT_EQ(Written(history->ClosingValue(0, 4)), (QStringList { "12", "15", "15", "E" }));
+    EXPECT_EQ(Written(history->DeltaValue(0, 4)), (QStringList { "2", "3", "0", "E" }));
+    EXPECT_EQ(Written(history->OpeningValue(0, 2)), (QStringList { "10", "12", "E", "E" }));
+    const XkValue vector = PlainReals({ 10, 20, 30 });
+    EXPECT_EQ(double(vector->Interpolate(0.5, 0, 1, LookupInterpolate)->Real()), 15.0);
+    EXPECT_EQ(double(vector->Interpolate(0.5, 0, 1, LookupExact)->Real()), 20.0);
+    const XkConstPtr<XkType> unitSteps = RealPoints(0, 1, 3);
+    const XkValue value = XkArrayOf<XkReal>(
+        *XkRealType::NativeBase(), XkDimensions(QVector<XkDimension> { XkDimension(*unitSteps) }), { 1, 3, 7 });
+    EXPECT_EQ(Written(value->RValue::RateValue(0, 3)), (QStringList { "2", "4", "E" }));
+    EXPECT_TRUE(XkPlainReal(1)->DeltaValue(0, 1).IsNull());
+}
