@@ -3,7 +3,6 @@
 // chosen zero value.
 #include "kernel/values/XkValueArithmetic.h"
 
-#include "foundation/XkException.h"
 #include "kernel/units/XkUnitDefinition.h"
 #include "kernel/values/XkValueArithmetic_impl.h"
 #include "kernel/values/XkValueMixed.h"

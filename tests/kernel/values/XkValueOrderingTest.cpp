@@ -270,11 +270,11 @@ TEST(XkValueArrayOrdering, ReachedThroughTheValueInterface)
 
 TEST(XkValueArrayOrdering, MixedPredicatesAskTheElements)
 {
-    const XkValue infinite = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2),
-                                                {XkPlainReal(1), XkPlainReal(XkReal::NativePlusInfinity)});
+    const XkValue infinite = XkArrayOf<XkValue>(
+        *XkMixedType::NativeBase(), XkIndexDimensions(2), { XkPlainReal(1), XkPlainReal(XkReal::NativePlusInfinity) });
     EXPECT_FALSE(IsFinite(*infinite));
     EXPECT_TRUE(IsNormal(*infinite));
     const XkValue withNull
-        = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2), {XkPlainReal(1), XkValue()});
+        = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2), { XkPlainReal(1), XkValue() });
     EXPECT_FALSE(IsNormal(*withNull));
 }
