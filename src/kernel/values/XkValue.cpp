@@ -4,13 +4,13 @@
 
 #include "foundation/XkException.h"
 #include "kernel/types/XkErrorType.h"
-#include "kernel/types/XkLogicalType.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkType.h"
 #include "kernel/units/XkUnit.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkScalarValue.h"
+#include "kernel/values/XkValueCompare.h"
 #include "kernel/values/XkValueElement.h"
 #include "kernel/values/XkValueElementVector.h"
 #include "kernel/values/XkValueMixed.h"
@@ -127,76 +127,21 @@ XkValue XkValue::Abs() const
 }
 
 namespace {
-XkValue LogicalValue(XkLogical answer)
-{
-    return XkValue(new XkScalarValue<XkLogical>(*XkLogicalType::NativeBase(), answer));
-}
-
 XkValue ErrorValue(XkError error)
 {
     return XkValue(new XkScalarValue<XkError>(*XkErrorType::NativeBase(), error));
 }
-
-// The family a value compares in; a null value takes the other's family.
-XkTypeFamily ComparisonFamily(const XkValue& value, const XkValue& other)
-{
-    if (!value.IsNull())
-        return value->Type().Family();
-    return other.IsNull() ? LogicalFamily : other->Type().Family();
-}
-
-XkReal RealOf(const XkValue& value)
-{
-    return value.IsNull() ? XkReal::Empty : value->Real();
-}
 } // namespace
 
+// The handle forms of comparison and logic live with their element rules.
 XkValue XkValue::IsLtEqValue(const XkValue& a, const XkValue& b)
 {
-    const XkValue left = a.IsNull() ? a : a->SpecificEx();
-    const XkValue right = b.IsNull() ? b : b->SpecificEx();
-    const XkTypeFamily leftFamily = ComparisonFamily(left, right);
-    const XkTypeFamily rightFamily = ComparisonFamily(right, left);
-    const bool leftNumber = leftFamily == RealFamily || leftFamily == IntegerFamily;
-    const bool rightNumber = rightFamily == RealFamily || rightFamily == IntegerFamily;
-    if (leftNumber && rightNumber) {
-        if (leftFamily == IntegerFamily && rightFamily == IntegerFamily) {
-            const XkInteger x = left.IsNull() ? XkInteger::Empty : left->Integer();
-            const XkInteger y = right.IsNull() ? XkInteger::Empty : right->Integer();
-            return LogicalValue(XkInteger::HardIsLtEq(x, y));
-        }
-        if (!left.IsNull() && !right.IsNull() && leftFamily == RealFamily && rightFamily == RealFamily &&
-            !left->Type().Unit()->CompatibleNormal(*right->Type().Unit()))
-            return ErrorValue(XkError::UnitError);
-        return LogicalValue(XkReal::IsLtEq(RealOf(left), RealOf(right)));
-    }
-    if (leftFamily != rightFamily)
-        return ErrorValue(XkError::TypeError);
-    switch (leftFamily) {
-    case LogicalFamily:
-        return LogicalValue(XkLogical::HardIsLtEq(left.IsNull() ? XkLogical::Empty : left->Logical(),
-                                                  right.IsNull() ? XkLogical::Empty : right->Logical()));
-    case EnumerationFamily:
-        return LogicalValue(XkEnumeration::IsLtEq(left.IsNull() ? XkEnumeration::Empty : left->Enumeration(),
-                                                  right.IsNull() ? XkEnumeration::Empty : right->Enumeration()));
-    case ErrorFamily:
-        return LogicalValue(XkError::IsLtEq(left.IsNull() ? XkError::Empty : left->Error(),
-                                            right.IsNull() ? XkError::Empty : right->Error()));
-    case StringFamily: {
-        const QString x = left.IsNull() ? QString() : left->String();
-        const QString y = right.IsNull() ? QString() : right->String();
-        return LogicalValue(QString::compare(x, y) <= 0 ? XkLogical::True : XkLogical::False);
-    }
-    default:
-        return ErrorValue(XkError::TypeError);
-    }
+    return XkValueCompare::IsLtEqValue(a, b);
 }
 
 XkValue XkValue::OrValue(const XkValue& a, const XkValue& b)
 {
-    const XkLogical x = a.IsNull() ? XkLogical::Empty : a->Logical();
-    const XkLogical y = b.IsNull() ? XkLogical::Empty : b->Logical();
-    return LogicalValue(XkLogical::Or(x, y));
+    return XkValueCompare::OrValue(a, b);
 }
 
 XkValue XkValue::AsValid() const
