@@ -413,14 +413,3 @@ XkConstPtr<XkType> XkErrorType::TryStaticConvert(const XkType& other) const
         return this;
     return {};
 }
-
-void XkErrorType::Sort(void* array, unsigned count) const
-{
-    auto* elements = static_cast<XkError*>(array);
-    std::sort(elements, elements + count, [](XkError a, XkError b) { return int(a) < int(b); });
-}
-
-void XkErrorType::SortPositions(QVector<int>& positions, const void* array, bool descending) const
-{
-    SortPositionsBy(positions, array, descending, [](XkError a, XkError b) { return int(a) < int(b); });
-}

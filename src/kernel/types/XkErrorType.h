@@ -159,8 +159,6 @@ public:
     XkConstPtr<XkType> TryStaticConvert(const XkType& other) const override;
     XkConstPtr<XkType> operator|(const XkType&) const override { return this; }
     XkConstPtr<XkType> DerivedUnion(const XkType&) const override { return this; }
-    void Sort(void* array, unsigned count) const override;
-    void SortPositions(QVector<int>& positions, const void* array, bool descending) const override;
 
     // ---- Casts
     const XkErrorType* CastToError() const override { return this; }

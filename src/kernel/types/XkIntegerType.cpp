@@ -798,17 +798,6 @@ XkConstPtr<XkType> XkIntegerType::DerivedUnion(const XkType& other) const
     return SubsetUnion(*this, other);
 }
 
-void XkIntegerType::Sort(void* array, unsigned count) const
-{
-    auto* elements = static_cast<XkInteger*>(array);
-    std::sort(elements, elements + count, XkInteger::CmpLt);
-}
-
-void XkIntegerType::SortPositions(QVector<int>& positions, const void* array, bool descending) const
-{
-    SortPositionsBy(positions, array, descending, XkInteger::CmpLt);
-}
-
 // ---- Comparison hooks ------------------------------------------------------
 
 void XkIntegerType::VisitTerms(XkValueTermVisitor&) const

@@ -325,14 +325,3 @@ XkConstPtr<XkType> XkLogicalType::TryStaticConvert(const XkType& other) const
         return this;
     return {};
 }
-
-void XkLogicalType::Sort(void* array, unsigned count) const
-{
-    auto* elements = static_cast<XkLogical*>(array);
-    std::sort(elements, elements + count, [](XkLogical a, XkLogical b) { return int(a) < int(b); });
-}
-
-void XkLogicalType::SortPositions(QVector<int>& positions, const void* array, bool descending) const
-{
-    SortPositionsBy(positions, array, descending, [](XkLogical a, XkLogical b) { return int(a) < int(b); });
-}

@@ -8,6 +8,7 @@
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkSubsetType.h"
 #include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkElementOrder.h"
 #include "kernel/values/XkScalarValue.h"
 #include "kernel/values/XkValueElement.h"
 
@@ -264,19 +265,17 @@ XkConstPtr<XkType> XkMixedType::TryStaticConvert(const XkType& other) const
     return {};
 }
 
+// Null first, then by the kind of the held value, then by its element; the
+// held values' own less-than leaves values of different kinds unordered,
+// which the sort algorithms do not accept.
 void XkMixedType::Sort(void* array, unsigned count) const
 {
     auto* elements = static_cast<XkValue*>(array);
-    std::sort(elements, elements + count, XkElementTraits<XkValue>::Less);
+    std::sort(elements, elements + count, XkElementOrder::Less<XkValue>);
 }
 
 void XkMixedType::SortPositions(QVector<int>& positions, const void* array, bool descending) const
 {
     const auto* elements = static_cast<const XkValue*>(array);
-    if (descending)
-        std::stable_sort(positions.begin(), positions.end(),
-            [elements](int a, int b) { return XkElementTraits<XkValue>::Less(elements[b], elements[a]); });
-    else
-        std::stable_sort(positions.begin(), positions.end(),
-            [elements](int a, int b) { return XkElementTraits<XkValue>::Less(elements[a], elements[b]); });
+    std::stable_sort(positions.begin(), positions.end(), XkElementOrder::PositionLess(elements, descending));
 }

@@ -1086,23 +1086,6 @@ XkConstPtr<XkType> XkRealType::DerivedUnion(const XkType& other) const
     return SubsetUnion(*this, other);
 }
 
-void XkRealType::Sort(void* array, unsigned count) const
-{
-    auto* elements = static_cast<XkReal*>(array);
-    std::sort(elements, elements + count, XkReal::CmpLtFun());
-}
-
-void XkRealType::SortPositions(QVector<int>& positions, const void* array, bool descending) const
-{
-    const auto* elements = static_cast<const XkReal*>(array);
-    if (descending)
-        std::stable_sort(positions.begin(), positions.end(),
-                         [elements](int a, int b) { return XkReal::CmpGtFun()(elements[a], elements[b]); });
-    else
-        std::stable_sort(positions.begin(), positions.end(),
-                         [elements](int a, int b) { return XkReal::CmpLt(elements[a], elements[b]); });
-}
-
 // ---- Comparison hooks ------------------------------------------------------
 
 void XkRealType::VisitTerms(XkValueTermVisitor& visitor) const

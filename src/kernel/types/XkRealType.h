@@ -226,8 +226,6 @@ public:
     XkConstPtr<XkType> operator^(int power) const override;
     XkConstPtr<XkType> operator|(const XkType& other) const override;
     XkConstPtr<XkType> DerivedUnion(const XkType& other) const override;
-    void Sort(void* array, unsigned count) const override;
-    void SortPositions(QVector<int>& positions, const void* array, bool descending) const override;
 
     // ---- Casts
     const XkRealType* CastToReal() const override { return this; }

@@ -196,15 +196,3 @@ XkConstPtr<XkType> XkStringType::TryStaticConvert(const XkType& other) const
         return this;
     return {};
 }
-
-// Code-unit order, case-sensitive: "B" comes before "a".
-void XkStringType::Sort(void* array, unsigned count) const
-{
-    auto* elements = static_cast<QString*>(array);
-    std::sort(elements, elements + count, [](const QString& a, const QString& b) { return a < b; });
-}
-
-void XkStringType::SortPositions(QVector<int>& positions, const void* array, bool descending) const
-{
-    SortPositionsBy(positions, array, descending, [](const QString& a, const QString& b) { return a < b; });
-}

@@ -145,8 +145,6 @@ public:
     XkConstPtr<XkType> TryStaticConvert(const XkType& other) const override;
     XkConstPtr<XkType> operator|(const XkType&) const override { return {}; }
     XkConstPtr<XkType> DerivedUnion(const XkType&) const override { return {}; }
-    void Sort(void* array, unsigned count) const override;
-    void SortPositions(QVector<int>& positions, const void* array, bool descending) const override;
 
     // ---- Casts
     const XkStringType* CastToString() const override { return this; }

@@ -5,6 +5,7 @@
 
 #include "kernel/typedefs/XkSortedVector.h"
 #include "kernel/types/XkType.h"
+#include "kernel/values/XkElementOrder.h"
 #include "kernel/values/XkValueElement.h"
 
 #include <QVector>
@@ -102,7 +103,7 @@ private:
 
 // The base of a type that also stores its own elements natively as T: it
 // makes the element objects and element vectors of kind T itself rather
-// than asking its base type.
+// than asking its base type, and sorts them.
 template <class Derived, class T>
 class XkKindStorage : public XkKindForwarding<Derived, T>
 {
@@ -120,18 +121,18 @@ public:
         return XkValueElement(new XkElement<T>(static_cast<const T*>(array)[index]));
     }
 
-protected:
-    // Orders positions stably by the elements of the array they point at,
-    // ascending under less, or descending.
-    template <class Less>
-    static void SortPositionsBy(QVector<int>& positions, const void* array, bool descending, Less less)
+    // Raw elements in the kind's sorting order (every special element in a
+    // fixed place, so the order is one the sort algorithms accept).
+    void Sort(void* array, unsigned count) const override
+    {
+        auto* elements = static_cast<T*>(array);
+        std::sort(elements, elements + count, XkElementOrder::Less<T>);
+    }
+    // Positions ordered stably by the elements they point at, ascending or
+    // descending.
+    void SortPositions(QVector<int>& positions, const void* array, bool descending) const override
     {
         const auto* elements = static_cast<const T*>(array);
-        if (descending)
-            std::stable_sort(positions.begin(), positions.end(),
-                [elements, less](int a, int b) { return less(elements[b], elements[a]); });
-        else
-            std::stable_sort(positions.begin(), positions.end(),
-                [elements, less](int a, int b) { return less(elements[a], elements[b]); });
+        std::stable_sort(positions.begin(), positions.end(), XkElementOrder::PositionLess(elements, descending));
     }
 };

@@ -1,6 +1,6 @@
 // What the comparison, logic, extreme, ordering, stock and time-series
 // operations need of a representation beyond its public slots: the compact
-// element block as raw memory, the element size of a family, the shape rule
+// element block as raw memory or typed, the element size of a family, the shape rule
 // of binary operations and a few facts about units. Built on the access layer
 // of the arithmetic, so that both follow the representation in one place.
 #pragma once
@@ -45,27 +45,35 @@ inline std::size_t ElementSize(XkTypeFamily family)
     XK_INVALID_CASE("XkValueAccess::ElementSize");
 }
 
+// Calls f with the compact block of the value's kind, typed (null when the
+// representation does not hold elements of that kind), and returns its answer.
+template <class F>
+decltype(auto) WithBlock(const RValue& value, F&& f)
+{
+    switch (value.Type().Family()) {
+    case ErrorFamily:
+        return f(Block<XkError>(value));
+    case MixedFamily:
+        return f(Block<XkValue>(value));
+    case IntegerFamily:
+        return f(Block<XkInteger>(value));
+    case RealFamily:
+        return f(Block<XkReal>(value));
+    case StringFamily:
+        return f(Block<QString>(value));
+    case LogicalFamily:
+        return f(Block<XkLogical>(value));
+    case EnumerationFamily:
+        return f(Block<XkEnumeration>(value));
+    }
+    XK_INVALID_CASE("XkValueAccess::WithBlock");
+}
+
 // The compact block of a value as raw elements of its family; null when the
 // representation does not hold elements of that kind.
 inline const void* ConstBlock(const RValue& value)
 {
-    switch (value.Type().Family()) {
-    case ErrorFamily:
-        return Block<XkError>(value);
-    case MixedFamily:
-        return Block<XkValue>(value);
-    case IntegerFamily:
-        return Block<XkInteger>(value);
-    case RealFamily:
-        return Block<XkReal>(value);
-    case StringFamily:
-        return Block<QString>(value);
-    case LogicalFamily:
-        return Block<XkLogical>(value);
-    case EnumerationFamily:
-        return Block<XkEnumeration>(value);
-    }
-    XK_INVALID_CASE("XkValueAccess::ConstBlock");
+    return WithBlock(value, [](const auto* elements) -> const void* { return elements; });
 }
 
 inline void* MutableBlock(RValue& value)

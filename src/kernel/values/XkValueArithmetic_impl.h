@@ -140,6 +140,45 @@ inline XkInteger RealToListStep(XkReal x) noexcept
     return XkInteger(XkReal(rounded));
 }
 
+// An element of a number operation's operand as a real, as an integer, or
+// as a step along a list.
+constexpr XkReal AsReal(XkReal x) noexcept
+{
+    return x;
+}
+constexpr XkReal AsReal(XkInteger n) noexcept
+{
+    return XkReal(n);
+}
+constexpr XkReal AsReal(XkError e) noexcept
+{
+    return ErrorToReal(e);
+}
+constexpr XkInteger AsInteger(XkInteger n) noexcept
+{
+    return n;
+}
+constexpr XkInteger AsInteger(XkEnumeration position) noexcept
+{
+    return int(position);
+}
+constexpr XkInteger AsInteger(XkError e) noexcept
+{
+    return ErrorToInteger(e);
+}
+constexpr XkInteger AsListStep(XkInteger n) noexcept
+{
+    return n;
+}
+inline XkInteger AsListStep(XkReal x) noexcept
+{
+    return RealToListStep(x);
+}
+constexpr XkInteger AsListStep(XkError e) noexcept
+{
+    return ErrorToInteger(e);
+}
+
 // The real sum rule: an empty operand yields the other, any other NaN gives
 // indefinite, and so does +inf + -inf.
 inline XkReal RealSum(XkReal a, XkReal b) noexcept
@@ -418,46 +457,84 @@ XkValue CurrencyBinary(const RValue& left, const RValue& right, const XkType& ty
 // ---------------------------------------------------------------------------
 // Element rules of the kind triples (l the left element, r the right one).
 
-template <class L, class R, class Res>
-struct AddRule;
-template <class L, class R, class Res>
-struct SubRule;
+// The operations of the number kinds: on reals in the plain IEEE form and
+// by the full rule, and on integer codes.
+struct AddOperation
+{
+    static double Plain(double l, double r) noexcept { return l + r; }
+    static XkReal Real(XkReal l, XkReal r) noexcept { return Detail::RealSum(l, r); }
+    static XkInteger Integer(int l, int r) noexcept { return XkInteger::Add(l, r); }
+};
+struct SubOperation
+{
+    static double Plain(double l, double r) noexcept { return l - r; }
+    static XkReal Real(XkReal l, XkReal r) noexcept { return Detail::RealDifference(l, r); }
+    static XkInteger Integer(int l, int r) noexcept { return XkInteger::Sub(l, r); }
+};
+struct MulOperation
+{
+    static double Plain(double l, double r) noexcept { return l * r; }
+    static XkReal Real(XkReal l, XkReal r) noexcept { return Detail::RealProduct(l, r); }
+    static XkInteger Integer(int l, int r) noexcept { return XkInteger::Mul(l, r); }
+};
 
+// The triples of numbers, list positions and errors: both elements read as
+// the result's kind (an integer as a real, an error as empty or indefinite,
+// a list position as its integer), then that kind's operation; a list
+// position moves by the other element read as a list step. Of two errors
+// the left one wins unless it is empty.
+template <class Operation, class L, class R, class Res>
+struct NumberRule
+{
+    static Res Apply(L l, R r)
+    {
+        if constexpr (std::is_same_v<Res, XkReal>)
+            return Operation::Real(Detail::AsReal(l), Detail::AsReal(r));
+        else if constexpr (std::is_same_v<Res, XkInteger>)
+            return Operation::Integer(Detail::AsInteger(l), Detail::AsInteger(r));
+        else if constexpr (std::is_same_v<Res, XkEnumeration>) {
+            static_assert(std::is_same_v<L, XkEnumeration>);
+            return int(Operation::Integer(l, Detail::AsListStep(r)));
+        }
+        else {
+            static_assert(std::is_same_v<L, XkError> && std::is_same_v<R, XkError>);
+            return int(l) == XkElementCode::Empty ? r : l;
+        }
+    }
+};
+
+template <class L, class R, class Res>
+struct AddRule : NumberRule<AddOperation, L, R, Res>
+{
+};
+template <class L, class R, class Res>
+struct SubRule : NumberRule<SubOperation, L, R, Res>
+{
+};
+template <class L, class R, class Res>
+struct MulRule : NumberRule<MulOperation, L, R, Res>
+{
+};
+
+// Mixed elements by the operation on the values they hold.
 template <>
 struct AddRule<XkValue, XkValue, XkValue>
 {
     static XkValue Apply(const XkValue& l, const XkValue& r) { return Add(l, r); }
 };
 template <>
-struct AddRule<XkInteger, XkInteger, XkInteger>
+struct SubRule<XkValue, XkValue, XkValue>
 {
-    static XkInteger Apply(XkInteger l, XkInteger r) { return XkInteger::Add(l, r); }
+    static XkValue Apply(const XkValue& l, const XkValue& r) { return Sub(l, r); }
 };
 template <>
-struct AddRule<XkInteger, XkReal, XkReal>
+struct MulRule<XkValue, XkValue, XkValue>
 {
-    static XkReal Apply(XkInteger l, XkReal r) { return Detail::RealSum(XkReal(l), r); }
+    static XkValue Apply(const XkValue& l, const XkValue& r) { return Mul(l, r); }
 };
-template <>
-struct AddRule<XkInteger, XkError, XkInteger>
-{
-    static XkInteger Apply(XkInteger l, XkError r) { return XkInteger::Add(l, Detail::ErrorToInteger(r)); }
-};
-template <>
-struct AddRule<XkReal, XkReal, XkReal>
-{
-    static XkReal Apply(XkReal l, XkReal r) { return Detail::RealSum(l, r); }
-};
-template <>
-struct AddRule<XkReal, XkInteger, XkReal>
-{
-    static XkReal Apply(XkReal l, XkInteger r) { return Detail::RealSum(l, XkReal(r)); }
-};
-template <>
-struct AddRule<XkReal, XkError, XkReal>
-{
-    static XkReal Apply(XkReal l, XkError r) { return Detail::RealSum(l, Detail::ErrorToReal(r)); }
-};
+
+// Calendar triples: a position moved by a span of the other calendar, and
+// the span between positions of the two calendars.
 template <>
 struct AddRule<XkMonth, XkTimeSpan, XkMonth>
 {
@@ -467,94 +544,6 @@ template <>
 struct AddRule<XkTime, XkMonthSpan, XkTime>
 {
     static XkReal Apply(XkReal l, XkReal r) { return Detail::TimePlusMonths(l, r); }
-};
-template <>
-struct AddRule<XkEnumeration, XkInteger, XkEnumeration>
-{
-    static XkEnumeration Apply(XkEnumeration l, XkInteger r) { return int(XkInteger::Add(l, r)); }
-};
-template <>
-struct AddRule<XkEnumeration, XkReal, XkEnumeration>
-{
-    static XkEnumeration Apply(XkEnumeration l, XkReal r)
-    {
-        return int(XkInteger::Add(l, Detail::RealToListStep(r)));
-    }
-};
-template <>
-struct AddRule<XkEnumeration, XkError, XkEnumeration>
-{
-    static XkEnumeration Apply(XkEnumeration l, XkError r)
-    {
-        return int(XkInteger::Add(l, Detail::ErrorToInteger(r)));
-    }
-};
-template <>
-struct AddRule<QString, QString, QString>
-{
-    static QString Apply(const QString& l, const QString& r) { return l + r; }
-};
-template <>
-struct AddRule<QString, XkError, QString>
-{
-    static QString Apply(const QString& l, XkError r) { return l + Detail::ErrorToText(r); }
-};
-template <>
-struct AddRule<XkError, XkInteger, XkInteger>
-{
-    static XkInteger Apply(XkError l, XkInteger r) { return XkInteger::Add(Detail::ErrorToInteger(l), r); }
-};
-template <>
-struct AddRule<XkError, XkReal, XkReal>
-{
-    static XkReal Apply(XkError l, XkReal r) { return Detail::RealSum(Detail::ErrorToReal(l), r); }
-};
-template <>
-struct AddRule<XkError, QString, QString>
-{
-    static QString Apply(XkError l, const QString& r) { return Detail::ErrorToText(l) + r; }
-};
-// Only error with error keeps a code; the left one wins unless it is empty.
-template <>
-struct AddRule<XkError, XkError, XkError>
-{
-    static XkError Apply(XkError l, XkError r) { return int(l) == XkElementCode::Empty ? r : l; }
-};
-
-template <>
-struct SubRule<XkValue, XkValue, XkValue>
-{
-    static XkValue Apply(const XkValue& l, const XkValue& r) { return Sub(l, r); }
-};
-template <>
-struct SubRule<XkInteger, XkInteger, XkInteger>
-{
-    static XkInteger Apply(XkInteger l, XkInteger r) { return XkInteger::Sub(l, r); }
-};
-template <>
-struct SubRule<XkInteger, XkReal, XkReal>
-{
-    static XkReal Apply(XkInteger l, XkReal r) { return Detail::RealDifference(XkReal(l), r); }
-};
-template <>
-struct SubRule<XkInteger, XkError, XkInteger>
-{
-    static XkInteger Apply(XkInteger l, XkError r) { return XkInteger::Sub(l, Detail::ErrorToInteger(r)); }
-};
-template <>
-struct SubRule<XkReal, XkReal, XkReal>
-{
-    static XkReal Apply(XkReal l, XkReal r) { return Detail::RealDifference(l, r); }
-};
-template <>
-struct SubRule<XkReal, XkInteger, XkReal>
-{
-    static XkReal Apply(XkReal l, XkInteger r) { return Detail::RealDifference(l, XkReal(r)); }
-};
-template <>
-struct SubRule<XkReal, XkError, XkReal>
-{
-    static XkReal Apply(XkReal l, XkError r) { return Detail::RealDifference(l, Detail::ErrorToReal(r)); }
 };
 template <>
 struct SubRule<XkMonth, XkTime, XkMonthSpan>
@@ -582,131 +571,25 @@ struct SubRule<XkTime, XkMonthSpan, XkTime>
 {
     static XkReal Apply(XkReal l, XkReal r) { return Detail::TimeMinusMonths(l, r); }
 };
-template <>
-struct SubRule<XkEnumeration, XkInteger, XkEnumeration>
-{
-    static XkEnumeration Apply(XkEnumeration l, XkInteger r) { return int(XkInteger::Sub(l, r)); }
-};
-template <>
-struct SubRule<XkEnumeration, XkReal, XkEnumeration>
-{
-    static XkEnumeration Apply(XkEnumeration l, XkReal r)
-    {
-        return int(XkInteger::Sub(l, Detail::RealToListStep(r)));
-    }
-};
-// Two list positions subtract to the integer distance between them.
-template <>
-struct SubRule<XkEnumeration, XkEnumeration, XkInteger>
-{
-    static XkInteger Apply(XkEnumeration l, XkEnumeration r) { return XkInteger::Sub(l, r); }
-};
-template <>
-struct SubRule<XkEnumeration, XkError, XkEnumeration>
-{
-    static XkEnumeration Apply(XkEnumeration l, XkError r)
-    {
-        return int(XkInteger::Sub(l, Detail::ErrorToInteger(r)));
-    }
-};
-template <>
-struct SubRule<XkError, XkInteger, XkInteger>
-{
-    static XkInteger Apply(XkError l, XkInteger r) { return XkInteger::Sub(Detail::ErrorToInteger(l), r); }
-};
-template <>
-struct SubRule<XkError, XkReal, XkReal>
-{
-    static XkReal Apply(XkError l, XkReal r) { return Detail::RealDifference(Detail::ErrorToReal(l), r); }
-};
-template <>
-struct SubRule<XkError, XkEnumeration, XkInteger>
-{
-    static XkInteger Apply(XkError l, XkEnumeration r) { return XkInteger::Sub(Detail::ErrorToInteger(l), r); }
-};
-template <>
-struct SubRule<XkError, XkError, XkError>
-{
-    static XkError Apply(XkError l, XkError r) { return int(l) == XkElementCode::Empty ? r : l; }
-};
 
-template <class L, class R, class Res>
-struct MulRule;
-
+// Texts join; an error beside a text reads as the empty text or "?".
 template <>
-struct MulRule<XkValue, XkValue, XkValue>
+struct AddRule<QString, QString, QString>
 {
-    static XkValue Apply(const XkValue& l, const XkValue& r) { return Mul(l, r); }
+    static QString Apply(const QString& l, const QString& r) { return l + r; }
 };
 template <>
-struct MulRule<XkReal, XkReal, XkReal>
+struct AddRule<QString, XkError, QString>
 {
-    static XkReal Apply(XkReal l, XkReal r) { return Detail::RealProduct(l, r); }
+    static QString Apply(const QString& l, XkError r) { return l + Detail::ErrorToText(r); }
 };
 template <>
-struct MulRule<XkInteger, XkReal, XkReal>
+struct AddRule<XkError, QString, QString>
 {
-    static XkReal Apply(XkInteger l, XkReal r) { return Detail::RealProduct(XkReal(l), r); }
-};
-template <>
-struct MulRule<XkReal, XkInteger, XkReal>
-{
-    static XkReal Apply(XkReal l, XkInteger r) { return Detail::RealProduct(l, XkReal(r)); }
-};
-template <>
-struct MulRule<XkReal, XkError, XkReal>
-{
-    static XkReal Apply(XkReal l, XkError r) { return Detail::RealProduct(l, Detail::ErrorToReal(r)); }
-};
-template <>
-struct MulRule<XkError, XkReal, XkReal>
-{
-    static XkReal Apply(XkError l, XkReal r) { return Detail::RealProduct(Detail::ErrorToReal(l), r); }
-};
-template <>
-struct MulRule<XkInteger, XkInteger, XkInteger>
-{
-    static XkInteger Apply(XkInteger l, XkInteger r) { return XkInteger::Mul(l, r); }
-};
-template <>
-struct MulRule<XkInteger, XkError, XkInteger>
-{
-    static XkInteger Apply(XkInteger l, XkError r) { return XkInteger::Mul(l, Detail::ErrorToInteger(r)); }
-};
-template <>
-struct MulRule<XkError, XkInteger, XkInteger>
-{
-    static XkInteger Apply(XkError l, XkInteger r) { return XkInteger::Mul(Detail::ErrorToInteger(l), r); }
-};
-template <>
-struct MulRule<XkError, XkError, XkError>
-{
-    static XkError Apply(XkError l, XkError r) { return int(l) == XkElementCode::Empty ? r : l; }
+    static QString Apply(XkError l, const QString& r) { return Detail::ErrorToText(l) + r; }
 };
 
 namespace Detail {
-// An element of a quotient's operand as a real.
-constexpr XkReal AsReal(XkReal x) noexcept
-{
-    return x;
-}
-constexpr XkReal AsReal(XkInteger n) noexcept
-{
-    return XkReal(n);
-}
-constexpr XkReal AsReal(XkError e) noexcept
-{
-    return ErrorToReal(e);
-}
-constexpr XkInteger AsInteger(XkInteger n) noexcept
-{
-    return n;
-}
-constexpr XkInteger AsInteger(XkError e) noexcept
-{
-    return ErrorToInteger(e);
-}
-
 // The zero value of a division as a real, checked against the result type.
 // A non-null handle is the whole result instead: a non-empty error zero
 // value, "#VALUE!" for a zero value of another kind than a number or an
@@ -721,41 +604,38 @@ XkReal DivisorTolerance(const XkUnit& divisorUnit);
 // The kind-triple implementations: the element rule of one triple over the
 // shapes of the two operands, giving a value of the given type.
 
-template <class L, class R, class Res>
-XkValue Add(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
+// One operation of one kind triple: reals with reals through the plain IEEE
+// form first, every other triple element by element by its rule.
+template <class Operation, template <class, class, class> class Rule, class L, class R, class Res>
+XkValue ByRule(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
 {
     using namespace Detail;
     if constexpr (std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal> && std::is_same_v<Res, XkReal>)
         return BinaryReals(
-            left, right, type, [](double l, double r) { return l + r; }, RealSum);
+            left, right, type, [](double l, double r) { return Operation::Plain(l, r); },
+            [](XkReal l, XkReal r) { return Operation::Real(l, r); });
     else
         return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
-        left, right, type,
-        [](const StoredT<L>& l, const StoredT<R>& r) { return AddRule<L, R, Res>::Apply(l, r); });
+            left, right, type,
+            [](const StoredT<L>& l, const StoredT<R>& r) { return Rule<L, R, Res>::Apply(l, r); });
+}
+
+template <class L, class R, class Res>
+XkValue Add(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
+{
+    return ByRule<AddOperation, AddRule, L, R, Res>(left, right, type);
 }
 
 template <class L, class R, class Res>
 XkValue Sub(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
 {
-    using namespace Detail;
-    if constexpr (std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal> && std::is_same_v<Res, XkReal>)
-        return BinaryReals(
-            left, right, type, [](double l, double r) { return l - r; }, RealDifference);
-    else
-        return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
-        left, right, type,
-        [](const StoredT<L>& l, const StoredT<R>& r) { return SubRule<L, R, Res>::Apply(l, r); });
+    return ByRule<SubOperation, SubRule, L, R, Res>(left, right, type);
 }
 
 template <class L, class R, class Res>
 XkValue Mul(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
 {
-    using namespace Detail;
-    if constexpr (std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal> && std::is_same_v<Res, XkReal>)
-        return BinaryReals(
-            left, right, type, [](double l, double r) { return l * r; }, RealProduct);
-    else
-        return Binary<L, R, Res>(left, right, type, [](const L& l, const R& r) { return MulRule<L, R, Res>::Apply(l, r); });
+    return ByRule<MulOperation, MulRule, L, R, Res>(left, right, type);
 }
 
 // The quotient of one kind triple: both elements as reals through the

@@ -7,6 +7,7 @@
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkType.h"
 #include "kernel/units/XkUnit.h"
+#include "kernel/values/XkElementOrder.h"
 #include "kernel/values/XkValueAccess_impl.h"
 #include "kernel/values/XkValueRules_impl.h"
 
@@ -17,110 +18,6 @@ namespace XkValueOrdering {
 namespace {
 
 using namespace XkValueAccess;
-using XkValueRules::RealSortLess;
-
-// ---- Strict orders --------------------------------------------------------------
-// Every comparator below is a strict weak order, so that std::sort never meets
-// an inconsistent one: the element orders of the kinds leave an indefinite real
-// unordered against numbers and compare mixed elements of different kinds not
-// at all, which the sort algorithms do not tolerate.
-
-bool CodeLess(qint32 a, qint32 b)
-{
-    return a < b;
-}
-
-bool ScalarElementLess(const RValue& a, const RValue& b);
-
-// Mixed elements: null (and values holding nothing) first; then by family;
-// within a family scalars before arrays, scalars by their element order and
-// arrays all alike.
-bool MixedLess(const XkValue& a, const XkValue& b)
-{
-    const XkValue x = a.IsNull() ? a : a->SpecificEx();
-    const XkValue y = b.IsNull() ? b : b->SpecificEx();
-    if (x.IsNull() || y.IsNull())
-        return x.IsNull() && !y.IsNull();
-    const XkTypeFamily fx = x->Type().Family();
-    const XkTypeFamily fy = y->Type().Family();
-    if (fx != fy)
-        return fx < fy;
-    const bool arrayX = IsArray(*x);
-    const bool arrayY = IsArray(*y);
-    if (arrayX || arrayY)
-        return !arrayX && arrayY;
-    return ScalarElementLess(*x, *y);
-}
-
-bool ScalarElementLess(const RValue& a, const RValue& b)
-{
-    switch (a.Type().Family()) {
-    case RealFamily:
-        return RealSortLess(a.Real(), b.Real());
-    case IntegerFamily:
-        return CodeLess(a.Integer(), b.Integer());
-    case EnumerationFamily:
-        return CodeLess(a.Enumeration(), b.Enumeration());
-    case LogicalFamily:
-        return CodeLess(a.Logical(), b.Logical());
-    case ErrorFamily:
-        return CodeLess(a.Error(), b.Error());
-    case StringFamily:
-        return QString::compare(a.String(), b.String(), Qt::CaseSensitive) < 0;
-    case MixedFamily:
-        return false;
-    }
-    XK_INVALID_CASE("XkValueOrdering");
-}
-
-template <class T> bool ElementLess(const T& a, const T& b)
-{
-    if constexpr (std::is_same_v<T, XkReal>)
-        return RealSortLess(a, b);
-    else if constexpr (std::is_same_v<T, QString>)
-        return QString::compare(a, b, Qt::CaseSensitive) < 0;
-    else if constexpr (std::is_same_v<T, XkValue>)
-        return MixedLess(a, b);
-    else
-        return CodeLess(a, b);
-}
-
-template <class T> void SortBlock(T* elements, int count)
-{
-    std::sort(elements, elements + count, ElementLess<T>);
-}
-
-template <class T> void SortPositionsOfBlock(QVector<int>& positions, const T* elements, bool ascending)
-{
-    if (ascending)
-        std::sort(positions.begin(), positions.end(),
-            [elements](int a, int b) { return ElementLess<T>(elements[a], elements[b]); });
-    else
-        std::sort(positions.begin(), positions.end(),
-            [elements](int a, int b) { return ElementLess<T>(elements[b], elements[a]); });
-}
-
-// Calls f with the typed block of the value's kind (null when it has none).
-template <class F> decltype(auto) WithBlock(const RValue& value, F&& f)
-{
-    switch (value.Type().Family()) {
-    case ErrorFamily:
-        return f(Block<XkError>(value));
-    case MixedFamily:
-        return f(Block<XkValue>(value));
-    case IntegerFamily:
-        return f(Block<XkInteger>(value));
-    case RealFamily:
-        return f(Block<XkReal>(value));
-    case StringFamily:
-        return f(Block<QString>(value));
-    case LogicalFamily:
-        return f(Block<XkLogical>(value));
-    case EnumerationFamily:
-        return f(Block<XkEnumeration>(value));
-    }
-    XK_INVALID_CASE("XkValueOrdering");
-}
 
 // ---- Extremes -------------------------------------------------------------------
 
@@ -230,6 +127,50 @@ bool MixedEqual(const XkValue& a, const XkValue& b)
     return arrayA ? CmpEq(*a, *b) : ScalarsEqual(*a, *b);
 }
 
+// ---- Predicates --------------------------------------------------------------------
+
+// No infinity and no special value.
+template <class T> bool ElementIsFinite(const T& element)
+{
+    if constexpr (std::is_same_v<T, XkReal>)
+        return !XkReal::IsAbnormal(element);
+    else if constexpr (std::is_same_v<T, XkLogical>)
+        return element.IsBoolean();
+    else if constexpr (std::is_same_v<T, QString>)
+        return true;
+    else if constexpr (std::is_same_v<T, XkValue>)
+        return !element.IsNull() && element->IsFinite();
+    else
+        return XkElementCode::IsFinite(element);
+}
+
+// Neither empty nor indefinite.
+template <class T> bool ElementIsNormal(const T& element)
+{
+    if constexpr (std::is_same_v<T, XkReal>)
+        return !XkReal::IsNaN(element);
+    else if constexpr (std::is_same_v<T, XkLogical>)
+        return element.IsBoolean();
+    else if constexpr (std::is_same_v<T, QString>)
+        return true;
+    else if constexpr (std::is_same_v<T, XkValue>)
+        return !element.IsNull() && element->IsNormal();
+    else
+        return qint32(element) != XkElementCode::Empty && qint32(element) != XkElementCode::Indefinite;
+}
+
+// Whether the array holds at least one element and the predicate holds for
+// every one.
+template <class Predicate> bool AllElements(const RValue& array, Predicate holds)
+{
+    const int count = array.CompactElementCount();
+    return WithBlock(array, [&](const auto* elements) {
+        if (!elements || count == 0)
+            return false;
+        return std::all_of(elements, elements + count, holds);
+    });
+}
+
 // ---- Type change ------------------------------------------------------------------
 
 struct Scaling
@@ -318,8 +259,10 @@ void Sort(RValue& value)
     const int count = value.CompactElementCount();
     WithBlock(value, [&](const auto* elements) {
         using T = std::remove_cv_t<std::remove_pointer_t<decltype(elements)>>;
-        if (elements)
-            SortBlock(const_cast<T*>(elements), count);
+        // The caller holds the only reference, so the block may be written.
+        T* block = const_cast<T*>(elements);
+        if (block)
+            std::sort(block, block + count, XkElementOrder::Less<T>);
     });
 }
 
@@ -331,7 +274,7 @@ QVector<int> SortPositions(const RValue& value, bool ascending)
     std::iota(positions.begin(), positions.end(), 0);
     WithBlock(value, [&](const auto* elements) {
         if (elements)
-            SortPositionsOfBlock(positions, elements, ascending);
+            std::sort(positions.begin(), positions.end(), XkElementOrder::PositionLess(elements, !ascending));
     });
     return positions;
 }
@@ -366,55 +309,12 @@ bool CmpEq(const RValue& array, const RValue& other)
 
 bool IsFinite(const RValue& array)
 {
-    const int count = array.CompactElementCount();
-    return WithBlock(array, [&](const auto* elements) {
-        using T = std::remove_cv_t<std::remove_pointer_t<decltype(elements)>>;
-        if (!elements || count == 0)
-            return false;
-        for (int i = 0; i < count; ++i) {
-            bool finite = true;
-            if constexpr (std::is_same_v<T, XkReal>)
-                finite = !XkReal::IsAbnormal(elements[i]);
-            else if constexpr (std::is_same_v<T, XkLogical>)
-                finite = elements[i].IsBoolean();
-            else if constexpr (std::is_same_v<T, QString>)
-                finite = true;
-            else if constexpr (std::is_same_v<T, XkValue>)
-                finite = !elements[i].IsNull() && elements[i]->IsFinite();
-            else
-                finite = XkElementCode::IsFinite(elements[i]);
-            if (!finite)
-                return false;
-        }
-        return true;
-    });
+    return AllElements(array, [](const auto& element) { return ElementIsFinite(element); });
 }
 
 bool IsNormal(const RValue& array)
 {
-    const int count = array.CompactElementCount();
-    return WithBlock(array, [&](const auto* elements) {
-        using T = std::remove_cv_t<std::remove_pointer_t<decltype(elements)>>;
-        if (!elements || count == 0)
-            return false;
-        for (int i = 0; i < count; ++i) {
-            bool normal = true;
-            if constexpr (std::is_same_v<T, XkReal>)
-                normal = !XkReal::IsNaN(elements[i]);
-            else if constexpr (std::is_same_v<T, XkLogical>)
-                normal = elements[i].IsBoolean();
-            else if constexpr (std::is_same_v<T, QString>)
-                normal = true;
-            else if constexpr (std::is_same_v<T, XkValue>)
-                normal = !elements[i].IsNull() && elements[i]->IsNormal();
-            else
-                normal
-                    = qint32(elements[i]) != XkElementCode::Empty && qint32(elements[i]) != XkElementCode::Indefinite;
-            if (!normal)
-                return false;
-        }
-        return true;
-    });
+    return AllElements(array, [](const auto& element) { return ElementIsNormal(element); });
 }
 
 XkValue ChangeType(const RValue& array, const XkType& type)

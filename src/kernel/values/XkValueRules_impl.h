@@ -1,7 +1,7 @@
 // Element rules shared by the comparison, logic, extreme, stock and
 // time-series operations on values: errors read as other kinds, the six
 // three-valued relations by index, logic on normalised codes, the scaled
-// product of flows, the choice of extremes and the strict orders of sorting.
+// product of flows and the choice of extremes.
 // Everything here runs once per element: inline, no allocation, no throw.
 #pragma once
 
@@ -272,27 +272,6 @@ constexpr XkLogical LogicalPick(int a, int b, bool larger) noexcept
     if (larger)
         return a >= b ? a : b;
     return a <= b ? a : b;
-}
-
-// ---- Strict orders for sorting -------------------------------------------
-// Ascending reals: the empty class first, then the numbers (minus infinity
-// lowest, plus infinity highest, both zeros alike), then every other NaN.
-// Each class is one equivalence class, so the order is a strict weak order
-// that std::sort may rely on.
-
-constexpr int RealRank(double x) noexcept
-{
-    if (XkReal::IsEmptyCoded(x))
-        return 0;
-    return XkReal::IsNaN(x) ? 2 : 1;
-}
-constexpr bool RealSortLess(double a, double b) noexcept
-{
-    const int rankA = RealRank(a);
-    const int rankB = RealRank(b);
-    if (rankA != rankB)
-        return rankA < rankB;
-    return rankA == 1 && a < b;
 }
 
 } // namespace XkValueRules

@@ -69,28 +69,6 @@ template <class T> T* NewArray(const XkType& type, const RValue& value, XkValue&
     return Block<T>(*result);
 }
 
-// Calls f with the typed block of the value's kind.
-template <class F> XkValue WithBlock(const RValue& value, F&& f)
-{
-    switch (value.Type().Family()) {
-    case ErrorFamily:
-        return f(Block<XkError>(value));
-    case MixedFamily:
-        return f(Block<XkValue>(value));
-    case IntegerFamily:
-        return f(Block<XkInteger>(value));
-    case RealFamily:
-        return f(Block<XkReal>(value));
-    case StringFamily:
-        return f(Block<QString>(value));
-    case LogicalFamily:
-        return f(Block<XkLogical>(value));
-    case EnumerationFamily:
-        return f(Block<XkEnumeration>(value));
-    }
-    XK_INVALID_CASE("XkValueTimeSeries");
-}
-
 // Position p of the result takes the element at position p + shift, for the
 // positions 0 to count - 1 - shift of every block.
 XkValue Shifted(const RValue& value, int d, int n, int shift)

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace {
 // The indefinite mixed value holds the very indefinite value of the error
@@ -104,6 +106,50 @@ TEST(XkMixedTypeValues, CompatibleNormalAcceptsEveryType)
     EXPECT_TRUE(mixed.First().IsNull());
     EXPECT_TRUE(XkReal::IsIndefiniteCoded(mixed.RealOrdinalEx(XkIntegerType::One(), 0, 0)));
     EXPECT_TRUE((mixed | mixed).IsNull());
+}
+
+// ---- Sorting ------------------------------------------------------------------------
+
+TEST(XkMixedTypeSort, NullFirstThenByKindThenByElement)
+{
+    const XkMixedType& mixed = *XkMixedType::NativeBase();
+    const XkRealType& reals = *XkRealType::NativeBase();
+    const XkValue one = XkIntegerType::One();
+    const XkValue wrappedHalf = mixed.CreateValueFromReal(0.5);
+    const XkValue two = reals.CreateValueFromReal(2);
+    const XkValue indefinite = reals.CreateValueFromReal(XkReal::Indefinite);
+    const XkValue divZero = XkErrorType::DivZeroValue();
+    const XkValue text = XkStringType::NativeBase()->CreateValue(QStringLiteral("a"));
+    const XkValue elements[] = { indefinite, one, XkValue(), text, two, XkEmptyMixedValue(), wrappedHalf, divZero };
+    QVector<int> positions { 0, 1, 2, 3, 4, 5, 6, 7 };
+    mixed.SortPositions(positions, elements, false);
+    // Null and the mixed value holding nothing, then error, integer, real
+    // (the wrapped one by the real it holds, indefinite last) and text.
+    EXPECT_EQ(positions, (QVector<int> { 2, 5, 7, 1, 6, 4, 0, 3 }));
+    mixed.SortPositions(positions, elements, true);
+    EXPECT_EQ(positions, (QVector<int> { 3, 0, 4, 6, 1, 7, 2, 5 }));
+}
+
+// Nulls, values of every kind and indefinite reals among each other: the
+// sort must still see a strict weak order, or it may run past the block.
+TEST(XkMixedTypeSort, ManyElementsOfEveryKindSortAndKeepEveryElement)
+{
+    const XkMixedType& mixed = *XkMixedType::NativeBase();
+    const XkRealType& reals = *XkRealType::NativeBase();
+    std::vector<XkValue> pool { XkValue(), XkEmptyMixedValue(), XkMixedType::IndefiniteValue(),
+        XkIntegerType::One(), XkIntegerType::PlusInfinityValue(), XkLogicalType::SharedValue(1),
+        XkErrorType::DivZeroValue(), XkStringType::NativeBase()->CreateValue(QStringLiteral("b")),
+        reals.CreateValueFromReal(XkReal::Indefinite), reals.CreateValueFromReal(XkReal::Empty), reals.CreateValueFromReal(XkReal::PlusInfinity),
+        mixed.CreateValueFromReal(XkReal(std::bit_cast<double>(0xFFF8000000004321ull))) };
+    for (int i = -10; i <= 10; ++i) {
+        pool.push_back(reals.CreateValueFromReal(i));
+        pool.push_back(mixed.CreateValueFromReal(i + 0.5));
+    }
+    std::mt19937 random(5);
+    std::vector<XkValue> elements;
+    for (int i = 0; i < 3000; ++i)
+        elements.push_back(pool[random() % pool.size()]);
+    EXPECT_TRUE(SortsInElementOrder(mixed, elements, [](const XkValue& v) { return quintptr(v.Get()); }));
 }
 
 TEST(XkMixedTypeText, EachValueIsWrittenByItsOwnType)

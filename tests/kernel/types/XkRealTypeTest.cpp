@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -327,6 +328,63 @@ TEST(XkRealTypeAlgebra, EqualityAndOrder)
     EXPECT_TRUE(*Points(0, 1, 3) < *Points(1, 1, 3));
     EXPECT_FALSE(*Points(1, 1, 3) < *Points(0, 1, 3));
     EXPECT_TRUE(Grid(0, 10, 1)->HasSameElements(*Points(0, 1, 11)));
+}
+
+// ---- Sorting ------------------------------------------------------------------------
+
+std::vector<double> SortedByType(std::vector<XkReal> reals)
+{
+    XkRealType::NativeBase()->Sort(reals.data(), unsigned(reals.size()));
+    return std::vector<double>(reals.begin(), reals.end());
+}
+
+TEST(XkRealTypeSort, EmptyFirstThenNumbersThenIndefinite)
+{
+    const double empty = XkReal::NativeEmpty;
+    const auto bits = [](const std::vector<double>& reals) {
+        std::vector<quint64> result;
+        for (const double x : reals)
+            result.push_back(XkReal::BitsOf(x));
+        return result;
+    };
+    EXPECT_EQ(bits(SortedByType({ 3, XkReal::Empty, XkReal::MinusInfinity, 1, XkReal::PlusInfinity })),
+        bits({ empty, XkReal::NativeMinusInfinity, 1, 3, XkReal::NativePlusInfinity }));
+    EXPECT_EQ(bits(SortedByType({ 2, XkReal::Indefinite, XkReal::PlusInfinity, XkReal::Empty, 1 })),
+        bits({ empty, 1, 2, XkReal::NativePlusInfinity, XkReal::NativeIndefinite }));
+
+    const XkReal reals[] = { 2, XkReal::Indefinite, XkReal::Empty, 1 };
+    QVector<int> positions { 0, 1, 2, 3 };
+    XkRealType::NativeBase()->SortPositions(positions, reals, false);
+    EXPECT_EQ(positions, (QVector<int> { 2, 3, 0, 1 }));
+    XkRealType::NativeBase()->SortPositions(positions, reals, true);
+    EXPECT_EQ(positions, (QVector<int> { 1, 0, 3, 2 }));
+}
+
+// NaN payloads of both classes among many numbers: the sort must still see a
+// strict weak order, or it may run past the block.
+TEST(XkRealTypeSort, ManyRealsWithNaNPayloadsSortAndKeepEveryElement)
+{
+    const quint64 specials[] = {
+        0x7FF8000000000000ull, // empty
+        0x7FF8000100000000ull, // default
+        0x7FF81234ABCD0000ull, // another empty-class payload
+        0xFFF8000000000000ull, // indefinite
+        0xFFF8000000004321ull, // another negative quiet NaN
+        0x7FF0000000000001ull, // signalling NaN
+        0x7FF0000000000000ull, // plus infinity
+        0xFFF0000000000000ull, // minus infinity
+        0x8000000000000000ull, // minus zero
+    };
+    std::mt19937 random(11);
+    std::vector<XkReal> reals;
+    for (int i = 0; i < 4000; ++i) {
+        const unsigned pick = random() % 20;
+        reals.push_back(pick < std::size(specials) ? XkReal(std::bit_cast<double>(specials[pick]))
+                                                   : XkReal(double(int(random() % 200) - 100) / 4));
+    }
+    EXPECT_TRUE(SortsInElementOrder(*XkRealType::NativeBase(), reals, [](XkReal x) { return x.Bits(); }));
+    // A subset sorts as its superset does.
+    EXPECT_TRUE(SortsInElementOrder(*Grid(0, 10, 1)->CreateSubset(), reals, [](XkReal x) { return x.Bits(); }));
 }
 
 TEST(XkRealTypeConversion, ValuesConvertByUnit)

@@ -1,6 +1,6 @@
 // Test fakes for the type tests: a named object and model to write texts
-// for, and a small countable type over a vector of reals that records which
-// elements it is asked to contain.
+// for, a small countable type over a vector of reals that records which
+// elements it is asked to contain, and a check of a type's sorting.
 #pragma once
 
 #include "kernel/model/XkModel.h"
@@ -8,10 +8,17 @@
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkType.h"
 #include "kernel/units/XkUnit.h"
+#include "kernel/values/XkElementOrder.h"
 #include "kernel/values/XkScalarValue.h"
 
 #include <QString>
 #include <QVector>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 class FakeNamedObject : public XkNamedObject
 {
@@ -187,3 +194,46 @@ private:
     QVector<double> m_Elements;
     Options m_Options;
 };
+
+// Whether the type sorts the elements into the sorting order of their kind
+// and keeps every one of them (compared by key), and orders positions of
+// them ascending and descending, stably.
+template <class T, class Key>
+testing::AssertionResult SortsInElementOrder(const XkType& type, const std::vector<T>& elements, Key key)
+{
+    const auto less = [](const T& a, const T& b) { return XkElementOrder::Less<T>(a, b); };
+    std::vector<T> sorted = elements;
+    type.Sort(sorted.data(), unsigned(sorted.size()));
+    if (!std::is_sorted(sorted.begin(), sorted.end(), less))
+        return testing::AssertionFailure() << "Sort leaves elements out of order";
+    const auto keys = [&key](const std::vector<T>& block) {
+        std::vector<decltype(key(block.front()))> result;
+        for (const T& element : block)
+            result.push_back(key(element));
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    if (keys(sorted) != keys(elements))
+        return testing::AssertionFailure() << "Sort loses or repeats elements";
+
+    QVector<int> all(int(elements.size()));
+    std::iota(all.begin(), all.end(), 0);
+    for (const bool descending : { false, true }) {
+        QVector<int> positions = all;
+        type.SortPositions(positions, elements.data(), descending);
+        QVector<int> seen = positions;
+        std::sort(seen.begin(), seen.end());
+        if (seen != all)
+            return testing::AssertionFailure() << "SortPositions loses or repeats positions";
+        for (int i = 1; i < positions.size(); ++i) {
+            const T& previous = elements[std::size_t(positions[i - 1])];
+            const T& current = elements[std::size_t(positions[i])];
+            const bool outOfOrder = descending ? less(previous, current) : less(current, previous);
+            const bool tie = !less(previous, current) && !less(current, previous);
+            if (outOfOrder || (tie && positions[i - 1] > positions[i]))
+                return testing::AssertionFailure()
+                    << "SortPositions (" << (descending ? "descending" : "ascending") << ") out of order at " << i;
+        }
+    }
+    return testing::AssertionSuccess();
+}
