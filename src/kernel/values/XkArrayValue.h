@@ -20,6 +20,17 @@ class XkNumberTemplate;
 class XkUnitSet;
 class XkValueElements;
 
+// Selects the constructors of XkElementVector and XkArrayValue that leave the
+// elements unwritten, for the kinds that need no construction (texts and
+// mixed elements are still constructed, as empty). The creator promises to
+// write every element before any is read, copied or the value handed on:
+// operations whose loop writes the whole block save the empty fill that it
+// would overwrite.
+struct XkUnfilledElements
+{
+    explicit XkUnfilledElements() = default;
+};
+
 // ---------------------------------------------------------------------------
 // The owned element block of an array: count initialised elements of kind T
 // in one contiguous allocation. Not shared: the array around it is.
@@ -30,6 +41,9 @@ class XkElementVector
 public:
     // count copies of the fill element.
     XkElementVector(unsigned count, const T& fill);
+    // count elements, none written yet; elements that need construction
+    // (texts, mixed elements) are default-constructed, which is their empty.
+    XkElementVector(unsigned count, XkUnfilledElements);
     XkElementVector(const XkElementVector& other);
     XkElementVector& operator=(const XkElementVector&) = delete;
     ~XkElementVector();
@@ -154,9 +168,10 @@ struct XkArrayKind<XkValue>
 
 // An array of kind T over a dimension list of at least one dimension. Its
 // block holds CompactElementCount() elements of the list, all empty at
-// first, in the list's storage order; the count never changes. Changed only
-// by the holder of its only reference. Positions and block addresses are
-// checked only by the operations whose names end in Ex.
+// first (unless created unfilled), in the list's storage order; the count
+// never changes. Changed only by the holder of its only reference. Positions
+// and block addresses are checked only by the operations whose names end in
+// Ex.
 template <class T>
 class XkArrayValue final : public XkTypedValue<T>
 {
@@ -170,6 +185,10 @@ public:
     // Fails with XkSystemException when the list reports more elements
     // than 32 bits count.
     XkArrayValue(const XkType& type, const XkDimensions& dimensions);
+    // The same array with no element written yet (see XkUnfilledElements):
+    // only for an array that the creator fills in full before anyone reads
+    // it. The type must be one whose own arrays are of kind T.
+    XkArrayValue(const XkType& type, const XkDimensions& dimensions, XkUnfilledElements unfilled);
     XkArrayValue(const XkArrayValue& other);
     ~XkArrayValue() override;
 

@@ -38,6 +38,23 @@ XkElementVector<T>::XkElementVector(unsigned count, const T& fill) : m_Count(cou
 }
 
 template <class T>
+XkElementVector<T>::XkElementVector(unsigned count, XkUnfilledElements) : m_Count(count)
+{
+    if (count == 0)
+        return;
+    std::allocator<T> allocator;
+    m_Data = allocator.allocate(count);
+    if constexpr (!std::is_trivially_copyable_v<T> || !std::is_trivially_destructible_v<T>) {
+        try {
+            std::uninitialized_value_construct_n(m_Data, count);
+        } catch (...) {
+            allocator.deallocate(m_Data, count);
+            throw;
+        }
+    }
+}
+
+template <class T>
 XkElementVector<T>::XkElementVector(const XkElementVector& other) : m_Count(other.m_Count)
 {
     if (m_Count == 0)
@@ -107,6 +124,12 @@ unsigned XkArrayValue<T>::CheckedCount(const XkDimensions& dimensions)
 template <class T>
 XkArrayValue<T>::XkArrayValue(const XkType& type, const XkDimensions& dimensions)
     : XkTypedValue<T>(type), m_Dimensions(dimensions), m_Elements(CheckedCount(dimensions), Kind::Empty())
+{
+}
+
+template <class T>
+XkArrayValue<T>::XkArrayValue(const XkType& type, const XkDimensions& dimensions, XkUnfilledElements unfilled)
+    : XkTypedValue<T>(type), m_Dimensions(dimensions), m_Elements(CheckedCount(dimensions), unfilled)
 {
 }
 

@@ -12,7 +12,9 @@
 #include "kernel/types/XkType.h"
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnit.h"
+#include "kernel/values/XkArrayValue.h"
 #include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkElementTraits.h"
 #include "kernel/values/XkScalarValue.h"
 #include "kernel/values/XkValue.h"
 #include "kernel/values/XkValueArithmetic.h"
@@ -78,6 +80,27 @@ XkValue NewScalar(const XkType& type, const T& element)
         return type.CreateValue(element);
     else
         return XkValue(new XkScalarValue<T>(type, element));
+}
+
+// The kinds whose elements need no construction.
+template <class T>
+constexpr bool c_NeedsNoConstruction = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+static_assert(c_NeedsNoConstruction<XkReal> && c_NeedsNoConstruction<XkInteger> && c_NeedsNoConstruction<XkLogical>
+                  && c_NeedsNoConstruction<XkEnumeration> && c_NeedsNoConstruction<XkError>,
+              "the number, logical, list and error results are created unfilled");
+
+// The result array of an operation whose loop then writes every compact
+// element. A result kind that needs no construction, asked of a type whose
+// own arrays are of that kind, gets its block unfilled: the empty fill would
+// only be overwritten. Everything else is created by the type as usual.
+template <class Res>
+XkValue NewResultArray(const XkType& type, const XkDimensions& dimensions)
+{
+    if constexpr (c_NeedsNoConstruction<Res>) {
+        if (!dimensions.IsEmpty() && type.Family() == XkElementTraits<Res>::c_Family)
+            return XkValue(new XkArrayValue<Res>(type, dimensions, XkUnfilledElements()));
+    }
+    return type.CreateValue(dimensions);
 }
 
 // ---------------------------------------------------------------------------
@@ -332,7 +355,7 @@ XkValue Binary(const RValue& left, const RValue& right, const XkType& type, Op o
         if (!failure.IsNull())
             return failure;
     }
-    XkValue result = type.CreateValue((leftArray ? left : right).Dimensions());
+    XkValue result = NewResultArray<Res>(type, (leftArray ? left : right).Dimensions());
     Res* out = Block<Res>(*result);
     if (!out)
         return XkErrorType::TypeErrorValue();
@@ -373,7 +396,7 @@ XkValue BinaryReals(const RValue& left, const RValue& right, const XkType& type,
         if (!failure.IsNull())
             return failure;
     }
-    XkValue result = type.CreateValue((leftArray ? left : right).Dimensions());
+    XkValue result = NewResultArray<XkReal>(type, (leftArray ? left : right).Dimensions());
     XkReal* out = Block<XkReal>(*result);
     if (!out)
         return XkErrorType::TypeErrorValue();

@@ -240,6 +240,50 @@ TEST_F(XkValueAddition, ArraysMustShareTheirElements)
     EXPECT_EQ(XkErrorCodeOf(Add(a, XkRealArray(XkUnit::DefaultUnit(), {1.0, 2.0}))), int(XkError::DimError));
 }
 
+// A result array is created with its elements unwritten and filled by the
+// element loop: every element of a large one must come out of the rule, the
+// special ones (decided in a second pass) and the last one included.
+TEST_F(XkValueAddition, LargeArraysAreComputedAtEveryElement)
+{
+    constexpr int count = 100003;
+    const double empty = XkReal::NativeEmpty;
+    const double indefinite = XkReal::NativeIndefinite;
+    QVector<XkReal> reals(count);
+    QVector<XkReal> others(count);
+    QVector<XkInteger> integers(count);
+    for (int i = 0; i < count; ++i) {
+        reals[i] = 0.5 * i;
+        others[i] = 3.0 - i;
+        integers[i] = i;
+    }
+    reals[0] = empty;
+    others[count / 2] = indefinite;
+    others[count - 1] = empty;
+    const XkValue left = XkRealArray(XkUnit::DefaultUnit(), reals);
+    const XkValue right = XkRealArray(XkUnit::DefaultUnit(), others);
+    const XkValue sum = Add(left, right);
+    const XkValue scaled = Mul(left, XkPlainReal(4.0));
+    const XkValue reversed = Sub(XkPlainReal(1.0), right);
+    const XkValue whole = XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(count), integers);
+    const XkValue doubled = Add(whole, whole);
+    ASSERT_EQ(sum->CompactElementCount(), count);
+    ASSERT_EQ(doubled->CompactElementCount(), count);
+    for (int i = 0; i < count; ++i) {
+        const XkReal l = reals[i];
+        const XkReal r = others[i];
+        ASSERT_EQ(XkElementAt<XkReal>(sum, i).Bits(), XkValueArithmetic::Detail::RealSum(l, r).Bits()) << i;
+        ASSERT_EQ(XkElementAt<XkReal>(scaled, i).Bits(), XkValueArithmetic::Detail::RealProduct(l, 4.0).Bits())
+            << i;
+        ASSERT_EQ(XkElementAt<XkReal>(reversed, i).Bits(),
+                  XkValueArithmetic::Detail::RealDifference(1.0, r).Bits())
+            << i;
+        ASSERT_EQ(int(XkElementAt<XkInteger>(doubled, i)), 2 * i) << i;
+    }
+    EXPECT_EQ(XkElementAt<XkReal>(sum, 0), 3.0) << "empty + 3";
+    EXPECT_EQ(XkElementAt<XkReal>(sum, count / 2).Bits(), c_IndefiniteBits);
+    EXPECT_EQ(XkElementAt<XkReal>(sum, count - 1), 0.5 * (count - 1)) << "a number + empty";
+}
+
 TEST_F(XkValueAddition, ListPositionsMoveByWholeSteps)
 {
     const XkConstPtr<FakeList> list(new FakeList(4));
