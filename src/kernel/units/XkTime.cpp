@@ -756,6 +756,23 @@ XkMonth XkMonth::Add(const XkTimeSpan& span) const
     return XkMonth(XkTime(time));
 }
 
+XkMonth XkMonth::Sub(const XkTimeSpan& span) const
+{
+    return XkMonth(XkTime(*this).Sub(span));
+}
+
+XkMonth XkMonth::Add(const XkMonthSpan& span) const
+{
+    XkReal months = m_Value;
+    months += XkReal(span.Value());
+    return XkMonth(double(months));
+}
+
+XkMonth XkMonth::Sub(const XkMonthSpan& span) const
+{
+    return XkMonth(Difference(m_Value, span.Value()));
+}
+
 const XkMonth& XkMonth::Min(const XkMonth& a, const XkMonth& b)
 {
     return MinOf(a, b);

@@ -175,7 +175,13 @@ public:
     XkMonth Round(const XkMonthSpan& span) const;
     XkMonthSpan Frac(const XkMonthSpan& span, const XkMonth& other) const;
     XkMonthSpan Sub(const XkMonth& other) const;
+    // Spans in seconds move the month's point in time, so that a month
+    // position lands where the same span takes the time; spans in months
+    // move the position itself. An empty operand is neutral.
     XkMonth Add(const XkTimeSpan& span) const;
+    XkMonth Sub(const XkTimeSpan& span) const;
+    XkMonth Add(const XkMonthSpan& span) const;
+    XkMonth Sub(const XkMonthSpan& span) const;
 
     static const XkMonth& Min(const XkMonth& a, const XkMonth& b);
     static const XkMonth& Max(const XkMonth& a, const XkMonth& b);

@@ -230,7 +230,7 @@ int RDimensions::OffsetKeys(const XkValueElements& keys) const
         const XkDimension& dimension = At(i);
         const XkValueElement& key = XkKeyTuple::At(keys, i);
         if (dimension.IsSparse()) {
-            XkKeyTuple::Put(sparseKeys, sparseIndex++, key);
+            sparseKeys.Set(unsigned(sparseIndex++), key);
             continue;
         }
         const int ordinal = dimension.Type().Ordinal(key);
@@ -312,8 +312,13 @@ void RDimensions::ValueIndexToSubscripts(int position, QVector<int>& subscripts)
 
 void RDimensions::KeysToSparseKeys(const XkValueElements& keys, XkValueElements& sparseKeys) const
 {
-    for (int position : m_SparsePositions)
-        XkKeyTuple::Append(sparseKeys, XkKeyTuple::At(keys, position));
+    const int start = XkKeyTuple::Length(sparseKeys);
+    XkValueElements extended = XkKeyTuple::Sized(start + SparseDimensionCount());
+    for (int k = 0; k < start; ++k)
+        extended.Set(unsigned(k), XkKeyTuple::At(sparseKeys, k));
+    for (int k = 0; k < SparseDimensionCount(); ++k)
+        extended.Set(unsigned(start + k), XkKeyTuple::At(keys, m_SparsePositions.at(k)));
+    sparseKeys = extended;
 }
 
 bool RDimensions::IsEmptyKeys(const XkValueElements& keys) const
@@ -322,7 +327,7 @@ bool RDimensions::IsEmptyKeys(const XkValueElements& keys) const
         return false;
     XkValueElements sparseKeys = XkKeyTuple::Sized(SparseDimensionCount());
     for (int k = 0; k < SparseDimensionCount(); ++k)
-        XkKeyTuple::Put(sparseKeys, k, XkKeyTuple::At(keys, m_SparsePositions.at(k)));
+        sparseKeys.Set(unsigned(k), XkKeyTuple::At(keys, m_SparsePositions.at(k)));
     return IsEmptySparseKeys(sparseKeys);
 }
 
@@ -364,7 +369,7 @@ private:
         }
         const XkDimension& dimension = m_List.At(d);
         if (dimension.IsSparse()) {
-            XkKeyTuple::Put(m_Keys, d, XkKeyTuple::At(*m_Tuple, m_List.DimIdxToSparse(d)));
+            m_Keys.Set(unsigned(d), XkKeyTuple::At(*m_Tuple, m_List.DimIdxToSparse(d)));
             Walk(d + 1, position);
             return;
         }

@@ -74,7 +74,7 @@ XkValueElements WithComponent(const XkValueElements& tuple, int k, const XkType&
 
 void XkKeyTuple::Put(XkValueElements& tuple, int i, const XkValueElement& key)
 {
-    tuple.Set(unsigned(i), key.IsNull() ? XkValue() : KeyScalar(key));
+    tuple.Set(unsigned(i), key);
 }
 
 void XkKeyTuple::Append(XkValueElements& tuple, const XkValueElement& key)

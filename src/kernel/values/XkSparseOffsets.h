@@ -16,8 +16,8 @@
 class XkType;
 
 // Positions of a key tuple, as the sparse bookkeeping reads and builds them.
-// A tuple takes its keys from scalar values, so a key element goes in as a
-// scalar of its own kind.
+// A key put at a position is shared as it is; an appended key goes in as a
+// scalar of its own kind, the only form a tuple appends.
 namespace XkKeyTuple {
 inline int Length(const XkValueElements& tuple)
 {

@@ -814,24 +814,14 @@ QList<XkValue> XkValue::RValue::ValuesOutsideDomain() const
 
 bool XkValue::RValue::IsStaged() const
 {
-    for (int i = 0, n = DimensionCount(); i < n; ++i) {
-        if ((Dimension(i)->Type().TypeCategory() & 2) != 0)
-            return true;
-    }
-    return false;
+    return Dimensions()->IsStaged();
 }
 
+// The dimension lists decide, so that sparse dimensions compare their used
+// keys rather than their (often mixed) types.
 bool XkValue::RValue::SameStructure(const RValue& other) const
 {
-    if (!Type().Compatible(other.Type()) || DimensionCount() != other.DimensionCount())
-        return false;
-    for (int i = 0, n = DimensionCount(); i < n; ++i) {
-        const XkDimension& mine = *Dimension(i);
-        const XkDimension& theirs = *other.Dimension(i);
-        if (mine.IsSparse() != theirs.IsSparse() || !mine.Type().HasSameElements(theirs.Type()))
-            return false;
-    }
-    return true;
+    return Type().Compatible(other.Type()) && Dimensions()->HasSameElements(*other.Dimensions());
 }
 
 bool XkValue::RValue::AssignIfSameStructure(const RValue& other)
@@ -860,7 +850,8 @@ XkValue MatchKey(const XkValue::RValue& value, const XkValue& key, Lookup lookup
     const XkDimension* dimension = value.Dimension(0);
     if (!dimension)
         return {};
-    const XkType& keys = dimension->Type();
+    // A sparse dimension stores elements for its used keys only.
+    const XkType& keys = dimension->UsedKeysAsType();
     const void* elements = value.AddressCompact();
     const int count = keys.Cardinality();
     int position = -1;

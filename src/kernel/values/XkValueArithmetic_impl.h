@@ -257,26 +257,6 @@ inline XkReal RealIntegerQuotient(XkReal a, XkReal b) noexcept
     return q >= 0 ? std::floor(q + nudge) : std::ceil(q - nudge);
 }
 
-// A month position moved by a span in seconds, and back.
-inline XkReal MonthPlusSeconds(XkReal month, XkReal seconds) noexcept
-{
-    return XkMonth(month).Add(XkTimeSpan(seconds)).Value();
-}
-inline XkReal MonthMinusSeconds(XkReal month, XkReal seconds) noexcept
-{
-    return XkMonth(XkTime(XkMonth(month)).Sub(XkTimeSpan(seconds))).Value();
-}
-// A time moved by a span in months: through its month position, so that it
-// keeps its place as a fraction of its month.
-inline XkReal TimePlusMonths(XkReal time, XkReal months) noexcept
-{
-    return XkTime(XkMonth(RealSum(XkMonth(XkTime(time)).Value(), months))).Value();
-}
-inline XkReal TimeMinusMonths(XkReal time, XkReal months) noexcept
-{
-    return XkTime(XkMonth(RealDifference(XkMonth(XkTime(time)).Value(), months))).Value();
-}
-
 // ---------------------------------------------------------------------------
 // Units and result types.
 
@@ -446,7 +426,7 @@ XkValue Unary(const RValue& operand, const XkType& type, Op op)
         return XkErrorType::TypeErrorValue();
     if (!IsArray(operand))
         return NewScalar<Res>(type, Res(op(*a)));
-    XkValue result = type.CreateValue(operand.Dimensions());
+    XkValue result = NewResultArray<Res>(type, operand.Dimensions());
     Res* out = Block<Res>(*result);
     if (!out)
         return XkErrorType::TypeErrorValue();
@@ -557,16 +537,18 @@ struct MulRule<XkValue, XkValue, XkValue>
 };
 
 // Calendar triples: a position moved by a span of the other calendar, and
-// the span between positions of the two calendars.
+// the span between positions of the two calendars. A time moves by months
+// through its month position, so that it keeps its place as a fraction of
+// its month.
 template <>
 struct AddRule<XkMonth, XkTimeSpan, XkMonth>
 {
-    static XkReal Apply(XkReal l, XkReal r) { return Detail::MonthPlusSeconds(l, r); }
+    static XkReal Apply(XkReal l, XkReal r) { return XkMonth(l).Add(XkTimeSpan(r)).Value(); }
 };
 template <>
 struct AddRule<XkTime, XkMonthSpan, XkTime>
 {
-    static XkReal Apply(XkReal l, XkReal r) { return Detail::TimePlusMonths(l, r); }
+    static XkReal Apply(XkReal l, XkReal r) { return XkTime(XkMonth(XkTime(l)).Add(XkMonthSpan(r))).Value(); }
 };
 template <>
 struct SubRule<XkMonth, XkTime, XkMonthSpan>
@@ -587,12 +569,12 @@ struct SubRule<XkTime, XkMonth, XkTimeSpan>
 template <>
 struct SubRule<XkMonth, XkTimeSpan, XkMonth>
 {
-    static XkReal Apply(XkReal l, XkReal r) { return Detail::MonthMinusSeconds(l, r); }
+    static XkReal Apply(XkReal l, XkReal r) { return XkMonth(l).Sub(XkTimeSpan(r)).Value(); }
 };
 template <>
 struct SubRule<XkTime, XkMonthSpan, XkTime>
 {
-    static XkReal Apply(XkReal l, XkReal r) { return Detail::TimeMinusMonths(l, r); }
+    static XkReal Apply(XkReal l, XkReal r) { return XkTime(XkMonth(XkTime(l)).Sub(XkMonthSpan(r))).Value(); }
 };
 
 // Texts join; an error beside a text reads as the empty text or "?".

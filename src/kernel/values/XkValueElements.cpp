@@ -33,6 +33,11 @@ void XkValueElements::Set(unsigned int index, const QString& text)
     m_Elements[qsizetype(index)] = XkValueElement(new XkElement<QString>(text));
 }
 
+void XkValueElements::Set(unsigned int index, const XkValueElement& element)
+{
+    m_Elements[qsizetype(index)] = element;
+}
+
 void XkValueElements::Append(const XkValue& value)
 {
     m_Elements.append(value->ValueElement());

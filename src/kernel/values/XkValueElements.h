@@ -38,6 +38,9 @@ public:
     void Set(unsigned int index, const XkValue& value);
     // Position i becomes a new text element.
     void Set(unsigned int index, const QString& text);
+    // Position i shares the element itself (a null element clears it): keys
+    // taken from other tuples or from used-key sets go in without a value.
+    void Set(unsigned int index, const XkValueElement& element);
     // Appends the (non-null) scalar value's element.
     void Append(const XkValue& value);
 

@@ -244,6 +244,37 @@ TEST(CalendarTime, DifferencesTreatEmptyAsNeutral)
     EXPECT_DOUBLE_EQ(double(XkMonth(0).Add(XkTimeSpan(15.5 * c_Day))), 0.5);
 }
 
+// Seconds move a month position through its point in time, so one day back
+// from February 1 is the start of January 31, not a fixed part of a month.
+TEST(CalendarTime, MonthsMoveBySecondsThroughTheirTime)
+{
+    EXPECT_DOUBLE_EQ(double(XkMonth(0.5).Sub(XkTimeSpan(15.5 * c_Day))), 0);
+    EXPECT_DOUBLE_EQ(double(XkMonth(1).Sub(XkTimeSpan(c_Day))), 30.0 / 31);
+    EXPECT_DOUBLE_EQ(double(XkMonth(2).Sub(XkTimeSpan(c_Day))), 1 + 28.0 / 29);
+    EXPECT_DOUBLE_EQ(double(XkMonth(0.5).Sub(XkTimeSpan(XkReal::NativeEmpty))), 0.5);
+    // An empty month is the origin's time: ten days before it is 1999-12-22.
+    EXPECT_DOUBLE_EQ(double(XkMonth(XkReal::NativeEmpty).Sub(XkTimeSpan(10 * c_Day))), -10.0 / 31);
+    EXPECT_TRUE(IsIndefinite(XkMonth(XkReal::NativeIndefinite).Sub(XkTimeSpan(c_Day))));
+}
+
+TEST(CalendarTime, MonthsMoveByMonthSpansWithEmptyNeutral)
+{
+    const double empty = XkReal::NativeEmpty;
+    const double indefinite = XkReal::NativeIndefinite;
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(double(XkMonth(1.5).Add(XkMonthSpan(12))), 13.5);
+    EXPECT_EQ(double(XkMonth(5).Sub(XkMonthSpan(7))), -2);
+    EXPECT_EQ(double(XkMonth(empty).Add(XkMonthSpan(2))), 2);
+    EXPECT_EQ(double(XkMonth(2).Add(XkMonthSpan(empty))), 2);
+    EXPECT_EQ(double(XkMonth(empty).Sub(XkMonthSpan(3))), -3);
+    EXPECT_EQ(double(XkMonth(3).Sub(XkMonthSpan(empty))), 3);
+    EXPECT_TRUE(IsEmpty(XkMonth(empty).Sub(XkMonthSpan(empty))));
+    EXPECT_TRUE(IsIndefinite(XkMonth(indefinite).Add(XkMonthSpan(empty))));
+    EXPECT_TRUE(IsIndefinite(XkMonth(empty).Sub(XkMonthSpan(indefinite))));
+    EXPECT_TRUE(IsIndefinite(XkMonth(inf).Add(XkMonthSpan(-inf))));
+    EXPECT_TRUE(IsIndefinite(XkMonth(inf).Sub(XkMonthSpan(inf))));
+}
+
 TEST(CalendarTime, MinAndMaxOrderEmptyFirstAndLetTheFirstIndefiniteWin)
 {
     const XkTime empty(XkReal::NativeEmpty);

@@ -166,6 +166,25 @@ TEST(XkDimensions, SparseDimensionsShareOneAxis)
     EXPECT_FALSE(list->IsEmptyKeys(Tuple({0, 4, 0, 4})));
 }
 
+TEST(XkDimensions, SparseKeysAreTheFullTuplesOwnElements)
+{
+    const XkDimensions list = MixedList();
+    const XkValueElements full = Tuple({0, 4, 2, 5});
+    // Appended behind what the tuple already holds, sharing the elements.
+    XkValueElements sparse = Tuple({9});
+    list->KeysToSparseKeys(full, sparse);
+    EXPECT_EQ(PositionsOf(sparse), QVector<int>({9, 4, 5}));
+    EXPECT_EQ(sparse.At(1).Get(), full.At(1).Get());
+    EXPECT_EQ(sparse.At(2).Get(), full.At(3).Get());
+
+    // A position takes an element as it is; a null element clears it.
+    const XkValueElement key = Key(7);
+    sparse.Set(0, key);
+    EXPECT_EQ(sparse.At(0).Get(), key.Get());
+    sparse.Set(0, XkValueElement());
+    EXPECT_TRUE(sparse.At(0).IsNull());
+}
+
 TEST(XkDimensions, AddingATupleRenumbersTheTuplesBehindIt)
 {
     XkDimensions list = MixedList();

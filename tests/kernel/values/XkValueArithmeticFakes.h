@@ -28,6 +28,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // A model whose exchange rates are set by the test. Rates are a real array
@@ -224,9 +225,37 @@ XkValue XkArrayOf(const XkType& type, const XkDimensions& dimensions, const QVec
     return array;
 }
 
+// The native base type of an element kind.
+template <class T>
+const XkType& XkNativeTypeOf()
+{
+    if constexpr (std::is_same_v<T, XkReal>)
+        return *XkRealType::NativeBase();
+    else if constexpr (std::is_same_v<T, XkInteger>)
+        return *XkIntegerType::NativeBase();
+    else if constexpr (std::is_same_v<T, XkLogical>)
+        return *XkLogicalType::NativeBase();
+    else if constexpr (std::is_same_v<T, XkError>)
+        return *XkErrorType::NativeBase();
+    else if constexpr (std::is_same_v<T, QString>)
+        return *XkStringType::NativeBase();
+    else {
+        static_assert(std::is_same_v<T, XkValue>, "an element kind with a native base type");
+        return *XkMixedType::NativeBase();
+    }
+}
+
+// An array of the elements of kind T over one dense dimension of as many
+// keys, of the given type or else the kind's native base type.
+template <class T>
+XkValue XkIndexArrayOf(const QVector<T>& elements, const XkType& type = XkNativeTypeOf<T>())
+{
+    return XkArrayOf<T>(type, XkIndexDimensions(int(elements.size())), elements);
+}
+
 inline XkValue XkRealArray(const XkUnit& unit, const QVector<XkReal>& elements)
 {
-    return XkArrayOf<XkReal>(*XkRealTypeOf(unit), XkIndexDimensions(int(elements.size())), elements);
+    return XkIndexArrayOf<XkReal>(elements, *XkRealTypeOf(unit));
 }
 
 template <class T>

@@ -232,7 +232,7 @@ TEST_F(XkValueAddition, ArraysMustShareTheirElements)
 {
     const XkDimensions three = XkIndexDimensions(3);
     const XkValue a = XkArrayOf<XkReal>(*XkRealType::NativeBase(), three, {1.0, 2.0, 3.0});
-    const XkValue b = XkArrayOf<XkReal>(*XkRealType::NativeBase(), XkIndexDimensions(3), {10.0, 20.0, 30.0});
+    const XkValue b = XkIndexArrayOf<XkReal>({10.0, 20.0, 30.0});
     const XkValue sum = Add(a, b);
     EXPECT_EQ(sum->Dimensions().Get(), three.Get());
     EXPECT_EQ(XkElementAt<XkReal>(sum, 2), 33.0);
@@ -264,7 +264,7 @@ TEST_F(XkValueAddition, LargeArraysAreComputedAtEveryElement)
     const XkValue sum = Add(left, right);
     const XkValue scaled = Mul(left, XkPlainReal(4.0));
     const XkValue reversed = Sub(XkPlainReal(1.0), right);
-    const XkValue whole = XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(count), integers);
+    const XkValue whole = XkIndexArrayOf<XkInteger>(integers);
     const XkValue doubled = Add(whole, whole);
     ASSERT_EQ(sum->CompactElementCount(), count);
     ASSERT_EQ(doubled->CompactElementCount(), count);
@@ -311,10 +311,8 @@ TEST_F(XkValueAddition, TextsJoinAndErrorsShowAsQuestionMarks)
 
 TEST_F(XkValueAddition, ErrorsSurviveOnlyWithErrors)
 {
-    const XkValue left = XkArrayOf<XkError>(*XkErrorType::NativeBase(), XkIndexDimensions(2),
-                                            {XkError::Empty, XkError::RefError});
-    const XkValue right = XkArrayOf<XkError>(*XkErrorType::NativeBase(), XkIndexDimensions(2),
-                                             {XkError::NumError, XkError::DivZero});
+    const XkValue left = XkIndexArrayOf<XkError>({XkError::Empty, XkError::RefError});
+    const XkValue right = XkIndexArrayOf<XkError>({XkError::NumError, XkError::DivZero});
     const XkValue sum = Add(left, right);
     EXPECT_EQ(int(XkElementAt<XkError>(sum, 0)), int(XkError::NumError));
     EXPECT_EQ(int(XkElementAt<XkError>(sum, 1)), int(XkError::RefError));
@@ -324,8 +322,7 @@ TEST_F(XkValueAddition, ErrorsSurviveOnlyWithErrors)
 
 TEST_F(XkValueAddition, MixedValuesAddElementByElement)
 {
-    const XkValue mixed = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(3),
-                                             {Metres(1), XkPlainReal(2), XkValue()});
+    const XkValue mixed = XkIndexArrayOf<XkValue>({Metres(1), XkPlainReal(2), XkValue()});
     const XkValue sum = Add(mixed, XkPlainReal(3));
     EXPECT_EQ(sum->Type().Family(), MixedFamily);
     EXPECT_EQ(XkErrorCodeOf(XkElementAt<XkValue>(sum, 0)), int(XkError::UnitError));
@@ -338,9 +335,8 @@ TEST_F(XkValueAddition, MixedValuesAddElementByElement)
 TEST_F(XkValueAddition, Negation)
 {
     EXPECT_EQ(XkErrorCodeOf(Negate(XkQuantity(20, units.celsius))), int(XkError::UnitError));
-    const XkValue integers = XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(4),
-                                                  {XkInteger::PlusInfinity, XkInteger::Empty, XkInteger::Indefinite,
-                                                   XkInteger(7)});
+    const XkValue integers
+        = XkIndexArrayOf<XkInteger>({XkInteger::PlusInfinity, XkInteger::Empty, XkInteger::Indefinite, XkInteger(7)});
     const XkValue negated = Negate(integers);
     EXPECT_EQ(int(XkElementAt<XkInteger>(negated, 0)), XkElementCode::MinusInfinity);
     EXPECT_EQ(int(XkElementAt<XkInteger>(negated, 1)), XkElementCode::Empty);

@@ -25,10 +25,6 @@ protected:
 
     XkValue Metres(double x) { return XkQuantity(x, units.metre); }
     XkValue Seconds(double x) { return XkQuantity(x, units.second); }
-    XkValue IntegerArray(const QVector<XkInteger>& elements)
-    {
-        return XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(int(elements.size())), elements);
-    }
     static XkValue Logical(int code) { return XkLogicalType::NativeBase()->CreateValue(XkLogical(code)); }
     static XkValue Error(int code) { return XkErrorType::ErrorValue(code); }
 
@@ -45,7 +41,7 @@ protected:
 
 TEST_F(XkValueComparison, ScalarAgainstArrayComparesEveryElement)
 {
-    const XkValue result = Compare(XkPlainInteger(3), IntegerArray({ 1, 5, 3 }), LessThanFun);
+    const XkValue result = Compare(XkPlainInteger(3), XkIndexArrayOf<XkInteger>({ 1, 5, 3 }), LessThanFun);
     ASSERT_EQ(result->Type().Family(), LogicalFamily);
     ASSERT_EQ(result->CompactElementCount(), 3);
     EXPECT_EQ(int(XkElementAt<XkLogical>(result, 0)), F);
@@ -69,12 +65,12 @@ TEST_F(XkValueComparison, EqualInfinitiesAreIndefiniteForEveryRelation)
 
 TEST_F(XkValueComparison, ArraysOverDifferentListsGiveDimError)
 {
-    const XkValue left = IntegerArray({ 1, 2, 3 });
-    const XkValue right = IntegerArray({ 1, 2 });
+    const XkValue left = XkIndexArrayOf<XkInteger>({ 1, 2, 3 });
+    const XkValue right = XkIndexArrayOf<XkInteger>({ 1, 2 });
     for (CompareFunIndex relation : c_AllRelations)
         EXPECT_EQ(XkErrorCodeOf(Compare(left, right, relation)), 8);
     // The shape is settled before the kinds.
-    const XkValue texts = XkArrayOf<QString>(*XkStringType::NativeBase(), XkIndexDimensions(2), { "a", "b" });
+    const XkValue texts = XkIndexArrayOf<QString>({ "a", "b" });
     EXPECT_EQ(XkErrorCodeOf(Compare(left, texts, EqualFun)), 8);
 }
 
@@ -144,7 +140,7 @@ TEST_F(XkValueComparison, CurrencyAndCalendarConvertTheRightOperand)
 TEST_F(XkValueComparison, MixedOperandPromotesTheOther)
 {
     const XkValue mixed = XkMixed(XkPlainInteger(4));
-    const XkValue result = Compare(mixed, IntegerArray({ 3, 4, 5 }), LessThanFun);
+    const XkValue result = Compare(mixed, XkIndexArrayOf<XkInteger>({ 3, 4, 5 }), LessThanFun);
     ASSERT_EQ(result->Type().Family(), MixedFamily);
     ASSERT_EQ(result->CompactElementCount(), 3);
     EXPECT_EQ(LogicalOf(XkElementAt<XkValue>(result, 0)), F);
@@ -179,7 +175,7 @@ TEST_F(XkValueComparison, HandleFormsReportErrorsAsValues)
 {
     EXPECT_EQ(XkErrorCodeOf(IsEqValue(Metres(5), Seconds(5))), 7);
     EXPECT_EQ(XkErrorCodeOf(IsLtValue(XkText("a"), XkPlainReal(1))), 2);
-    EXPECT_EQ(LogicalOf(IsEqValue(IntegerArray({ 1 }), IntegerArray({ 1 }))), I);
+    EXPECT_EQ(LogicalOf(IsEqValue(XkIndexArrayOf<XkInteger>({ 1 }), XkIndexArrayOf<XkInteger>({ 1 }))), I);
     XkError code = XkError::Empty;
     EXPECT_EQ(int(IsLt(*Metres(5), *Seconds(5), &code)), I);
     EXPECT_EQ(int(code), 7);
@@ -241,7 +237,7 @@ TEST_F(XkValueComparison, ComparisonsWithTheEmptyValue)
     EXPECT_EQ(int(IsLtEqEmpty(*XkText(""))), T);
     EXPECT_EQ(int(IsLtEqEmpty(*XkMixed(XkValue()))), T);
     EXPECT_EQ(int(IsLtEmpty(*XkMixed(XkPlainInteger(-3)))), T);
-    EXPECT_EQ(int(IsEqEmpty(*IntegerArray({ 0 }))), I);
+    EXPECT_EQ(int(IsEqEmpty(*XkIndexArrayOf<XkInteger>({ 0 }))), I);
 }
 
 TEST(XkValueComparisonTable, HoldsOneFunctionPerRelationAndPair)
@@ -260,14 +256,15 @@ TEST(XkValueComparisonTable, HoldsOneFunctionPerRelationAndPair)
 
 TEST_F(XkValueComparison, ReachedThroughTheValueInterface)
 {
-    const XkValue result = XkValue::Compare(XkPlainInteger(3), IntegerArray({ 1, 5, 3 }), XkValue::LessThanFun);
+    const XkValue result
+        = XkValue::Compare(XkPlainInteger(3), XkIndexArrayOf<XkInteger>({ 1, 5, 3 }), XkValue::LessThanFun);
     EXPECT_EQ(int(XkElementAt<XkLogical>(result, 1)), T);
     EXPECT_EQ(LogicalOf(XkValue::RValue::Compare(*XkPlainReal(1), *XkPlainReal(2), XkValue::GreaterThanFun)), F);
     XkError code = XkError::Empty;
     EXPECT_EQ(int(Metres(5)->IsEq(*Seconds(5), &code)), I);
     EXPECT_EQ(int(code), 7);
     EXPECT_EQ(int(XkPlainReal(1)->IsGt(*XkPlainInteger(0), nullptr)), T);
-    EXPECT_EQ(int(IntegerArray({ 1 })->IsLtEmpty()), I);
+    EXPECT_EQ(int(XkIndexArrayOf<XkInteger>({ 1 })->IsLtEmpty()), I);
     EXPECT_EQ(XkErrorCodeOf(XkValue::IsEqValue(Metres(5), Seconds(5))), 7);
     EXPECT_EQ(LogicalOf(XkValue::IsGtValue(XkPlainInteger(2), XkPlainInteger(1))), T);
     EXPECT_EQ(int(XkValue::IsLt(XkValue(), XkPlainReal(0))), F);

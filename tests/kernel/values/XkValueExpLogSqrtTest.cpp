@@ -51,7 +51,7 @@ TEST_F(XkValueExpLogSqrt, SqrtHalvesTheUnit)
 
 TEST_F(XkValueExpLogSqrt, ArraysAreRefusedAsAWhole)
 {
-    const XkValue mixed = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(1), {XkPlainReal(4)});
+    const XkValue mixed = XkIndexArrayOf<XkValue>({ XkPlainReal(4) });
     EXPECT_EQ(XkErrorCodeOf(Sqrt(mixed)), int(XkError::DimError));
     EXPECT_EQ(XkErrorCodeOf(Exp(*XkRealArray(XkUnit::DefaultUnit(), {1.0}))), int(XkError::DimError));
 }

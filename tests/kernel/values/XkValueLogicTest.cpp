@@ -19,21 +19,6 @@ XkValue Logical(int code)
     return XkLogicalType::NativeBase()->CreateValue(XkLogical(code));
 }
 
-XkValue Logicals(const QVector<XkLogical>& codes)
-{
-    return XkArrayOf<XkLogical>(*XkLogicalType::NativeBase(), XkIndexDimensions(int(codes.size())), codes);
-}
-
-XkValue Errors(const QVector<XkError>& codes)
-{
-    return XkArrayOf<XkError>(*XkErrorType::NativeBase(), XkIndexDimensions(int(codes.size())), codes);
-}
-
-XkValue Mixeds(const QVector<XkValue>& elements)
-{
-    return XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(int(elements.size())), elements);
-}
-
 int LogicalOf(const XkValue& value)
 {
     if (value.IsNull() || value->Type().Family() != LogicalFamily)
@@ -94,42 +79,43 @@ TEST(XkValueLogic, ReductionsOverLogicals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LogicalOf(AndOr(Logicals(c.elements), c.operation)), c.expected);
+        EXPECT_EQ(LogicalOf(AndOr(XkIndexArrayOf<XkLogical>(c.elements), c.operation)), c.expected);
     }
 }
 
 TEST(XkValueLogic, ReductionsOverErrorsAndMixedElements)
 {
-    EXPECT_EQ(LogicalOf(AndOr(Errors({ XkError::Empty, XkError::Empty }), XOrFun)), E);
-    EXPECT_EQ(LogicalOf(AndOr(Errors({ XkError::Empty, XkError::RefError }), OrFun)), I);
+    EXPECT_EQ(LogicalOf(AndOr(XkIndexArrayOf<XkError>({ XkError::Empty, XkError::Empty }), XOrFun)), E);
+    EXPECT_EQ(LogicalOf(AndOr(XkIndexArrayOf<XkError>({ XkError::Empty, XkError::RefError }), OrFun)), I);
 
-    const XkValue single = AndOr(Mixeds({ XkPlainReal(5) }), AndFun);
+    const XkValue single = AndOr(XkIndexArrayOf<XkValue>({ XkPlainReal(5) }), AndFun);
     ASSERT_EQ(single->Type().Family(), MixedFamily);
     EXPECT_EQ(double(single->Specific()->Real()), 5.0);
-    const XkValue pair = AndOr(Mixeds({ XkPlainReal(5), Logical(T) }), AndFun);
+    const XkValue pair = AndOr(XkIndexArrayOf<XkValue>({ XkPlainReal(5), Logical(T) }), AndFun);
     EXPECT_EQ(XkErrorCodeOf(pair->Specific()), 2);
-    const XkValue exclusive = AndOr(Mixeds({ Logical(T), XkValue(), Logical(F) }), XOrFun);
+    const XkValue exclusive = AndOr(XkIndexArrayOf<XkValue>({ Logical(T), XkValue(), Logical(F) }), XOrFun);
     EXPECT_EQ(LogicalOf(exclusive->Specific()), T);
-    const XkValue failing = AndOr(Mixeds({ Logical(T), XkErrorType::ErrorValue(1) }), XOrFun);
+    const XkValue failing = AndOr(XkIndexArrayOf<XkValue>({ Logical(T), XkErrorType::ErrorValue(1) }), XOrFun);
     EXPECT_EQ(XkErrorCodeOf(failing->Specific()), 1);
 }
 
 TEST(XkValueLogic, ElementWiseCombination)
 {
-    const XkValue result = AndOr(Logicals({ T, F }), Errors({ XkError::Empty, XkError::SubscriptError }), AndFun);
+    const XkValue result = AndOr(XkIndexArrayOf<XkLogical>({ T, F }),
+        XkIndexArrayOf<XkError>({ XkError::Empty, XkError::SubscriptError }), AndFun);
     EXPECT_EQ(LogicalsOf(result), (QVector<int> { T, F }));
     EXPECT_EQ(LogicalOf(AndOr(Logical(T), Logical(I), OrFun)), T);
     EXPECT_EQ(LogicalOf(AndOr(Logical(F), Logical(I), AndFun)), F);
     EXPECT_EQ(LogicalOf(AndOr(Logical(T), Logical(I), AndFun)), I);
     EXPECT_EQ(XkErrorCodeOf(AndOr(XkPlainReal(1), Logical(T), AndFun)), 2);
-    EXPECT_EQ(XkErrorCodeOf(AndOr(Logicals({ T, F }), Logicals({ T }), OrFun)), 8);
+    EXPECT_EQ(XkErrorCodeOf(AndOr(XkIndexArrayOf<XkLogical>({ T, F }), XkIndexArrayOf<XkLogical>({ T }), OrFun)), 8);
     EXPECT_TRUE(AndOr(XkValue(), XkValue(), OrFun).IsNull());
     EXPECT_EQ(LogicalOf(AndOr(XkValue(), Logical(F), OrFun)), F);
 }
 
 TEST(XkValueLogic, MixedOperandPromotesTheOther)
 {
-    const XkValue result = AndOr(XkMixed(Logical(T)), Logicals({ T, F }), AndFun);
+    const XkValue result = AndOr(XkMixed(Logical(T)), XkIndexArrayOf<XkLogical>({ T, F }), AndFun);
     ASSERT_EQ(result->Type().Family(), MixedFamily);
     ASSERT_EQ(result->CompactElementCount(), 2);
     EXPECT_EQ(LogicalOf(XkElementAt<XkValue>(result, 0)), T);
@@ -163,8 +149,8 @@ TEST(XkValueLogic, ConversionToOneLogical)
 
 TEST(XkValueLogic, Negation)
 {
-    EXPECT_EQ(LogicalsOf(Not(Errors({ XkError::Empty, XkError::RefError }))), (QVector<int> { E, I }));
-    EXPECT_EQ(LogicalsOf(Not(Logicals({ T, F, E, I }))), (QVector<int> { F, T, E, I }));
+    EXPECT_EQ(LogicalsOf(Not(XkIndexArrayOf<XkError>({ XkError::Empty, XkError::RefError }))), (QVector<int> { E, I }));
+    EXPECT_EQ(LogicalsOf(Not(XkIndexArrayOf<XkLogical>({ T, F, E, I }))), (QVector<int> { F, T, E, I }));
     EXPECT_EQ(XkErrorCodeOf(Not(XkPlainInteger(1))), 2);
     EXPECT_TRUE(Not(XkValue()).IsNull());
     EXPECT_EQ(LogicalOf(ScalarNot(XkErrorType::ErrorValue(3))), I);
@@ -172,14 +158,14 @@ TEST(XkValueLogic, Negation)
     const XkValue mixed = ScalarNot(XkMixed(Logical(F)));
     ASSERT_EQ(mixed->Type().Family(), MixedFamily);
     EXPECT_EQ(LogicalOf(mixed->Specific()), T);
-    const XkValue mixedArray = Not(Mixeds({ Logical(T), XkValue() }));
+    const XkValue mixedArray = Not(XkIndexArrayOf<XkValue>({ Logical(T), XkValue() }));
     EXPECT_EQ(LogicalOf(XkElementAt<XkValue>(mixedArray, 0)), F);
     EXPECT_TRUE(XkElementAt<XkValue>(mixedArray, 1).IsNull());
 }
 
 TEST(XkValueLogic, ReachedThroughTheValueInterface)
 {
-    EXPECT_EQ(LogicalOf(XkValue::AndOr(Logicals({ T, T, F }), XkValue::XOrFun)), F);
+    EXPECT_EQ(LogicalOf(XkValue::AndOr(XkIndexArrayOf<XkLogical>({ T, T, F }), XkValue::XOrFun)), F);
     EXPECT_EQ(LogicalOf(XkValue::AndOr(Logical(T), Logical(F), XkValue::OrFun)), T);
     EXPECT_EQ(XkErrorCodeOf(XkValue::ScalarAnd(XkErrorType::DivZeroValue(), Logical(T))), 1);
     EXPECT_EQ(LogicalOf(XkValue::AndValue(XkErrorType::DivZeroValue(), Logical(T))), I);
@@ -190,7 +176,7 @@ TEST(XkValueLogic, ReachedThroughTheValueInterface)
     XkValue error;
     EXPECT_EQ(int(XkErrorType::ErrorValue(6).Logical(error)), I);
     EXPECT_EQ(XkErrorCodeOf(error), 6);
-    EXPECT_EQ(LogicalsOf(!*Logicals({ T, E })), (QVector<int> { F, E }));
+    EXPECT_EQ(LogicalsOf(!*XkIndexArrayOf<XkLogical>({ T, E })), (QVector<int> { F, E }));
     EXPECT_EQ(LogicalOf(Logical(F).ScalarNot()), T);
     EXPECT_EQ(LogicalOf(XkValue::Not(Logical(T))), F);
 }

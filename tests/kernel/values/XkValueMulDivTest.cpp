@@ -171,8 +171,7 @@ TEST_F(XkValueMulDiv, MixedQuotientsDivideWhatTheyHold)
     const XkValue quotient = Div(XkMixed(Metres(6)), XkMixed(Seconds(2)));
     EXPECT_EQ(quotient->Type().Family(), MixedFamily);
     EXPECT_EQ(double(quotient->Specific()->Real()), 3.0);
-    const XkValue mixed = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2),
-                                             {XkPlainReal(6), XkValue()});
+    const XkValue mixed = XkIndexArrayOf<XkValue>({ XkPlainReal(6), XkValue() });
     const XkValue elementwise = DivZ0(mixed, XkPlainReal(0));
     EXPECT_EQ(double(XkElementAt<XkValue>(elementwise, 0)->Real()), 0.0);
     EXPECT_EQ(double(XkElementAt<XkValue>(elementwise, 1)->Real()), 0.0) << "0 / 0 with the zero value 0";

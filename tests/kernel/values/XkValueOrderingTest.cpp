@@ -17,26 +17,6 @@ constexpr quint64 c_IndefiniteBits = 0xFFF8000000000000ull;
 constexpr int E = XkElementCode::Empty;
 constexpr int I = XkElementCode::Indefinite;
 
-XkValue Integers(const QVector<XkInteger>& elements)
-{
-    return XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(int(elements.size())), elements);
-}
-
-XkValue PlainReals(const QVector<XkReal>& elements)
-{
-    return XkArrayOf<XkReal>(*XkRealType::NativeBase(), XkIndexDimensions(int(elements.size())), elements);
-}
-
-XkValue Logicals(const QVector<XkLogical>& elements)
-{
-    return XkArrayOf<XkLogical>(*XkLogicalType::NativeBase(), XkIndexDimensions(int(elements.size())), elements);
-}
-
-XkValue Texts(const QVector<QString>& elements)
-{
-    return XkArrayOf<QString>(*XkStringType::NativeBase(), XkIndexDimensions(int(elements.size())), elements);
-}
-
 XkValue Logical(int code)
 {
     return XkLogicalType::NativeBase()->CreateValue(XkLogical(code));
@@ -114,21 +94,21 @@ TEST_F(XkValueMinMax, MissingMixedAndLogicalOperands)
     EXPECT_EQ(double(mixed->Specific()->Real()), 1.0);
     EXPECT_EQ(int(Min(Logical(E), Logical(I))->Logical()), I);
     EXPECT_EQ(int(Max(Logical(1), Logical(0))->Logical()), 1);
-    EXPECT_EQ(XkErrorCodeOf(Max(Integers({ 1, 2 }), XkPlainInteger(3))), 2);
+    EXPECT_EQ(XkErrorCodeOf(Max(XkIndexArrayOf<XkInteger>({ 1, 2 }), XkPlainInteger(3))), 2);
 }
 
 // ---- Arrays -------------------------------------------------------------------------
 
 TEST(XkValueArrayOrdering, SortsIntegersBySignedCode)
 {
-    XkValue value = Integers({ 3, XkInteger::Empty, XkInteger::MinusInfinity, 1 });
+    XkValue value = XkIndexArrayOf<XkInteger>({ 3, XkInteger::Empty, XkInteger::MinusInfinity, 1 });
     Sort(*value);
     EXPECT_EQ(CodesOf<XkInteger>(value), (QVector<int> { E, int(0x80000002u), 1, 3 }));
 }
 
 TEST(XkValueArrayOrdering, SortPositionsDescendingPutsEmptyRealsLast)
 {
-    const XkValue value = PlainReals({ 2, XkReal::Empty, 5 });
+    const XkValue value = XkIndexArrayOf<XkReal>({ 2, XkReal::Empty, 5 });
     EXPECT_EQ(SortPositions(*value, false), (QVector<int> { 2, 0, 1 }));
     EXPECT_EQ(SortPositions(*value, true), (QVector<int> { 1, 0, 2 }));
     EXPECT_EQ(SortPositions(*XkPlainReal(1), true), (QVector<int> { 0 }));
@@ -147,7 +127,7 @@ TEST(XkValueArrayOrdering, SortingIsAStrictWeakOrder)
                 : pick == 2    ? XkReal::PlusInfinity
                                : XkReal(double(int(random() % 100) - 50)));
     }
-    XkValue value = PlainReals(reals);
+    XkValue value = XkIndexArrayOf<XkReal>(reals);
     Sort(*value);
     const XkReal* sorted = XkValueArithmetic::Detail::Block<XkReal>(*value);
     int rank = 0;
@@ -168,7 +148,7 @@ TEST(XkValueArrayOrdering, SortingIsAStrictWeakOrder)
                 : pick == 2       ? XkPlainReal(random() % 5 == 0 ? XkReal::NativeIndefinite : double(random() % 10))
                                   : XkPlainInteger(int(random() % 10)));
     }
-    XkValue mixed = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(500), elements);
+    XkValue mixed = XkIndexArrayOf<XkValue>(elements);
     Sort(*mixed);
     const QVector<int> positions = SortPositions(*mixed, true);
     ASSERT_EQ(positions.size(), 500);
@@ -179,45 +159,44 @@ TEST(XkValueArrayOrdering, SortingIsAStrictWeakOrder)
 
 TEST(XkValueArrayOrdering, Extremes)
 {
-    EXPECT_EQ(double(Minimum(*PlainReals({ 3, XkReal::Empty, 1 }))->Real()), 1.0);
-    EXPECT_EQ(XkBitsOf(Minimum(*PlainReals({ 3, XkReal::Indefinite, 1 }))), c_IndefiniteBits);
-    EXPECT_EQ(XkBitsOf(Minimum(*PlainReals({ XkReal::Empty, XkReal::Empty }))), c_EmptyBits);
+    EXPECT_EQ(double(Minimum(*XkIndexArrayOf<XkReal>({ 3, XkReal::Empty, 1 }))->Real()), 1.0);
+    EXPECT_EQ(XkBitsOf(Minimum(*XkIndexArrayOf<XkReal>({ 3, XkReal::Indefinite, 1 }))), c_IndefiniteBits);
+    EXPECT_EQ(XkBitsOf(Minimum(*XkIndexArrayOf<XkReal>({ XkReal::Empty, XkReal::Empty }))), c_EmptyBits);
     EXPECT_EQ(XkBitsOf(Minimum(*XkRealType::NativeBase()->CreateValue(XkIndexDimensions(0)))), c_EmptyBits);
-    EXPECT_EQ(int(Maximum(*Integers({ XkInteger::MinusInfinity, 5, XkInteger::Empty }))->Integer()), 5);
-    EXPECT_EQ(int(Maximum(*Integers({ 1, XkInteger::Indefinite }))->Integer()), I);
-    EXPECT_EQ(int(Minimum(*Logicals({ E, 1, 0 }))->Logical()), 0);
-    EXPECT_EQ(int(Minimum(*Logicals({ E, I }))->Logical()), I);
-    EXPECT_EQ(int(Maximum(*Logicals({ 1, I }))->Logical()), I);
-    EXPECT_EQ(Minimum(*Texts({ "b", "", "a" }))->String(), QString());
-    EXPECT_EQ(Maximum(*Texts({ "b", "", "a" }))->String(), QStringLiteral("b"));
+    EXPECT_EQ(
+        int(Maximum(*XkIndexArrayOf<XkInteger>({ XkInteger::MinusInfinity, 5, XkInteger::Empty }))->Integer()), 5);
+    EXPECT_EQ(int(Maximum(*XkIndexArrayOf<XkInteger>({ 1, XkInteger::Indefinite }))->Integer()), I);
+    EXPECT_EQ(int(Minimum(*XkIndexArrayOf<XkLogical>({ E, 1, 0 }))->Logical()), 0);
+    EXPECT_EQ(int(Minimum(*XkIndexArrayOf<XkLogical>({ E, I }))->Logical()), I);
+    EXPECT_EQ(int(Maximum(*XkIndexArrayOf<XkLogical>({ 1, I }))->Logical()), I);
+    EXPECT_EQ(Minimum(*XkIndexArrayOf<QString>({ "b", "", "a" }))->String(), QString());
+    EXPECT_EQ(Maximum(*XkIndexArrayOf<QString>({ "b", "", "a" }))->String(), QStringLiteral("b"));
     const XkValue scalar = XkPlainReal(4);
     EXPECT_EQ(Maximum(*scalar).Get(), scalar.Get());
 }
 
 TEST(XkValueArrayOrdering, EqualityAndPredicates)
 {
-    EXPECT_TRUE(CmpEq(*PlainReals({ XkReal::Empty, 1 }), *PlainReals({ XkReal::Empty, 1 })));
-    EXPECT_FALSE(CmpEq(*PlainReals({ XkReal::Empty }), *PlainReals({ XkReal::Indefinite })));
-    EXPECT_FALSE(CmpEq(*PlainReals({ 1, 2 }), *PlainReals({ 1, 2, 3 })));
-    const XkValue left
-        = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2), { XkValue(), XkText("a") });
-    const XkValue right
-        = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2), { XkValue(), XkText("a") });
+    EXPECT_TRUE(CmpEq(*XkIndexArrayOf<XkReal>({ XkReal::Empty, 1 }), *XkIndexArrayOf<XkReal>({ XkReal::Empty, 1 })));
+    EXPECT_FALSE(CmpEq(*XkIndexArrayOf<XkReal>({ XkReal::Empty }), *XkIndexArrayOf<XkReal>({ XkReal::Indefinite })));
+    EXPECT_FALSE(CmpEq(*XkIndexArrayOf<XkReal>({ 1, 2 }), *XkIndexArrayOf<XkReal>({ 1, 2, 3 })));
+    const XkValue left = XkIndexArrayOf<XkValue>({ XkValue(), XkText("a") });
+    const XkValue right = XkIndexArrayOf<XkValue>({ XkValue(), XkText("a") });
     EXPECT_TRUE(CmpEq(*left, *right));
 
-    EXPECT_FALSE(IsFinite(*PlainReals({ 1, XkReal::PlusInfinity })));
-    EXPECT_TRUE(IsNormal(*PlainReals({ 1, XkReal::PlusInfinity })));
+    EXPECT_FALSE(IsFinite(*XkIndexArrayOf<XkReal>({ 1, XkReal::PlusInfinity })));
+    EXPECT_TRUE(IsNormal(*XkIndexArrayOf<XkReal>({ 1, XkReal::PlusInfinity })));
     EXPECT_FALSE(IsFinite(*XkRealType::NativeBase()->CreateValue(XkIndexDimensions(0))));
     EXPECT_FALSE(IsNormal(*XkRealType::NativeBase()->CreateValue(XkIndexDimensions(0))));
-    EXPECT_FALSE(IsFinite(*Logicals({ 0, 1, E })));
-    EXPECT_TRUE(IsFinite(*Logicals({ 0, 1 })));
+    EXPECT_FALSE(IsFinite(*XkIndexArrayOf<XkLogical>({ 0, 1, E })));
+    EXPECT_TRUE(IsFinite(*XkIndexArrayOf<XkLogical>({ 0, 1 })));
 }
 
 TEST(XkValueArrayOrdering, ChangeTypeRescalesReals)
 {
     XkArithmeticUnits units;
-    const XkValue grams = XkArrayOf<XkReal>(
-        *XkRealTypeOf(units.catalogue.gram), XkIndexDimensions(3), { 1500.0, XkReal::Empty, XkReal::Indefinite });
+    const XkValue grams
+        = XkIndexArrayOf<XkReal>({ 1500.0, XkReal::Empty, XkReal::Indefinite }, *XkRealTypeOf(units.catalogue.gram));
     const XkConstPtr<XkType> kilograms = XkRealTypeOf(units.catalogue.gram * XkReal(0.001));
     const XkValue converted = ChangeType(*grams, *kilograms);
     EXPECT_EQ(&converted->Type(), kilograms.Get());
@@ -232,20 +211,21 @@ TEST(XkValueArrayOrdering, ChangeTypeRescalesReals)
 
 TEST(XkValueArrayOrdering, ChangeTypeAcrossFamilies)
 {
-    const XkValue integers = Integers({ 2, XkInteger::Empty, XkInteger::Indefinite });
+    const XkValue integers = XkIndexArrayOf<XkInteger>({ 2, XkInteger::Empty, XkInteger::Indefinite });
     const XkValue reals = ChangeType(*integers, *XkRealType::NativeBase());
     EXPECT_EQ(double(XkElementAt<XkReal>(reals, 0)), 2.0);
     EXPECT_EQ(XkElementAt<XkReal>(reals, 1).Bits(), c_EmptyBits);
     EXPECT_EQ(XkElementAt<XkReal>(reals, 2).Bits(), c_IndefiniteBits);
 
-    const XkValue texts = ChangeType(*PlainReals({ 1, 2 }), *XkStringType::NativeBase());
+    const XkValue texts = ChangeType(*XkIndexArrayOf<XkReal>({ 1, 2 }), *XkStringType::NativeBase());
     EXPECT_TRUE(XkElementAt<QString>(texts, 0).isNull());
 
-    const XkValue mixed = ChangeType(*Texts({ "a", "" }), *XkMixedType::NativeBase());
+    const XkValue mixed = ChangeType(*XkIndexArrayOf<QString>({ "a", "" }), *XkMixedType::NativeBase());
     EXPECT_EQ(XkElementAt<XkValue>(mixed, 0)->String(), QStringLiteral("a"));
     EXPECT_TRUE(XkElementAt<XkValue>(mixed, 1).IsNull());
 
-    const XkValue truncated = ChangeType(*PlainReals({ 2.7, -2.7, XkReal::Empty }), *XkIntegerType::NativeBase());
+    const XkValue truncated
+        = ChangeType(*XkIndexArrayOf<XkReal>({ 2.7, -2.7, XkReal::Empty }), *XkIntegerType::NativeBase());
     EXPECT_EQ(CodesOf<XkInteger>(truncated), (QVector<int> { 2, -2, E }));
 }
 
@@ -256,25 +236,23 @@ TEST(XkValueArrayOrdering, ReachedThroughTheValueInterface)
     EXPECT_EQ(XkValue::Max(XkText("b"), XkText("B"))->String(), QStringLiteral("b"));
     EXPECT_EQ(XkErrorCodeOf(XkValue::Min(XkErrorType::ErrorValue(6), XkPlainInteger(4))), 2);
 
-    XkValue integers = Integers({ 3, XkInteger::Empty, XkInteger::MinusInfinity, 1 });
+    XkValue integers = XkIndexArrayOf<XkInteger>({ 3, XkInteger::Empty, XkInteger::MinusInfinity, 1 });
     integers->Sort();
     EXPECT_EQ(CodesOf<XkInteger>(integers), (QVector<int> { E, int(0x80000002u), 1, 3 }));
-    EXPECT_EQ(PlainReals({ 2, XkReal::Empty, 5 })->SortPositions(false), (QVector<int> { 2, 0, 1 }));
-    EXPECT_EQ(double(PlainReals({ 3, XkReal::Empty, 1 })->Minimum()->Real()), 1.0);
+    EXPECT_EQ(XkIndexArrayOf<XkReal>({ 2, XkReal::Empty, 5 })->SortPositions(false), (QVector<int> { 2, 0, 1 }));
+    EXPECT_EQ(double(XkIndexArrayOf<XkReal>({ 3, XkReal::Empty, 1 })->Minimum()->Real()), 1.0);
 
     XkArithmeticUnits units;
-    XkValue grams = XkArrayOf<XkReal>(*XkRealTypeOf(units.catalogue.gram), XkIndexDimensions(1), { 1500.0 });
+    XkValue grams = XkIndexArrayOf<XkReal>({ 1500.0 }, *XkRealTypeOf(units.catalogue.gram));
     grams.ChangeType(*XkRealTypeOf(units.catalogue.gram * XkReal(0.001)));
     EXPECT_EQ(double(XkElementAt<XkReal>(grams, 0)), 1.5);
 }
 
 TEST(XkValueArrayOrdering, MixedPredicatesAskTheElements)
 {
-    const XkValue infinite = XkArrayOf<XkValue>(
-        *XkMixedType::NativeBase(), XkIndexDimensions(2), { XkPlainReal(1), XkPlainReal(XkReal::NativePlusInfinity) });
+    const XkValue infinite = XkIndexArrayOf<XkValue>({ XkPlainReal(1), XkPlainReal(XkReal::NativePlusInfinity) });
     EXPECT_FALSE(IsFinite(*infinite));
     EXPECT_TRUE(IsNormal(*infinite));
-    const XkValue withNull
-        = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2), { XkPlainReal(1), XkValue() });
+    const XkValue withNull = XkIndexArrayOf<XkValue>({ XkPlainReal(1), XkValue() });
     EXPECT_FALSE(IsNormal(*withNull));
 }

@@ -79,8 +79,7 @@ TEST_F(XkValueScaling, ErrorsMixedValuesAndMissingValues)
 // A mixed array is its own inner value: scaling it must not recurse.
 TEST_F(XkValueScaling, ArraysAreRefusedAsAWhole)
 {
-    const XkValue mixed = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2),
-                                             {XkPlainReal(1), XkPlainReal(2)});
+    const XkValue mixed = XkIndexArrayOf<XkValue>({ XkPlainReal(1), XkPlainReal(2) });
     EXPECT_EQ(XkErrorCodeOf(Mul(mixed, XkReal(2.0))), int(XkError::DimError));
     EXPECT_EQ(XkErrorCodeOf(Mul(mixed, XkInteger(2))), int(XkError::DimError));
     EXPECT_EQ(XkErrorCodeOf(Div(XkRealArray(units.metre, {1.0}), XkReal(2.0))), int(XkError::DimError));

@@ -23,11 +23,6 @@ XkValue Logical(int code)
     return XkLogicalType::NativeBase()->CreateValue(XkLogical(code));
 }
 
-XkValue PlainReals(const QVector<XkReal>& elements)
-{
-    return XkArrayOf<XkReal>(*XkRealType::NativeBase(), XkIndexDimensions(int(elements.size())), elements);
-}
-
 QVector<double> RealsOf(const XkValue& value)
 {
     QVector<double> reals;
@@ -113,10 +108,10 @@ TEST(XkValueStock, DifferencesOfLevels)
 
 TEST(XkValueStock, ArrayStocksWorkPositionByPosition)
 {
-    XkValue stock = PlainReals({ 1, c_Empty, 3 });
-    AccumulateReal(*stock, *PlainReals({ 1, 2, c_Empty }), 2.0);
+    XkValue stock = XkIndexArrayOf<XkReal>({ 1, c_Empty, 3 });
+    AccumulateReal(*stock, *XkIndexArrayOf<XkReal>({ 1, 2, c_Empty }), 2.0);
     EXPECT_EQ(RealsOf(stock), (QVector<double> { 3, 4, 3 }));
-    IntegrateDifference(*stock, *PlainReals({ 2, 2, 2 }), *PlainReals({ 1, 1, 1 }));
+    IntegrateDifference(*stock, *XkIndexArrayOf<XkReal>({ 2, 2, 2 }), *XkIndexArrayOf<XkReal>({ 1, 1, 1 }));
     EXPECT_EQ(RealsOf(stock), (QVector<double> { 4, 5, 4 }));
 }
 
@@ -154,7 +149,7 @@ TEST(XkValueStock, IntegerLogicalTextAndErrorStocks)
 
 TEST(XkValueStock, OperationsOfAnotherKindDoNothing)
 {
-    XkValue reals = PlainReals({ 1, 2 });
+    XkValue reals = XkIndexArrayOf<XkReal>({ 1, 2 });
     AccumulateInt(*reals, *XkPlainInteger(5));
     AccumulateLogical(*reals, *Logical(1));
     EXPECT_EQ(RealsOf(reals), (QVector<double> { 1, 2 }));
@@ -172,10 +167,8 @@ TEST(XkValueStock, MixedStocksAddWholeValues)
     DrainMixed(*stock, *XkPlainReal(1), XkPlainReal(2));
     EXPECT_EQ(double(stock->Specific()->Real()), 3.0);
 
-    XkValue array
-        = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2), { XkPlainReal(1), XkPlainInteger(1) });
-    const XkValue flow
-        = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2), { XkPlainReal(2), XkValue() });
+    XkValue array = XkIndexArrayOf<XkValue>({ XkPlainReal(1), XkPlainInteger(1) });
+    const XkValue flow = XkIndexArrayOf<XkValue>({ XkPlainReal(2), XkValue() });
     AccumulateMixed(*array, *flow);
     EXPECT_EQ(double(XkElementAt<XkValue>(array, 0)->Real()), 3.0);
     EXPECT_EQ(int(XkElementAt<XkValue>(array, 1)->Integer()), 1);
@@ -185,16 +178,17 @@ TEST(XkValueStock, MixedStocksAddWholeValues)
 // refused before any element changes, never read past its end.
 TEST(XkValueStock, ArgumentsThatDoNotFitAreRefused)
 {
-    XkValue stock = PlainReals({ 1, 2, 3 });
-    EXPECT_THROW(AccumulateReal(*stock, *PlainReals({ 1, 1 })), XkSystemException);
-    EXPECT_THROW(AssignDifference(*stock, *PlainReals({ 1, 1, 1 }), *PlainReals({ 1 })), XkSystemException);
-    const XkValue integers = XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(3), { 1, 1, 1 });
+    XkValue stock = XkIndexArrayOf<XkReal>({ 1, 2, 3 });
+    EXPECT_THROW(AccumulateReal(*stock, *XkIndexArrayOf<XkReal>({ 1, 1 })), XkSystemException);
+    EXPECT_THROW(AssignDifference(*stock, *XkIndexArrayOf<XkReal>({ 1, 1, 1 }), *XkIndexArrayOf<XkReal>({ 1 })),
+        XkSystemException);
+    const XkValue integers = XkIndexArrayOf<XkInteger>({ 1, 1, 1 });
     EXPECT_THROW(DrainReal(*stock, *integers), XkSystemException);
     EXPECT_EQ(RealsOf(stock), (QVector<double> { 1, 2, 3 }));
 
     // Integer and enumeration stocks read each other's codes.
-    XkValue counts = XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(2), { 1, 2 });
-    AccumulateInt(*counts, *XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(2), { 10, 20 }));
+    XkValue counts = XkIndexArrayOf<XkInteger>({ 1, 2 });
+    AccumulateInt(*counts, *XkIndexArrayOf<XkInteger>({ 10, 20 }));
     EXPECT_EQ(int(XkElementAt<XkInteger>(counts, 1)), 22);
 }
 
@@ -260,8 +254,8 @@ TEST(XkValueStock, ReachedThroughTheValueInterface)
     XkValue integer = XkPlainInteger(2147483645);
     integer->AccumulateInt(*XkPlainInteger(1));
     EXPECT_EQ(int(integer->Integer()), 0x7FFFFFFE);
-    XkValue reals = PlainReals({ 1, 2, 3 });
-    EXPECT_THROW(reals->DrainReal(*PlainReals({ 1 })), XkSystemException);
+    XkValue reals = XkIndexArrayOf<XkReal>({ 1, 2, 3 });
+    EXPECT_THROW(reals->DrainReal(*XkIndexArrayOf<XkReal>({ 1 })), XkSystemException);
     EXPECT_EQ(RealsOf(reals), (QVector<double> { 1, 2, 3 }));
 
     const XkConstPtr<XkType> stages = StageType(4, XkUnit::DefaultUnit());

@@ -10,6 +10,7 @@
 #include "kernel/types/XkRealType.h"
 #include "kernel/units/XkUnitTestUnits.h"
 #include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkDimensionsTestSupport.h"
 #include "kernel/values/XkScalarValue.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,21 @@ XkValue RealArray(const XkType& index, std::initializer_list<double> elements)
     auto* block = static_cast<XkReal*>(array->AddressCompact());
     for (double x : elements)
         *block++ = x;
+    return array;
+}
+
+// A real array over one sparse dimension of the integers 0 to 9 holding the
+// elements at the given keys, in key order.
+XkValue SparseRealArray(std::initializer_list<std::pair<int, double>> entries)
+{
+    using namespace XkDimensionsTest;
+    XkDimensions list(QVector<XkDimension>{XkDimension(*Positions(10), nullptr, true)});
+    int offset = -1;
+    for (const auto& entry : entries)
+        list.Unshared().AddUsedSparseKeys(Tuple({entry.first}), offset);
+    XkValue array = XkRealType::NativeBase()->CreateValue(list);
+    for (const auto& entry : entries)
+        array->AssignElement(unsigned(array->OffsetCompact(Tuple({entry.first}))), XkReal(entry.second));
     return array;
 }
 } // namespace
@@ -247,6 +263,68 @@ TEST(XkValueLookup, MatchExactGivesTheKeyOrAnEmptyKey)
     const XkValue missing = array->MatchExact(XkTestReal(25.0));
     EXPECT_TRUE(missing->IsEmpty());
     EXPECT_EQ(missing->Type().Family(), RealFamily);
+}
+
+TEST(XkValueLookup, ASparseValueAnswersWithItsUsedKeys)
+{
+    // Keys 3 and 7 of the integers 0 to 9 in use, elements ascending or
+    // descending.
+    const XkValue ascending = SparseRealArray({{3, 30.0}, {7, 70.0}});
+    const XkValue descending = SparseRealArray({{3, 70.0}, {7, 30.0}});
+    struct Case
+    {
+        const char* name;
+        const XkValue& array;
+        XkValue (XkValue::RValue::*lookup)(const XkValue&) const;
+        double x;
+        int key; // -1: not found
+    };
+    const Case cases[] = {
+        {"exact, present", ascending, &XkValue::RValue::MatchExact, 70.0, 7},
+        {"exact, absent", ascending, &XkValue::RValue::MatchExact, 50.0, -1},
+        {"lower ascending", ascending, &XkValue::RValue::MatchLowerAscending, 50.0, 3},
+        {"lower ascending, below all", ascending, &XkValue::RValue::MatchLowerAscending, 10.0, -1},
+        {"upper descending", descending, &XkValue::RValue::MatchUpperDescending, 50.0, 3},
+        {"upper descending, above all", descending, &XkValue::RValue::MatchUpperDescending, 90.0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XkValue key = ((*c.array).*c.lookup)(XkTestReal(c.x));
+        ASSERT_FALSE(key.IsNull());
+        EXPECT_EQ(key->Type().Family(), IntegerFamily);
+        if (c.key < 0)
+            EXPECT_TRUE(key->IsEmpty());
+        else
+            EXPECT_EQ(int(key->Integer()), c.key);
+    }
+}
+
+TEST(XkValueStructure, SparseValuesCompareTheirUsedKeys)
+{
+    const XkValue a = SparseRealArray({{3, 1.0}, {7, 2.0}});
+    const XkValue sameKeys = SparseRealArray({{3, 5.0}, {7, 6.0}});
+    const XkValue otherKeys = SparseRealArray({{3, 5.0}, {8, 6.0}});
+    EXPECT_TRUE(a->SameStructure(*sameKeys));
+    EXPECT_FALSE(a->SameStructure(*otherKeys));
+
+    // Only a value of the same structure is taken over.
+    XkValue target = SparseRealArray({{3, 0.0}, {7, 0.0}});
+    EXPECT_FALSE(target->AssignIfSameStructure(*otherKeys));
+    EXPECT_EQ(double((*target)[0u]->Real()), 0.0);
+    EXPECT_TRUE(target->AssignIfSameStructure(*sameKeys));
+    EXPECT_EQ(double((*target)[1u]->Real()), 6.0);
+}
+
+TEST(XkValueStructure, OnlyADenseStageDimensionStagesAValue)
+{
+    using namespace XkDimensionsTest;
+    const XkConstPtr<XkType> stages = Positions(3)->AsLockedStages();
+    const XkValue dense = XkRealType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension>{XkDimension(*stages)}));
+    const XkValue sparse = XkRealType::NativeBase()->CreateValue(
+        XkDimensions(QVector<XkDimension>{XkDimension(*stages, nullptr, true)}));
+    EXPECT_TRUE(dense->IsStaged());
+    EXPECT_FALSE(sparse->IsStaged());
+    EXPECT_FALSE(XkTestReal(1.0)->IsStaged());
 }
 
 TEST(XkValueDefaults, UnsupportedConversionsAnswerTheirDefaults)

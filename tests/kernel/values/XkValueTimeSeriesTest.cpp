@@ -14,11 +14,6 @@ constexpr quint64 c_EmptyBits = 0x7FF8000000000000ull;
 constexpr quint64 c_IndefiniteBits = 0xFFF8000000000000ull;
 const double c_Empty = XkReal::NativeEmpty;
 
-XkValue PlainReals(const QVector<XkReal>& elements)
-{
-    return XkArrayOf<XkReal>(*XkRealType::NativeBase(), XkIndexDimensions(int(elements.size())), elements);
-}
-
 // The elements of a real array as numbers, empty elements as "E".
 QStringList Written(const XkValue& value)
 {
@@ -40,7 +35,7 @@ XkConstPtr<XkType> RealPoints(double first, int step, int count, const XkUnit& u
 
 TEST(XkValueTimeSeries, OpeningClosingAndDeltasOfAHistory)
 {
-    const XkValue history = PlainReals({ 10, 12, 15, 15 });
+    const XkValue history = XkIndexArrayOf<XkReal>({ 10, 12, 15, 15 });
     EXPECT_EQ(Written(OpeningValue(*history, 0, 4)), (QStringList { "10", "12", "15", "15" }));
     EXPECT_EQ(Written(ClosingValue(*history, 0, 4)), (QStringList { "12", "15", "15", "E" }));
     EXPECT_EQ(Written(DeltaValue(*history, 0, 4)), (QStringList { "2", "3", "0", "E" }));
@@ -65,17 +60,16 @@ TEST(XkValueTimeSeries, EveryOuterBlockHasItsOwnResults)
 TEST(XkValueTimeSeries, DeltaTypesAndKinds)
 {
     XkArithmeticUnits units;
-    const XkValue dates = XkArrayOf<XkReal>(*XkRealTypeOf(units.date), XkIndexDimensions(2), { 0, 86400 });
+    const XkValue dates = XkIndexArrayOf<XkReal>({ 0, 86400 }, *XkRealTypeOf(units.date));
     const XkValue spans = DeltaValue(*dates, 0, 2);
     EXPECT_FALSE(spans->Type().Unit()->IsPoint());
     EXPECT_EQ(double(XkElementAt<XkReal>(spans, 0)), 86400.0);
 
-    const XkValue integers
-        = XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(3), { 5, XkInteger::Empty, 2 });
+    const XkValue integers = XkIndexArrayOf<XkInteger>({ 5, XkInteger::Empty, 2 });
     const XkValue deltas = DeltaValue(*integers, 0, 3);
     EXPECT_EQ(int(XkElementAt<XkInteger>(deltas, 0)), -5);
     EXPECT_EQ(int(XkElementAt<XkInteger>(deltas, 1)), 2);
-    const XkValue texts = XkArrayOf<QString>(*XkStringType::NativeBase(), XkIndexDimensions(2), { "a", "b" });
+    const XkValue texts = XkIndexArrayOf<QString>({ "a", "b" });
     EXPECT_TRUE(DeltaValue(*texts, 0, 2).IsNull());
     EXPECT_EQ(ClosingValue(*texts, 0, 2)->CompactElementCount(), 2);
     EXPECT_TRUE(OpeningValue(*XkPlainReal(1), 0, 1).IsNull());
@@ -109,7 +103,7 @@ TEST(XkValueTimeSeries, RatesFromTheDimensionType)
 
 TEST(XkValueTimeSeries, RatesWithGivenWeights)
 {
-    const XkValue value = PlainReals({ 1, 3, 3, c_Empty });
+    const XkValue value = XkIndexArrayOf<XkReal>({ 1, 3, 3, c_Empty });
     const XkReal weights[] = { XkReal::Empty, XkReal::Empty, 2.0, 1.0 };
     const XkValue rates = RateValue(*value, 0, 4, weights);
     EXPECT_EQ(double(XkElementAt<XkReal>(rates, 0)), XkReal::NativePlusInfinity);
@@ -117,7 +111,7 @@ TEST(XkValueTimeSeries, RatesWithGivenWeights)
     EXPECT_EQ(XkElementAt<XkReal>(rates, 2).Bits(), XkReal(-1.5).Bits());
     EXPECT_EQ(XkElementAt<XkReal>(rates, 3).Bits(), c_EmptyBits);
 
-    const XkValue integers = XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(3), { 2, 8, 9 });
+    const XkValue integers = XkIndexArrayOf<XkInteger>({ 2, 8, 9 });
     const XkInteger steps[] = { 2, 1, 1 };
     const XkValue integerRates = RateValue(*integers, 0, 3, steps);
     EXPECT_EQ(&integerRates->Type(), XkRealType::NativeBase());
@@ -142,29 +136,28 @@ TEST(XkValueTimeSeries, InterpolationOfReals)
         { "a position that is no number", XkReal::NativeIndefinite, 1, c_EmptyBits },
         { "an empty position", c_Empty, 0, c_EmptyBits },
     };
-    const XkValue vector = PlainReals({ 10, 20, 30 });
+    const XkValue vector = XkIndexArrayOf<XkReal>({ 10, 20, 30 });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(XkBitsOf(Interpolate(*vector, c.position, 0, 1, c.option)), c.expected);
     }
-    EXPECT_EQ(double(Interpolate(*PlainReals({ 10, c_Empty }), 0.25, 0, 1, 1)->Real()), 7.5);
+    EXPECT_EQ(double(Interpolate(*XkIndexArrayOf<XkReal>({ 10, c_Empty }), 0.25, 0, 1, 1)->Real()), 7.5);
     EXPECT_EQ(double(Interpolate(*XkPlainReal(4), 7, 0, 1, 1)->Real()), 4.0);
     // Every second element, from the second one.
-    EXPECT_EQ(double(Interpolate(*PlainReals({ 1, 10, 2, 20 }), 0.5, 1, 2, 1)->Real()), 15.0);
+    EXPECT_EQ(double(Interpolate(*XkIndexArrayOf<XkReal>({ 1, 10, 2, 20 }), 0.5, 1, 2, 1)->Real()), 15.0);
 }
 
 TEST(XkValueTimeSeries, InterpolationOfOtherKinds)
 {
-    const XkValue integers = XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), XkIndexDimensions(2), { 10, 21 });
+    const XkValue integers = XkIndexArrayOf<XkInteger>({ 10, 21 });
     EXPECT_EQ(int(Interpolate(*integers, 0.5, 0, 1, 1)->Integer()), 15);
     EXPECT_EQ(int(Interpolate(*integers, 1, 0, 1, 1)->Integer()), 21);
 
-    const XkValue logicals = XkArrayOf<XkLogical>(*XkLogicalType::NativeBase(), XkIndexDimensions(2), { 1, 0 });
+    const XkValue logicals = XkIndexArrayOf<XkLogical>({ 1, 0 });
     EXPECT_EQ(int(Interpolate(*logicals, 1.6, 0, 1, 1)->Logical()), XkElementCode::Empty);
     EXPECT_EQ(int(Interpolate(*logicals, -0.6, 0, 1, 1)->Logical()), 1);
 
-    const XkValue mixed
-        = XkArrayOf<XkValue>(*XkMixedType::NativeBase(), XkIndexDimensions(2), { XkPlainReal(10), XkPlainReal(20) });
+    const XkValue mixed = XkIndexArrayOf<XkValue>({ XkPlainReal(10), XkPlainReal(20) });
     const XkValue between = Interpolate(*mixed, 0.25, 0, 1, 1);
     ASSERT_EQ(between->Type().Family(), MixedFamily);
     EXPECT_EQ(double(between->Specific()->Real()), 12.5);
@@ -172,11 +165,11 @@ TEST(XkValueTimeSeries, InterpolationOfOtherKinds)
 
 TEST(XkValueTimeSeries, ReachedThroughTheValueInterface)
 {
-    const XkValue history = PlainReals({ 10, 12, 15, 15 });
+    const XkValue history = XkIndexArrayOf<XkReal>({ 10, 12, 15, 15 });
     EXPECT_EQ(Written(history->ClosingValue(0, 4)), (QStringList { "12", "15", "15", "E" }));
     EXPECT_EQ(Written(history->DeltaValue(0, 4)), (QStringList { "2", "3", "0", "E" }));
     EXPECT_EQ(Written(history->OpeningValue(0, 2)), (QStringList { "10", "12", "E", "E" }));
-    const XkValue vector = PlainReals({ 10, 20, 30 });
+    const XkValue vector = XkIndexArrayOf<XkReal>({ 10, 20, 30 });
     EXPECT_EQ(double(vector->Interpolate(0.5, 0, 1, LookupInterpolate)->Real()), 15.0);
     EXPECT_EQ(double(vector->Interpolate(0.5, 0, 1, LookupExact)->Real()), 20.0);
     const XkConstPtr<XkType> unitSteps = RealPoints(0, 1, 3);
