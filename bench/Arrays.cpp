@@ -15,7 +15,7 @@ XkPtr<XkArrayValue<XkReal>> MillionReals()
 {
     // 1000 x 1000 keys.
     const XkConstPtr<XkType> keys(new XkIntegerType(XkInteger(0), XkInteger(1), XkInteger(1000)));
-    const XkDimensions dimensions(QVector<XkDimension>{XkDimension(*keys), XkDimension(*keys)});
+    const XkDimensions dimensions(QVector<XkDimension> { XkDimension(*keys), XkDimension(*keys) });
     XkPtr<XkArrayValue<XkReal>> array(new XkArrayValue<XkReal>(*XkRealType::NativeBase(), dimensions));
     XkReal* block = array->RealAt(array->AddressCompact(), 0);
     for (int i = 0; i < c_Elements; ++i)

@@ -9,10 +9,8 @@
 // operands cost their branch mispredictions, nothing more.
 #include "foundation/XkSimpleType.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QVector>
-
+#include <benchmark/benchmark.h>
 #include <random>
 
 namespace {
@@ -35,15 +33,15 @@ QVector<T> Block(bool withSpecials, unsigned seed, Distribution values, const Sp
 
 QVector<XkInteger> IntegerBlock(bool withSpecials, unsigned seed)
 {
-    static constexpr int specials[] = {XkElementCode::Empty, XkElementCode::Indefinite, XkElementCode::PlusInfinity,
-                                       XkElementCode::MinusInfinity, 0};
+    static constexpr int specials[] = { XkElementCode::Empty, XkElementCode::Indefinite, XkElementCode::PlusInfinity,
+        XkElementCode::MinusInfinity, 0 };
     return Block<XkInteger>(withSpecials, seed, std::uniform_int_distribution<int>(-100000, 100000), specials);
 }
 
 QVector<XkReal> RealBlock(bool withSpecials, unsigned seed)
 {
-    static constexpr double specials[] = {XkReal::NativeEmpty, XkReal::NativeIndefinite, XkReal::NativePlusInfinity,
-                                          XkReal::NativeMinusInfinity, 0.0};
+    static constexpr double specials[] = { XkReal::NativeEmpty, XkReal::NativeIndefinite, XkReal::NativePlusInfinity,
+        XkReal::NativeMinusInfinity, 0.0 };
     return Block<XkReal>(withSpecials, seed, std::uniform_real_distribution<double>(-1e6, 1e6), specials);
 }
 
@@ -64,15 +62,13 @@ void RunBlocks(benchmark::State& state, const QVector<T>& left, const QVector<T>
     state.SetItemsProcessed(state.iterations() * c_BlockSize);
 }
 
-template <class Operation>
-void RunIntegers(benchmark::State& state, Operation operation)
+template <class Operation> void RunIntegers(benchmark::State& state, Operation operation)
 {
     const bool withSpecials = state.range(0) != 0;
     RunBlocks(state, IntegerBlock(withSpecials, 1), IntegerBlock(withSpecials, 2), operation);
 }
 
-template <class Operation>
-void RunReals(benchmark::State& state, Operation operation)
+template <class Operation> void RunReals(benchmark::State& state, Operation operation)
 {
     const bool withSpecials = state.range(0) != 0;
     RunBlocks(state, RealBlock(withSpecials, 3), RealBlock(withSpecials, 4), operation);

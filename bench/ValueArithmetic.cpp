@@ -13,7 +13,6 @@
 
 #include <QVector>
 #include <benchmark/benchmark.h>
-
 #include <vector>
 
 namespace {
@@ -22,7 +21,7 @@ constexpr int c_Count = 1000000;
 
 struct Operands
 {
-    XkUnitDefinition metreDefinition{XkUnit::c_MetreId};
+    XkUnitDefinition metreDefinition { XkUnit::c_MetreId };
     XkValue left;
     XkValue right;
 
@@ -30,10 +29,9 @@ struct Operands
     {
         metreDefinition.DefineBasicUnit(XkUnit::c_MetreId, true);
         const XkConstPtr<XkType> metres(new XkRealType(metreDefinition.Unit().AsNormal(), XkReal::MinusInfinity,
-                                                       XkUnit::ContinuousUnit(), XkInteger::PlusInfinity,
-                                                       Fixpoints));
+            XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
         const XkConstPtr<XkType> index = XkIntegerType::Create(XkInteger(1), XkInteger(1), XkInteger(c_Count));
-        const XkDimensions dimensions(QVector<XkDimension>{XkDimension(*index)});
+        const XkDimensions dimensions(QVector<XkDimension> { XkDimension(*index) });
         left = metres->CreateValue(dimensions);
         right = metres->CreateValue(dimensions);
         XkReal* a = XkValueArithmetic::Detail::Block<XkReal>(*left);

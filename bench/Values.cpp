@@ -14,7 +14,7 @@ XkDimensions SmallDimensions(int n)
 {
     const XkConstPtr<XkType> index(
         new XkRealType(XkUnit::DefaultUnit(), 1.0, XkUnit::DefaultUnit(), XkInteger(n), Fixpoints));
-    return XkDimensions(QVector<XkDimension>{XkDimension(*index)});
+    return XkDimensions(QVector<XkDimension> { XkDimension(*index) });
 }
 
 void CreateRealScalar(benchmark::State& state)

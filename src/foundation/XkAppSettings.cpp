@@ -5,11 +5,10 @@
 
 #include <QDir>
 #include <QSettings>
-
 #include <atomic>
 
 namespace {
-std::atomic<XkAppSettings*> g_InstalledSettings{nullptr};
+std::atomic<XkAppSettings*> g_InstalledSettings { nullptr };
 
 XkAppSettings& DefaultSettings()
 {

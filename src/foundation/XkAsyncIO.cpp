@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QUrl>
 
-XkAsyncFileDevice::XkAsyncFileDevice(const QUrl& target) : QFile(TargetFilePath(target)) {}
+XkAsyncFileDevice::XkAsyncFileDevice(const QUrl& target)
+    : QFile(TargetFilePath(target))
+{ }
 
 QString XkAsyncFileDevice::TargetFilePath(const QUrl& target)
 {

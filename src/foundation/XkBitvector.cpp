@@ -37,7 +37,8 @@ const XkBitvector::Word& XkBitvector::ConstRef::Access(const QVector<Word>& word
 }
 
 XkBitvector::XkBitvector(unsigned int length)
-    : m_Words((length + c_WordBits - 1) / c_WordBits, Word(0)), m_Length(length)
+    : m_Words((length + c_WordBits - 1) / c_WordBits, Word(0))
+    , m_Length(length)
 {
     if (const unsigned int tailBits = length % c_WordBits)
         m_TailMask = (Word(1) << tailBits) - 1;

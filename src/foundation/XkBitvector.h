@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QVector>
-
 #include <cstdint>
 
 // Bit i is bit (i mod 64) of word i / 64. Copies share their words until one
@@ -17,7 +16,10 @@ public:
     class Ref
     {
     public:
-        Ref(XkBitvector& vector, unsigned int index) : m_Vector(vector), m_Index(index) {}
+        Ref(XkBitvector& vector, unsigned int index)
+            : m_Vector(vector)
+            , m_Index(index)
+        { }
         operator bool() const;
         Ref& operator=(bool value);
         Ref& operator=(const Ref& other) { return *this = bool(other); }

@@ -14,8 +14,7 @@ QString Translated(const char* text)
 // stands first in the finished text although it is the last argument.
 XkSystemException::XkSystemException(int line, const char* sourceFile, const QString& detail)
     : XkException(Translated(c_EnclosingMessage).arg(line).arg(QString::fromLocal8Bit(sourceFile), detail))
-{
-}
+{ }
 
 QString XkSystemException::InvalidCallDetail(const QString& operation)
 {

@@ -7,7 +7,9 @@
 class XkException
 {
 public:
-    explicit XkException(QString message) : m_Message(std::move(message)) {}
+    explicit XkException(QString message)
+        : m_Message(std::move(message))
+    { }
 
     const QString& Message() const { return m_Message; }
 
@@ -19,7 +21,9 @@ private:
 class XkUserException : public XkException
 {
 public:
-    explicit XkUserException(QString message) : XkException(std::move(message)) {}
+    explicit XkUserException(QString message)
+        : XkException(std::move(message))
+    { }
 };
 
 // An internal fault: a broken invariant, an operation a class must never
@@ -33,7 +37,9 @@ public:
     static constexpr const char* c_InvalidCallMessage = "Function %1 should never be called";
     static constexpr const char* c_InvalidCaseMessage = "Invalid case %1";
 
-    explicit XkSystemException(const QString& message) : XkException(message) {}
+    explicit XkSystemException(const QString& message)
+        : XkException(message)
+    { }
     XkSystemException(int line, const char* sourceFile, const QString& detail);
 
     static QString InvalidCallDetail(const QString& operation);
@@ -68,16 +74,15 @@ class XkStackOverflowException
 [[noreturn]] void AssertFailed(int line, const char* sourceFile, const char* text);
 
 // An operation of a base class that a derived class must override.
-#define XK_INVALID_CALL(operation) \
+#define XK_INVALID_CALL(operation)                                                                                     \
     throw XkSystemException(__LINE__, __FILE__, XkSystemException::InvalidCallDetail(operation))
 
 // A branch over a closed set of cases met a value it did not foresee.
-#define XK_INVALID_CASE(place) \
-    throw XkSystemException(__LINE__, __FILE__, XkSystemException::InvalidCaseDetail(place))
+#define XK_INVALID_CASE(place) throw XkSystemException(__LINE__, __FILE__, XkSystemException::InvalidCaseDetail(place))
 
 // An invariant that only a bug can break, checked in every build.
-#define XK_ASSERT(condition) \
-    do { \
-        if (!(condition)) \
-            AssertFailed(__LINE__, __FILE__, #condition); \
+#define XK_ASSERT(condition)                                                                                           \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            AssertFailed(__LINE__, __FILE__, #condition);                                                              \
     } while (false)

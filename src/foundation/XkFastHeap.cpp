@@ -4,7 +4,6 @@
 #include "foundation/XkException.h"
 
 #include <QMutexLocker>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -21,16 +20,14 @@ unsigned int SlotEntrySize(unsigned int size)
 }
 
 // Slots may start off an 8-byte boundary: their pointers go through memcpy.
-template <class Pointer>
-Pointer ReadPointer(const char* at)
+template <class Pointer> Pointer ReadPointer(const char* at)
 {
     Pointer value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
 
-template <class Pointer>
-void WritePointer(char* at, Pointer value)
+template <class Pointer> void WritePointer(char* at, Pointer value)
 {
     std::memcpy(at, &value, sizeof value);
 }
@@ -74,7 +71,8 @@ XkFastHeap::HeapBlock* XkFastHeap::HeapBlock::Create(XkFastHeap& pool, unsigned 
     return new (memory) HeapBlock(pool, size);
 }
 
-XkFastHeap::HeapBlock::HeapBlock(XkFastHeap& pool, unsigned int size) : m_Pool(&pool)
+XkFastHeap::HeapBlock::HeapBlock(XkFastHeap& pool, unsigned int size)
+    : m_Pool(&pool)
 {
     m_Next = pool.m_FirstBlock;
     m_Previous = &pool.m_FirstBlock;
@@ -132,8 +130,7 @@ void XkFastHeap::HeapBlock::Unlink()
     if (m_Pool->m_LastBlock == this) {
         // The predecessor's next field is the predecessor itself (offset 0);
         // the pool's first-block field means there is no predecessor.
-        m_Pool->m_LastBlock =
-            m_Previous == &m_Pool->m_FirstBlock ? nullptr : reinterpret_cast<HeapBlock*>(m_Previous);
+        m_Pool->m_LastBlock = m_Previous == &m_Pool->m_FirstBlock ? nullptr : reinterpret_cast<HeapBlock*>(m_Previous);
     }
     *m_Previous = m_Next;
     if (m_Next)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QMutex>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -112,8 +111,7 @@ private:
 // class, made on first use (thread-safe), and an operator delete that gives
 // the entry back to the block it came from. Classes derived from a pooled
 // class must not be larger than it, since they share its pool.
-template <class Pooled>
-class XkFastHeapObject
+template <class Pooled> class XkFastHeapObject
 {
 public:
     static void* AllocEntry(unsigned int size)

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-
 #include <algorithm>
 
 namespace {
@@ -18,7 +17,9 @@ bool AsksForTruncation(QIODevice::OpenMode mode)
 
 XkFile::XkFile() = default;
 
-XkFile::XkFile(const QString& fileName) : QFile(fileName) {}
+XkFile::XkFile(const QString& fileName)
+    : QFile(fileName)
+{ }
 
 XkFile::~XkFile()
 {

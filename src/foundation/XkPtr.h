@@ -14,13 +14,12 @@
 // Base of shared objects that XkPtr holds. Derived is the class that is
 // deleted when the count falls to zero: the most derived class, or the root
 // of a hierarchy with a virtual destructor.
-template <class Derived>
-class XkShared
+template <class Derived> class XkShared
 {
 public:
     XkShared() = default;
     // A copy is a new object: it starts unshared.
-    XkShared(const XkShared&) noexcept {}
+    XkShared(const XkShared&) noexcept { }
     XkShared& operator=(const XkShared&) noexcept { return *this; }
 
     void AddRef() const noexcept { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
@@ -37,19 +36,32 @@ protected:
     ~XkShared() = default;
 
 private:
-    mutable std::atomic<int32_t> m_RefCount{0};
+    mutable std::atomic<int32_t> m_RefCount { 0 };
 };
 
-template <class T>
-class XkPtr
+template <class T> class XkPtr
 {
 public:
     XkPtr() noexcept = default;
-    XkPtr(T* pointer) noexcept : m_Pointer(pointer) { Acquire(m_Pointer); }
-    XkPtr(const XkPtr& other) noexcept : m_Pointer(other.m_Pointer) { Acquire(m_Pointer); }
-    XkPtr(XkPtr&& other) noexcept : m_Pointer(std::exchange(other.m_Pointer, nullptr)) {}
+    XkPtr(T* pointer) noexcept
+        : m_Pointer(pointer)
+    {
+        Acquire(m_Pointer);
+    }
+    XkPtr(const XkPtr& other) noexcept
+        : m_Pointer(other.m_Pointer)
+    {
+        Acquire(m_Pointer);
+    }
+    XkPtr(XkPtr&& other) noexcept
+        : m_Pointer(std::exchange(other.m_Pointer, nullptr))
+    { }
     template <class U>
-    XkPtr(const XkPtr<U>& other) noexcept : m_Pointer(other.Get()) { Acquire(m_Pointer); }
+    XkPtr(const XkPtr<U>& other) noexcept
+        : m_Pointer(other.Get())
+    {
+        Acquire(m_Pointer);
+    }
     ~XkPtr() { Drop(m_Pointer); }
 
     // The new pointee is acquired before the old one is dropped, so
@@ -94,18 +106,35 @@ private:
     T* m_Pointer = nullptr;
 };
 
-template <class T>
-class XkConstPtr
+template <class T> class XkConstPtr
 {
 public:
     XkConstPtr() noexcept = default;
-    XkConstPtr(const T* pointer) noexcept : m_Pointer(pointer) { Acquire(m_Pointer); }
-    XkConstPtr(const XkConstPtr& other) noexcept : m_Pointer(other.m_Pointer) { Acquire(m_Pointer); }
-    XkConstPtr(XkConstPtr&& other) noexcept : m_Pointer(std::exchange(other.m_Pointer, nullptr)) {}
+    XkConstPtr(const T* pointer) noexcept
+        : m_Pointer(pointer)
+    {
+        Acquire(m_Pointer);
+    }
+    XkConstPtr(const XkConstPtr& other) noexcept
+        : m_Pointer(other.m_Pointer)
+    {
+        Acquire(m_Pointer);
+    }
+    XkConstPtr(XkConstPtr&& other) noexcept
+        : m_Pointer(std::exchange(other.m_Pointer, nullptr))
+    { }
     template <class U>
-    XkConstPtr(const XkPtr<U>& other) noexcept : m_Pointer(other.Get()) { Acquire(m_Pointer); }
+    XkConstPtr(const XkPtr<U>& other) noexcept
+        : m_Pointer(other.Get())
+    {
+        Acquire(m_Pointer);
+    }
     template <class U>
-    XkConstPtr(const XkConstPtr<U>& other) noexcept : m_Pointer(other.Get()) { Acquire(m_Pointer); }
+    XkConstPtr(const XkConstPtr<U>& other) noexcept
+        : m_Pointer(other.Get())
+    {
+        Acquire(m_Pointer);
+    }
     ~XkConstPtr() { Drop(m_Pointer); }
 
     XkConstPtr& operator=(const T* pointer) noexcept
@@ -124,8 +153,10 @@ public:
         }
         return *this;
     }
-    template <class U>
-    XkConstPtr& operator=(const XkPtr<U>& other) noexcept { return *this = static_cast<const T*>(other.Get()); }
+    template <class U> XkConstPtr& operator=(const XkPtr<U>& other) noexcept
+    {
+        return *this = static_cast<const T*>(other.Get());
+    }
 
     const T* Get() const noexcept { return m_Pointer; }
     const T* operator->() const noexcept { return m_Pointer; }

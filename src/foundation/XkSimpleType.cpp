@@ -187,7 +187,7 @@ char LogicalByte(int code)
 // The two lowest bits of the character index false, true, indefinite, empty.
 XkLogical LogicalFromByte(unsigned character)
 {
-    static constexpr std::array<qint32, 4> codes{0, 1, XkElementCode::Indefinite, XkElementCode::Empty};
+    static constexpr std::array<qint32, 4> codes { 0, 1, XkElementCode::Indefinite, XkElementCode::Empty };
     return codes[character & 3u];
 }
 
@@ -210,21 +210,46 @@ XkError ErrorFromByte(int character)
 }
 } // namespace
 
-void XkLogical::PutAsByte(char& out) const noexcept { out = LogicalByte(m_Code); }
-void XkLogical::PutAsByte(QChar& out) const noexcept { out = QLatin1Char(LogicalByte(m_Code)); }
-void XkLogical::GetAsByte(char in) noexcept { *this = LogicalFromByte(static_cast<unsigned char>(in)); }
-void XkLogical::GetAsByte(QChar in) noexcept { *this = LogicalFromByte(in.unicode()); }
+void XkLogical::PutAsByte(char& out) const noexcept
+{
+    out = LogicalByte(m_Code);
+}
+void XkLogical::PutAsByte(QChar& out) const noexcept
+{
+    out = QLatin1Char(LogicalByte(m_Code));
+}
+void XkLogical::GetAsByte(char in) noexcept
+{
+    *this = LogicalFromByte(static_cast<unsigned char>(in));
+}
+void XkLogical::GetAsByte(QChar in) noexcept
+{
+    *this = LogicalFromByte(in.unicode());
+}
 
-void XkError::PutAsByte(char& out) const noexcept { out = ErrorByte(m_Code); }
-void XkError::PutAsByte(QChar& out) const noexcept { out = QLatin1Char(ErrorByte(m_Code)); }
-void XkError::GetAsByte(char in) noexcept { *this = ErrorFromByte(static_cast<unsigned char>(in)); }
-void XkError::GetAsByte(QChar in) noexcept { *this = ErrorFromByte(in.unicode()); }
+void XkError::PutAsByte(char& out) const noexcept
+{
+    out = ErrorByte(m_Code);
+}
+void XkError::PutAsByte(QChar& out) const noexcept
+{
+    out = QLatin1Char(ErrorByte(m_Code));
+}
+void XkError::GetAsByte(char in) noexcept
+{
+    *this = ErrorFromByte(static_cast<unsigned char>(in));
+}
+void XkError::GetAsByte(QChar in) noexcept
+{
+    *this = ErrorFromByte(in.unicode());
+}
 
 // --- Base-85
 
 namespace {
 // RFC 1924 order: digits, upper-case, lower-case, then 23 punctuation marks.
-constexpr char c_Base85Alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&()*+-;<=>?@^_`{|}~";
+constexpr char c_Base85Alphabet[]
+    = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&()*+-;<=>?@^_`{|}~";
 static_assert(sizeof(c_Base85Alphabet) == 86);
 
 constexpr char c_FirstPrintable = '!';
@@ -234,18 +259,23 @@ constexpr char c_LastPrintable = '~';
 // (quotes, comma, full stop, slash, colon, brackets, backslash) count as 0.
 constexpr std::array<quint8, c_LastPrintable - c_FirstPrintable + 1> MakeDigitTable()
 {
-    std::array<quint8, c_LastPrintable - c_FirstPrintable + 1> table{};
+    std::array<quint8, c_LastPrintable - c_FirstPrintable + 1> table {};
     for (int digit = 0; digit < 85; ++digit)
         table[c_Base85Alphabet[digit] - c_FirstPrintable] = quint8(digit);
     return table;
 }
 constexpr auto c_DigitValues = MakeDigitTable();
 
-void Store(char& out, char digit) { out = digit; }
-void Store(QChar& out, char digit) { out = QLatin1Char(digit); }
+void Store(char& out, char digit)
+{
+    out = digit;
+}
+void Store(QChar& out, char digit)
+{
+    out = QLatin1Char(digit);
+}
 
-template <class Char>
-void PutWord(Char* buffer, quint32 word)
+template <class Char> void PutWord(Char* buffer, quint32 word)
 {
     for (int position = 4; position >= 0; --position) {
         Store(buffer[position], c_Base85Alphabet[word % 85]);
@@ -253,11 +283,16 @@ void PutWord(Char* buffer, quint32 word)
     }
 }
 
-unsigned CharacterCode(char c) { return static_cast<unsigned char>(c); }
-unsigned CharacterCode(QChar c) { return c.unicode(); }
+unsigned CharacterCode(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+unsigned CharacterCode(QChar c)
+{
+    return c.unicode();
+}
 
-template <class Char>
-bool GetWord(const Char* buffer, qsizetype length, quint32& word)
+template <class Char> bool GetWord(const Char* buffer, qsizetype length, quint32& word)
 {
     if (buffer == nullptr || length < XkReal::c_Base85ShortLength)
         return false;
@@ -272,27 +307,23 @@ bool GetWord(const Char* buffer, qsizetype length, quint32& word)
     return true;
 }
 
-template <class Char>
-void PutLong(quint64 bits, Char* buffer)
+template <class Char> void PutLong(quint64 bits, Char* buffer)
 {
     PutWord(buffer, quint32(bits >> 32));
     PutWord(buffer + 5, quint32(bits));
 }
 
-template <class Char>
-bool GetLong(const Char* buffer, qsizetype length, quint64& bits)
+template <class Char> bool GetLong(const Char* buffer, qsizetype length, quint64& bits)
 {
     quint32 high = 0;
     quint32 low = 0;
-    if (length < XkReal::c_Base85LongLength || !GetWord(buffer, length, high)
-        || !GetWord(buffer + 5, length - 5, low))
+    if (length < XkReal::c_Base85LongLength || !GetWord(buffer, length, high) || !GetWord(buffer + 5, length - 5, low))
         return false;
     bits = (quint64(high) << 32) | low;
     return true;
 }
 
-template <class Char>
-bool GetShort(const Char* buffer, qsizetype length, quint64& bits)
+template <class Char> bool GetShort(const Char* buffer, qsizetype length, quint64& bits)
 {
     quint32 high = 0;
     if (!GetWord(buffer, length, high))
@@ -314,8 +345,14 @@ bool ReadReal(bool (*read)(const Char*, qsizetype, quint64&), const Char* buffer
 }
 } // namespace
 
-void XkPutBase85(char* buffer, quint32 word) noexcept { PutWord(buffer, word); }
-void XkPutBase85(QChar* buffer, quint32 word) noexcept { PutWord(buffer, word); }
+void XkPutBase85(char* buffer, quint32 word) noexcept
+{
+    PutWord(buffer, word);
+}
+void XkPutBase85(QChar* buffer, quint32 word) noexcept
+{
+    PutWord(buffer, word);
+}
 bool XkGetBase85(const char* buffer, qsizetype length, quint32& word) noexcept
 {
     return GetWord(buffer, length, word);
@@ -325,10 +362,22 @@ bool XkGetBase85(const QChar* buffer, qsizetype length, quint32& word) noexcept
     return GetWord(buffer, length, word);
 }
 
-void XkReal::PutBase85Long(char* buffer) const noexcept { PutLong(Bits(), buffer); }
-void XkReal::PutBase85Long(QChar* buffer) const noexcept { PutLong(Bits(), buffer); }
-void XkReal::PutBase85Short(char* buffer) const noexcept { PutWord(buffer, quint32(Bits() >> 32)); }
-void XkReal::PutBase85Short(QChar* buffer) const noexcept { PutWord(buffer, quint32(Bits() >> 32)); }
+void XkReal::PutBase85Long(char* buffer) const noexcept
+{
+    PutLong(Bits(), buffer);
+}
+void XkReal::PutBase85Long(QChar* buffer) const noexcept
+{
+    PutLong(Bits(), buffer);
+}
+void XkReal::PutBase85Short(char* buffer) const noexcept
+{
+    PutWord(buffer, quint32(Bits() >> 32));
+}
+void XkReal::PutBase85Short(QChar* buffer) const noexcept
+{
+    PutWord(buffer, quint32(Bits() >> 32));
+}
 
 bool XkReal::GetBase85Long(const char* buffer, qsizetype length) noexcept
 {

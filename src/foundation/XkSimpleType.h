@@ -21,7 +21,6 @@
 #include <QChar>
 #include <QString>
 #include <QtGlobal>
-
 #include <bit>
 #include <concepts>
 
@@ -54,7 +53,10 @@ constexpr bool IsSpecial(qint32 code) noexcept
 {
     return code > Maximum || code < Minimum;
 }
-constexpr bool IsFinite(qint32 code) noexcept { return !IsSpecial(code); }
+constexpr bool IsFinite(qint32 code) noexcept
+{
+    return !IsSpecial(code);
+}
 // Neither empty nor indefinite (the infinities are normal).
 constexpr bool IsNormal(qint32 code) noexcept
 {
@@ -74,8 +76,12 @@ public:
     static const XkLogical Indefinite;
 
     // A logical not yet given is empty.
-    constexpr XkLogical() noexcept : m_Code(XkElementCode::Empty) {}
-    constexpr XkLogical(int code) noexcept : m_Code(code) {}
+    constexpr XkLogical() noexcept
+        : m_Code(XkElementCode::Empty)
+    { }
+    constexpr XkLogical(int code) noexcept
+        : m_Code(code)
+    { }
     constexpr operator int() const noexcept { return m_Code; }
 
     // Three-valued logic: false wins in And, true wins in Or, empty is neutral.
@@ -124,10 +130,10 @@ private:
     qint32 m_Code;
 };
 
-inline constexpr XkLogical XkLogical::False{0};
-inline constexpr XkLogical XkLogical::True{1};
-inline constexpr XkLogical XkLogical::Empty{XkElementCode::Empty};
-inline constexpr XkLogical XkLogical::Indefinite{XkElementCode::Indefinite};
+inline constexpr XkLogical XkLogical::False { 0 };
+inline constexpr XkLogical XkLogical::True { 1 };
+inline constexpr XkLogical XkLogical::Empty { XkElementCode::Empty };
+inline constexpr XkLogical XkLogical::Indefinite { XkElementCode::Indefinite };
 
 // ---------------------------------------------------------------------------
 // Real: one IEEE double whose special values are quiet NaN payloads.
@@ -175,8 +181,12 @@ public:
     static const XkReal GradPerRadian;
 
     // A real not yet given holds the default code.
-    constexpr XkReal() noexcept : m_Value(NativeDefault) {}
-    constexpr XkReal(double value) noexcept : m_Value(value) {}
+    constexpr XkReal() noexcept
+        : m_Value(NativeDefault)
+    { }
+    constexpr XkReal(double value) noexcept
+        : m_Value(value)
+    { }
     // An ordinal or integer code as a real: empty and the infinities map to
     // their real codes, indefinite (and 0x80000000) to the indefinite real.
     explicit constexpr XkReal(const XkEnumeration& ordinal) noexcept;
@@ -192,20 +202,11 @@ public:
     // never disturbed.
     static constexpr quint64 BitsOf(double x) noexcept { return std::bit_cast<quint64>(x); }
     // Any positive quiet NaN: the empty and the default real.
-    static constexpr bool IsEmptyCoded(double x) noexcept
-    {
-        return (BitsOf(x) & 0xFFF8000000000000ull) == c_EmptyBits;
-    }
-    static constexpr bool IsDefaultCoded(double x) noexcept
-    {
-        return ((BitsOf(x) >> 32) & 0xFFF80001u) == 0x7FF80001u;
-    }
+    static constexpr bool IsEmptyCoded(double x) noexcept { return (BitsOf(x) & 0xFFF8000000000000ull) == c_EmptyBits; }
+    static constexpr bool IsDefaultCoded(double x) noexcept { return ((BitsOf(x) >> 32) & 0xFFF80001u) == 0x7FF80001u; }
     // A NaN that is not empty-coded.
     static constexpr bool IsIndefiniteCoded(double x) noexcept { return IsNaN(x) && !IsEmptyCoded(x); }
-    static constexpr bool IsNaN(double x) noexcept
-    {
-        return (BitsOf(x) & 0x7FFFFFFFFFFFFFFFull) > c_PlusInfinityBits;
-    }
+    static constexpr bool IsNaN(double x) noexcept { return (BitsOf(x) & 0x7FFFFFFFFFFFFFFFull) > c_PlusInfinityBits; }
     // An infinity or any NaN (the exponent bits all ones).
     static constexpr bool IsAbnormal(double x) noexcept
     {
@@ -270,8 +271,8 @@ public:
     // quotient (an empty divisor dividing as 0, x/0 an infinity, 0/0
     // indefinite); otherwise the zero value wherever the divisor is zero,
     // empty or within the tolerance (|b| <= tolerance).
-    static constexpr XkReal DivZ(const XkReal& a, const XkReal& b, const XkReal& zeroValue,
-                                 const XkReal& tolerance) noexcept;
+    static constexpr XkReal DivZ(
+        const XkReal& a, const XkReal& b, const XkReal& zeroValue, const XkReal& tolerance) noexcept;
     // This real divided by b, with the tolerance 1e-12.
     constexpr XkReal DivZ(const XkReal& b, const XkReal& zeroValue) const noexcept
     {
@@ -300,10 +301,7 @@ public:
     static constexpr int c_Base85LongLength = 10;
     // True when the low word is 0, and for every infinity or NaN (which lose
     // their low word in the short form; the special codes have none).
-    constexpr bool FitsBase85Short() const noexcept
-    {
-        return (Bits() & 0xFFFFFFFFull) == 0 || IsAbnormal(m_Value);
-    }
+    constexpr bool FitsBase85Short() const noexcept { return (Bits() & 0xFFFFFFFFull) == 0 || IsAbnormal(m_Value); }
     void PutBase85Long(char* buffer) const noexcept;
     void PutBase85Long(QChar* buffer) const noexcept;
     void PutBase85Short(char* buffer) const noexcept;
@@ -323,19 +321,19 @@ private:
 
 static_assert(sizeof(XkReal) == sizeof(double), "arrays of reals are read as blocks of doubles");
 
-inline constexpr XkReal XkReal::Empty{XkReal::NativeEmpty};
-inline constexpr XkReal XkReal::Indefinite{XkReal::NativeIndefinite};
-inline constexpr XkReal XkReal::Default{XkReal::NativeDefault};
-inline constexpr XkReal XkReal::PlusInfinity{XkReal::NativePlusInfinity};
-inline constexpr XkReal XkReal::MinusInfinity{XkReal::NativeMinusInfinity};
-inline constexpr XkReal XkReal::Maximum{XkReal::NativeMaximum};
-inline constexpr XkReal XkReal::Minimum{XkReal::NativeMinimum};
-inline constexpr XkReal XkReal::Zero{0.0};
-inline constexpr XkReal XkReal::Pi{3.141592653589793};
-inline constexpr XkReal XkReal::e{2.718281828459045};
-inline constexpr XkReal XkReal::InchesPerMeter{0.0254};
-inline constexpr XkReal XkReal::DegreesPerRadian{57.29577951308232};
-inline constexpr XkReal XkReal::GradPerRadian{63.66197723675813};
+inline constexpr XkReal XkReal::Empty { XkReal::NativeEmpty };
+inline constexpr XkReal XkReal::Indefinite { XkReal::NativeIndefinite };
+inline constexpr XkReal XkReal::Default { XkReal::NativeDefault };
+inline constexpr XkReal XkReal::PlusInfinity { XkReal::NativePlusInfinity };
+inline constexpr XkReal XkReal::MinusInfinity { XkReal::NativeMinusInfinity };
+inline constexpr XkReal XkReal::Maximum { XkReal::NativeMaximum };
+inline constexpr XkReal XkReal::Minimum { XkReal::NativeMinimum };
+inline constexpr XkReal XkReal::Zero { 0.0 };
+inline constexpr XkReal XkReal::Pi { 3.141592653589793 };
+inline constexpr XkReal XkReal::e { 2.718281828459045 };
+inline constexpr XkReal XkReal::InchesPerMeter { 0.0254 };
+inline constexpr XkReal XkReal::DegreesPerRadian { 57.29577951308232 };
+inline constexpr XkReal XkReal::GradPerRadian { 63.66197723675813 };
 
 // Writes a 32-bit word as exactly 5 base-85 characters, most significant
 // digit first.
@@ -362,15 +360,19 @@ public:
     static const XkInteger Minimum;
 
     // An integer not yet given is empty.
-    constexpr XkInteger() noexcept : m_Value(XkElementCode::Empty) {}
+    constexpr XkInteger() noexcept
+        : m_Value(XkElementCode::Empty)
+    { }
     // From any integer type: keeps the low 32 bits, no range check.
     template <std::integral T>
-    constexpr XkInteger(T value) noexcept : m_Value(static_cast<qint32>(value))
-    {
-    }
+    constexpr XkInteger(T value) noexcept
+        : m_Value(static_cast<qint32>(value))
+    { }
     // Truncates toward zero; a magnitude beyond 2147483645 gives the infinity
     // of its sign; an empty-coded real gives empty, any other NaN indefinite.
-    constexpr XkInteger(const XkReal& x) noexcept : m_Value(FromReal(x)) {}
+    constexpr XkInteger(const XkReal& x) noexcept
+        : m_Value(FromReal(x))
+    { }
 
     constexpr operator int() const noexcept { return m_Value; }
 
@@ -446,12 +448,12 @@ private:
     qint32 m_Value;
 };
 
-inline constexpr XkInteger XkInteger::Empty{XkElementCode::Empty};
-inline constexpr XkInteger XkInteger::Indefinite{XkElementCode::Indefinite};
-inline constexpr XkInteger XkInteger::PlusInfinity{XkElementCode::PlusInfinity};
-inline constexpr XkInteger XkInteger::MinusInfinity{XkElementCode::MinusInfinity};
-inline constexpr XkInteger XkInteger::Maximum{XkElementCode::Maximum};
-inline constexpr XkInteger XkInteger::Minimum{XkElementCode::Minimum};
+inline constexpr XkInteger XkInteger::Empty { XkElementCode::Empty };
+inline constexpr XkInteger XkInteger::Indefinite { XkElementCode::Indefinite };
+inline constexpr XkInteger XkInteger::PlusInfinity { XkElementCode::PlusInfinity };
+inline constexpr XkInteger XkInteger::MinusInfinity { XkElementCode::MinusInfinity };
+inline constexpr XkInteger XkInteger::Maximum { XkElementCode::Maximum };
+inline constexpr XkInteger XkInteger::Minimum { XkElementCode::Minimum };
 
 // ---------------------------------------------------------------------------
 // Enumeration: the zero-based ordinal of an element in a list type, with the
@@ -468,8 +470,12 @@ public:
     static const XkEnumeration Maximum;
 
     // An ordinal not yet given is empty.
-    constexpr XkEnumeration() noexcept : m_Ordinal(XkElementCode::Empty) {}
-    constexpr XkEnumeration(int ordinal) noexcept : m_Ordinal(ordinal) {}
+    constexpr XkEnumeration() noexcept
+        : m_Ordinal(XkElementCode::Empty)
+    { }
+    constexpr XkEnumeration(int ordinal) noexcept
+        : m_Ordinal(ordinal)
+    { }
     // The value's enumeration; empty for a null handle (kernel).
     explicit XkEnumeration(const XkValue& value);
     constexpr operator int() const noexcept { return m_Ordinal; }
@@ -514,12 +520,12 @@ private:
     qint32 m_Ordinal;
 };
 
-inline constexpr XkEnumeration XkEnumeration::Empty{XkElementCode::Empty};
-inline constexpr XkEnumeration XkEnumeration::Indefinite{XkElementCode::Indefinite};
-inline constexpr XkEnumeration XkEnumeration::PlusInfinity{XkElementCode::PlusInfinity};
-inline constexpr XkEnumeration XkEnumeration::MinusInfinity{XkElementCode::MinusInfinity};
-inline constexpr XkEnumeration XkEnumeration::Minimum{0};
-inline constexpr XkEnumeration XkEnumeration::Maximum{XkElementCode::Maximum};
+inline constexpr XkEnumeration XkEnumeration::Empty { XkElementCode::Empty };
+inline constexpr XkEnumeration XkEnumeration::Indefinite { XkElementCode::Indefinite };
+inline constexpr XkEnumeration XkEnumeration::PlusInfinity { XkElementCode::PlusInfinity };
+inline constexpr XkEnumeration XkEnumeration::MinusInfinity { XkElementCode::MinusInfinity };
+inline constexpr XkEnumeration XkEnumeration::Minimum { 0 };
+inline constexpr XkEnumeration XkEnumeration::Maximum { XkElementCode::Maximum };
 
 // ---------------------------------------------------------------------------
 // Error: the codes 0 to 8, empty and indefinite.
@@ -528,20 +534,24 @@ class XkError
 {
 public:
     static const XkError IntersectError; // "#NULL!"
-    static const XkError DivZero;        // "#DIV/0!"
-    static const XkError TypeError;      // "#VALUE!"
-    static const XkError RefError;       // "#REF!"
-    static const XkError NameError;      // "#NAME?"
-    static const XkError NumError;       // "#NUM!"
+    static const XkError DivZero; // "#DIV/0!"
+    static const XkError TypeError; // "#VALUE!"
+    static const XkError RefError; // "#REF!"
+    static const XkError NameError; // "#NAME?"
+    static const XkError NumError; // "#NUM!"
     static const XkError SubscriptError; // "#N/A"
-    static const XkError UnitError;      // "#UNIT!"
-    static const XkError DimError;       // "#DIM!"
+    static const XkError UnitError; // "#UNIT!"
+    static const XkError DimError; // "#DIM!"
     static const XkError Empty;
     static const XkError Indefinite;
 
     // An error not yet given is empty.
-    constexpr XkError() noexcept : m_Code(XkElementCode::Empty) {}
-    constexpr XkError(int code) noexcept : m_Code(code) {}
+    constexpr XkError() noexcept
+        : m_Code(XkElementCode::Empty)
+    { }
+    constexpr XkError(int code) noexcept
+        : m_Code(code)
+    { }
     constexpr operator int() const noexcept { return m_Code; }
 
     // The codes 0 to 8, empty or indefinite.
@@ -577,17 +587,17 @@ private:
     qint32 m_Code;
 };
 
-inline constexpr XkError XkError::IntersectError{0};
-inline constexpr XkError XkError::DivZero{1};
-inline constexpr XkError XkError::TypeError{2};
-inline constexpr XkError XkError::RefError{3};
-inline constexpr XkError XkError::NameError{4};
-inline constexpr XkError XkError::NumError{5};
-inline constexpr XkError XkError::SubscriptError{6};
-inline constexpr XkError XkError::UnitError{7};
-inline constexpr XkError XkError::DimError{8};
-inline constexpr XkError XkError::Empty{XkElementCode::Empty};
-inline constexpr XkError XkError::Indefinite{XkElementCode::Indefinite};
+inline constexpr XkError XkError::IntersectError { 0 };
+inline constexpr XkError XkError::DivZero { 1 };
+inline constexpr XkError XkError::TypeError { 2 };
+inline constexpr XkError XkError::RefError { 3 };
+inline constexpr XkError XkError::NameError { 4 };
+inline constexpr XkError XkError::NumError { 5 };
+inline constexpr XkError XkError::SubscriptError { 6 };
+inline constexpr XkError XkError::UnitError { 7 };
+inline constexpr XkError XkError::DimError { 8 };
+inline constexpr XkError XkError::Empty { XkElementCode::Empty };
+inline constexpr XkError XkError::Indefinite { XkElementCode::Indefinite };
 
 // ===========================================================================
 // Inline definitions: these run once per element in the value layer and the
@@ -646,7 +656,13 @@ constexpr XkLogical XkLogical::Not(int a) noexcept
 }
 
 namespace XkElementDetail {
-enum class Order { Less, Equal, Greater, Undecided };
+enum class Order
+{
+    Less,
+    Equal,
+    Greater,
+    Undecided
+};
 
 constexpr qint32 ValidOrIndefinite(qint32 code) noexcept
 {
@@ -718,7 +734,10 @@ constexpr XkLogical XkLogical::HardIsEq(int a, int b) noexcept
     using namespace XkElementDetail;
     return CodesEqual(ValidOrIndefinite(a), ValidOrIndefinite(b));
 }
-constexpr XkLogical XkLogical::HardIsNEq(int a, int b) noexcept { return Not(HardIsEq(a, b)); }
+constexpr XkLogical XkLogical::HardIsNEq(int a, int b) noexcept
+{
+    return Not(HardIsEq(a, b));
+}
 constexpr XkLogical XkLogical::HardIsLt(int a, int b) noexcept
 {
     return XkElementDetail::Answer(XkElementDetail::CompareLogicalCodes(a, b), true, false, false);
@@ -800,12 +819,30 @@ constexpr XkLogical XkReal::Relation(double a, double b, bool less, bool equal, 
     return equal ? XkLogical::True : XkLogical::False;
 }
 
-constexpr XkLogical XkReal::IsEq(double a, double b) noexcept { return Relation(a, b, false, true, false); }
-constexpr XkLogical XkReal::IsNEq(double a, double b) noexcept { return Relation(a, b, true, false, true); }
-constexpr XkLogical XkReal::IsLt(double a, double b) noexcept { return Relation(a, b, true, false, false); }
-constexpr XkLogical XkReal::IsGt(double a, double b) noexcept { return Relation(a, b, false, false, true); }
-constexpr XkLogical XkReal::IsLtEq(double a, double b) noexcept { return Relation(a, b, true, true, false); }
-constexpr XkLogical XkReal::IsGtEq(double a, double b) noexcept { return Relation(a, b, false, true, true); }
+constexpr XkLogical XkReal::IsEq(double a, double b) noexcept
+{
+    return Relation(a, b, false, true, false);
+}
+constexpr XkLogical XkReal::IsNEq(double a, double b) noexcept
+{
+    return Relation(a, b, true, false, true);
+}
+constexpr XkLogical XkReal::IsLt(double a, double b) noexcept
+{
+    return Relation(a, b, true, false, false);
+}
+constexpr XkLogical XkReal::IsGt(double a, double b) noexcept
+{
+    return Relation(a, b, false, false, true);
+}
+constexpr XkLogical XkReal::IsLtEq(double a, double b) noexcept
+{
+    return Relation(a, b, true, true, false);
+}
+constexpr XkLogical XkReal::IsGtEq(double a, double b) noexcept
+{
+    return Relation(a, b, false, true, true);
+}
 
 constexpr const double& XkReal::SelectAbnormal(double a, double b) noexcept
 {
@@ -884,8 +921,8 @@ constexpr double XkReal::PlainQuotient(double a, double b) noexcept
     return IsNaN(quotient) ? NativeIndefinite : quotient;
 }
 
-constexpr XkReal XkReal::DivZ(const XkReal& a, const XkReal& b, const XkReal& zeroValue,
-                              const XkReal& tolerance) noexcept
+constexpr XkReal XkReal::DivZ(
+    const XkReal& a, const XkReal& b, const XkReal& zeroValue, const XkReal& tolerance) noexcept
 {
     if (IsDefaultCoded(zeroValue.m_Value))
         return PlainQuotient(a.m_Value, b.m_Value);
@@ -960,9 +997,9 @@ constexpr XkInteger XkInteger::Sub(int a, int b) noexcept
     if (a == Indefinite || b == Indefinite)
         return XkInteger::Indefinite;
     if (a == Empty) // b finite or an infinity: its negation
-        return b == PlusInfinity    ? XkInteger::MinusInfinity
-               : b == MinusInfinity ? XkInteger::PlusInfinity
-                                    : XkInteger(-b);
+        return b == PlusInfinity ? XkInteger::MinusInfinity
+            : b == MinusInfinity ? XkInteger::PlusInfinity
+                                 : XkInteger(-b);
     if (a == PlusInfinity || a == MinusInfinity)
         return a == b ? XkInteger::Indefinite : XkInteger(a);
     // a finite, b an infinity.
@@ -1092,11 +1129,26 @@ constexpr XkLogical XkInteger::HardIsEq(int a, int b) noexcept
     using namespace XkElementDetail;
     return CodesEqual(ZeroIfEmpty(ValidOrIndefinite(a)), ZeroIfEmpty(ValidOrIndefinite(b)));
 }
-constexpr XkLogical XkInteger::HardIsNEq(int a, int b) noexcept { return XkLogical::Not(HardIsEq(a, b)); }
-constexpr XkLogical XkInteger::HardIsLt(int a, int b) noexcept { return Relation(a, b, true, false, false); }
-constexpr XkLogical XkInteger::HardIsLtEq(int a, int b) noexcept { return Relation(a, b, true, true, false); }
-constexpr XkLogical XkInteger::HardIsGt(int a, int b) noexcept { return Relation(a, b, false, false, true); }
-constexpr XkLogical XkInteger::HardIsGtEq(int a, int b) noexcept { return Relation(a, b, false, true, true); }
+constexpr XkLogical XkInteger::HardIsNEq(int a, int b) noexcept
+{
+    return XkLogical::Not(HardIsEq(a, b));
+}
+constexpr XkLogical XkInteger::HardIsLt(int a, int b) noexcept
+{
+    return Relation(a, b, true, false, false);
+}
+constexpr XkLogical XkInteger::HardIsLtEq(int a, int b) noexcept
+{
+    return Relation(a, b, true, true, false);
+}
+constexpr XkLogical XkInteger::HardIsGt(int a, int b) noexcept
+{
+    return Relation(a, b, false, false, true);
+}
+constexpr XkLogical XkInteger::HardIsGtEq(int a, int b) noexcept
+{
+    return Relation(a, b, false, true, true);
+}
 
 // --- Enumeration
 
@@ -1133,17 +1185,32 @@ constexpr XkLogical XkEnumeration::IsEq(int a, int b) noexcept
         return XkLogical::HardIsEq(a, b);
     return a == b ? XkLogical::True : XkLogical::False;
 }
-constexpr XkLogical XkEnumeration::IsNEq(int a, int b) noexcept { return XkLogical::Not(IsEq(a, b)); }
+constexpr XkLogical XkEnumeration::IsNEq(int a, int b) noexcept
+{
+    return XkLogical::Not(IsEq(a, b));
+}
 constexpr XkLogical XkEnumeration::Relation(int a, int b, bool less, bool equal, bool greater) noexcept
 {
     using namespace XkElementDetail;
     const bool special = XkElementCode::IsSpecial(a) || XkElementCode::IsSpecial(b);
     return Answer(special ? CompareLogicalCodes(a, b) : CompareNormalized(a, b), less, equal, greater);
 }
-constexpr XkLogical XkEnumeration::IsLt(int a, int b) noexcept { return Relation(a, b, true, false, false); }
-constexpr XkLogical XkEnumeration::IsLtEq(int a, int b) noexcept { return Relation(a, b, true, true, false); }
-constexpr XkLogical XkEnumeration::IsGt(int a, int b) noexcept { return Relation(a, b, false, false, true); }
-constexpr XkLogical XkEnumeration::IsGtEq(int a, int b) noexcept { return Relation(a, b, false, true, true); }
+constexpr XkLogical XkEnumeration::IsLt(int a, int b) noexcept
+{
+    return Relation(a, b, true, false, false);
+}
+constexpr XkLogical XkEnumeration::IsLtEq(int a, int b) noexcept
+{
+    return Relation(a, b, true, true, false);
+}
+constexpr XkLogical XkEnumeration::IsGt(int a, int b) noexcept
+{
+    return Relation(a, b, false, false, true);
+}
+constexpr XkLogical XkEnumeration::IsGtEq(int a, int b) noexcept
+{
+    return Relation(a, b, false, true, true);
+}
 
 // --- Error
 
@@ -1155,12 +1222,30 @@ constexpr XkError XkError::Max(const XkError& a, const XkError& b) noexcept
 {
     return XkElementDetail::PickCode(a.m_Code, b.m_Code, true);
 }
-constexpr XkLogical XkError::IsEq(int a, int b) noexcept { return XkEnumeration::IsEq(a, b); }
-constexpr XkLogical XkError::IsNEq(int a, int b) noexcept { return XkEnumeration::IsNEq(a, b); }
-constexpr XkLogical XkError::IsLt(int a, int b) noexcept { return XkEnumeration::IsLt(a, b); }
-constexpr XkLogical XkError::IsLtEq(int a, int b) noexcept { return XkEnumeration::IsLtEq(a, b); }
-constexpr XkLogical XkError::IsGt(int a, int b) noexcept { return XkEnumeration::IsGt(a, b); }
-constexpr XkLogical XkError::IsGtEq(int a, int b) noexcept { return XkEnumeration::IsGtEq(a, b); }
+constexpr XkLogical XkError::IsEq(int a, int b) noexcept
+{
+    return XkEnumeration::IsEq(a, b);
+}
+constexpr XkLogical XkError::IsNEq(int a, int b) noexcept
+{
+    return XkEnumeration::IsNEq(a, b);
+}
+constexpr XkLogical XkError::IsLt(int a, int b) noexcept
+{
+    return XkEnumeration::IsLt(a, b);
+}
+constexpr XkLogical XkError::IsLtEq(int a, int b) noexcept
+{
+    return XkEnumeration::IsLtEq(a, b);
+}
+constexpr XkLogical XkError::IsGt(int a, int b) noexcept
+{
+    return XkEnumeration::IsGt(a, b);
+}
+constexpr XkLogical XkError::IsGtEq(int a, int b) noexcept
+{
+    return XkEnumeration::IsGtEq(a, b);
+}
 
 // --- Casts to real
 
@@ -1183,5 +1268,9 @@ constexpr double CodeToReal(qint32 code) noexcept
 }
 } // namespace XkElementDetail
 
-constexpr XkReal::XkReal(const XkEnumeration& ordinal) noexcept : m_Value(XkElementDetail::CodeToReal(ordinal)) {}
-constexpr XkReal::XkReal(const XkInteger& integer) noexcept : m_Value(XkElementDetail::CodeToReal(integer)) {}
+constexpr XkReal::XkReal(const XkEnumeration& ordinal) noexcept
+    : m_Value(XkElementDetail::CodeToReal(ordinal))
+{ }
+constexpr XkReal::XkReal(const XkInteger& integer) noexcept
+    : m_Value(XkElementDetail::CodeToReal(integer))
+{ }

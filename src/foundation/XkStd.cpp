@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -226,22 +225,54 @@ QString XkFileErrorToString(QFileDevice::FileError error, const QString& path, Q
 {
     QString text;
     switch (error) {
-    case QFileDevice::NoError: text = Tr("No error processing %1"); break;
-    case QFileDevice::ReadError: text = Tr("Cannot read %1"); break;
-    case QFileDevice::WriteError: text = Tr("Cannot write %1"); break;
-    case QFileDevice::FatalError: text = Tr("Fatal error while processing %1"); break;
-    case QFileDevice::ResourceError: text = Tr("Resource error while processing %1"); break;
-    case QFileDevice::OpenError: text = openText.isEmpty() ? Tr("Cannot open %1") : openText; break;
-    case QFileDevice::AbortError: text = Tr("Processing of %1 aborted"); break;
-    case QFileDevice::TimeOutError: text = Tr("Processing of %1 timed out"); break;
-    case QFileDevice::UnspecifiedError: text = Tr("Unexpected error processing %1"); break;
-    case QFileDevice::RemoveError: text = Tr("Cannot remove %1"); break;
-    case QFileDevice::RenameError: text = Tr("Cannot rename %1"); break;
-    case QFileDevice::PositionError: text = Tr("Cannot seek to given position of %1"); break;
-    case QFileDevice::ResizeError: text = Tr("Cannot resize %1"); break;
-    case QFileDevice::PermissionsError: text = Tr("Denied access to %1"); break;
-    case QFileDevice::CopyError: text = Tr("Cannot copy %1"); break;
-    default: text = Tr("Unknown error processing %1"); break;
+    case QFileDevice::NoError:
+        text = Tr("No error processing %1");
+        break;
+    case QFileDevice::ReadError:
+        text = Tr("Cannot read %1");
+        break;
+    case QFileDevice::WriteError:
+        text = Tr("Cannot write %1");
+        break;
+    case QFileDevice::FatalError:
+        text = Tr("Fatal error while processing %1");
+        break;
+    case QFileDevice::ResourceError:
+        text = Tr("Resource error while processing %1");
+        break;
+    case QFileDevice::OpenError:
+        text = openText.isEmpty() ? Tr("Cannot open %1") : openText;
+        break;
+    case QFileDevice::AbortError:
+        text = Tr("Processing of %1 aborted");
+        break;
+    case QFileDevice::TimeOutError:
+        text = Tr("Processing of %1 timed out");
+        break;
+    case QFileDevice::UnspecifiedError:
+        text = Tr("Unexpected error processing %1");
+        break;
+    case QFileDevice::RemoveError:
+        text = Tr("Cannot remove %1");
+        break;
+    case QFileDevice::RenameError:
+        text = Tr("Cannot rename %1");
+        break;
+    case QFileDevice::PositionError:
+        text = Tr("Cannot seek to given position of %1");
+        break;
+    case QFileDevice::ResizeError:
+        text = Tr("Cannot resize %1");
+        break;
+    case QFileDevice::PermissionsError:
+        text = Tr("Denied access to %1");
+        break;
+    case QFileDevice::CopyError:
+        text = Tr("Cannot copy %1");
+        break;
+    default:
+        text = Tr("Unknown error processing %1");
+        break;
     }
     return text.arg(Native(path));
 }
@@ -286,8 +317,8 @@ bool NonFinite(double magnitude, QByteArray& digits, int* decimalPoint)
 QByteArray FixedDigits(double magnitude, int decimals, int* decimalPoint)
 {
     std::string buffer = ConversionBuffer(decimals);
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, decimals);
+    const auto result
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, decimals);
     const std::string_view text(buffer.data(), result.ptr - buffer.data());
     const std::size_t point = text.find('.');
     const std::string_view integerPart = text.substr(0, point);
@@ -329,8 +360,8 @@ QByteArray PlaceDigits(double magnitude, int place, int* decimalPoint)
     const double integerValue = std::floor(magnitude);
     const double fraction = magnitude - integerValue;
     std::string buffer = ConversionBuffer(0);
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), integerValue, std::chars_format::fixed, 0);
+    const auto result
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), integerValue, std::chars_format::fixed, 0);
     const std::string_view integerDigits(buffer.data(), result.ptr - buffer.data());
 
     // The dropped part against half a unit of the place: its first digit
@@ -394,8 +425,8 @@ QByteArray xkecvt(double x, int digits, int* decimalPoint, int* sign)
     if (digits < 1)
         return text;
     std::string buffer = ConversionBuffer(digits);
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific, digits - 1);
+    const auto result = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific, digits - 1);
     // "d.ddde+XX": the mantissa's digits, then the exponent of its first.
     const std::string_view converted(buffer.data(), result.ptr - buffer.data());
     const std::size_t exponentMark = converted.find('e');
@@ -418,14 +449,21 @@ QString XkGenerateKeyChainTargetName(XkKeyChainKeyType kind, const QString& targ
 {
     QString kindWord;
     switch (kind) {
-    case KeyChainHttp: kindWord = QStringLiteral("http"); break;
-    case KeyChainProxy: kindWord = QStringLiteral("proxy"); break;
-    case KeyChainKey: kindWord = QStringLiteral("key"); break;
-    default: break; // another kind leaves the word out
+    case KeyChainHttp:
+        kindWord = QStringLiteral("http");
+        break;
+    case KeyChainProxy:
+        kindWord = QStringLiteral("proxy");
+        break;
+    case KeyChainKey:
+        kindWord = QStringLiteral("key");
+        break;
+    default:
+        break; // another kind leaves the word out
     }
     return QStringLiteral("%1_%2_%3:%4")
         .arg(QString::fromLatin1(XkAppSettings::c_OrganizationName), QString::fromLatin1(XkAppSettings::c_AppName),
-             kindWord, target);
+            kindWord, target);
 }
 
 bool XkKeyChainRegister(XkKeyChainKeyType kind, const QString& target, const QString& user, const QString& password)

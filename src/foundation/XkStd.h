@@ -9,7 +9,6 @@
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QString>
-
 #include <cstdint>
 
 class QFileInfo;
@@ -111,10 +110,11 @@ bool XkKeyChainUnregister(XkKeyChainKeyType kind, const QString& target);
 // setUser and setPassword); a template so that this layer needs no network
 // module.
 template <class Authenticator>
-    requires requires(Authenticator& authenticator, const QString& text) {
-        authenticator.setUser(text);
-        authenticator.setPassword(text);
-    }
+requires requires(Authenticator& authenticator, const QString& text)
+{
+    authenticator.setUser(text);
+    authenticator.setPassword(text);
+}
 bool XkKeyChainApply(XkKeyChainKeyType kind, const QString& target, Authenticator& authenticator)
 {
     QString user;

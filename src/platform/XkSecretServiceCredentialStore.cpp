@@ -15,8 +15,8 @@
 namespace {
 const SecretSchema* Schema()
 {
-    static const SecretSchema* const schema = secret_schema_new("com.korvella.Zarn.Credential", SECRET_SCHEMA_NONE,
-                                                                "item", SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
+    static const SecretSchema* const schema = secret_schema_new(
+        "com.korvella.Zarn.Credential", SECRET_SCHEMA_NONE, "item", SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
     return schema;
 }
 
@@ -34,7 +34,9 @@ bool SessionBusAnnounced()
 class SecretBytes
 {
 public:
-    explicit SecretBytes(const QString& secret) : m_Bytes(secret.toUtf8()) {}
+    explicit SecretBytes(const QString& secret)
+        : m_Bytes(secret.toUtf8())
+    { }
     ~SecretBytes() { m_Bytes.fill('\0'); }
     SecretBytes(const SecretBytes&) = delete;
     SecretBytes& operator=(const SecretBytes&) = delete;
@@ -61,7 +63,7 @@ bool XkSecretServiceCredentialStore::Store(const QString& item, const QString& s
     const SecretBytes bytes(secret);
     GError* error = nullptr;
     const gboolean stored = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, name.constData(),
-                                                       bytes.Data(), nullptr, &error, "item", name.constData(), nullptr);
+        bytes.Data(), nullptr, &error, "item", name.constData(), nullptr);
     if (error && TurnToSessionStore("store", error))
         return m_SessionStore.Store(item, secret);
     return stored;
@@ -101,8 +103,8 @@ bool XkSecretServiceCredentialStore::Remove(const QString& item)
 bool XkSecretServiceCredentialStore::TurnToSessionStore(const char* operation, void* failure)
 {
     GError* error = static_cast<GError*>(failure);
-    const bool unreachable =
-        error->domain == G_DBUS_ERROR || (error->domain == G_IO_ERROR && error->code != G_IO_ERROR_CANCELLED);
+    const bool unreachable
+        = error->domain == G_DBUS_ERROR || (error->domain == G_IO_ERROR && error->code != G_IO_ERROR_CANCELLED);
     if (unreachable) {
         if (!m_SessionOnly.exchange(true))
             qInfo("The keyring cannot be reached (%s); credentials are kept for this session only.", error->message);

@@ -29,6 +29,6 @@ private:
     // which case the store has turned to memory.
     bool TurnToSessionStore(const char* operation, void* error);
 
-    std::atomic<bool> m_SessionOnly{false};
+    std::atomic<bool> m_SessionOnly { false };
     XkMemoryCredentialStore m_SessionStore;
 };

@@ -7,11 +7,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <climits>
 
-XkAsyncOutput::XkAsyncOutput(const QUrl& target, QWidget* parent) : QDialog(parent), m_Target(target)
+XkAsyncOutput::XkAsyncOutput(const QUrl& target, QWidget* parent)
+    : QDialog(parent)
+    , m_Target(target)
 {
     setModal(true);
     setWindowTitle(XkAppName());

@@ -2,7 +2,6 @@
 #include "ui/XkDPIAwarePixmap.h"
 
 #include <QUrl>
-
 #include <optional>
 
 namespace {
@@ -16,17 +15,22 @@ bool IsResolutionMetric(QPaintDevice::PaintDeviceMetric metric)
 int ResolutionOf(const QPaintDevice& device, QPaintDevice::PaintDeviceMetric metric)
 {
     switch (metric) {
-    case QPaintDevice::PdmDpiX: return device.logicalDpiX();
-    case QPaintDevice::PdmDpiY: return device.logicalDpiY();
-    case QPaintDevice::PdmPhysicalDpiX: return device.physicalDpiX();
-    case QPaintDevice::PdmPhysicalDpiY: return device.physicalDpiY();
-    default: return 0;
+    case QPaintDevice::PdmDpiX:
+        return device.logicalDpiX();
+    case QPaintDevice::PdmDpiY:
+        return device.logicalDpiY();
+    case QPaintDevice::PdmPhysicalDpiX:
+        return device.physicalDpiX();
+    case QPaintDevice::PdmPhysicalDpiY:
+        return device.physicalDpiY();
+    default:
+        return 0;
     }
 }
 
 // The answer for a resolution metric; none when the base class answers.
-std::optional<int> ReportedResolution(const QPaintDevice* reference, int fixedResolution,
-                                      QPaintDevice::PaintDeviceMetric metric)
+std::optional<int> ReportedResolution(
+    const QPaintDevice* reference, int fixedResolution, QPaintDevice::PaintDeviceMetric metric)
 {
     if (!IsResolutionMetric(metric))
         return std::nullopt;
@@ -39,20 +43,22 @@ std::optional<int> ReportedResolution(const QPaintDevice* reference, int fixedRe
 } // namespace
 
 XkDPIAwarePixmap::XkDPIAwarePixmap(int width, int height, const QPaintDevice* referenceDevice, int fixedResolution)
-    : QPixmap(width, height), m_ReferenceDevice(referenceDevice), m_FixedResolution(fixedResolution)
-{
-}
+    : QPixmap(width, height)
+    , m_ReferenceDevice(referenceDevice)
+    , m_FixedResolution(fixedResolution)
+{ }
 
 int XkDPIAwarePixmap::metric(PaintDeviceMetric metric) const
 {
     return ReportedResolution(m_ReferenceDevice, m_FixedResolution, metric).value_or(QPixmap::metric(metric));
 }
 
-XkDPIAwareImage::XkDPIAwareImage(int width, int height, Format format, const QPaintDevice* referenceDevice,
-                                 int fixedResolution)
-    : QImage(width, height, format), m_ReferenceDevice(referenceDevice), m_FixedResolution(fixedResolution)
-{
-}
+XkDPIAwareImage::XkDPIAwareImage(
+    int width, int height, Format format, const QPaintDevice* referenceDevice, int fixedResolution)
+    : QImage(width, height, format)
+    , m_ReferenceDevice(referenceDevice)
+    , m_FixedResolution(fixedResolution)
+{ }
 
 int XkDPIAwareImage::metric(PaintDeviceMetric metric) const
 {

@@ -32,8 +32,8 @@ class XkDPIAwareImage : public QImage
 {
 public:
     XkDPIAwareImage() = default;
-    XkDPIAwareImage(int width, int height, Format format, const QPaintDevice* referenceDevice = nullptr,
-                    int fixedResolution = -1);
+    XkDPIAwareImage(
+        int width, int height, Format format, const QPaintDevice* referenceDevice = nullptr, int fixedResolution = -1);
 
     void SetReferenceDevice(const QPaintDevice* device) { m_ReferenceDevice = device; }
     void SetFixedResolution(int dotsPerInch) { m_FixedResolution = dotsPerInch; }

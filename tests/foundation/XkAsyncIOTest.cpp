@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QUrl>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,7 +24,7 @@ TEST_F(XkAsyncFileDeviceTest, LocalTargetsNameTheirFile)
 
 TEST_F(XkAsyncFileDeviceTest, OtherSchemesAreRefusedWithTheSchemeNamed)
 {
-    for (const char* target : {"http://example.org/table.txt", "ftp://example.org/t.txt"}) {
+    for (const char* target : { "http://example.org/table.txt", "ftp://example.org/t.txt" }) {
         const QUrl url(QString::fromLatin1(target));
         try {
             XkAsyncFileDevice device(url);
@@ -38,7 +37,7 @@ TEST_F(XkAsyncFileDeviceTest, OtherSchemesAreRefusedWithTheSchemeNamed)
 
 TEST_F(XkAsyncFileDeviceTest, WritesReachTheFileUntilCancelled)
 {
-    XkAsyncFileDevice device{QUrl::fromLocalFile(Path())};
+    XkAsyncFileDevice device { QUrl::fromLocalFile(Path()) };
     ASSERT_TRUE(device.open(QIODevice::WriteOnly));
     EXPECT_EQ(device.write("row 1\n"), 6);
     device.Cancel();
@@ -54,10 +53,11 @@ TEST_F(XkAsyncFileDeviceTest, WritesReachTheFileUntilCancelled)
 
 TEST_F(XkAsyncFileDeviceTest, PendingEventsAreHandledBeforeEachWrite)
 {
-    XkAsyncFileDevice device{QUrl::fromLocalFile(Path())};
+    XkAsyncFileDevice device { QUrl::fromLocalFile(Path()) };
     ASSERT_TRUE(device.open(QIODevice::WriteOnly));
     // A Cancel press waiting in the event queue takes effect at the next write.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&device] { device.Cancel(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&device] { device.Cancel(); }, Qt::QueuedConnection);
     EXPECT_FALSE(device.IsCancelled());
     EXPECT_EQ(device.write("row 1\n"), -1);
     EXPECT_TRUE(device.IsCancelled());

@@ -3,7 +3,6 @@
 #include "foundation/XkException.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -69,7 +68,7 @@ TEST(XkBitvector, EmptyVectorIsBothAllSetAndAllClear)
 
 TEST(XkBitvector, BitsAreReadAndWrittenByIndex)
 {
-    XkBitvector vector = Bits(130, {0, 63, 64, 129});
+    XkBitvector vector = Bits(130, { 0, 63, 64, 129 });
     EXPECT_EQ(vector.Words()[0], (XkBitvector::Word(1) << 63) | 1);
     EXPECT_EQ(vector.Words()[1], 1u);
     EXPECT_EQ(vector.Words()[2], 2u);
@@ -85,7 +84,7 @@ TEST(XkBitvector, BitsAreReadAndWrittenByIndex)
 
 TEST(XkBitvector, CopiesShareUntilOneChanges)
 {
-    XkBitvector original = Bits(10, {1});
+    XkBitvector original = Bits(10, { 1 });
     XkBitvector copy(original);
     EXPECT_EQ(copy.Words().constData(), original.Words().constData());
     copy[2] = true;
@@ -99,8 +98,8 @@ TEST(XkBitvector, CopiesShareUntilOneChanges)
 
 TEST(XkBitvector, CoverageRunsFromTheSupersetToTheSubset)
 {
-    const XkBitvector a = Bits(8, {1, 2, 3});
-    const XkBitvector b = Bits(8, {2});
+    const XkBitvector a = Bits(8, { 1, 2, 3 });
+    const XkBitvector b = Bits(8, { 2 });
     EXPECT_TRUE(a <= b);
     EXPECT_FALSE(b <= a);
     EXPECT_TRUE(a <= a);
@@ -128,23 +127,22 @@ TEST_P(XkBitvectorCompare, GivesTheSetRelation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Relations, XkBitvectorCompare,
-                         ::testing::Values(CompareCase{"ProperSuperset", {1, 2, 3}, {2}, 1, true},
-                                           CompareCase{"ProperSubset", {2}, {1, 2, 3}, -1, true},
-                                           CompareCase{"Equal", {4, 70}, {4, 70}, 0, true},
-                                           CompareCase{"BothEmpty", {}, {}, 0, true},
-                                           CompareCase{"Disjoint", {1}, {2}, 0, false},
-                                           CompareCase{"OverlapInOtherWords", {1, 99}, {1, 70}, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(CompareCase { "ProperSuperset", { 1, 2, 3 }, { 2 }, 1, true },
+        CompareCase { "ProperSubset", { 2 }, { 1, 2, 3 }, -1, true },
+        CompareCase { "Equal", { 4, 70 }, { 4, 70 }, 0, true }, CompareCase { "BothEmpty", {}, {}, 0, true },
+        CompareCase { "Disjoint", { 1 }, { 2 }, 0, false },
+        CompareCase { "OverlapInOtherWords", { 1, 99 }, { 1, 70 }, 0, false }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XkBitvector, SetOperationsWorkWordByWord)
 {
-    const XkBitvector a = Bits(70, {1, 2, 65});
-    const XkBitvector b = Bits(70, {2, 3, 65, 69});
-    EXPECT_TRUE((a & b) == Bits(70, {2, 65}));
-    EXPECT_TRUE((a | b) == Bits(70, {1, 2, 3, 65, 69}));
-    EXPECT_TRUE((a ^ b) == Bits(70, {1, 3, 69}));
-    EXPECT_TRUE((a - b) == Bits(70, {1}));
-    EXPECT_TRUE(a == Bits(70, {1, 2, 65})) << "the operands are unchanged";
+    const XkBitvector a = Bits(70, { 1, 2, 65 });
+    const XkBitvector b = Bits(70, { 2, 3, 65, 69 });
+    EXPECT_TRUE((a & b) == Bits(70, { 2, 65 }));
+    EXPECT_TRUE((a | b) == Bits(70, { 1, 2, 3, 65, 69 }));
+    EXPECT_TRUE((a ^ b) == Bits(70, { 1, 3, 69 }));
+    EXPECT_TRUE((a - b) == Bits(70, { 1 }));
+    EXPECT_TRUE(a == Bits(70, { 1, 2, 65 })) << "the operands are unchanged";
 
     XkBitvector full(70);
     full = true;
@@ -154,9 +152,9 @@ TEST(XkBitvector, SetOperationsWorkWordByWord)
 
 TEST(XkBitvector, EqualityComparesTheWords)
 {
-    EXPECT_TRUE(Bits(70, {3}) == Bits(100, {3})) << "same word count, same words";
-    EXPECT_FALSE(Bits(64, {3}) == Bits(65, {3})) << "different word counts";
-    EXPECT_FALSE(Bits(70, {3}) == Bits(70, {4}));
+    EXPECT_TRUE(Bits(70, { 3 }) == Bits(100, { 3 })) << "same word count, same words";
+    EXPECT_FALSE(Bits(64, { 3 }) == Bits(65, { 3 })) << "different word counts";
+    EXPECT_FALSE(Bits(70, { 3 }) == Bits(70, { 4 }));
 }
 
 TEST(XkBitvector, OperationsOnVectorsOfDifferentWordCountsAreRefused)

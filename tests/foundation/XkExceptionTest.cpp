@@ -53,7 +53,6 @@ TEST(XkException, UserHandlersCatchDerivedClassesOnly)
         } catch (const XkException&) {
             caughtByBase = true;
         }
-    } catch (const XkRestartCompilationException&) {
-    }
+    } catch (const XkRestartCompilationException&) { }
     EXPECT_FALSE(caughtByBase);
 }

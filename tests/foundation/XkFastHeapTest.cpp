@@ -2,9 +2,8 @@
 
 #include "foundation/XkException.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -64,8 +63,7 @@ TEST_P(XkFastHeapCapacity, BlockHoldsItsEntriesAndOneMoreMakesANewFirstBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(EntrySizes, XkFastHeapCapacity,
-                         ::testing::Values(BlockCapacityCase{8, 252}, BlockCapacityCase{32, 101},
-                                           BlockCapacityCase{100, 37}));
+    ::testing::Values(BlockCapacityCase { 8, 252 }, BlockCapacityCase { 32, 101 }, BlockCapacityCase { 100, 37 }));
 
 TEST(XkFastHeap, FreeingAnEntryOfAFullBlockMovesItToTheFront)
 {

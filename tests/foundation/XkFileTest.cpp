@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,9 +34,8 @@ protected:
 
 TEST_F(XkFileTest, OpeningWithTruncationKeepsTheContentsAndLocks)
 {
-    for (const QIODevice::OpenMode mode :
-         {QIODevice::WriteOnly | QIODevice::Truncate, QIODevice::OpenMode(QIODevice::WriteOnly),
-          QIODevice::ReadWrite | QIODevice::Truncate}) {
+    for (const QIODevice::OpenMode mode : { QIODevice::WriteOnly | QIODevice::Truncate,
+             QIODevice::OpenMode(QIODevice::WriteOnly), QIODevice::ReadWrite | QIODevice::Truncate }) {
         const QString path = PathWith("0123456789");
         XkFile file(path);
         ASSERT_TRUE(file.open(mode));
@@ -218,15 +216,13 @@ TEST_P(XkFileLockedBy, ReadsTheFieldUpToItsFirstZero)
     EXPECT_EQ(file.LockedBy(sample.position, sample.length), sample.holder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, XkFileLockedBy,
-    ::testing::Values(LockedByCase{"NameThenZeros", QByteArray("xxAnn\0\0\0\0\0yy", 13), 2, 8, "Ann"},
-                      LockedByCase{"FieldWithoutZero", "xxAbcdefghyy", 2, 8, "Abcdefgh"},
-                      LockedByCase{"Utf8Name", "\xc3\x89va\0", 0, 5, QString::fromUtf8("\xc3\x89va")},
-                      LockedByCase{"ZeroLength", "Ann", 0, 0, ""},
-                      LockedByCase{"NegativePosition", "Ann", -1, 3, ""},
-                      LockedByCase{"FieldBeyondTheEnd", "Ann", 1, 4000000000u, "nn"},
-                      LockedByCase{"PositionBeyondTheEnd", "Ann", 50, 8, ""}),
+INSTANTIATE_TEST_SUITE_P(Fields, XkFileLockedBy,
+    ::testing::Values(LockedByCase { "NameThenZeros", QByteArray("xxAnn\0\0\0\0\0yy", 13), 2, 8, "Ann" },
+        LockedByCase { "FieldWithoutZero", "xxAbcdefghyy", 2, 8, "Abcdefgh" },
+        LockedByCase { "Utf8Name", "\xc3\x89va\0", 0, 5, QString::fromUtf8("\xc3\x89va") },
+        LockedByCase { "ZeroLength", "Ann", 0, 0, "" }, LockedByCase { "NegativePosition", "Ann", -1, 3, "" },
+        LockedByCase { "FieldBeyondTheEnd", "Ann", 1, 4000000000u, "nn" },
+        LockedByCase { "PositionBeyondTheEnd", "Ann", 50, 8, "" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XkFileTest, LockedByFieldOperationsCountExclusiveHoldsOnALockedFile)

@@ -5,7 +5,9 @@
 namespace {
 struct Counted : XkShared<Counted>
 {
-    explicit Counted(int* destroyed) : destroyed(destroyed) {}
+    explicit Counted(int* destroyed)
+        : destroyed(destroyed)
+    { }
     ~Counted() { ++*destroyed; }
     int* destroyed;
 };

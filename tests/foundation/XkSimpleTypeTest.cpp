@@ -1,8 +1,7 @@
 #include "foundation/XkSimpleType.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
@@ -15,8 +14,14 @@ constexpr int Bad = XkElementCode::Invalid;
 constexpr int F = XkLogical::False;
 constexpr int T = XkLogical::True;
 
-quint64 BitsOf(double x) { return std::bit_cast<quint64>(x); }
-double FromBits(quint64 bits) { return std::bit_cast<double>(bits); }
+quint64 BitsOf(double x)
+{
+    return std::bit_cast<quint64>(x);
+}
+double FromBits(quint64 bits)
+{
+    return std::bit_cast<double>(bits);
+}
 
 struct IntegerCase
 {
@@ -81,16 +86,16 @@ TEST(XkReal, ClassificationTreatsTinyMagnitudesAsZero)
         double x;
         bool positiveFinite, positiveNormal, negativeFinite, negativeNormal, nonPositiveFinite;
     } cases[] = {
-        {"one", 1.0, true, true, false, false, false},
-        {"minus one", -1.0, false, false, true, true, true},
-        {"zero", 0.0, false, false, false, false, true},
-        {"minus zero", -0.0, false, false, false, false, true},
-        {"tiny", tiny, false, false, false, false, true},
-        {"minus tiny", -tiny, false, false, false, false, true},
-        {"plus infinity", XkReal::NativePlusInfinity, false, true, false, false, false},
-        {"minus infinity", XkReal::NativeMinusInfinity, false, false, false, true, false},
-        {"empty", XkReal::NativeEmpty, false, false, false, false, false},
-        {"indefinite", XkReal::NativeIndefinite, false, false, false, false, false},
+        { "one", 1.0, true, true, false, false, false },
+        { "minus one", -1.0, false, false, true, true, true },
+        { "zero", 0.0, false, false, false, false, true },
+        { "minus zero", -0.0, false, false, false, false, true },
+        { "tiny", tiny, false, false, false, false, true },
+        { "minus tiny", -tiny, false, false, false, false, true },
+        { "plus infinity", XkReal::NativePlusInfinity, false, true, false, false, false },
+        { "minus infinity", XkReal::NativeMinusInfinity, false, false, false, true, false },
+        { "empty", XkReal::NativeEmpty, false, false, false, false, false },
+        { "indefinite", XkReal::NativeIndefinite, false, false, false, false, false },
     };
     for (const Case& row : cases) {
         EXPECT_EQ(XkReal::IsPositiveFinite(row.x), row.positiveFinite) << row.name;
@@ -109,96 +114,102 @@ static_assert(XkReal::IsEmptyCoded(XkReal::Default) && !XkReal::IsEmptyCoded(XkR
 
 TEST(XkInteger, AddSaturatesOnTheExactSum)
 {
-    CheckIntegerTable(XkInteger::Add, {
-        {"max plus one", 2147483645, 1, 0x7FFFFFFE},
-        {"max plus max", 2147483645, 2147483645, PInf},
-        {"min minus one", -2147483645, -1, MInf},
-        {"in range", 5, -2147483645, -2147483640},
-        {"empty is neutral", E, 7, 7},
-        {"empty and empty", E, E, E},
-        {"empty and indefinite", E, I, I},
-        {"finite and plus infinity", 3, PInf, PInf},
-        {"opposite infinities", PInf, MInf, I},
-        {"equal infinities", MInf, MInf, MInf},
-        {"infinity and empty", PInf, E, PInf},
-        {"invalid code", Bad, 1, I},
-        {"invalid code and empty", E, Bad, I},
-    });
+    CheckIntegerTable(XkInteger::Add,
+        {
+            { "max plus one", 2147483645, 1, 0x7FFFFFFE },
+            { "max plus max", 2147483645, 2147483645, PInf },
+            { "min minus one", -2147483645, -1, MInf },
+            { "in range", 5, -2147483645, -2147483640 },
+            { "empty is neutral", E, 7, 7 },
+            { "empty and empty", E, E, E },
+            { "empty and indefinite", E, I, I },
+            { "finite and plus infinity", 3, PInf, PInf },
+            { "opposite infinities", PInf, MInf, I },
+            { "equal infinities", MInf, MInf, MInf },
+            { "infinity and empty", PInf, E, PInf },
+            { "invalid code", Bad, 1, I },
+            { "invalid code and empty", E, Bad, I },
+        });
 }
 
 TEST(XkInteger, Sub)
 {
-    CheckIntegerTable(XkInteger::Sub, {
-        {"zero minus plus infinity", 0, PInf, MInf},
-        {"empty minus five", E, 5, -5},
-        {"empty minus empty", E, E, E},
-        {"plus infinity minus plus infinity", PInf, PInf, I},
-        {"plus infinity minus minus infinity", PInf, MInf, PInf},
-        {"five minus empty", 5, E, 5},
-        {"indefinite minus empty", I, E, I},
-        {"underflow", -2147483645, 1, MInf},
-        {"empty minus minus infinity", E, MInf, PInf},
-        {"empty minus invalid", E, Bad, I},
-    });
+    CheckIntegerTable(XkInteger::Sub,
+        {
+            { "zero minus plus infinity", 0, PInf, MInf },
+            { "empty minus five", E, 5, -5 },
+            { "empty minus empty", E, E, E },
+            { "plus infinity minus plus infinity", PInf, PInf, I },
+            { "plus infinity minus minus infinity", PInf, MInf, PInf },
+            { "five minus empty", 5, E, 5 },
+            { "indefinite minus empty", I, E, I },
+            { "underflow", -2147483645, 1, MInf },
+            { "empty minus minus infinity", E, MInf, PInf },
+            { "empty minus invalid", E, Bad, I },
+        });
 }
 
 TEST(XkInteger, MulLetsEmptyWinOverEverything)
 {
-    CheckIntegerTable(XkInteger::Mul, {
-        {"empty times indefinite", E, I, E},
-        {"indefinite times empty", I, E, E},
-        {"zero times plus infinity", 0, PInf, I},
-        {"minus three times plus infinity", -3, PInf, MInf},
-        {"minus infinity squared", MInf, MInf, PInf},
-        {"overflow", 100000, 100000, PInf},
-        {"negative overflow", -100000, 100000, MInf},
-        {"plus infinity times minus two", PInf, -2, MInf},
-        {"finite", -6, 7, -42},
-        {"indefinite times two", I, 2, I},
-    });
+    CheckIntegerTable(XkInteger::Mul,
+        {
+            { "empty times indefinite", E, I, E },
+            { "indefinite times empty", I, E, E },
+            { "zero times plus infinity", 0, PInf, I },
+            { "minus three times plus infinity", -3, PInf, MInf },
+            { "minus infinity squared", MInf, MInf, PInf },
+            { "overflow", 100000, 100000, PInf },
+            { "negative overflow", -100000, 100000, MInf },
+            { "plus infinity times minus two", PInf, -2, MInf },
+            { "finite", -6, 7, -42 },
+            { "indefinite times two", I, 2, I },
+        });
 }
 
 TEST(XkInteger, DivNeverTrapsOnZero)
 {
-    CheckIntegerTable(XkInteger::Div, {
-        {"seven by zero", 7, 0, PInf},
-        {"minus seven by empty", -7, E, MInf},
-        {"zero by zero", 0, 0, I},
-        {"zero by empty", 0, E, I},
-        {"seven by plus infinity", 7, PInf, 0},
-        {"zero by minus infinity", 0, MInf, 0},
-        {"plus infinity by minus two", PInf, -2, MInf},
-        {"minus infinity by zero", MInf, 0, MInf},
-        {"infinity by infinity", PInf, MInf, I},
-        {"truncates toward zero", -7, 2, -3},
-        {"empty dividend wins", E, I, E},
-        {"indefinite divisor", 7, I, I},
-        {"invalid divisor", 7, Bad, I},
-    });
+    CheckIntegerTable(XkInteger::Div,
+        {
+            { "seven by zero", 7, 0, PInf },
+            { "minus seven by empty", -7, E, MInf },
+            { "zero by zero", 0, 0, I },
+            { "zero by empty", 0, E, I },
+            { "seven by plus infinity", 7, PInf, 0 },
+            { "zero by minus infinity", 0, MInf, 0 },
+            { "plus infinity by minus two", PInf, -2, MInf },
+            { "minus infinity by zero", MInf, 0, MInf },
+            { "infinity by infinity", PInf, MInf, I },
+            { "truncates toward zero", -7, 2, -3 },
+            { "empty dividend wins", E, I, E },
+            { "indefinite divisor", 7, I, I },
+            { "invalid divisor", 7, Bad, I },
+        });
 }
 
 TEST(XkInteger, RemAndModDifferInTheirSign)
 {
-    CheckIntegerTable(XkInteger::Mod, {
-        {"one mod minus seven", 1, -7, -6},
-        {"minus one mod seven", -1, 7, 6},
-        {"exact", 14, 7, 0},
-        {"zero mod plus infinity", 0, PInf, 0},
-        {"three mod plus infinity", 3, PInf, I},
-        {"three mod zero", 3, 0, PInf},
-        {"minus three mod zero", -3, 0, MInf},
-        {"zero mod zero", 0, 0, I},
-        {"empty divisor", 3, E, E},
-        {"indefinite and empty", I, E, E},
-        {"infinity mod five", PInf, 5, I},
-    });
-    CheckIntegerTable(XkInteger::Rem, {
-        {"one rem minus seven", 1, -7, 1},
-        {"minus one rem seven", -1, 7, -1},
-        {"minus seven rem two", -7, 2, -1},
-        {"three rem zero", 3, 0, PInf},
-        {"empty dividend", E, 3, E},
-    });
+    CheckIntegerTable(XkInteger::Mod,
+        {
+            { "one mod minus seven", 1, -7, -6 },
+            { "minus one mod seven", -1, 7, 6 },
+            { "exact", 14, 7, 0 },
+            { "zero mod plus infinity", 0, PInf, 0 },
+            { "three mod plus infinity", 3, PInf, I },
+            { "three mod zero", 3, 0, PInf },
+            { "minus three mod zero", -3, 0, MInf },
+            { "zero mod zero", 0, 0, I },
+            { "empty divisor", 3, E, E },
+            { "indefinite and empty", I, E, E },
+            { "infinity mod five", PInf, 5, I },
+        });
+    CheckIntegerTable(XkInteger::Rem,
+        {
+            { "one rem minus seven", 1, -7, 1 },
+            { "minus one rem seven", -1, 7, -1 },
+            { "minus seven rem two", -7, 2, -1 },
+            { "three rem zero", 3, 0, PInf },
+            { "empty dividend", E, 3, E },
+        });
 }
 
 TEST(XkInteger, MinMaxIgnoreEmptyAndLetIndefiniteWin)
@@ -287,20 +298,19 @@ TEST(XkReal, SumAndDifferenceTreatEmptyAsNeutral)
         quint64 sum;
         quint64 difference;
     } cases[] = {
-        {"empty and number", XkReal::NativeEmpty, 2.0, BitsOf(2.0), BitsOf(-2.0)},
-        {"number and empty", 2.0, XkReal::NativeEmpty, BitsOf(2.0), BitsOf(2.0)},
-        {"empty and zero", XkReal::NativeEmpty, 0.0, BitsOf(0.0), BitsOf(-0.0)},
-        {"empty and indefinite", XkReal::NativeEmpty, XkReal::NativeIndefinite, XkReal::c_IndefiniteBits,
-         XkReal::c_IndefiniteBits},
-        {"indefinite and empty", XkReal::NativeIndefinite, XkReal::NativeEmpty, XkReal::c_IndefiniteBits,
-         XkReal::c_IndefiniteBits},
-        {"number and indefinite", 1.0, XkReal::NativeIndefinite, XkReal::c_IndefiniteBits,
-         XkReal::c_IndefiniteBits},
-        {"infinities", XkReal::NativePlusInfinity, XkReal::NativePlusInfinity, XkReal::c_PlusInfinityBits,
-         XkReal::c_IndefiniteBits},
-        {"opposite infinities", XkReal::NativePlusInfinity, XkReal::NativeMinusInfinity, XkReal::c_IndefiniteBits,
-         XkReal::c_PlusInfinityBits},
-        {"numbers", 1.5, 0.25, BitsOf(1.75), BitsOf(1.25)},
+        { "empty and number", XkReal::NativeEmpty, 2.0, BitsOf(2.0), BitsOf(-2.0) },
+        { "number and empty", 2.0, XkReal::NativeEmpty, BitsOf(2.0), BitsOf(2.0) },
+        { "empty and zero", XkReal::NativeEmpty, 0.0, BitsOf(0.0), BitsOf(-0.0) },
+        { "empty and indefinite", XkReal::NativeEmpty, XkReal::NativeIndefinite, XkReal::c_IndefiniteBits,
+            XkReal::c_IndefiniteBits },
+        { "indefinite and empty", XkReal::NativeIndefinite, XkReal::NativeEmpty, XkReal::c_IndefiniteBits,
+            XkReal::c_IndefiniteBits },
+        { "number and indefinite", 1.0, XkReal::NativeIndefinite, XkReal::c_IndefiniteBits, XkReal::c_IndefiniteBits },
+        { "infinities", XkReal::NativePlusInfinity, XkReal::NativePlusInfinity, XkReal::c_PlusInfinityBits,
+            XkReal::c_IndefiniteBits },
+        { "opposite infinities", XkReal::NativePlusInfinity, XkReal::NativeMinusInfinity, XkReal::c_IndefiniteBits,
+            XkReal::c_PlusInfinityBits },
+        { "numbers", 1.5, 0.25, BitsOf(1.75), BitsOf(1.25) },
     };
     for (const Case& row : cases) {
         XkReal sum = row.a;
@@ -357,11 +367,11 @@ TEST(XkReal, StepRoundingForgivesTinyShortfalls)
 
 TEST(XkLogical, ThreeValuedLogicTables)
 {
-    const int codes[] = {F, T, E, I};
+    const int codes[] = { F, T, E, I };
     // Rows a, columns b, in the order false, true, empty, indefinite.
-    const int andTable[4][4] = {{F, F, F, F}, {F, T, T, I}, {F, T, E, I}, {F, I, I, I}};
-    const int orTable[4][4] = {{F, T, F, I}, {T, T, T, T}, {F, T, E, I}, {I, T, I, I}};
-    const int xorTable[4][4] = {{F, T, F, I}, {T, F, T, I}, {F, T, E, I}, {I, I, I, I}};
+    const int andTable[4][4] = { { F, F, F, F }, { F, T, T, I }, { F, T, E, I }, { F, I, I, I } };
+    const int orTable[4][4] = { { F, T, F, I }, { T, T, T, T }, { F, T, E, I }, { I, T, I, I } };
+    const int xorTable[4][4] = { { F, T, F, I }, { T, F, T, I }, { F, T, E, I }, { I, I, I, I } };
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
             const int a = codes[row];
@@ -433,16 +443,16 @@ TEST(XkInteger, CastFromReal)
         double x;
         int expected;
     } cases[] = {
-        {"largest finite part", 2147483645.9, 2147483645},
-        {"just beyond", 2147483646.0, PInf},
-        {"far beyond", -1e300, MInf},
-        {"truncates toward zero", -0.5, 0},
-        {"negative", -7.9, -7},
-        {"plus infinity", XkReal::NativePlusInfinity, PInf},
-        {"minus infinity", XkReal::NativeMinusInfinity, MInf},
-        {"indefinite", XkReal::NativeIndefinite, I},
-        {"default", XkReal::NativeDefault, E},
-        {"empty", XkReal::NativeEmpty, E},
+        { "largest finite part", 2147483645.9, 2147483645 },
+        { "just beyond", 2147483646.0, PInf },
+        { "far beyond", -1e300, MInf },
+        { "truncates toward zero", -0.5, 0 },
+        { "negative", -7.9, -7 },
+        { "plus infinity", XkReal::NativePlusInfinity, PInf },
+        { "minus infinity", XkReal::NativeMinusInfinity, MInf },
+        { "indefinite", XkReal::NativeIndefinite, I },
+        { "default", XkReal::NativeDefault, E },
+        { "empty", XkReal::NativeEmpty, E },
     };
     for (const Case& row : cases) {
         EXPECT_EQ(int(XkInteger(XkReal(row.x))), row.expected) << row.name;
@@ -486,7 +496,7 @@ TEST(XkLogical, SingleCharacterForms)
     {
         int code;
         char character;
-    } logicals[] = {{F, '0'}, {T, '1'}, {I, '2'}, {E, '3'}};
+    } logicals[] = { { F, '0' }, { T, '1' }, { I, '2' }, { E, '3' } };
     for (const auto& row : logicals) {
         char written = 0;
         XkLogical(row.code).PutAsByte(written);
@@ -500,7 +510,7 @@ TEST(XkLogical, SingleCharacterForms)
     {
         int code;
         char character;
-    } errors[] = {{0, '0'}, {8, '8'}, {I, '?'}, {E, '-'}};
+    } errors[] = { { 0, '0' }, { 8, '8' }, { I, '?' }, { E, '-' } };
     for (const auto& row : errors) {
         QChar written;
         XkError(row.code).PutAsByte(written);
@@ -525,11 +535,11 @@ TEST(XkReal, Base85KnownTexts)
         const char* text;
         bool fitsShort;
     } cases[] = {
-        {"one", BitsOf(1.0), "Kkxtm", true},
-        {"one long", BitsOf(1.0), "Kkxtm00000", true},
-        {"tenth", BitsOf(0.1), "Ke?HinVFfI", false},
-        {"empty", XkReal::c_EmptyBits, "fA|0Z", true},
-        {"indefinite", XkReal::c_IndefiniteBits, "|M&m^", true},
+        { "one", BitsOf(1.0), "Kkxtm", true },
+        { "one long", BitsOf(1.0), "Kkxtm00000", true },
+        { "tenth", BitsOf(0.1), "Ke?HinVFfI", false },
+        { "empty", XkReal::c_EmptyBits, "fA|0Z", true },
+        { "indefinite", XkReal::c_IndefiniteBits, "|M&m^", true },
     };
     for (const Case& row : cases) {
         const XkReal x = FromBits(row.bits);
@@ -542,7 +552,8 @@ TEST(XkReal, Base85KnownTexts)
         EXPECT_STREQ(buffer, row.text) << row.name;
 
         XkReal read = 0.0;
-        const bool ok = std::strlen(row.text) == 5 ? read.GetBase85Short(row.text, 5) : read.GetBase85Long(row.text, 10);
+        const bool ok
+            = std::strlen(row.text) == 5 ? read.GetBase85Short(row.text, 5) : read.GetBase85Long(row.text, 10);
         EXPECT_TRUE(ok) << row.name;
         EXPECT_EQ(read.Bits(), row.bits) << row.name;
     }
@@ -550,7 +561,7 @@ TEST(XkReal, Base85KnownTexts)
 
 TEST(XkReal, Base85RoundTripsOverQChars)
 {
-    for (double x : {0.1, -1234.5678e-200, XkReal::NativeMinusInfinity, XkReal::NativeDefault}) {
+    for (double x : { 0.1, -1234.5678e-200, XkReal::NativeMinusInfinity, XkReal::NativeDefault }) {
         QChar buffer[10];
         XkReal(x).PutBase85Long(buffer);
         XkReal read;
@@ -579,13 +590,13 @@ TEST(XkReal, Base85ReaderRefusesShortOrMalformedText)
         std::string text;
         bool longForm;
     } cases[] = {
-        {"short text for the short form", "Kkxt", false},
-        {"short text for the long form", "Kkxtm0000", true},
-        {"empty text", "", false},
-        {"space", "Kk tm", false},
-        {"control character", std::string("Kk\0tm", 5), false},
-        {"non-ASCII", "Kk\xE9tm", false},
-        {"bad character in the low word", "Kkxtm0000\x7F", true},
+        { "short text for the short form", "Kkxt", false },
+        { "short text for the long form", "Kkxtm0000", true },
+        { "empty text", "", false },
+        { "space", "Kk tm", false },
+        { "control character", std::string("Kk\0tm", 5), false },
+        { "non-ASCII", "Kk\xE9tm", false },
+        { "bad character in the low word", "Kkxtm0000\x7F", true },
     };
     for (const Case& row : cases) {
         XkReal x = unchanged;
@@ -597,7 +608,7 @@ TEST(XkReal, Base85ReaderRefusesShortOrMalformedText)
     quint32 word = 7;
     EXPECT_FALSE(XkGetBase85(static_cast<const char*>(nullptr), 5, word));
     EXPECT_EQ(word, 7u);
-    const QChar wide[5] = {QChar(u'K'), QChar(u'k'), QChar(0x263A), QChar(u't'), QChar(u'm')};
+    const QChar wide[5] = { QChar(u'K'), QChar(u'k'), QChar(0x263A), QChar(u't'), QChar(u'm') };
     EXPECT_FALSE(XkGetBase85(wide, 5, word));
 }
 

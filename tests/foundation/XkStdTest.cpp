@@ -10,9 +10,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,7 +20,7 @@
 
 TEST(XkHash, FoldsEachByteIntoTwentyEightBits)
 {
-    const unsigned char ab[] = {0x41, 0x42};
+    const unsigned char ab[] = { 0x41, 0x42 };
     EXPECT_EQ(XkHash(ab, 1), 0x41u);
     EXPECT_EQ(XkHash(ab, 2), 0x452u);
     EXPECT_EQ(XkHash(ab, 0), 0u);
@@ -59,35 +57,25 @@ TEST_P(XkFixedDigits, RoundsToTheGivenPlace)
     EXPECT_EQ(sign, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, XkFixedDigits,
-    ::testing::Values(DigitsCase{"Hundreds", 1234.5, -2, "12", 4},
-                      DigitsCase{"Tens", 1234.5, -1, "123", 4},
-                      DigitsCase{"UnitsTieToEven", 1234.5, 0, "1234", 4},
-                      DigitsCase{"UnitsTieUpToEven", 3.5, 0, "4", 1},
-                      DigitsCase{"UnitsBelowOne", 0.7, 0, "1", 1},
-                      DigitsCase{"HundredsTieToEven", 1250.0, -2, "12", 4},
-                      DigitsCase{"HundredsTieUpToEven", 1350.0, -2, "14", 4},
-                      DigitsCase{"HundredsJustAboveTheTie", 1250.25, -2, "13", 4},
-                      DigitsCase{"ThousandsCarry", 960.0, -3, "1", 4},
-                      DigitsCase{"RoundsToZeroHundreds", 40.0, -2, "", 2},
-                      DigitsCase{"RoundsToZeroUnits", 0.3, 0, "", 0},
-                      DigitsCase{"TwoDecimals", 1234.5678, 2, "123457", 4},
-                      DigitsCase{"BelowOne", 0.0123, 3, "12", -1},
-                      DigitsCase{"RoundsToZero", 0.001234, 2, "", -2},
-                      DigitsCase{"RoundsUpToAWholeDigit", 0.0096, 2, "1", -1},
-                      DigitsCase{"CarryIntoANewDigit", 9.999, 2, "1000", 2},
-                      DigitsCase{"ZeroWithDecimals", 0.0, 3, "000", 0},
-                      DigitsCase{"ZeroToUnits", 0.0, 0, "0", 1},
-                      DigitsCase{"ZeroToHundreds", 0.0, -2, "0", 3},
-                      DigitsCase{"ExactTieGoesDown", 0.125, 2, "12", 0},
-                      DigitsCase{"ExactTieGoesUp", 0.375, 2, "38", 0},
-                      DigitsCase{"BinaryValueJustBelowTheTie", 0.15, 1, "1", 0}, // 0.1499999...
-                      DigitsCase{"BinaryValueJustAboveTheTie", 0.45, 1, "5", 0}, // 0.4500000...1
-                      DigitsCase{"BinaryValueBelowTheTie", 2.675, 2, "267", 1}, // 2.67499999...
-                      DigitsCase{"TieToEvenUnits", 2.5, 0, "2", 1},
-                      DigitsCase{"NoLimitOnDecimals", 0.1, 25, "1000000000000000055511151", 0},
-                      DigitsCase{"LargeValue", 1e22, 1, "100000000000000000000000", 23}),
+INSTANTIATE_TEST_SUITE_P(Values, XkFixedDigits,
+    ::testing::Values(DigitsCase { "Hundreds", 1234.5, -2, "12", 4 }, DigitsCase { "Tens", 1234.5, -1, "123", 4 },
+        DigitsCase { "UnitsTieToEven", 1234.5, 0, "1234", 4 }, DigitsCase { "UnitsTieUpToEven", 3.5, 0, "4", 1 },
+        DigitsCase { "UnitsBelowOne", 0.7, 0, "1", 1 }, DigitsCase { "HundredsTieToEven", 1250.0, -2, "12", 4 },
+        DigitsCase { "HundredsTieUpToEven", 1350.0, -2, "14", 4 },
+        DigitsCase { "HundredsJustAboveTheTie", 1250.25, -2, "13", 4 },
+        DigitsCase { "ThousandsCarry", 960.0, -3, "1", 4 }, DigitsCase { "RoundsToZeroHundreds", 40.0, -2, "", 2 },
+        DigitsCase { "RoundsToZeroUnits", 0.3, 0, "", 0 }, DigitsCase { "TwoDecimals", 1234.5678, 2, "123457", 4 },
+        DigitsCase { "BelowOne", 0.0123, 3, "12", -1 }, DigitsCase { "RoundsToZero", 0.001234, 2, "", -2 },
+        DigitsCase { "RoundsUpToAWholeDigit", 0.0096, 2, "1", -1 },
+        DigitsCase { "CarryIntoANewDigit", 9.999, 2, "1000", 2 }, DigitsCase { "ZeroWithDecimals", 0.0, 3, "000", 0 },
+        DigitsCase { "ZeroToUnits", 0.0, 0, "0", 1 }, DigitsCase { "ZeroToHundreds", 0.0, -2, "0", 3 },
+        DigitsCase { "ExactTieGoesDown", 0.125, 2, "12", 0 }, DigitsCase { "ExactTieGoesUp", 0.375, 2, "38", 0 },
+        DigitsCase { "BinaryValueJustBelowTheTie", 0.15, 1, "1", 0 }, // 0.1499999...
+        DigitsCase { "BinaryValueJustAboveTheTie", 0.45, 1, "5", 0 }, // 0.4500000...1
+        DigitsCase { "BinaryValueBelowTheTie", 2.675, 2, "267", 1 }, // 2.67499999...
+        DigitsCase { "TieToEvenUnits", 2.5, 0, "2", 1 },
+        DigitsCase { "NoLimitOnDecimals", 0.1, 25, "1000000000000000055511151", 0 },
+        DigitsCase { "LargeValue", 1e22, 1, "100000000000000000000000", 23 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XkFixedDigits, SignIsReportedApartFromTheDigits)
@@ -105,8 +93,8 @@ TEST(XkFixedDigits, SignIsReportedApartFromTheDigits)
 
 TEST(XkFixedDigits, ConcurrentConversionsDoNotShareAResult)
 {
-    const std::vector<std::pair<double, QByteArray>> samples = {
-        {1234.5678, "123457"}, {0.0123, "12"}, {98765.4321, "9876543"}, {1.005, "100"}};
+    const std::vector<std::pair<double, QByteArray>> samples
+        = { { 1234.5678, "123457" }, { 0.0123, "12" }, { 98765.4321, "9876543" }, { 1.005, "100" } };
     std::vector<std::thread> threads;
     std::vector<int> failures(samples.size(), 0);
     for (std::size_t thread = 0; thread < samples.size(); ++thread) {
@@ -139,14 +127,11 @@ TEST_P(XkExponentDigits, GivesSignificantDigitsAndTheExponent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, XkExponentDigits,
-                         ::testing::Values(DigitsCase{"ThreeDigits", 1234.5678, 3, "123", 4},
-                                           DigitsCase{"BelowOne", 0.001234, 2, "12", -2},
-                                           DigitsCase{"CarryIntoTheExponent", 9.99, 2, "10", 2},
-                                           DigitsCase{"TieToEven", 2.5, 1, "2", 1},
-                                           DigitsCase{"Zero", 0.0, 3, "000", 1},
-                                           DigitsCase{"NoDigits", 5.0, 0, "", 1},
-                                           DigitsCase{"ManyDigits", 0.1, 20, "10000000000000000555", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(DigitsCase { "ThreeDigits", 1234.5678, 3, "123", 4 },
+        DigitsCase { "BelowOne", 0.001234, 2, "12", -2 }, DigitsCase { "CarryIntoTheExponent", 9.99, 2, "10", 2 },
+        DigitsCase { "TieToEven", 2.5, 1, "2", 1 }, DigitsCase { "Zero", 0.0, 3, "000", 1 },
+        DigitsCase { "NoDigits", 5.0, 0, "", 1 }, DigitsCase { "ManyDigits", 0.1, 20, "10000000000000000555", 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- paths
 
@@ -166,8 +151,8 @@ TEST(XkRelativePath, LinkedFilesFollowTheDocumentsFolder)
 TEST(XkRelativePath, SavingInAnotherFolderRebasesTheLink)
 {
     EXPECT_EQ(XkRefreshRelativePath(QStringLiteral("b.xls"), QFileInfo(QStringLiteral("/d/e/f.xkax")),
-                                    QFileInfo(QStringLiteral("/d/g/f.xkax"))),
-              QStringLiteral("../e/b.xls"));
+                  QFileInfo(QStringLiteral("/d/g/f.xkax"))),
+        QStringLiteral("../e/b.xls"));
 }
 
 TEST(XkSeparators, EndSeparatorIsAddedOnlyWhenAsked)
@@ -187,10 +172,10 @@ TEST(XkSeparators, EndSeparatorIsAddedOnlyWhenAsked)
 TEST(XkSeparatedList, JoinsItemsForASentence)
 {
     EXPECT_EQ(XkSeparatedList({}), QString());
-    EXPECT_EQ(XkSeparatedList({"a"}), QStringLiteral("a"));
-    EXPECT_EQ(XkSeparatedList({"a", "b"}), QStringLiteral("a and b"));
-    EXPECT_EQ(XkSeparatedList({"a", "b", "c"}), QStringLiteral("a, b, and c"));
-    EXPECT_EQ(XkSeparatedList({"a", "b", "c", "d"}), QStringLiteral("a, b, c, and d"));
+    EXPECT_EQ(XkSeparatedList({ "a" }), QStringLiteral("a"));
+    EXPECT_EQ(XkSeparatedList({ "a", "b" }), QStringLiteral("a and b"));
+    EXPECT_EQ(XkSeparatedList({ "a", "b", "c" }), QStringLiteral("a, b, and c"));
+    EXPECT_EQ(XkSeparatedList({ "a", "b", "c", "d" }), QStringLiteral("a, b, c, and d"));
 }
 
 TEST(XkFileErrorToString, NamesThePathInTheErrorsText)
@@ -198,20 +183,20 @@ TEST(XkFileErrorToString, NamesThePathInTheErrorsText)
     const QString path = QStringLiteral("/m/a.xkab");
     EXPECT_EQ(XkFileErrorToString(QFileDevice::OpenError, path, QString()), QStringLiteral("Cannot open /m/a.xkab"));
     EXPECT_EQ(XkFileErrorToString(QFileDevice::OpenError, path, QStringLiteral("Cannot open %1 for reading")),
-              QStringLiteral("Cannot open /m/a.xkab for reading"));
+        QStringLiteral("Cannot open /m/a.xkab for reading"));
     EXPECT_EQ(XkFileErrorToString(QFileDevice::ReadError, path, QStringLiteral("ignored %1")),
-              QStringLiteral("Cannot read /m/a.xkab"));
+        QStringLiteral("Cannot read /m/a.xkab"));
     EXPECT_EQ(XkFileErrorToString(QFileDevice::PermissionsError, path, QString()),
-              QStringLiteral("Denied access to /m/a.xkab"));
+        QStringLiteral("Denied access to /m/a.xkab"));
     EXPECT_EQ(XkFileErrorToString(QFileDevice::CopyError, path, QString()), QStringLiteral("Cannot copy /m/a.xkab"));
     EXPECT_EQ(XkFileErrorToString(QFileDevice::FileError(99), path, QString()),
-              QStringLiteral("Unknown error processing /m/a.xkab"));
+        QStringLiteral("Unknown error processing /m/a.xkab"));
 }
 
 TEST(XkHtmlEscape, ReplacesTheSpecialCharacters)
 {
     EXPECT_EQ(XkHtmlEscape(QStringLiteral("<a href=\"x\">&</a>")),
-              QStringLiteral("&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;"));
+        QStringLiteral("&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;"));
 }
 
 // ---------------------------------------------------------------- folders
@@ -371,8 +356,8 @@ TEST_F(XkKeyChainEntries, RegisteredCredentialsAreAppliedUntilUnregistered)
     const QString host = QStringLiteral("models.example.org");
     ASSERT_TRUE(XkKeyChainRegister(KeyChainHttp, host, QStringLiteral("ann"), QStringLiteral("s3cret")));
     EXPECT_EQ(m_Store->Lookup(XkGenerateKeyChainTargetName(KeyChainHttp, host) + "//User"), QStringLiteral("ann"));
-    EXPECT_EQ(m_Store->Lookup(XkGenerateKeyChainTargetName(KeyChainHttp, host) + "//Password"),
-              QStringLiteral("s3cret"));
+    EXPECT_EQ(
+        m_Store->Lookup(XkGenerateKeyChainTargetName(KeyChainHttp, host) + "//Password"), QStringLiteral("s3cret"));
 
     QString user;
     QString password;
@@ -487,8 +472,8 @@ TEST(XkFilterChildrenProxyModel, RowIsShownWhenItOrADescendantMatches)
     XkFilterChildrenProxyModel proxy;
     proxy.setSourceModel(&tree);
     proxy.setFilterFixedString("delta");
-    EXPECT_EQ(ShownNames(proxy), QStringList({"alpha", "gamma", "delta"}));
+    EXPECT_EQ(ShownNames(proxy), QStringList({ "alpha", "gamma", "delta" }));
 
     proxy.setFilterFixedString("eta");
-    EXPECT_EQ(ShownNames(proxy), QStringList({"alpha", "beta", "epsilon", "zeta"}));
+    EXPECT_EQ(ShownNames(proxy), QStringList({ "alpha", "beta", "epsilon", "zeta" }));
 }

@@ -1,12 +1,11 @@
 #include "platform/XkCredentialStore.h"
+
 #include "platform/XkMemoryCredentialStore.h"
 #include "platform/XkSecretServiceCredentialStore.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 TEST(XkMemoryCredentialStore, StoresReplacesAndRemovesSecrets)
@@ -65,7 +64,7 @@ TEST_F(XkMacSystemKeychain, CurrentStoreIsTheInstalledOne)
 TEST_F(XkMacSystemKeychain, CredentialIsAUserItemAndAPasswordItem)
 {
     ASSERT_TRUE(XkMacSystem::SetUserAndPasswordForService("S", "ann", "pw"));
-    EXPECT_EQ(m_Store->calls, QStringList({"store S//User", "store S//Password"}));
+    EXPECT_EQ(m_Store->calls, QStringList({ "store S//User", "store S//Password" }));
     EXPECT_EQ(m_Store->Lookup("S//User"), QStringLiteral("ann"));
     EXPECT_EQ(m_Store->Lookup("S//Password"), QStringLiteral("pw"));
 
@@ -84,10 +83,10 @@ TEST_F(XkMacSystemKeychain, PasswordIsStoredOnlyAfterTheUser)
 {
     m_Store->refused << "S//User";
     EXPECT_FALSE(XkMacSystem::SetUserAndPasswordForService("S", "ann", "pw"));
-    EXPECT_EQ(m_Store->calls, QStringList({"store S//User"}));
+    EXPECT_EQ(m_Store->calls, QStringList({ "store S//User" }));
     EXPECT_EQ(m_Store->Lookup("S//Password"), std::nullopt);
 
-    m_Store->refused = QStringList({"S//Password"});
+    m_Store->refused = QStringList({ "S//Password" });
     EXPECT_FALSE(XkMacSystem::SetUserAndPasswordForService("S", "ann", "pw"));
 }
 
@@ -97,7 +96,7 @@ TEST_F(XkMacSystemKeychain, PasswordIsDeletedOnlyAfterTheUser)
     m_Store->calls.clear();
     m_Store->refused << "S//User";
     EXPECT_FALSE(XkMacSystem::DeleteUserAndPasswordForService("S"));
-    EXPECT_EQ(m_Store->calls, QStringList({"remove S//User"}));
+    EXPECT_EQ(m_Store->calls, QStringList({ "remove S//User" }));
     EXPECT_EQ(m_Store->Lookup("S//Password"), QStringLiteral("pw"));
 }
 

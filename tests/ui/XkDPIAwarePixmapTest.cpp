@@ -1,7 +1,6 @@
 #include "ui/XkDPIAwarePixmap.h"
 
 #include <QUrl>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,7 +40,7 @@ TEST(XkDPIAwarePixmap, ReportsTheReferenceDevicesResolutionAndItsOwnSize)
 TEST(XkDPIAwarePixmap, FixedResolutionAppliesOnlyWhenPositive)
 {
     const QPixmap plain(30, 20);
-    for (int fixed : {0, -1}) {
+    for (int fixed : { 0, -1 }) {
         const XkDPIAwarePixmap pixmap(30, 20, nullptr, fixed);
         EXPECT_EQ(pixmap.logicalDpiX(), plain.logicalDpiX());
         EXPECT_EQ(pixmap.physicalDpiY(), plain.physicalDpiY());

@@ -15,7 +15,9 @@ public:
     {
     public:
         constexpr WhiteSpaceAndAttrib() = default;
-        constexpr explicit WhiteSpaceAndAttrib(quint32 word) : m_Word(word) {}
+        constexpr explicit WhiteSpaceAndAttrib(quint32 word)
+            : m_Word(word)
+        { }
 
         constexpr quint32 Word() const { return m_Word; }
         constexpr int Spaces() const { return int(m_Word & 0xFF); }
@@ -23,8 +25,8 @@ public:
         constexpr int Tabs() const { return int((m_Word >> 16) & 0xFF); }
         QString Text() const
         {
-            return QString(Lines(), QLatin1Char('\n')) + QString(Tabs(), QLatin1Char('\t')) +
-                   QString(Spaces(), QLatin1Char(' '));
+            return QString(Lines(), QLatin1Char('\n')) + QString(Tabs(), QLatin1Char('\t'))
+                + QString(Spaces(), QLatin1Char(' '));
         }
         constexpr bool operator==(const WhiteSpaceAndAttrib& other) const { return m_Word == other.m_Word; }
 
@@ -53,17 +55,20 @@ public:
         quint32 m_Word = 0;
     };
 
-    enum Kind {
-        Word,   // a reserved word, punctuation or predefined name: its text
+    enum Kind
+    {
+        Word, // a reserved word, punctuation or predefined name: its text
         Number, // a number literal, formatted when appended
-        Text,   // a text literal
+        Text, // a text literal
         Object, // a reference to a named object, written by its name
     };
 
     XkToken(const WhiteSpaceAndAttrib& space, Kind kind, QString text, const XkNamedObject* object = nullptr)
-        : m_Space(space), m_Kind(kind), m_Text(std::move(text)), m_Object(object)
-    {
-    }
+        : m_Space(space)
+        , m_Kind(kind)
+        , m_Text(std::move(text))
+        , m_Object(object)
+    { }
 
     const WhiteSpaceAndAttrib& Space() const { return m_Space; }
     Kind TokenKind() const { return m_Kind; }

@@ -18,18 +18,21 @@ const XkLocaleInfo* LanguageOf(const XkNamedObject& context)
 } // namespace
 
 XkTokenlist::XkTokenlist(const XkNamedObject& context, bool parseable, bool literalArrays)
-    : m_Context(&context), m_Locale(LanguageOf(context)),
-      m_NumberTemplate(parseable ? XkNumberTemplate::Parseable() : XkNumberTemplate::Standard()),
-      m_Parseable(parseable), m_LiteralArrays(literalArrays)
-{
-}
+    : m_Context(&context)
+    , m_Locale(LanguageOf(context))
+    , m_NumberTemplate(parseable ? XkNumberTemplate::Parseable() : XkNumberTemplate::Standard())
+    , m_Parseable(parseable)
+    , m_LiteralArrays(literalArrays)
+{ }
 
-XkTokenlist::XkTokenlist(const XkNamedObject& context, const XkLocaleInfo& locale, bool parseable,
-                         const XkNumberTemplate& numberTemplate)
-    : m_Context(&context), m_Locale(&locale), m_NumberTemplate(numberTemplate), m_Parseable(parseable),
-      m_LiteralArrays(false)
-{
-}
+XkTokenlist::XkTokenlist(
+    const XkNamedObject& context, const XkLocaleInfo& locale, bool parseable, const XkNumberTemplate& numberTemplate)
+    : m_Context(&context)
+    , m_Locale(&locale)
+    , m_NumberTemplate(numberTemplate)
+    , m_Parseable(parseable)
+    , m_LiteralArrays(false)
+{ }
 
 XkTokenlist::~XkTokenlist() = default;
 
@@ -212,19 +215,18 @@ QString XkTokenlist::PlainText() const
 
 // ---- Formatting list -----------------------------------------------------
 
-XkFormattingTokenlist::XkFormattingTokenlist(const XkNamedObject& context, const XkLocaleInfo& locale,
-                                             const XkNameFormat& nameFormat)
+XkFormattingTokenlist::XkFormattingTokenlist(
+    const XkNamedObject& context, const XkLocaleInfo& locale, const XkNameFormat& nameFormat)
     : XkTokenlist(context, locale, nameFormat.IsInputFormat(),
-                  nameFormat.IsInputFormat() ? XkNumberTemplate::Parseable() : XkNumberTemplate::Standard()),
-      m_NameFormat(nameFormat)
-{
-}
+        nameFormat.IsInputFormat() ? XkNumberTemplate::Parseable() : XkNumberTemplate::Standard())
+    , m_NameFormat(nameFormat)
+{ }
 
 XkFormattingTokenlist::XkFormattingTokenlist(const XkNamedObject& context, const XkLocaleInfo& locale,
-                                             const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate)
-    : XkTokenlist(context, locale, nameFormat.IsInputFormat(), numberTemplate), m_NameFormat(nameFormat)
-{
-}
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate)
+    : XkTokenlist(context, locale, nameFormat.IsInputFormat(), numberTemplate)
+    , m_NameFormat(nameFormat)
+{ }
 
 namespace {
 bool IsWordCharacter(QChar c)
@@ -244,8 +246,8 @@ QString XkFormattingTokenlist::AsText(const XkNamedObject* context1, const XkNam
             name = Locale()->Format(*token.ObjectPtr(), m_NameFormat, context1 ? context1 : context2);
         const QString& tokenText = name.isEmpty() ? token.TokenText() : name;
         const QString space = token.Space().Text();
-        if (space.isEmpty() && !text.isEmpty() && !tokenText.isEmpty() && IsWordCharacter(text.back()) &&
-            IsWordCharacter(tokenText.front()))
+        if (space.isEmpty() && !text.isEmpty() && !tokenText.isEmpty() && IsWordCharacter(text.back())
+            && IsWordCharacter(tokenText.front()))
             text += QLatin1Char(' ');
         text += space + tokenText;
     }

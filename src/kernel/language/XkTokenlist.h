@@ -119,7 +119,7 @@ public:
 
 protected:
     XkTokenlist(const XkNamedObject& context, const XkLocaleInfo& locale, bool parseable,
-                const XkNumberTemplate& numberTemplate);
+        const XkNumberTemplate& numberTemplate);
 
     void Append(XkToken token);
     void AddWord(const Space& space, const char* englishText);
@@ -147,7 +147,7 @@ class XkFormattingTokenlist : public XkTokenlist
 public:
     XkFormattingTokenlist(const XkNamedObject& context, const XkLocaleInfo& locale, const XkNameFormat& nameFormat);
     XkFormattingTokenlist(const XkNamedObject& context, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                          const XkNumberTemplate& numberTemplate);
+        const XkNumberTemplate& numberTemplate);
 
     // The concatenated text of the tokens, names written as seen from the
     // two context objects.

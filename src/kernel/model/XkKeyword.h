@@ -5,7 +5,8 @@ class XkKeyword
 {
 public:
     // The ids are stored in models and token caches; never renumber them.
-    enum KeywordId {
+    enum KeywordId
+    {
         LeftPar = 0,
         RightPar = 1,
         LeftBrace = 2,
@@ -35,25 +36,44 @@ public:
 inline const char* XkKeyword::EnglishName(KeywordId id)
 {
     switch (id) {
-    case LeftPar: return "(";
-    case RightPar: return ")";
-    case LeftBrace: return "{";
-    case RightBrace: return "}";
-    case LeftBracket: return "[";
-    case RightBracket: return "]";
-    case ListSep: return ",";
-    case To: return "to";
-    case Step: return "step";
-    case As: return "as";
-    case Bar: return "|";
-    case Row: return "||";
-    case Key: return "=>";
-    case Question: return "?";
-    case Subset: return "subset";
-    case Intervals: return "intervals";
-    case Fixpoints: return "fixpoints";
-    case Stages: return "stages";
-    case Locked: return "locked";
+    case LeftPar:
+        return "(";
+    case RightPar:
+        return ")";
+    case LeftBrace:
+        return "{";
+    case RightBrace:
+        return "}";
+    case LeftBracket:
+        return "[";
+    case RightBracket:
+        return "]";
+    case ListSep:
+        return ",";
+    case To:
+        return "to";
+    case Step:
+        return "step";
+    case As:
+        return "as";
+    case Bar:
+        return "|";
+    case Row:
+        return "||";
+    case Key:
+        return "=>";
+    case Question:
+        return "?";
+    case Subset:
+        return "subset";
+    case Intervals:
+        return "intervals";
+    case Fixpoints:
+        return "fixpoints";
+    case Stages:
+        return "stages";
+    case Locked:
+        return "locked";
     }
     return "";
 }

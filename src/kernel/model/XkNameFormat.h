@@ -15,7 +15,9 @@ public:
     static constexpr quint32 c_OmitSpecialCast = 0x80000;
 
     constexpr XkNameFormat() = default;
-    constexpr explicit XkNameFormat(quint32 word) : m_Word(word) {}
+    constexpr explicit XkNameFormat(quint32 word)
+        : m_Word(word)
+    { }
 
     constexpr quint32 Word() const { return m_Word; }
     constexpr bool IsInputFormat() const { return (m_Word & c_Input) != 0; }

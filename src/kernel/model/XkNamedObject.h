@@ -14,7 +14,8 @@ class XkNamedObject
 {
 public:
     // Kinds of object (ObjectType).
-    enum ObjectKind {
+    enum ObjectKind
+    {
         ReservedWordObject = 0,
         FunctionObject = 1,
         UnitObject = 2,

@@ -10,12 +10,15 @@ constexpr XkUnit::UnitId c_DayId = 1;
 
 XkConstPtr<XkType> SpanType(const XkUnit& unit)
 {
-    return XkRealType::Create(unit, XkReal::MinusInfinity, XkUnit(XkPtr<XkUnit::RUnit>()), XkInteger::PlusInfinity,
-                              Fixpoints);
+    return XkRealType::Create(
+        unit, XkReal::MinusInfinity, XkUnit(XkPtr<XkUnit::RUnit>()), XkInteger::PlusInfinity, Fixpoints);
 }
 } // namespace
 
-XkSymbolTable::XkSymbolTable() : m_Second(XkUnit::c_SecondId), m_Month(XkUnit::c_MonthId), m_Day(c_DayId)
+XkSymbolTable::XkSymbolTable()
+    : m_Second(XkUnit::c_SecondId)
+    , m_Month(XkUnit::c_MonthId)
+    , m_Day(c_DayId)
 {
     m_Second.DefineBasicUnit(XkUnit::c_SecondId, false);
     m_Month.DefineBasicUnit(XkUnit::c_MonthId, false);

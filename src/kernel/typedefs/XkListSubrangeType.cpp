@@ -12,9 +12,11 @@
 #include <algorithm>
 
 XkListSubrangeType::XkListSubrangeType(XkListType& list, int first, int count, XkNamedObject* leftHandSide)
-    : m_List(&list), m_First(first), m_Count(qMax(0, count)), m_LeftHandSide(leftHandSide)
-{
-}
+    : m_List(&list)
+    , m_First(first)
+    , m_Count(qMax(0, count))
+    , m_LeftHandSide(leftHandSide)
+{ }
 
 const XkListType& XkListSubrangeType::List() const
 {
@@ -178,21 +180,19 @@ XkNamedObject* XkListSubrangeType::ElementPtrAt(int i)
 // ---- Texts and tokens: elements are written by their names -----------------
 
 QString XkListSubrangeType::ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                           const XkNumberTemplate& numberTemplate,
-                                           const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ValueAsText(EnumerationAt(i), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkListSubrangeType::ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                              const XkNumberTemplate& numberTemplate,
-                                              const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ElementAsPoint(i, locale, nameFormat, numberTemplate, context);
 }
 
-void XkListSubrangeType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                       const XkValue& value) const
+void XkListSubrangeType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const
 {
     if (!value.IsNull() && value->DimensionCount() != 0)
         ArrayAsTokens(tokens, space, value);
@@ -200,8 +200,8 @@ void XkListSubrangeType::ValueAsTokens(XkTokenlist& tokens, const XkToken::White
         ValueAsTokens(tokens, space, XkElementOf<XkEnumeration>(value));
 }
 
-void XkListSubrangeType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                       XkEnumeration element) const
+void XkListSubrangeType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkEnumeration element) const
 {
     const XkNamedObject* object = element.IsSpecial() ? nullptr : List().ElementPtrAt(element);
     if (object)
@@ -235,13 +235,12 @@ void XkListSubrangeType::InputTypeTokens(XkTokenlist& tokens, const XkToken::Whi
 }
 
 QString XkListSubrangeType::IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                                           const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                           const XkNamedObject& context, bool) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool) const
 {
     QString text = ValueAsText(from, locale, nameFormat, numberTemplate, context);
     if (XkElementOf<XkEnumeration>(from) != XkElementOf<XkEnumeration>(to))
-        text += QLatin1Char(' ') + locale.FormatKeyword(21, nameFormat, context) + QLatin1Char(' ') +
-                ValueAsText(to, locale, nameFormat, numberTemplate, context);
+        text += QLatin1Char(' ') + locale.FormatKeyword(21, nameFormat, context) + QLatin1Char(' ')
+            + ValueAsText(to, locale, nameFormat, numberTemplate, context);
     return text;
 }
 
@@ -319,8 +318,8 @@ XkConstPtr<XkType> XkListSubrangeType::CreateSubrange(const XkValue& from, const
 }
 
 // A list has no steps.
-XkConstPtr<XkType> XkListSubrangeType::CreateSubrange(const XkValue&, const XkValue&, const XkValue&,
-                                                      XkTypeCategory) const
+XkConstPtr<XkType> XkListSubrangeType::CreateSubrange(
+    const XkValue&, const XkValue&, const XkValue&, XkTypeCategory) const
 {
     return {};
 }

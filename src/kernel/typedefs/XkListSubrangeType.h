@@ -84,19 +84,19 @@ public:
     XkNamedObject* ElementPtrAt(int i) override;
 
     QString ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
     QString ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const XkValue& value) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkEnumeration element) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkEnumeration element) const override;
     void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void ValueDimTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     QString IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                           const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                           const XkNamedObject& context, bool shortForm) const override;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+        bool shortForm) const override;
 
     XkValue CreateValue() const override;
     XkValue CreateValue(const XkType& type, const XkValue& value) const override;
@@ -109,8 +109,8 @@ public:
     XkValue CreateValueFromReal(XkReal x) const override;
     XkConstPtr<XkType> CreateSubrange(int first, int count) const override;
     XkConstPtr<XkType> CreateSubrange(const XkValue& from, const XkValue& to) const override;
-    XkConstPtr<XkType> CreateSubrange(const XkValue& from, const XkValue& to, const XkValue& step,
-                                      XkTypeCategory category) const override;
+    XkConstPtr<XkType> CreateSubrange(
+        const XkValue& from, const XkValue& to, const XkValue& step, XkTypeCategory category) const override;
     XkConstPtr<XkType> CreateSubset() const override;
     XkConstPtr<XkType> CreateSubset(const QVector<unsigned int>& ordinals) const override;
     XkConstPtr<XkType> AsSubset() const override;

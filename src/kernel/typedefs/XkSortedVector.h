@@ -7,15 +7,13 @@
 #include "kernel/values/XkValueElement.h"
 
 #include <QString>
-
 #include <type_traits>
 
 namespace XkSortedVectorDetail {
 // A "*" in the pattern stands for any run of characters.
 bool WildcardMatch(const QString& pattern, const QString& text);
 
-template <class E, class K>
-bool KeyBefore(const K& key, const E& element)
+template <class E, class K> bool KeyBefore(const K& key, const E& element)
 {
     if constexpr (std::is_same_v<E, XkInteger> && std::is_same_v<K, XkReal>)
         return XkReal::CmpLt(key, XkReal(element));
@@ -23,8 +21,7 @@ bool KeyBefore(const K& key, const E& element)
         return XkElementTraits<E>::Less(key, element);
 }
 
-template <class E, class K>
-bool SameElement(const K& key, const E& element)
+template <class E, class K> bool SameElement(const K& key, const E& element)
 {
     if constexpr (std::is_same_v<E, XkInteger> && std::is_same_v<K, XkReal>)
         return XkElementTraits<XkReal>::Same(key, XkReal(element));
@@ -33,11 +30,10 @@ bool SameElement(const K& key, const E& element)
 }
 
 template <class E>
-constexpr bool IsNumeric = std::is_same_v<E, XkReal> || std::is_same_v<E, XkInteger> ||
-                           std::is_same_v<E, XkEnumeration>;
+constexpr bool IsNumeric
+    = std::is_same_v<E, XkReal> || std::is_same_v<E, XkInteger> || std::is_same_v<E, XkEnumeration>;
 
-template <class T>
-XkReal AsReal(const T& element)
+template <class T> XkReal AsReal(const T& element)
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return element;
@@ -61,8 +57,7 @@ inline XkReal Ratio(XkReal a, XkReal b, XkReal c, XkReal d)
 
 // The first position whose element equals the key, or -1; for texts the key
 // may contain "*" as a wildcard.
-template <class T>
-int MatchExact(const T& key, const T* elements, int n)
+template <class T> int MatchExact(const T& key, const T* elements, int n)
 {
     for (int i = 0; i < n; ++i) {
         if constexpr (std::is_same_v<T, QString>) {
@@ -78,8 +73,7 @@ int MatchExact(const T& key, const T* elements, int n)
 
 // In an ascending vector, the last position whose element is not greater
 // than the key, or -1.
-template <class T>
-int MatchLowerAscending(const T& key, const T* elements, int n)
+template <class T> int MatchLowerAscending(const T& key, const T* elements, int n)
 {
     int low = 0;
     int high = n; // the answer lies below high
@@ -95,8 +89,7 @@ int MatchLowerAscending(const T& key, const T* elements, int n)
 
 // In a descending vector, the last position whose element is not less than
 // the key, or -1.
-template <class T>
-int MatchUpperDescending(const T& key, const T* elements, int n)
+template <class T> int MatchUpperDescending(const T& key, const T* elements, int n)
 {
     int low = 0;
     int high = n;
@@ -113,8 +106,7 @@ int MatchUpperDescending(const T& key, const T* elements, int n)
 // The fractional position of the key among the first count elements of an
 // ascending vector, under an XkLookupOption; the empty real when there is
 // none.
-template <class E, class K>
-XkReal RealOrdinalSortedVector(const E* elements, int count, const K& key, int lookupOption)
+template <class E, class K> XkReal RealOrdinalSortedVector(const E* elements, int count, const K& key, int lookupOption)
 {
     using namespace XkSortedVectorDetail;
     const int mode = lookupOption & LookupMatchMask;
@@ -154,8 +146,8 @@ XkReal RealOrdinalSortedVector(const E* elements, int count, const K& key, int l
             return hi;
         case LookupInterpolate:
             if constexpr (IsNumeric<E>)
-                return hi + double(Ratio(AsReal(key), AsReal(elements[hi]), AsReal(elements[hi + 1]),
-                                         AsReal(elements[hi])));
+                return hi
+                    + double(Ratio(AsReal(key), AsReal(elements[hi]), AsReal(elements[hi + 1]), AsReal(elements[hi])));
             else
                 return hi;
         default:
@@ -170,8 +162,8 @@ XkReal RealOrdinalSortedVector(const E* elements, int count, const K& key, int l
     case LookupAboveExtrapolate:
         if constexpr (IsNumeric<E>) {
             if (count > 1)
-                return hi + double(Ratio(AsReal(key), AsReal(elements[hi]), AsReal(elements[hi]),
-                                         AsReal(elements[hi - 1])));
+                return hi
+                    + double(Ratio(AsReal(key), AsReal(elements[hi]), AsReal(elements[hi]), AsReal(elements[hi - 1])));
         }
         return hi;
     case 0:

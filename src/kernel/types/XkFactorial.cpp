@@ -2,10 +2,9 @@
 // numerals of integer elements.
 #include "kernel/types/XkFactorial.h"
 
+#include <array>
 #include <boost/math/special_functions/factorials.hpp>
 #include <boost/math/special_functions/gamma.hpp>
-
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -14,12 +13,12 @@ namespace {
 // domain error or pole gives its NaN and an overflow an infinity. Its NaN is
 // the quiet NaN of the platform, which is this system's *empty* pattern, so
 // every NaN coming back is replaced by the indefinite real.
-using XkMathPolicy = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-    boost::math::policies::pole_error<boost::math::policies::ignore_error>,
-    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
+using XkMathPolicy
+    = boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+        boost::math::policies::pole_error<boost::math::policies::ignore_error>,
+        boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+        boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
+        boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
 
 constexpr int c_LargestFactorial = 170; // 171! overflows a double
 
@@ -37,7 +36,7 @@ double Gamma(double x)
 constexpr int c_DoubleFactorialTableSize = 30;
 constexpr std::array<double, c_DoubleFactorialTableSize> MakeDoubleFactorials()
 {
-    std::array<double, c_DoubleFactorialTableSize> table{};
+    std::array<double, c_DoubleFactorialTableSize> table {};
     for (int n = 0; n < c_DoubleFactorialTableSize; ++n) {
         qint64 product = 1;
         for (int factor = n; factor > 1; factor -= 2)
@@ -106,8 +105,7 @@ namespace {
 // indefinite real unless k >= 0 and n >= k.
 bool SpecialCombination(const XkInteger& n, const XkInteger& k, double& result)
 {
-    const XkLogical valid
-        = XkLogical::And(XkInteger::HardIsGtEq(k, 0), XkInteger::HardIsGtEq(n, k));
+    const XkLogical valid = XkLogical::And(XkInteger::HardIsGtEq(k, 0), XkInteger::HardIsGtEq(n, k));
     if (n == XkInteger::Empty || k == XkInteger::Empty) {
         result = XkReal::NativeEmpty;
         return true;

@@ -656,7 +656,8 @@ XkConstPtr<XkType> XkIntegerType::CreateSubrange(const XkValue& from, const XkVa
 XkConstPtr<XkType> XkIntegerType::CreateSubrange(
     const XkValue& from, const XkValue& to, const XkValue& step, XkTypeCategory category) const
 {
-    return new XkIntegerType(XkElementOf<XkInteger>(from), XkElementOf<XkInteger>(to), XkElementOf<XkInteger>(step), category);
+    return new XkIntegerType(
+        XkElementOf<XkInteger>(from), XkElementOf<XkInteger>(to), XkElementOf<XkInteger>(step), category);
 }
 
 XkConstPtr<XkType> XkIntegerType::CreateExpanded(int, int count, const QByteArray&) const

@@ -13,7 +13,9 @@ class XkNameString
 {
 public:
     XkNameString() = default;
-    XkNameString(QString text) : m_Text(std::move(text)) {}
+    XkNameString(QString text)
+        : m_Text(std::move(text))
+    { }
 
     const QString& Text() const noexcept { return m_Text; }
 

@@ -132,7 +132,8 @@ QString XkIntegerType::ElementAsInterval(int i, const XkLocaleInfo& locale, cons
 QString XkIntegerType::IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
     const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool) const
 {
-    return IntervalAsText(XkElementOf<XkInteger>(from), XkElementOf<XkInteger>(to), locale, nameFormat, numberTemplate, context);
+    return IntervalAsText(
+        XkElementOf<XkInteger>(from), XkElementOf<XkInteger>(to), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkIntegerType::IntervalAsText(XkInteger from, XkInteger to, const XkLocaleInfo& locale,

@@ -106,20 +106,28 @@ XkConstPtr<XkType> SubsetUnion(const XkType& a, const XkType& b)
 
 // ---- Construction ----------------------------------------------------------
 
-XkRealType::XkRealType(const XkUnit& unit, const XkReal& first, const XkUnit& step, const XkInteger& count,
-                       XkTypeCategory category)
-    : m_First(first), m_Last(XkReal::PlusInfinity), m_Step(step.IsNull() ? XkUnit::ContinuousUnit() : step),
-      m_Count(count), m_Unit(unit), m_Category(category == OwnCategory ? Fixpoints : category)
+XkRealType::XkRealType(
+    const XkUnit& unit, const XkReal& first, const XkUnit& step, const XkInteger& count, XkTypeCategory category)
+    : m_First(first)
+    , m_Last(XkReal::PlusInfinity)
+    , m_Step(step.IsNull() ? XkUnit::ContinuousUnit() : step)
+    , m_Count(count)
+    , m_Unit(unit)
+    , m_Category(category == OwnCategory ? Fixpoints : category)
 {
     BindStepFunctions();
     if (!m_Count.IsSpecial())
         m_Last = At(XkInteger::Sub(m_Count, 1));
 }
 
-XkRealType::XkRealType(const XkUnit& unit, const XkReal& first, const XkReal& last, const XkUnit& step,
-                       XkTypeCategory category)
-    : m_First(first), m_Last(last), m_Step(step.IsNull() ? XkUnit::ContinuousUnit() : step),
-      m_Count(XkInteger::PlusInfinity), m_Unit(unit), m_Category(category == OwnCategory ? Fixpoints : category)
+XkRealType::XkRealType(
+    const XkUnit& unit, const XkReal& first, const XkReal& last, const XkUnit& step, XkTypeCategory category)
+    : m_First(first)
+    , m_Last(last)
+    , m_Step(step.IsNull() ? XkUnit::ContinuousUnit() : step)
+    , m_Count(XkInteger::PlusInfinity)
+    , m_Unit(unit)
+    , m_Category(category == OwnCategory ? Fixpoints : category)
 {
     BindStepFunctions();
     // Without a step length there are no points to count: the type is the
@@ -134,9 +142,13 @@ XkRealType::XkRealType(const XkUnit& unit, const XkReal& first, const XkReal& la
 }
 
 XkRealType::XkRealType(const XkUnit& unit, const XkReal& first, const XkReal& last, const XkUnit& step,
-                       const XkInteger& count, XkTypeCategory category)
-    : m_First(first), m_Last(last), m_Step(step.IsNull() ? XkUnit::ContinuousUnit() : step), m_Count(count),
-      m_Unit(unit), m_Category(category == OwnCategory ? Fixpoints : category)
+    const XkInteger& count, XkTypeCategory category)
+    : m_First(first)
+    , m_Last(last)
+    , m_Step(step.IsNull() ? XkUnit::ContinuousUnit() : step)
+    , m_Count(count)
+    , m_Unit(unit)
+    , m_Category(category == OwnCategory ? Fixpoints : category)
 {
     BindStepFunctions();
 }
@@ -164,21 +176,21 @@ void XkRealType::BindStepFunctions()
 namespace {
 bool IsPlainShortcut(const XkUnit& unit, const XkReal& first, const XkUnit& step, const XkInteger& count)
 {
-    return !unit.IsNull() && unit.IsNormalFactorlessIdentity() && XkReal::IsAbnormal(first) && step.IsNull() &&
-           count.IsSpecial();
+    return !unit.IsNull() && unit.IsNormalFactorlessIdentity() && XkReal::IsAbnormal(first) && step.IsNull()
+        && count.IsSpecial();
 }
 } // namespace
 
-XkConstPtr<XkType> XkRealType::Create(const XkUnit& unit, const XkReal& first, const XkUnit& step,
-                                      const XkInteger& count, XkTypeCategory category)
+XkConstPtr<XkType> XkRealType::Create(
+    const XkUnit& unit, const XkReal& first, const XkUnit& step, const XkInteger& count, XkTypeCategory category)
 {
     if (IsPlainShortcut(unit, first, step, count))
         return NativeBase();
     return new XkRealType(unit, first, step, count, category);
 }
 
-XkConstPtr<XkType> XkRealType::Create(const XkUnit& unit, const XkReal& first, const XkReal& last,
-                                      const XkUnit& step, const XkInteger& count, XkTypeCategory category)
+XkConstPtr<XkType> XkRealType::Create(const XkUnit& unit, const XkReal& first, const XkReal& last, const XkUnit& step,
+    const XkInteger& count, XkTypeCategory category)
 {
     if (IsPlainShortcut(unit, first, step, count) && XkReal::IsAbnormal(last))
         return NativeBase();
@@ -190,8 +202,8 @@ const XkRealType* XkRealType::NativeBase()
     // Built once on first use (thread-safe static initialisation) and kept
     // for the life of the process by its own reference.
     static const XkRealType* const base = [] {
-        auto* type = new XkRealType(XkUnit::DefaultUnit(), XkReal::MinusInfinity, XkUnit::ContinuousUnit(),
-                                    XkInteger::PlusInfinity, Fixpoints);
+        auto* type = new XkRealType(
+            XkUnit::DefaultUnit(), XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
         type->AddRef();
         return type;
     }();
@@ -356,8 +368,8 @@ XkValue XkRealType::Stop() const
 
 const XkType* XkRealType::Unconstrained() const
 {
-    if (double(m_First) == XkReal::NativeMinusInfinity && int(m_Count) == XkElementCode::PlusInfinity &&
-        double(m_Last) == XkReal::NativePlusInfinity)
+    if (double(m_First) == XkReal::NativeMinusInfinity && int(m_Count) == XkElementCode::PlusInfinity
+        && double(m_Last) == XkReal::NativePlusInfinity)
         return this;
     if (const XkType* cache = m_UnconstrainedCache.load(std::memory_order_acquire))
         return cache;
@@ -896,15 +908,15 @@ XkConstPtr<XkType> XkRealType::CreateSubrange(int first, int count) const
 
 XkConstPtr<XkType> XkRealType::CreateSubrange(const XkValue& from, const XkValue& to) const
 {
-    return new XkRealType(m_Unit, XkElementOf<XkReal>(from), XkElementOf<XkReal>(to), XkUnit::ContinuousUnit(), XkInteger::PlusInfinity,
-                          Fixpoints);
+    return new XkRealType(m_Unit, XkElementOf<XkReal>(from), XkElementOf<XkReal>(to), XkUnit::ContinuousUnit(),
+        XkInteger::PlusInfinity, Fixpoints);
 }
 
-XkConstPtr<XkType> XkRealType::CreateSubrange(const XkValue& from, const XkValue& to, const XkValue& step,
-                                              XkTypeCategory category) const
+XkConstPtr<XkType> XkRealType::CreateSubrange(
+    const XkValue& from, const XkValue& to, const XkValue& step, XkTypeCategory category) const
 {
-    const XkUnit stepUnit =
-        step.IsNull() ? XkUnit::ContinuousUnit() : step->Type().Unit().DeriveNormalUnit(step->Real());
+    const XkUnit stepUnit
+        = step.IsNull() ? XkUnit::ContinuousUnit() : step->Type().Unit().DeriveNormalUnit(step->Real());
     return new XkRealType(m_Unit, XkElementOf<XkReal>(from), XkElementOf<XkReal>(to), stepUnit, category);
 }
 
@@ -975,8 +987,8 @@ bool XkRealType::StaticConvertible(const XkType& other, bool) const
         const XkUnit otherUnit = other.Unit();
         if (m_Unit->Compatible(*otherUnit))
             return true;
-        return m_Unit->IsPoint() && otherUnit->IsPoint() && m_Unit->GetFactors().CompatibleTime() &&
-               otherUnit->GetFactors().CompatibleTime();
+        return m_Unit->IsPoint() && otherUnit->IsPoint() && m_Unit->GetFactors().CompatibleTime()
+            && otherUnit->GetFactors().CompatibleTime();
     }
     default:
         return false;
@@ -1033,20 +1045,20 @@ bool XkRealType::IsTermlessNumeric() const
 
 XkConstPtr<XkType> XkRealType::operator*(const XkType& other) const
 {
-    return new XkRealType(m_Unit * other.Unit(), XkReal::MinusInfinity, XkUnit::ContinuousUnit(),
-                          XkInteger::PlusInfinity, Fixpoints);
+    return new XkRealType(
+        m_Unit * other.Unit(), XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
 }
 
 XkConstPtr<XkType> XkRealType::operator/(const XkType& other) const
 {
-    return new XkRealType(m_Unit / other.Unit(), XkReal::MinusInfinity, XkUnit::ContinuousUnit(),
-                          XkInteger::PlusInfinity, Fixpoints);
+    return new XkRealType(
+        m_Unit / other.Unit(), XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
 }
 
 XkConstPtr<XkType> XkRealType::operator^(int power) const
 {
-    return new XkRealType(m_Unit ^ power, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity,
-                          Fixpoints);
+    return new XkRealType(
+        m_Unit ^ power, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
 }
 
 XkConstPtr<XkType> XkRealType::operator|(const XkType& other) const
@@ -1103,8 +1115,8 @@ void XkRealType::VisitTerms(XkValueTermVisitor& visitor) const
 bool XkRealType::IsEqual(const XkType& other, bool flag) const
 {
     const XkRealType& grid = *other.CastToReal();
-    return Same(m_First, grid.m_First) && Same(m_Last, grid.m_Last) && *m_Step == *grid.m_Step &&
-           int(m_Count) == int(grid.m_Count) && m_Unit->IsEq(*grid.m_Unit, flag) && m_Category == grid.m_Category;
+    return Same(m_First, grid.m_First) && Same(m_Last, grid.m_Last) && *m_Step == *grid.m_Step
+        && int(m_Count) == int(grid.m_Count) && m_Unit->IsEq(*grid.m_Unit, flag) && m_Category == grid.m_Category;
 }
 
 bool XkRealType::IsLessThan(const XkType& other) const
@@ -1144,8 +1156,8 @@ bool XkRealType::DerivedHasSameStep(const XkType& other) const
 bool XkRealType::DerivedHasSameElements(const XkType& other) const
 {
     const XkRealType& grid = *other.CastToReal();
-    if (!Same(m_First, grid.m_First) || !m_Unit->Compatible(*grid.m_Unit) || !m_Step->Compatible(*grid.m_Step) ||
-        !Same(StepLength(), grid.StepLength()))
+    if (!Same(m_First, grid.m_First) || !m_Unit->Compatible(*grid.m_Unit) || !m_Step->Compatible(*grid.m_Step)
+        || !Same(StepLength(), grid.StepLength()))
         return false;
     const bool points = m_Category == Fixpoints;
     const bool otherPoints = grid.m_Category == Fixpoints;
@@ -1159,17 +1171,16 @@ bool XkRealType::DerivedHasSameElements(const XkType& other) const
 bool XkRealType::DerivedIsCompactSubset(const XkType& other) const
 {
     const XkRealType& grid = *other.CastToReal();
-    return !Before(m_First, grid.m_First) && !Before(grid.LastPoint(), LastPoint()) &&
-           m_Unit->Compatible(*grid.m_Unit) && m_Step->Compatible(*grid.m_Step) &&
-           Same(StepLength(), grid.StepLength()) &&
-           !XkReal::IsNaN(grid.RealOrdinalEx(m_First, LookupExactNoClamp, grid.Cardinality()));
+    return !Before(m_First, grid.m_First) && !Before(grid.LastPoint(), LastPoint()) && m_Unit->Compatible(*grid.m_Unit)
+        && m_Step->Compatible(*grid.m_Step) && Same(StepLength(), grid.StepLength())
+        && !XkReal::IsNaN(grid.RealOrdinalEx(m_First, LookupExactNoClamp, grid.Cardinality()));
 }
 
 bool XkRealType::DerivedIsSubset(const XkType& other) const
 {
     const XkRealType& grid = *other.CastToReal();
-    if (Before(m_First, grid.m_First) || Before(grid.NativeLast(), NativeLast()) ||
-        !m_Unit->Compatible(*grid.m_Unit) || !m_Step->Compatible(*grid.m_Step))
+    if (Before(m_First, grid.m_First) || Before(grid.NativeLast(), NativeLast()) || !m_Unit->Compatible(*grid.m_Unit)
+        || !m_Step->Compatible(*grid.m_Step))
         return false;
     const double otherStep = grid.StepLength();
     if (XkReal::IsZeroLike(otherStep))

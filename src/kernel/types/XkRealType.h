@@ -20,25 +20,25 @@ class XkRealType final : public XkKindStorage<XkRealType, XkReal>
 public:
     // Fields from the arguments; last is plus infinity when the count is
     // special, else the value of the last point.
-    XkRealType(const XkUnit& unit, const XkReal& first, const XkUnit& step, const XkInteger& count,
-               XkTypeCategory category);
+    XkRealType(
+        const XkUnit& unit, const XkReal& first, const XkUnit& step, const XkInteger& count, XkTypeCategory category);
     // Counts the points from first to last; last snaps to the nearest point
     // of the grid, halves going up. A step of length zero gives the
     // continuous range from first to last.
-    XkRealType(const XkUnit& unit, const XkReal& first, const XkReal& last, const XkUnit& step,
-               XkTypeCategory category);
+    XkRealType(
+        const XkUnit& unit, const XkReal& first, const XkReal& last, const XkUnit& step, XkTypeCategory category);
     // Stores every argument unchanged; callers pass a consistent last.
-    XkRealType(const XkUnit& unit, const XkReal& first, const XkReal& last, const XkUnit& step,
-               const XkInteger& count, XkTypeCategory category);
+    XkRealType(const XkUnit& unit, const XkReal& first, const XkReal& last, const XkUnit& step, const XkInteger& count,
+        XkTypeCategory category);
     ~XkRealType() override;
 
     // NativeBase when the unit is the plain number unit, the first value is
     // not finite, the step handle holds no unit and the count is special;
     // otherwise a new type.
-    static XkConstPtr<XkType> Create(const XkUnit& unit, const XkReal& first, const XkUnit& step,
-                                     const XkInteger& count, XkTypeCategory category);
-    static XkConstPtr<XkType> Create(const XkUnit& unit, const XkReal& first, const XkReal& last,
-                                     const XkUnit& step, const XkInteger& count, XkTypeCategory category);
+    static XkConstPtr<XkType> Create(
+        const XkUnit& unit, const XkReal& first, const XkUnit& step, const XkInteger& count, XkTypeCategory category);
+    static XkConstPtr<XkType> Create(const XkUnit& unit, const XkReal& first, const XkReal& last, const XkUnit& step,
+        const XkInteger& count, XkTypeCategory category);
 
     // The plain real type: unit one, unbounded, no step. The base of every
     // real type; created once and never released.
@@ -64,22 +64,22 @@ public:
 
     // The overloads of XkType that this class does not override stay
     // visible.
-    using XkType::ValueAt;
-    using XkType::EndValueAt;
-    using XkType::MidValueAt;
-    using XkType::StepAt;
-    using XkType::LowerBound;
-    using XkType::OrdinalLowerBound;
     using XkType::Contains;
-    using XkType::RealOrdinalEx;
-    using XkType::Ordinal;
-    using XkType::CreateValue;
     using XkType::CreateElement;
     using XkType::CreateSubrange;
     using XkType::CreateSubset;
-    using XkType::ValueAsTokens;
+    using XkType::CreateValue;
+    using XkType::EndValueAt;
     using XkType::IntervalAsText;
     using XkType::IsSubset;
+    using XkType::LowerBound;
+    using XkType::MidValueAt;
+    using XkType::Ordinal;
+    using XkType::OrdinalLowerBound;
+    using XkType::RealOrdinalEx;
+    using XkType::StepAt;
+    using XkType::ValueAsTokens;
+    using XkType::ValueAt;
 
     // ---- Shape and category
     const XkType* Unconstrained() const override;
@@ -170,23 +170,22 @@ public:
 
     // ---- Text and tokens
     QString ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
     QString ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const XkValue& value) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const override;
     void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkReal element) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkInteger element) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkInteger element) const override;
     void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void ValueDimTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     QString IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                           const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                           const XkNamedObject& context, bool shortForm) const override;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+        bool shortForm) const override;
     QString IntervalAsText(XkReal from, XkReal to, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
-                           bool shortForm) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool shortForm) const override;
 
     // ---- Value and type factories
     XkValue CreateValue() const override;
@@ -201,8 +200,8 @@ public:
     XkValue CreateValueFromReal(XkReal x) const override;
     XkConstPtr<XkType> CreateSubrange(int first, int count) const override;
     XkConstPtr<XkType> CreateSubrange(const XkValue& from, const XkValue& to) const override;
-    XkConstPtr<XkType> CreateSubrange(const XkValue& from, const XkValue& to, const XkValue& step,
-                                      XkTypeCategory category) const override;
+    XkConstPtr<XkType> CreateSubrange(
+        const XkValue& from, const XkValue& to, const XkValue& step, XkTypeCategory category) const override;
     XkConstPtr<XkType> CreateExpanded(int position, int count, const QByteArray& removed) const override;
     XkConstPtr<XkType> CreateContracted(int position, int count, QByteArray& removed) const override;
     bool CanExpand() const override { return Countable(); }
@@ -266,7 +265,7 @@ private:
 
     OrdinalFunction m_OrdinalFunction = &XkRealType::OrdinalEquidistant;
     ValueFunction m_ValueFunction = &XkRealType::ValueEquidistant;
-    mutable std::atomic<const XkType*> m_UnconstrainedCache{nullptr};
+    mutable std::atomic<const XkType*> m_UnconstrainedCache { nullptr };
     XkReal m_First;
     XkReal m_Last;
     XkUnit m_Step;

@@ -1,13 +1,12 @@
 // XkRealType: names of elements and intervals, tokens of values and of the
 // type itself, and the XML text of one element.
-#include "kernel/types/XkRealType.h"
-
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/types/XkNumericTypeText.h"
+#include "kernel/types/XkRealType.h"
 #include "kernel/types/XkTypeText.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkTime.h"
@@ -15,7 +14,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-
 #include <cmath>
 
 namespace {
@@ -31,10 +29,13 @@ class IntervalWriter
 {
 public:
     IntervalWriter(const XkUnit& unit, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                   const XkNumberTemplate& numberTemplate, const XkNamedObject& context)
-        : m_Unit(unit), m_Locale(locale), m_NameFormat(nameFormat), m_Template(numberTemplate), m_Context(context)
-    {
-    }
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context)
+        : m_Unit(unit)
+        , m_Locale(locale)
+        , m_NameFormat(nameFormat)
+        , m_Template(numberTemplate)
+        , m_Context(context)
+    { }
 
     bool SpecialFormat() const { return m_Template.UseSpecialFormat() && m_Unit->CanDisplaySpecialFormat(); }
 
@@ -121,12 +122,12 @@ QString IntervalWriter::CalendarText(XkReal from, XkReal to) const
     if (y1 == yE && m1 == mE && d1 == dE)
         return DateOnly(start);
     if (y1 == yE && m1 == mE)
-        return m_Locale.FormatFixedWidth(d1, 1) + dash + m_Locale.FormatFixedWidth(dE, 1) + space + Month(m1) +
-               space + Year(y1);
+        return m_Locale.FormatFixedWidth(d1, 1) + dash + m_Locale.FormatFixedWidth(dE, 1) + space + Month(m1) + space
+            + Year(y1);
     if (y1 == yE)
-        return WithYear(m_Locale.FormatFixedWidth(d1, 1) + space + Month(m1) + dash +
-                            m_Locale.FormatFixedWidth(dE, 1) + space + Month(mE),
-                        y1);
+        return WithYear(m_Locale.FormatFixedWidth(d1, 1) + space + Month(m1) + dash + m_Locale.FormatFixedWidth(dE, 1)
+                + space + Month(mE),
+            y1);
     return DateOnly(start) + space + To() + space + DateOnly(lastDay);
 }
 
@@ -173,27 +174,27 @@ XkIntervalNaming XkRealType::IntervalNaming(const XkModel& model) const
 }
 
 QString XkRealType::ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                   const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ValueAsText(At(i), locale, nameFormat, numberTemplate, context);
 }
 
 QString XkRealType::ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                      const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return IntervalAsText(At(i), At(i + 1), locale, nameFormat, numberTemplate, context, false);
 }
 
 QString XkRealType::IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                                   const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                   const XkNamedObject& context, bool shortForm) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+    bool shortForm) const
 {
-    return IntervalAsText(XkElementOf<XkReal>(from), XkElementOf<XkReal>(to), locale, nameFormat, numberTemplate, context, shortForm);
+    return IntervalAsText(
+        XkElementOf<XkReal>(from), XkElementOf<XkReal>(to), locale, nameFormat, numberTemplate, context, shortForm);
 }
 
-QString XkRealType::IntervalAsText(XkReal from, XkReal to, const XkLocaleInfo& locale,
-                                   const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                   const XkNamedObject& context, bool shortForm) const
+QString XkRealType::IntervalAsText(XkReal from, XkReal to, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool shortForm) const
 {
     const IntervalWriter writer(m_Unit, locale, nameFormat, numberTemplate, context);
     const QString calendar = writer.CalendarText(from, to);
@@ -228,8 +229,8 @@ QString XkRealType::IntervalAsText(XkReal from, XkReal to, const XkLocaleInfo& l
 
 // ---- Tokens ----------------------------------------------------------------
 
-void XkRealType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                               const XkValue& value) const
+void XkRealType::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const
 {
     if (!value.IsNull() && value->DimensionCount() != 0) {
         ArrayAsTokens(tokens, space, value);
@@ -238,8 +239,7 @@ void XkRealType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAnd
     ValueAsTokens(tokens, space, XkElementOf<XkReal>(value));
 }
 
-void XkRealType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                               XkReal element) const
+void XkRealType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkReal element) const
 {
     if (!XkReal::IsAbnormal(element) || !tokens.IsParseable()) {
         XkTypeText::UnitValueTokens(tokens, space, m_Unit, element);
@@ -263,8 +263,7 @@ void XkRealType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAnd
     XkTypeText::UnitTokens(tokens, Space::OneSpace(), m_Unit);
 }
 
-void XkRealType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                               XkInteger element) const
+void XkRealType::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkInteger element) const
 {
     XkTypeText::UnitValueTokens(tokens, space, m_Unit, XkReal(element));
 }
@@ -286,8 +285,7 @@ void XkRealType::GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAnd
             XkReal lastPoint = m_First;
             lastPoint += XkReal(double(int(m_Count) - 1) * s);
             tokens.Add(Space::OneSpace(), lastPoint);
-        }
-        else if (XkReal::IsAbnormal(m_Last))
+        } else if (XkReal::IsAbnormal(m_Last))
             tokens.AddMultiply(Space::OneSpace());
         else
             tokens.Add(Space::OneSpace(), m_Last); // a bounded continuous range

@@ -1,7 +1,6 @@
 // The members of the element kinds that need the kernel: their texts in a
 // model language, and the enumeration held by a value.
 #include "foundation/XkSimpleType.h"
-
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkNumberTemplate.h"
 #include "kernel/values/XkValue.h"
@@ -40,7 +39,8 @@ QString XkLogical::Text(const XkLocaleInfo& locale) const
     }
 }
 
-XkEnumeration::XkEnumeration(const XkValue& value) : m_Ordinal(XkElementCode::Empty)
+XkEnumeration::XkEnumeration(const XkValue& value)
+    : m_Ordinal(XkElementCode::Empty)
 {
     if (!value.IsNull())
         m_Ordinal = value->Enumeration();

@@ -24,8 +24,7 @@
 
 class XkNamedObject;
 
-template <class T>
-class XkSubsetType final : public XkType
+template <class T> class XkSubsetType final : public XkType
 {
 public:
     using Element = T;
@@ -33,11 +32,11 @@ public:
     // An empty Fixpoints subset.
     XkSubsetType(const XkType& superset, XkNamedObject* leftHandSide);
     // The vector is shared, not copied; it must already be in subset order.
-    XkSubsetType(const XkType& superset, const QVector<T>& elements, XkTypeCategory category,
-                 XkNamedObject* leftHandSide);
+    XkSubsetType(
+        const XkType& superset, const QVector<T>& elements, XkTypeCategory category, XkNamedObject* leftHandSide);
     // Copies the elements [first, last) in order.
-    XkSubsetType(const XkType& superset, const T* first, const T* last, XkTypeCategory category,
-                 XkNamedObject* leftHandSide);
+    XkSubsetType(
+        const XkType& superset, const T* first, const T* last, XkTypeCategory category, XkNamedObject* leftHandSide);
     ~XkSubsetType() override;
 
     const QVector<T>& Elements() const { return m_Elements; }
@@ -46,12 +45,12 @@ public:
     // The simplest type for the elements: what TrySimplify gives, else a new
     // subset without left-hand side.
     static XkConstPtr<XkType> Create(const XkType& superset, const QVector<T>& elements, XkTypeCategory category);
-    static XkConstPtr<XkType> Create(const XkType& superset, const T* elements, unsigned count,
-                                     XkTypeCategory category);
+    static XkConstPtr<XkType> Create(
+        const XkType& superset, const T* elements, unsigned count, XkTypeCategory category);
     // An equivalent range type (integer, real or list subrange) for elements
     // that form a regular run, else null.
-    static XkConstPtr<XkType> TrySimplify(const XkType& base, const T* elements, unsigned count,
-                                          XkTypeCategory category);
+    static XkConstPtr<XkType> TrySimplify(
+        const XkType& base, const T* elements, unsigned count, XkTypeCategory category);
 
     // Inserts an element at its place in subset order, unless the same
     // element is already there.
@@ -239,24 +238,22 @@ public:
 
     // ---- Text and tokens -------------------------------------------------
     QString ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
     QString ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
     using XkType::ValueAsTokens;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const XkValue& value) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkError element) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkReal element) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkInteger element) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkLogical element) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkEnumeration element) const override;
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const QString& element) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const override;
+    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkError element) const override;
+    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkReal element) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkInteger element) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkLogical element) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkEnumeration element) const override;
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const QString& element) const override;
     void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void ValueDimTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
     void InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const override;
@@ -264,8 +261,8 @@ public:
     // writes the span of two values through its superset.
     using XkType::IntervalAsText;
     QString IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                           const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                           const XkNamedObject& context, bool shortForm) const override;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+        bool shortForm) const override;
 
     // ---- Value and type factories ----------------------------------------
     XkValue CreateValue() const override;
@@ -280,8 +277,8 @@ public:
     XkValue CreateValueFromReal(XkReal x) const override;
     XkConstPtr<XkType> CreateSubrange(int first, int count) const override;
     XkConstPtr<XkType> CreateSubrange(const XkValue& from, const XkValue& to) const override;
-    XkConstPtr<XkType> CreateSubrange(const XkValue& from, const XkValue& to, const XkValue& step,
-                                      XkTypeCategory category) const override;
+    XkConstPtr<XkType> CreateSubrange(
+        const XkValue& from, const XkValue& to, const XkValue& step, XkTypeCategory category) const override;
     XkConstPtr<XkType> CreateExpanded(int position, int count, const QByteArray& removed) const override;
     XkConstPtr<XkType> CreateContracted(int position, int count, QByteArray& removed) const override;
     XkConstPtr<XkType> CreateSubset() const override;
@@ -341,26 +338,16 @@ private:
     // The first step of equality: equal or compatible supersets.
     bool SupersetsAgree(const XkSubsetType& other) const;
 
-    template <class K>
-    void ValueAtKind(int i, K& element) const;
-    template <class K>
-    void EndValueAtKind(int i, K& element) const;
-    template <class K>
-    void MidValueAtKind(int i, K& element) const;
-    template <class K>
-    K LowerBoundKind(const K& element) const;
-    template <class K>
-    int OrdinalLowerBoundKind(const K& element) const;
-    template <class K>
-    int OrdinalKind(const K& element) const;
-    template <class K>
-    bool ContainsKind(const K& element) const;
-    template <class K>
-    XkReal RealOrdinalKind(const K& element, int option, int count) const;
-    template <class K>
-    void InsertKind(const K& element);
-    template <class S>
-    void StepAtKind(int i, S& step) const;
+    template <class K> void ValueAtKind(int i, K& element) const;
+    template <class K> void EndValueAtKind(int i, K& element) const;
+    template <class K> void MidValueAtKind(int i, K& element) const;
+    template <class K> K LowerBoundKind(const K& element) const;
+    template <class K> int OrdinalLowerBoundKind(const K& element) const;
+    template <class K> int OrdinalKind(const K& element) const;
+    template <class K> bool ContainsKind(const K& element) const;
+    template <class K> XkReal RealOrdinalKind(const K& element, int option, int count) const;
+    template <class K> void InsertKind(const K& element);
+    template <class S> void StepAtKind(int i, S& step) const;
 
     XkConstPtr<XkType> GrowIntegers(unsigned n, bool head) const;
     XkConstPtr<XkType> GrowLogicals(unsigned n, bool head) const;

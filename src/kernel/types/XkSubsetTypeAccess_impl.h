@@ -12,9 +12,7 @@
 
 // A position beyond the vector (a negative one included) gives the kind's
 // empty; a foreign kind is refused by the type base.
-template <class T>
-template <class K>
-void XkSubsetType<T>::ValueAtKind(int i, K& element) const
+template <class T> template <class K> void XkSubsetType<T>::ValueAtKind(int i, K& element) const
 {
     if constexpr (std::is_same_v<K, T>)
         element = ElementOrEmpty(i);
@@ -22,46 +20,39 @@ void XkSubsetType<T>::ValueAtKind(int i, K& element) const
         XkType::ValueAt(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::ValueAt(int i, XkReal& element) const
+template <class T> void XkSubsetType<T>::ValueAt(int i, XkReal& element) const
 {
     ValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::ValueAt(int i, XkInteger& element) const
+template <class T> void XkSubsetType<T>::ValueAt(int i, XkInteger& element) const
 {
     ValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::ValueAt(int i, XkLogical& element) const
+template <class T> void XkSubsetType<T>::ValueAt(int i, XkLogical& element) const
 {
     ValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::ValueAt(int i, XkEnumeration& element) const
+template <class T> void XkSubsetType<T>::ValueAt(int i, XkEnumeration& element) const
 {
     ValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::ValueAt(int i, QString& element) const
+template <class T> void XkSubsetType<T>::ValueAt(int i, QString& element) const
 {
     ValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::ValueAt(int i, XkError& element) const
+template <class T> void XkSubsetType<T>::ValueAt(int i, XkError& element) const
 {
     ValueAtKind(i, element);
 }
 
 // The value is unshared before it receives the element, which it converts
 // to its own kind. The mixed subset hands out the element's own value.
-template <class T>
-void XkSubsetType<T>::ValueAt(int i, XkValue& value) const
+template <class T> void XkSubsetType<T>::ValueAt(int i, XkValue& value) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         value = ElementOrEmpty(i);
@@ -75,8 +66,7 @@ void XkSubsetType<T>::ValueAt(int i, XkValue& value) const
     }
 }
 
-template <class T>
-void XkSubsetType<T>::ValueAt(int i, XkValue::RValue& value) const
+template <class T> void XkSubsetType<T>::ValueAt(int i, XkValue::RValue& value) const
 {
     if constexpr (!std::is_same_v<T, XkValue>)
         value = ElementOrEmpty(i);
@@ -84,8 +74,7 @@ void XkSubsetType<T>::ValueAt(int i, XkValue::RValue& value) const
 
 // ---- The element read as a named kind ---------------------------------------
 
-template <class T>
-XkError XkSubsetType<T>::ErrorAt(int i) const
+template <class T> XkError XkSubsetType<T>::ErrorAt(int i) const
 {
     if constexpr (std::is_same_v<T, XkError>)
         return ElementOrEmpty(i);
@@ -93,8 +82,7 @@ XkError XkSubsetType<T>::ErrorAt(int i) const
         return XkError::Indefinite;
 }
 
-template <class T>
-XkInteger XkSubsetType<T>::IntegerAt(int i) const
+template <class T> XkInteger XkSubsetType<T>::IntegerAt(int i) const
 {
     if constexpr (std::is_same_v<T, XkInteger>)
         return ElementOrEmpty(i);
@@ -104,8 +92,7 @@ XkInteger XkSubsetType<T>::IntegerAt(int i) const
         return XkInteger::Indefinite;
 }
 
-template <class T>
-XkReal XkSubsetType<T>::RealAt(int i) const
+template <class T> XkReal XkSubsetType<T>::RealAt(int i) const
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return ElementOrEmpty(i);
@@ -115,8 +102,7 @@ XkReal XkSubsetType<T>::RealAt(int i) const
         return XkReal::Indefinite;
 }
 
-template <class T>
-XkLogical XkSubsetType<T>::LogicalAt(int i) const
+template <class T> XkLogical XkSubsetType<T>::LogicalAt(int i) const
 {
     if constexpr (std::is_same_v<T, XkLogical>)
         return ElementOrEmpty(i);
@@ -124,8 +110,7 @@ XkLogical XkSubsetType<T>::LogicalAt(int i) const
         return XkLogical::Indefinite;
 }
 
-template <class T>
-QString XkSubsetType<T>::StringAt(int i) const
+template <class T> QString XkSubsetType<T>::StringAt(int i) const
 {
     if constexpr (std::is_same_v<T, QString>)
         return ElementOrEmpty(i);
@@ -133,8 +118,7 @@ QString XkSubsetType<T>::StringAt(int i) const
         return XkSubsetDetail::Kind<QString>::Empty();
 }
 
-template <class T>
-XkEnumeration XkSubsetType<T>::EnumerationAt(int i) const
+template <class T> XkEnumeration XkSubsetType<T>::EnumerationAt(int i) const
 {
     if constexpr (std::is_same_v<T, XkEnumeration>)
         return ElementOrEmpty(i);
@@ -144,8 +128,7 @@ XkEnumeration XkSubsetType<T>::EnumerationAt(int i) const
         return XkEnumeration::Indefinite;
 }
 
-template <class T>
-const XkNamedObject* XkSubsetType<T>::ElementPtrAt(int i) const
+template <class T> const XkNamedObject* XkSubsetType<T>::ElementPtrAt(int i) const
 {
     if constexpr (std::is_same_v<T, XkEnumeration>)
         return InRange(i) ? m_Superset->ElementPtrAt(m_Elements.at(i)) : nullptr;
@@ -153,8 +136,7 @@ const XkNamedObject* XkSubsetType<T>::ElementPtrAt(int i) const
         return nullptr;
 }
 
-template <class T>
-XkNamedObject* XkSubsetType<T>::ElementPtrAt(int i)
+template <class T> XkNamedObject* XkSubsetType<T>::ElementPtrAt(int i)
 {
     if constexpr (std::is_same_v<T, XkEnumeration>) {
         m_Elements.detach();
@@ -171,9 +153,7 @@ XkNamedObject* XkSubsetType<T>::ElementPtrAt(int i)
 // The end of the interval at i: the next element (for integer kinds the
 // last integer before it); the element itself at the last position of a
 // Fixpoints subset; else the kind's empty. The tests are unsigned.
-template <class T>
-template <class K>
-void XkSubsetType<T>::EndValueAtKind(int i, K& element) const
+template <class T> template <class K> void XkSubsetType<T>::EndValueAtKind(int i, K& element) const
 {
     const unsigned n = unsigned(m_Elements.size());
     const unsigned position = unsigned(i);
@@ -184,8 +164,9 @@ void XkSubsetType<T>::EndValueAtKind(int i, K& element) const
             element = element->UnsharedValue();
             element->WipeGently();
         }
-    } else if constexpr (std::is_same_v<K, T> && (std::is_same_v<T, XkReal> || std::is_same_v<T, XkInteger> ||
-                                                  std::is_same_v<T, XkEnumeration>)) {
+    } else if constexpr (
+        std::is_same_v<K,
+            T> && (std::is_same_v<T, XkReal> || std::is_same_v<T, XkInteger> || std::is_same_v<T, XkEnumeration>)) {
         if (position + 1u < n) {
             const T& next = m_Elements.at(int(position + 1u));
             if constexpr (std::is_same_v<T, XkReal>)
@@ -204,50 +185,42 @@ void XkSubsetType<T>::EndValueAtKind(int i, K& element) const
     }
 }
 
-template <class T>
-void XkSubsetType<T>::EndValueAt(int i, XkReal& element) const
+template <class T> void XkSubsetType<T>::EndValueAt(int i, XkReal& element) const
 {
     EndValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::EndValueAt(int i, XkInteger& element) const
+template <class T> void XkSubsetType<T>::EndValueAt(int i, XkInteger& element) const
 {
     EndValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::EndValueAt(int i, XkEnumeration& element) const
+template <class T> void XkSubsetType<T>::EndValueAt(int i, XkEnumeration& element) const
 {
     EndValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::EndValueAt(int i, XkLogical& element) const
+template <class T> void XkSubsetType<T>::EndValueAt(int i, XkLogical& element) const
 {
     EndValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::EndValueAt(int i, XkError& element) const
+template <class T> void XkSubsetType<T>::EndValueAt(int i, XkError& element) const
 {
     EndValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::EndValueAt(int i, QString& element) const
+template <class T> void XkSubsetType<T>::EndValueAt(int i, QString& element) const
 {
     EndValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::EndValueAt(int i, XkValue& element) const
+template <class T> void XkSubsetType<T>::EndValueAt(int i, XkValue& element) const
 {
     EndValueAtKind(i, element);
 }
 
-template <class T>
-XkValue XkSubsetType<T>::EndValueAt(int i) const
+template <class T> XkValue XkSubsetType<T>::EndValueAt(int i) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         return XkMixedType::NativeBase()->CreateValue(XkValue());
@@ -281,9 +254,7 @@ inline XkReal HalfAsReal(const XkInteger& sum)
 }
 } // namespace XkSubsetDetail
 
-template <class T>
-template <class K>
-void XkSubsetType<T>::MidValueAtKind(int i, K& element) const
+template <class T> template <class K> void XkSubsetType<T>::MidValueAtKind(int i, K& element) const
 {
     const unsigned n = unsigned(m_Elements.size());
     const unsigned position = unsigned(i);
@@ -291,8 +262,8 @@ void XkSubsetType<T>::MidValueAtKind(int i, K& element) const
     constexpr bool own = std::is_same_v<K, T>;
     if constexpr (own && std::is_same_v<T, XkValue>) {
         EndValueAtKind(i, element);
-    } else if constexpr (integerToReal || (own && (std::is_same_v<T, XkReal> || std::is_same_v<T, XkInteger> ||
-                                                   std::is_same_v<T, XkEnumeration>))) {
+    } else if constexpr (integerToReal
+        || (own && (std::is_same_v<T, XkReal> || std::is_same_v<T, XkInteger> || std::is_same_v<T, XkEnumeration>))) {
         // A negative position reads as one beyond the end, never as element -1.
         if (position >= n || position + 1u >= n) {
             // The last position of a Fixpoints subset is its own middle.
@@ -321,50 +292,42 @@ void XkSubsetType<T>::MidValueAtKind(int i, K& element) const
     }
 }
 
-template <class T>
-void XkSubsetType<T>::MidValueAt(int i, XkReal& element) const
+template <class T> void XkSubsetType<T>::MidValueAt(int i, XkReal& element) const
 {
     MidValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::MidValueAt(int i, XkInteger& element) const
+template <class T> void XkSubsetType<T>::MidValueAt(int i, XkInteger& element) const
 {
     MidValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::MidValueAt(int i, XkEnumeration& element) const
+template <class T> void XkSubsetType<T>::MidValueAt(int i, XkEnumeration& element) const
 {
     MidValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::MidValueAt(int i, XkLogical& element) const
+template <class T> void XkSubsetType<T>::MidValueAt(int i, XkLogical& element) const
 {
     MidValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::MidValueAt(int i, XkError& element) const
+template <class T> void XkSubsetType<T>::MidValueAt(int i, XkError& element) const
 {
     MidValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::MidValueAt(int i, QString& element) const
+template <class T> void XkSubsetType<T>::MidValueAt(int i, QString& element) const
 {
     MidValueAtKind(i, element);
 }
 
-template <class T>
-void XkSubsetType<T>::MidValueAt(int i, XkValue& element) const
+template <class T> void XkSubsetType<T>::MidValueAt(int i, XkValue& element) const
 {
     MidValueAtKind(i, element);
 }
 
-template <class T>
-XkValue XkSubsetType<T>::MidValueAt(int i) const
+template <class T> XkValue XkSubsetType<T>::MidValueAt(int i) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         return XkMixedType::NativeBase()->CreateValue(XkValue());
@@ -382,8 +345,7 @@ XkValue XkSubsetType<T>::MidValueAt(int i) const
 // after the last position the option's clamping and extrapolation fields
 // decide. Numeric kinds interpolate in reals; text and mixed subsets take
 // the nearest element. A subset without positions has nothing to give.
-template <class T>
-XkValue XkSubsetType<T>::ValueAt(double x, XkLookupOption option) const
+template <class T> XkValue XkSubsetType<T>::ValueAt(double x, XkLookupOption option) const
 {
     using namespace XkSubsetDetail;
     constexpr bool numeric = IsNumericKind<T>;
@@ -393,7 +355,7 @@ XkValue XkSubsetType<T>::ValueAt(double x, XkLookupOption option) const
     const double fraction = x - whole;
 
     bool found = false;
-    T result{};
+    T result {};
     const auto take = [&](int position) {
         result = m_Elements.at(position);
         found = true;
@@ -468,15 +430,13 @@ XkValue XkSubsetType<T>::ValueAt(double x, XkLookupOption option) const
 
 // The step from element i to the next exists for reals and integers while
 // both elements exist; otherwise it is the kind's empty.
-template <class T>
-template <class S>
-void XkSubsetType<T>::StepAtKind(int i, S& step) const
+template <class T> template <class S> void XkSubsetType<T>::StepAtKind(int i, S& step) const
 {
     const int n = int(m_Elements.size());
     const bool exists = i >= 0 && i + 1 < n;
     if constexpr (std::is_same_v<T, XkReal>) {
-        const XkReal difference =
-            exists ? XkSubsetDetail::Sub(m_Elements.at(i + 1), m_Elements.at(i)) : XkReal(XkReal::Empty);
+        const XkReal difference
+            = exists ? XkSubsetDetail::Sub(m_Elements.at(i + 1), m_Elements.at(i)) : XkReal(XkReal::Empty);
         if constexpr (std::is_same_v<S, XkReal>)
             step = difference;
         else if constexpr (std::is_same_v<S, XkValue::RValue>)
@@ -484,8 +444,8 @@ void XkSubsetType<T>::StepAtKind(int i, S& step) const
         else if constexpr (std::is_same_v<S, XkValue>)
             *step = difference;
     } else if constexpr (std::is_same_v<T, XkInteger>) {
-        const XkInteger difference =
-            exists ? XkInteger::Sub(m_Elements.at(i + 1), m_Elements.at(i)) : XkInteger(XkInteger::Empty);
+        const XkInteger difference
+            = exists ? XkInteger::Sub(m_Elements.at(i + 1), m_Elements.at(i)) : XkInteger(XkInteger::Empty);
         if constexpr (std::is_same_v<S, XkInteger>) {
             step = difference;
         } else if constexpr (std::is_same_v<S, XkValue::RValue>) {
@@ -530,8 +490,7 @@ void XkSubsetType<T>::StepAtKind(int i, S& step) const
     }
 }
 
-template <class T>
-void XkSubsetType<T>::StepAt(int i, XkValue& step) const
+template <class T> void XkSubsetType<T>::StepAt(int i, XkValue& step) const
 {
     if (step.IsNull())
         return;
@@ -539,33 +498,28 @@ void XkSubsetType<T>::StepAt(int i, XkValue& step) const
     StepAtKind(i, step);
 }
 
-template <class T>
-void XkSubsetType<T>::StepAt(int i, XkValue::RValue& step) const
+template <class T> void XkSubsetType<T>::StepAt(int i, XkValue::RValue& step) const
 {
     StepAtKind(i, step);
 }
 
-template <class T>
-void XkSubsetType<T>::StepAt(int i, XkReal& step) const
+template <class T> void XkSubsetType<T>::StepAt(int i, XkReal& step) const
 {
     StepAtKind(i, step);
 }
 
-template <class T>
-void XkSubsetType<T>::StepAt(int i, XkInteger& step) const
+template <class T> void XkSubsetType<T>::StepAt(int i, XkInteger& step) const
 {
     StepAtKind(i, step);
 }
 
-template <class T>
-void XkSubsetType<T>::StepAt(int i, XkEnumeration& step) const
+template <class T> void XkSubsetType<T>::StepAt(int i, XkEnumeration& step) const
 {
     Q_UNUSED(i);
     Q_UNUSED(step);
 }
 
-template <class T>
-bool XkSubsetType<T>::EquidistantSteps() const
+template <class T> bool XkSubsetType<T>::EquidistantSteps() const
 {
     const int n = int(m_Elements.size());
     if (n <= 2)
@@ -575,8 +529,8 @@ bool XkSubsetType<T>::EquidistantSteps() const
         for (int j = n - 2; j >= 1; --j) {
             const XkInteger step = XkInteger::Sub(m_Elements.at(j + 1), m_Elements.at(j));
             const bool equal = step.IsSpecial() || first.IsSpecial()
-                                   ? XkInteger::HardIsEq(step, first) == XkLogical::True
-                                   : int(step) == int(first);
+                ? XkInteger::HardIsEq(step, first) == XkLogical::True
+                : int(step) == int(first);
             if (!equal)
                 return false;
         }
@@ -598,8 +552,7 @@ bool XkSubsetType<T>::EquidistantSteps() const
 
 // The elements advance by exactly the given step; the expected element is
 // accumulated by repeated addition.
-template <class T>
-bool XkSubsetType<T>::StepIs(const XkValue& step) const
+template <class T> bool XkSubsetType<T>::StepIs(const XkValue& step) const
 {
     const int n = int(m_Elements.size());
     if constexpr (std::is_same_v<T, XkReal>) {
@@ -639,14 +592,12 @@ bool XkSubsetType<T>::StepIs(const XkValue& step) const
     }
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::StepType() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::StepType() const
 {
     return m_Superset->StepType();
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::DistanceType() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::DistanceType() const
 {
     return m_Superset->DistanceType();
 }

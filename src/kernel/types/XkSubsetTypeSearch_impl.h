@@ -3,17 +3,15 @@
 // fractional positions. Included by XkSubsetType_impl.h.
 #pragma once
 
-#include "kernel/types/XkSubsetType_impl.h"
-
 #include "kernel/typedefs/XkSortedVector.h"
+#include "kernel/types/XkSubsetType_impl.h"
 
 #include <cmath>
 
 namespace XkSubsetDetail {
 // The key comes before the element. The mixed kind asks whether the
 // element is not at most the key.
-template <class T>
-bool KeyBefore(const T& key, const T& element)
+template <class T> bool KeyBefore(const T& key, const T& element)
 {
     if constexpr (std::is_same_v<T, XkValue>)
         return !Kind<T>::PrecedesOrSame(element, key);
@@ -32,14 +30,12 @@ inline bool IsWholeReal(const XkReal& x)
 
 // Only the elements that start a position are searched: the end boundary of
 // an interval subset is never found.
-template <class T>
-int XkSubsetType<T>::Find(const T& key) const
+template <class T> int XkSubsetType<T>::Find(const T& key) const
 {
     return Find(key, 0, PositionCount() - 1);
 }
 
-template <class T>
-int XkSubsetType<T>::Find(const T& key, int first, int last) const
+template <class T> int XkSubsetType<T>::Find(const T& key, int first, int last) const
 {
     int low = std::max(first, 0);
     int high = std::min(last, int(m_Elements.size()) - 1);
@@ -62,8 +58,7 @@ int XkSubsetType<T>::Find(const T& key, int first, int last) const
     }
 }
 
-template <class T>
-int XkSubsetType<T>::FindOrdinalLowerBound(const T& key) const
+template <class T> int XkSubsetType<T>::FindOrdinalLowerBound(const T& key) const
 {
     int low = 0;
     int high = PositionCount() - 1;
@@ -77,8 +72,7 @@ int XkSubsetType<T>::FindOrdinalLowerBound(const T& key) const
     return high >= 0 ? high : -1;
 }
 
-template <class T>
-T XkSubsetType<T>::FindLowerBound(const T& key) const
+template <class T> T XkSubsetType<T>::FindLowerBound(const T& key) const
 {
     const int position = FindOrdinalLowerBound(key);
     return position >= 0 ? m_Elements.at(position) : XkSubsetDetail::Kind<T>::Empty();
@@ -86,9 +80,7 @@ T XkSubsetType<T>::FindLowerBound(const T& key) const
 
 // ---- The search forms of the type interface ------------------------------------
 
-template <class T>
-template <class K>
-int XkSubsetType<T>::OrdinalKind(const K& element) const
+template <class T> template <class K> int XkSubsetType<T>::OrdinalKind(const K& element) const
 {
     if constexpr (std::is_same_v<K, T> && !std::is_same_v<T, XkValue>)
         return Find(element);
@@ -98,46 +90,39 @@ int XkSubsetType<T>::OrdinalKind(const K& element) const
         return XkType::Ordinal(element);
 }
 
-template <class T>
-int XkSubsetType<T>::Ordinal(XkError element) const
+template <class T> int XkSubsetType<T>::Ordinal(XkError element) const
 {
     return OrdinalKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::Ordinal(XkInteger element) const
+template <class T> int XkSubsetType<T>::Ordinal(XkInteger element) const
 {
     return OrdinalKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::Ordinal(XkReal element) const
+template <class T> int XkSubsetType<T>::Ordinal(XkReal element) const
 {
     return OrdinalKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::Ordinal(XkLogical element) const
+template <class T> int XkSubsetType<T>::Ordinal(XkLogical element) const
 {
     return OrdinalKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::Ordinal(XkEnumeration element) const
+template <class T> int XkSubsetType<T>::Ordinal(XkEnumeration element) const
 {
     return OrdinalKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::Ordinal(const QString& element) const
+template <class T> int XkSubsetType<T>::Ordinal(const QString& element) const
 {
     return OrdinalKind(element);
 }
 
 // The value read as this kind; the integer subset looks at the value's
 // family and accepts whole reals. The mixed subset finds no value.
-template <class T>
-int XkSubsetType<T>::Ordinal(const XkValue& value) const
+template <class T> int XkSubsetType<T>::Ordinal(const XkValue& value) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         Q_UNUSED(value);
@@ -160,8 +145,7 @@ int XkSubsetType<T>::Ordinal(const XkValue& value) const
     }
 }
 
-template <class T>
-int XkSubsetType<T>::Ordinal(const XkValueElement& element) const
+template <class T> int XkSubsetType<T>::Ordinal(const XkValueElement& element) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         Q_UNUSED(element);
@@ -171,9 +155,7 @@ int XkSubsetType<T>::Ordinal(const XkValueElement& element) const
     }
 }
 
-template <class T>
-template <class K>
-int XkSubsetType<T>::OrdinalLowerBoundKind(const K& element) const
+template <class T> template <class K> int XkSubsetType<T>::OrdinalLowerBoundKind(const K& element) const
 {
     if constexpr (std::is_same_v<K, T> && !std::is_same_v<T, XkValue>)
         return FindOrdinalLowerBound(element);
@@ -181,44 +163,37 @@ int XkSubsetType<T>::OrdinalLowerBoundKind(const K& element) const
         return XkType::OrdinalLowerBound(element);
 }
 
-template <class T>
-int XkSubsetType<T>::OrdinalLowerBound(XkError element) const
+template <class T> int XkSubsetType<T>::OrdinalLowerBound(XkError element) const
 {
     return OrdinalLowerBoundKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::OrdinalLowerBound(XkInteger element) const
+template <class T> int XkSubsetType<T>::OrdinalLowerBound(XkInteger element) const
 {
     return OrdinalLowerBoundKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::OrdinalLowerBound(XkReal element) const
+template <class T> int XkSubsetType<T>::OrdinalLowerBound(XkReal element) const
 {
     return OrdinalLowerBoundKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::OrdinalLowerBound(XkLogical element) const
+template <class T> int XkSubsetType<T>::OrdinalLowerBound(XkLogical element) const
 {
     return OrdinalLowerBoundKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::OrdinalLowerBound(XkEnumeration element) const
+template <class T> int XkSubsetType<T>::OrdinalLowerBound(XkEnumeration element) const
 {
     return OrdinalLowerBoundKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::OrdinalLowerBound(const QString& element) const
+template <class T> int XkSubsetType<T>::OrdinalLowerBound(const QString& element) const
 {
     return OrdinalLowerBoundKind(element);
 }
 
-template <class T>
-int XkSubsetType<T>::OrdinalLowerBound(const XkValue& value) const
+template <class T> int XkSubsetType<T>::OrdinalLowerBound(const XkValue& value) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         Q_UNUSED(value);
@@ -228,8 +203,7 @@ int XkSubsetType<T>::OrdinalLowerBound(const XkValue& value) const
     }
 }
 
-template <class T>
-int XkSubsetType<T>::OrdinalLowerBound(const XkValueElement& element) const
+template <class T> int XkSubsetType<T>::OrdinalLowerBound(const XkValueElement& element) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         Q_UNUSED(element);
@@ -239,9 +213,7 @@ int XkSubsetType<T>::OrdinalLowerBound(const XkValueElement& element) const
     }
 }
 
-template <class T>
-template <class K>
-K XkSubsetType<T>::LowerBoundKind(const K& element) const
+template <class T> template <class K> K XkSubsetType<T>::LowerBoundKind(const K& element) const
 {
     if constexpr (std::is_same_v<K, T>)
         return FindLowerBound(element);
@@ -249,51 +221,42 @@ K XkSubsetType<T>::LowerBoundKind(const K& element) const
         return XkType::LowerBound(element);
 }
 
-template <class T>
-XkValue XkSubsetType<T>::LowerBound(const XkValue& value) const
+template <class T> XkValue XkSubsetType<T>::LowerBound(const XkValue& value) const
 {
     return value;
 }
 
-template <class T>
-XkError XkSubsetType<T>::LowerBound(XkError element) const
+template <class T> XkError XkSubsetType<T>::LowerBound(XkError element) const
 {
     return LowerBoundKind(element);
 }
 
-template <class T>
-XkInteger XkSubsetType<T>::LowerBound(XkInteger element) const
+template <class T> XkInteger XkSubsetType<T>::LowerBound(XkInteger element) const
 {
     return LowerBoundKind(element);
 }
 
-template <class T>
-XkReal XkSubsetType<T>::LowerBound(XkReal element) const
+template <class T> XkReal XkSubsetType<T>::LowerBound(XkReal element) const
 {
     return LowerBoundKind(element);
 }
 
-template <class T>
-XkLogical XkSubsetType<T>::LowerBound(XkLogical element) const
+template <class T> XkLogical XkSubsetType<T>::LowerBound(XkLogical element) const
 {
     return LowerBoundKind(element);
 }
 
-template <class T>
-XkEnumeration XkSubsetType<T>::LowerBound(XkEnumeration element) const
+template <class T> XkEnumeration XkSubsetType<T>::LowerBound(XkEnumeration element) const
 {
     return LowerBoundKind(element);
 }
 
-template <class T>
-QString XkSubsetType<T>::LowerBound(const QString& element) const
+template <class T> QString XkSubsetType<T>::LowerBound(const QString& element) const
 {
     return LowerBoundKind(element);
 }
 
-template <class T>
-template <class K>
-bool XkSubsetType<T>::ContainsKind(const K& element) const
+template <class T> template <class K> bool XkSubsetType<T>::ContainsKind(const K& element) const
 {
     if constexpr (std::is_same_v<K, T> && !std::is_same_v<T, XkValue>)
         return Find(element) >= 0;
@@ -303,51 +266,43 @@ bool XkSubsetType<T>::ContainsKind(const K& element) const
         return XkType::Contains(element);
 }
 
-template <class T>
-bool XkSubsetType<T>::Contains(const XkValue& value) const
+template <class T> bool XkSubsetType<T>::Contains(const XkValue& value) const
 {
     return Ordinal(value) >= 0;
 }
 
-template <class T>
-bool XkSubsetType<T>::Contains(XkError element) const
+template <class T> bool XkSubsetType<T>::Contains(XkError element) const
 {
     return ContainsKind(element);
 }
 
-template <class T>
-bool XkSubsetType<T>::Contains(XkInteger element) const
+template <class T> bool XkSubsetType<T>::Contains(XkInteger element) const
 {
     return ContainsKind(element);
 }
 
-template <class T>
-bool XkSubsetType<T>::Contains(XkReal element) const
+template <class T> bool XkSubsetType<T>::Contains(XkReal element) const
 {
     return ContainsKind(element);
 }
 
-template <class T>
-bool XkSubsetType<T>::Contains(XkLogical element) const
+template <class T> bool XkSubsetType<T>::Contains(XkLogical element) const
 {
     return ContainsKind(element);
 }
 
-template <class T>
-bool XkSubsetType<T>::Contains(XkEnumeration element) const
+template <class T> bool XkSubsetType<T>::Contains(XkEnumeration element) const
 {
     return ContainsKind(element);
 }
 
-template <class T>
-bool XkSubsetType<T>::Contains(const QString& element) const
+template <class T> bool XkSubsetType<T>::Contains(const QString& element) const
 {
     return ContainsKind(element);
 }
 
 // The data are count raw elements of this kind; empty data are skipped.
-template <class T>
-bool XkSubsetType<T>::Contains(const void* array, unsigned count) const
+template <class T> bool XkSubsetType<T>::Contains(const void* array, unsigned count) const
 {
     if constexpr (std::is_same_v<T, QString>) {
         Q_UNUSED(array);
@@ -369,8 +324,7 @@ bool XkSubsetType<T>::Contains(const void* array, unsigned count) const
 
 // The first ten distinct non-members met, as values of this type in
 // ascending order.
-template <class T>
-QList<XkValue> XkSubsetType<T>::NonMembers(const void* array, unsigned count) const
+template <class T> QList<XkValue> XkSubsetType<T>::NonMembers(const void* array, unsigned count) const
 {
     QList<XkValue> nonMembers;
     if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, XkValue>) {
@@ -405,8 +359,7 @@ XkReal XkSubsetType<T>::RealOrdinalKind(const K& element, int option, int count)
     }
 }
 
-template <class T>
-XkReal XkSubsetType<T>::RealOrdinalEx(const XkValue& value, int option, int count) const
+template <class T> XkReal XkSubsetType<T>::RealOrdinalEx(const XkValue& value, int option, int count) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         Q_UNUSED(value);
@@ -418,8 +371,7 @@ XkReal XkSubsetType<T>::RealOrdinalEx(const XkValue& value, int option, int coun
     }
 }
 
-template <class T>
-XkReal XkSubsetType<T>::RealOrdinalEx(const XkValueElement& element, int option, int count) const
+template <class T> XkReal XkSubsetType<T>::RealOrdinalEx(const XkValueElement& element, int option, int count) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         Q_UNUSED(element);
@@ -431,58 +383,49 @@ XkReal XkSubsetType<T>::RealOrdinalEx(const XkValueElement& element, int option,
     }
 }
 
-template <class T>
-XkReal XkSubsetType<T>::RealOrdinalEx(XkError element, int option, int count) const
+template <class T> XkReal XkSubsetType<T>::RealOrdinalEx(XkError element, int option, int count) const
 {
     return RealOrdinalKind(element, option, count);
 }
 
-template <class T>
-XkReal XkSubsetType<T>::RealOrdinalEx(XkInteger element, int option, int count) const
+template <class T> XkReal XkSubsetType<T>::RealOrdinalEx(XkInteger element, int option, int count) const
 {
     return RealOrdinalKind(element, option, count);
 }
 
-template <class T>
-XkReal XkSubsetType<T>::RealOrdinalEx(XkReal element, int option, int count) const
+template <class T> XkReal XkSubsetType<T>::RealOrdinalEx(XkReal element, int option, int count) const
 {
     return RealOrdinalKind(element, option, count);
 }
 
-template <class T>
-XkReal XkSubsetType<T>::RealOrdinalEx(XkLogical element, int option, int count) const
+template <class T> XkReal XkSubsetType<T>::RealOrdinalEx(XkLogical element, int option, int count) const
 {
     return RealOrdinalKind(element, option, count);
 }
 
-template <class T>
-XkReal XkSubsetType<T>::RealOrdinalEx(const QString& element, int option, int count) const
+template <class T> XkReal XkSubsetType<T>::RealOrdinalEx(const QString& element, int option, int count) const
 {
     return RealOrdinalKind(element, option, count);
 }
 
-template <class T>
-XkReal XkSubsetType<T>::RealOrdinalEx(XkEnumeration element, int option, int count) const
+template <class T> XkReal XkSubsetType<T>::RealOrdinalEx(XkEnumeration element, int option, int count) const
 {
     return RealOrdinalKind(element, option, count);
 }
 
 // ---- Array matching: the superset's -------------------------------------------
 
-template <class T>
-int XkSubsetType<T>::MatchExact(const XkValue& key, const void* array, int count) const
+template <class T> int XkSubsetType<T>::MatchExact(const XkValue& key, const void* array, int count) const
 {
     return m_Superset->MatchExact(key, array, count);
 }
 
-template <class T>
-int XkSubsetType<T>::MatchLowerAscending(const XkValue& key, const void* array, int count) const
+template <class T> int XkSubsetType<T>::MatchLowerAscending(const XkValue& key, const void* array, int count) const
 {
     return m_Superset->MatchLowerAscending(key, array, count);
 }
 
-template <class T>
-int XkSubsetType<T>::MatchUpperDescending(const XkValue& key, const void* array, int count) const
+template <class T> int XkSubsetType<T>::MatchUpperDescending(const XkValue& key, const void* array, int count) const
 {
     return m_Superset->MatchUpperDescending(key, array, count);
 }

@@ -4,12 +4,11 @@
 // and its shape variants. Included by XkSubsetType_impl.h.
 #pragma once
 
-#include "kernel/types/XkSubsetType_impl.h"
-
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
+#include "kernel/types/XkSubsetType_impl.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnit.h"
@@ -24,8 +23,7 @@ namespace XkSubsetDetail {
 // The special values of a kind as a subset hands them out; the kinds
 // without infinities answer with their indefinite (the error kind with
 // "#NUM!", the text kind with the texts "+?" and "-?").
-template <class T>
-struct Specials
+template <class T> struct Specials
 {
     static T Indefinite()
     {
@@ -93,8 +91,7 @@ inline XkUnit CalendarStepBaseUnit(const XkUnit& pointUnit, bool months)
 // Whether the values advance by one step, accumulated by repeated
 // addition and compared exactly; the last value closes the range by
 // construction and is not tested.
-template <class Map>
-bool Equidistant(const XkReal* elements, unsigned count, Map map, double& step)
+template <class Map> bool Equidistant(const XkReal* elements, unsigned count, Map map, double& step)
 {
     const double first = map(elements[0]);
     step = (map(elements[count - 1]) - first) / double(count - 1);
@@ -128,8 +125,8 @@ inline bool IsSubsetWord(const XkTokenlist& tokens, const XkToken& token)
         return false;
     QString word;
     if (tokens.Locale())
-        word = tokens.Locale()->FormatKeyword(XkKeyword::Subset, XkNameFormat::InputDefinitionFormat(),
-                                              tokens.Context());
+        word = tokens.Locale()->FormatKeyword(
+            XkKeyword::Subset, XkNameFormat::InputDefinitionFormat(), tokens.Context());
     if (word.isEmpty())
         word = english;
     return token.TokenText() == word;
@@ -148,40 +145,34 @@ inline bool HoldsSubsetWord(const XkTokenlist& tokens)
 
 // ---- Values ---------------------------------------------------------------------
 
-template <class T>
-XkValue XkSubsetType<T>::CreateValue() const
+template <class T> XkValue XkSubsetType<T>::CreateValue() const
 {
     return NewScalar(XkSubsetDetail::Kind<T>::Empty());
 }
 
-template <class T>
-XkValue XkSubsetType<T>::CreateEmptyValue() const
+template <class T> XkValue XkSubsetType<T>::CreateEmptyValue() const
 {
     return CreateValue();
 }
 
-template <class T>
-XkValue XkSubsetType<T>::CreateIndefiniteValue() const
+template <class T> XkValue XkSubsetType<T>::CreateIndefiniteValue() const
 {
     return NewScalar(XkSubsetDetail::Specials<T>::Indefinite());
 }
 
-template <class T>
-XkValue XkSubsetType<T>::CreatePlusInfinityValue() const
+template <class T> XkValue XkSubsetType<T>::CreatePlusInfinityValue() const
 {
     return NewScalar(XkSubsetDetail::Specials<T>::PlusInfinity());
 }
 
-template <class T>
-XkValue XkSubsetType<T>::CreateMinusInfinityValue() const
+template <class T> XkValue XkSubsetType<T>::CreateMinusInfinityValue() const
 {
     return NewScalar(XkSubsetDetail::Specials<T>::MinusInfinity());
 }
 
 // The mixed subset leaves the value to its superset, whose type it then
 // carries.
-template <class T>
-XkValue XkSubsetType<T>::CreateValueFromReal(XkReal x) const
+template <class T> XkValue XkSubsetType<T>::CreateValueFromReal(XkReal x) const
 {
     if constexpr (std::is_same_v<T, XkValue>)
         return m_Superset->CreateValueFromReal(x);
@@ -192,20 +183,17 @@ XkValue XkSubsetType<T>::CreateValueFromReal(XkReal x) const
 }
 
 // The superset converts the value; the result is typed by this subset.
-template <class T>
-XkValue XkSubsetType<T>::CreateValue(const XkValue& value) const
+template <class T> XkValue XkSubsetType<T>::CreateValue(const XkValue& value) const
 {
     return m_Superset->CreateValue(*this, value);
 }
 
-template <class T>
-XkValue XkSubsetType<T>::CreateValue(const XkType&, const XkValue& value) const
+template <class T> XkValue XkSubsetType<T>::CreateValue(const XkType&, const XkValue& value) const
 {
     return m_Superset->CreateValue(*this, value);
 }
 
-template <class T>
-XkValue XkSubsetType<T>::CreateValue(const XkValueElement& element) const
+template <class T> XkValue XkSubsetType<T>::CreateValue(const XkValueElement& element) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         Q_UNUSED(element);
@@ -215,29 +203,25 @@ XkValue XkSubsetType<T>::CreateValue(const XkValueElement& element) const
     }
 }
 
-template <class T>
-XkValue XkSubsetType<T>::CreateValue(const XkDimensions& dimensions) const
+template <class T> XkValue XkSubsetType<T>::CreateValue(const XkDimensions& dimensions) const
 {
     if (dimensions.IsEmpty())
         return CreateValue();
     return XkValue(new XkArrayValue<T>(*this, dimensions));
 }
 
-template <class T>
-XkValueElement XkSubsetType<T>::CreateElement(int i) const
+template <class T> XkValueElement XkSubsetType<T>::CreateElement(int i) const
 {
     return XkValueElement(new XkElement<T>(ElementOrEmpty(i)));
 }
 
-template <class T>
-XkValueElement XkSubsetType<T>::CreateEmptyElement() const
+template <class T> XkValueElement XkSubsetType<T>::CreateEmptyElement() const
 {
     return XkValueElement(new XkElement<T>(XkSubsetDetail::Kind<T>::Empty()));
 }
 
 // An element of a subset is stored and read as an element of its superset.
-template <class T>
-XkValueElement XkSubsetType<T>::CreateElement(const QDomElement& element) const
+template <class T> XkValueElement XkSubsetType<T>::CreateElement(const QDomElement& element) const
 {
     return m_Superset->CreateElement(element);
 }
@@ -250,37 +234,32 @@ QDomElement XkSubsetType<T>::AsDomElement(QDomDocument& document, const XkValueE
 
 // ---- Bounds and counts ----------------------------------------------------------
 
-template <class T>
-XkValue XkSubsetType<T>::First() const
+template <class T> XkValue XkSubsetType<T>::First() const
 {
     return NewScalar(ElementOrEmpty(0));
 }
 
 // The start of the last element: the end boundary of an interval subset is
 // no element.
-template <class T>
-XkValue XkSubsetType<T>::Last() const
+template <class T> XkValue XkSubsetType<T>::Last() const
 {
     const int size = int(m_Elements.size());
     return NewScalar(ElementOrEmpty(m_Category == Fixpoints ? size - 1 : size - 2));
 }
 
-template <class T>
-XkValue XkSubsetType<T>::EndLast() const
+template <class T> XkValue XkSubsetType<T>::EndLast() const
 {
     return Last();
 }
 
-template <class T>
-XkValue XkSubsetType<T>::Stop() const
+template <class T> XkValue XkSubsetType<T>::Stop() const
 {
     return NewScalar(ElementOrEmpty(int(m_Elements.size()) - 1));
 }
 
 // Integer points end one beyond themselves; every other kind ends at its
 // last point.
-template <class T>
-XkValue XkSubsetType<T>::EndStop() const
+template <class T> XkValue XkSubsetType<T>::EndStop() const
 {
     if constexpr (std::is_same_v<T, XkInteger>) {
         if (!m_Elements.isEmpty())
@@ -289,134 +268,113 @@ XkValue XkSubsetType<T>::EndStop() const
     return Stop();
 }
 
-template <class T>
-XkValue XkSubsetType<T>::operator[](unsigned i) const
+template <class T> XkValue XkSubsetType<T>::operator[](unsigned i) const
 {
     if (i < unsigned(m_Elements.size()))
         return NewScalar(m_Elements.at(int(i)));
     return CreateValue();
 }
 
-template <class T>
-bool XkSubsetType<T>::Countable() const
+template <class T> bool XkSubsetType<T>::Countable() const
 {
     return true;
 }
 
-template <class T>
-bool XkSubsetType<T>::Continuous() const
+template <class T> bool XkSubsetType<T>::Continuous() const
 {
     return false;
 }
 
-template <class T>
-bool XkSubsetType<T>::HasOrdinals() const
+template <class T> bool XkSubsetType<T>::HasOrdinals() const
 {
     return true;
 }
 
 // An empty interval subset answers -1: it has no end boundary either.
-template <class T>
-int XkSubsetType<T>::Cardinality() const
+template <class T> int XkSubsetType<T>::Cardinality() const
 {
     const int size = int(m_Elements.size());
     return m_Category == Fixpoints ? size : size - 1;
 }
 
-template <class T>
-int XkSubsetType<T>::PointCardinality() const
+template <class T> int XkSubsetType<T>::PointCardinality() const
 {
     return int(m_Elements.size());
 }
 
-template <class T>
-bool XkSubsetType<T>::Numerical() const
+template <class T> bool XkSubsetType<T>::Numerical() const
 {
     return m_Superset->Numerical();
 }
 
-template <class T>
-bool XkSubsetType<T>::HasLowerLimit() const
+template <class T> bool XkSubsetType<T>::HasLowerLimit() const
 {
     return !m_Elements.isEmpty();
 }
 
-template <class T>
-bool XkSubsetType<T>::HasUpperLimit() const
+template <class T> bool XkSubsetType<T>::HasUpperLimit() const
 {
     return !m_Elements.isEmpty();
 }
 
 // ---- Units, compatibility and normal form: the superset's ------------------------
 
-template <class T>
-XkUnit XkSubsetType<T>::Unit() const
+template <class T> XkUnit XkSubsetType<T>::Unit() const
 {
     return m_Superset->Unit();
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::operator*(const XkType& other) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::operator*(const XkType& other) const
 {
     return *m_Superset * other;
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::operator/(const XkType& other) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::operator/(const XkType& other) const
 {
     return *m_Superset / other;
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::operator^(int power) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::operator^(int power) const
 {
     return *m_Superset ^ power;
 }
 
-template <class T>
-bool XkSubsetType<T>::HasFactorlessUnit() const
+template <class T> bool XkSubsetType<T>::HasFactorlessUnit() const
 {
     return m_Superset->HasFactorlessUnit();
 }
 
-template <class T>
-bool XkSubsetType<T>::HasNormalFactorlessIdentityUnit() const
+template <class T> bool XkSubsetType<T>::HasNormalFactorlessIdentityUnit() const
 {
     return m_Superset->HasNormalFactorlessIdentityUnit();
 }
 
-template <class T>
-bool XkSubsetType<T>::Compatible(const XkType& other) const
+template <class T> bool XkSubsetType<T>::Compatible(const XkType& other) const
 {
     return m_Superset->Compatible(other);
 }
 
-template <class T>
-bool XkSubsetType<T>::CompatibleNormal(const XkType& other) const
+template <class T> bool XkSubsetType<T>::CompatibleNormal(const XkType& other) const
 {
     return m_Superset->CompatibleNormal(other);
 }
 
-template <class T>
-bool XkSubsetType<T>::StaticConvertible(const XkType& other, bool flag) const
+template <class T> bool XkSubsetType<T>::StaticConvertible(const XkType& other, bool flag) const
 {
     return m_Superset->StaticConvertible(other, flag);
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::AsNormal() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::AsNormal() const
 {
     return m_Superset->AsNormal();
 }
 
-template <class T>
-const XkRealType* XkSubsetType<T>::CastToReal() const
+template <class T> const XkRealType* XkSubsetType<T>::CastToReal() const
 {
     return m_Superset->CastToReal();
 }
 
-template <class T>
-void XkSubsetType<T>::VisitTerms(XkValueTermVisitor& visitor) const
+template <class T> void XkSubsetType<T>::VisitTerms(XkValueTermVisitor& visitor) const
 {
     if constexpr (std::is_same_v<T, XkReal> || std::is_same_v<T, XkEnumeration>) {
         m_Superset->VisitTerms(visitor);
@@ -432,8 +390,7 @@ void XkSubsetType<T>::VisitTerms(XkValueTermVisitor& visitor) const
 
 // ---- Casts to subset classes ------------------------------------------------------
 
-template <class T>
-const XkSubsetType<XkValue>* XkSubsetType<T>::CastToMixedSubset() const
+template <class T> const XkSubsetType<XkValue>* XkSubsetType<T>::CastToMixedSubset() const
 {
     if constexpr (std::is_same_v<T, XkValue>)
         return this;
@@ -441,8 +398,7 @@ const XkSubsetType<XkValue>* XkSubsetType<T>::CastToMixedSubset() const
         return XkType::CastToMixedSubset();
 }
 
-template <class T>
-const XkSubsetType<XkReal>* XkSubsetType<T>::CastToRealSubset() const
+template <class T> const XkSubsetType<XkReal>* XkSubsetType<T>::CastToRealSubset() const
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return this;
@@ -450,8 +406,7 @@ const XkSubsetType<XkReal>* XkSubsetType<T>::CastToRealSubset() const
         return XkType::CastToRealSubset();
 }
 
-template <class T>
-const XkSubsetType<XkInteger>* XkSubsetType<T>::CastToIntegerSubset() const
+template <class T> const XkSubsetType<XkInteger>* XkSubsetType<T>::CastToIntegerSubset() const
 {
     if constexpr (std::is_same_v<T, XkInteger>)
         return this;
@@ -459,8 +414,7 @@ const XkSubsetType<XkInteger>* XkSubsetType<T>::CastToIntegerSubset() const
         return XkType::CastToIntegerSubset();
 }
 
-template <class T>
-const XkSubsetType<XkLogical>* XkSubsetType<T>::CastToLogicalSubset() const
+template <class T> const XkSubsetType<XkLogical>* XkSubsetType<T>::CastToLogicalSubset() const
 {
     if constexpr (std::is_same_v<T, XkLogical>)
         return this;
@@ -468,8 +422,7 @@ const XkSubsetType<XkLogical>* XkSubsetType<T>::CastToLogicalSubset() const
         return XkType::CastToLogicalSubset();
 }
 
-template <class T>
-const XkSubsetType<QString>* XkSubsetType<T>::CastToStringSubset() const
+template <class T> const XkSubsetType<QString>* XkSubsetType<T>::CastToStringSubset() const
 {
     if constexpr (std::is_same_v<T, QString>)
         return this;
@@ -477,8 +430,7 @@ const XkSubsetType<QString>* XkSubsetType<T>::CastToStringSubset() const
         return XkType::CastToStringSubset();
 }
 
-template <class T>
-const XkSubsetType<XkEnumeration>* XkSubsetType<T>::CastToListSubset() const
+template <class T> const XkSubsetType<XkEnumeration>* XkSubsetType<T>::CastToListSubset() const
 {
     if constexpr (std::is_same_v<T, XkEnumeration>)
         return this;
@@ -491,8 +443,8 @@ const XkSubsetType<XkEnumeration>* XkSubsetType<T>::CastToListSubset() const
 // Integers, list codes and reals that form a regular run are held as the
 // range type; logical, text, error and mixed subsets stay subsets.
 template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::TrySimplify(const XkType& base, const T* elements, unsigned count,
-                                                XkTypeCategory category)
+XkConstPtr<XkType> XkSubsetType<T>::TrySimplify(
+    const XkType& base, const T* elements, unsigned count, XkTypeCategory category)
 {
     using namespace XkSubsetDetail;
     if constexpr (std::is_same_v<T, XkInteger> || std::is_same_v<T, XkEnumeration>) {
@@ -523,7 +475,8 @@ XkConstPtr<XkType> XkSubsetType<T>::TrySimplify(const XkType& base, const T* ele
         const XkUnit unit = base.Unit();
         XkUnit stepBase = unit;
         double step = 0;
-        if (!Equidistant(elements, count, [](const XkReal& x) { return double(x); }, step)) {
+        if (!Equidistant(
+                elements, count, [](const XkReal& x) { return double(x); }, step)) {
             // Calendar points may be equidistant in the other calendar unit:
             // dates a month apart, or months a fixed number of days apart.
             const bool seconds = IsPointUnit(unit, XkUnit::c_SecondId);
@@ -542,8 +495,8 @@ XkConstPtr<XkType> XkSubsetType<T>::TrySimplify(const XkType& base, const T* ele
             if (stepBase.IsNull())
                 return {};
         }
-        return new XkRealType(unit, elements[0], elements[count - 1], stepBase.DeriveNormalUnit(step),
-                              XkInteger(int(count)), category);
+        return new XkRealType(
+            unit, elements[0], elements[count - 1], stepBase.DeriveNormalUnit(step), XkInteger(int(count)), category);
     } else {
         Q_UNUSED(base);
         Q_UNUSED(elements);
@@ -553,18 +506,16 @@ XkConstPtr<XkType> XkSubsetType<T>::TrySimplify(const XkType& base, const T* ele
     }
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::Simplify() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::Simplify() const
 {
-    XkConstPtr<XkType> simple = TrySimplify(*m_Superset, m_Elements.constData(), unsigned(m_Elements.size()),
-                                            m_Category);
+    XkConstPtr<XkType> simple
+        = TrySimplify(*m_Superset, m_Elements.constData(), unsigned(m_Elements.size()), m_Category);
     return simple ? simple : XkConstPtr<XkType>(this);
 }
 
 // The type this subset becomes when converted to `other` ahead of run time,
 // or null when the conversion needs run-time work.
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::TryStaticConvert(const XkType& other) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::TryStaticConvert(const XkType& other) const
 {
     using namespace XkSubsetDetail;
     if constexpr (std::is_same_v<T, XkReal>) {
@@ -627,8 +578,7 @@ void XkSubsetType<T>::GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpa
         tokens.AddRightBracket(Space::OneSpace());
     } else {
         // Only a type being defined in parseable text says "subset".
-        const bool definingType =
-            tokens.IsParseable() && tokens.Context().ObjectType() == XkNamedObject::TypeObject;
+        const bool definingType = tokens.IsParseable() && tokens.Context().ObjectType() == XkNamedObject::TypeObject;
         switch (m_Category) {
         case Intervals:
             tokens.AddIntervals(space);
@@ -687,57 +637,57 @@ void XkSubsetType<T>::InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteS
 }
 
 template <class T>
-void XkSubsetType<T>::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                    const XkValue& value) const
+void XkSubsetType<T>::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const
 {
     m_Superset->ValueAsTokens(tokens, space, value);
 }
 
 template <class T>
-void XkSubsetType<T>::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                    XkError element) const
+void XkSubsetType<T>::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkError element) const
 {
     m_Superset->ValueAsTokens(tokens, space, element);
 }
 
 template <class T>
-void XkSubsetType<T>::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                    XkReal element) const
+void XkSubsetType<T>::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkReal element) const
 {
     m_Superset->ValueAsTokens(tokens, space, element);
 }
 
 template <class T>
-void XkSubsetType<T>::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                    XkInteger element) const
+void XkSubsetType<T>::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkInteger element) const
 {
     m_Superset->ValueAsTokens(tokens, space, element);
 }
 
 template <class T>
-void XkSubsetType<T>::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                    XkLogical element) const
+void XkSubsetType<T>::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkLogical element) const
 {
     m_Superset->ValueAsTokens(tokens, space, element);
 }
 
 template <class T>
-void XkSubsetType<T>::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                    XkEnumeration element) const
+void XkSubsetType<T>::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkEnumeration element) const
 {
     m_Superset->ValueAsTokens(tokens, space, element);
 }
 
 template <class T>
-void XkSubsetType<T>::ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                    const QString& element) const
+void XkSubsetType<T>::ValueAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const QString& element) const
 {
     m_Superset->ValueAsTokens(tokens, space, element);
 }
 
 template <class T>
 QString XkSubsetType<T>::ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         XkValue element;
@@ -752,8 +702,7 @@ QString XkSubsetType<T>::ElementAsPoint(int i, const XkLocaleInfo& locale, const
 
 template <class T>
 QString XkSubsetType<T>::ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                           const XkNumberTemplate& numberTemplate,
-                                           const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         XkValue start;
@@ -775,8 +724,8 @@ QString XkSubsetType<T>::ElementAsInterval(int i, const XkLocaleInfo& locale, co
 
 template <class T>
 QString XkSubsetType<T>::IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                                        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                        const XkNamedObject& context, bool shortForm) const
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+    bool shortForm) const
 {
     return m_Superset->IntervalAsText(from, to, locale, nameFormat, numberTemplate, context, shortForm);
 }
@@ -784,42 +733,36 @@ QString XkSubsetType<T>::IntervalAsText(const XkValue& from, const XkValue& to, 
 // ---- Shapes ------------------------------------------------------------------------
 
 // The same elements in another category; the vector is shared.
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::WithCategory(XkTypeCategory category) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::WithCategory(XkTypeCategory category) const
 {
     if (category == m_Category)
         return this;
     return NewSubset(m_Elements, category);
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::AsFixpoints() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::AsFixpoints() const
 {
     return WithCategory(Fixpoints);
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::AsIntervals() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::AsIntervals() const
 {
     return WithCategory(Intervals);
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::AsStages() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::AsStages() const
 {
     return WithCategory(Stages);
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::AsLockedStages() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::AsLockedStages() const
 {
     return WithCategory(LockedStages);
 }
 
 // Each point moves to the middle of the span it starts; the last point
 // moves by the same amount as the point before it.
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::AsMidpoints() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::AsMidpoints() const
 {
     const int n = int(m_Elements.size());
     if constexpr (std::is_same_v<T, XkReal> || std::is_same_v<T, XkInteger>) {
@@ -836,8 +779,8 @@ XkConstPtr<XkType> XkSubsetType<T>::AsMidpoints() const
             midpoints[n - 1] = XkSubsetDetail::Add(
                 m_Elements.at(n - 1), XkSubsetDetail::Sub(midpoints.at(n - 2), m_Elements.at(n - 2)));
         else
-            midpoints[n - 1] =
-                XkInteger::Add(m_Elements.at(n - 1), XkInteger::Sub(midpoints.at(n - 2), m_Elements.at(n - 2)));
+            midpoints[n - 1]
+                = XkInteger::Add(m_Elements.at(n - 1), XkInteger::Sub(midpoints.at(n - 2), m_Elements.at(n - 2)));
         return NewSubset(midpoints, m_Category);
     } else {
         Q_UNUSED(n);

@@ -4,8 +4,6 @@
 // template is instantiated (XkSubsetType.cpp).
 #pragma once
 
-#include "kernel/types/XkSubsetType.h"
-
 #include "foundation/XkException.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/typedefs/XkListSubrangeType.h"
@@ -14,6 +12,7 @@
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkRealType.h"
+#include "kernel/types/XkSubsetType.h"
 #include "kernel/types/XkTypeForwarding.h"
 #include "kernel/values/XkScalarValue.h"
 #include "kernel/values/XkValueElement.h"
@@ -25,16 +24,15 @@
 namespace XkSubsetDetail {
 
 template <class T>
-constexpr bool IsKind32 = std::is_same_v<T, XkInteger> || std::is_same_v<T, XkLogical> ||
-                          std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
+constexpr bool IsKind32
+    = std::is_same_v<T,
+          XkInteger> || std::is_same_v<T, XkLogical> || std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
 // The kinds whose elements interpolate as numbers.
-template <class T>
-constexpr bool IsNumericKind = IsKind32<T> || std::is_same_v<T, XkReal>;
+template <class T> constexpr bool IsNumericKind = IsKind32<T> || std::is_same_v<T, XkReal>;
 
 // The rules of one element kind inside a subset: its family, its empty
 // element, and the subset order (precedes) and sameness of elements.
-template <class T>
-struct Kind
+template <class T> struct Kind
 {
     static bool Precedes(const T& a, const T& b) { return XkElementTraits<T>::Less(a, b); }
     static bool Same(const T& a, const T& b) { return XkElementTraits<T>::Same(a, b); }
@@ -113,8 +111,7 @@ inline XkReal Mul(const XkReal& a, const XkReal& b)
 }
 
 // The element as the real that interpolation works on, and back.
-template <class T>
-XkReal ToReal(const T& element)
+template <class T> XkReal ToReal(const T& element)
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return element;
@@ -126,8 +123,7 @@ XkReal ToReal(const T& element)
         return int(element) == XkElementCode::Empty ? XkReal::Empty : XkReal::Indefinite;
 }
 
-template <class T>
-T FromReal(const XkReal& x)
+template <class T> T FromReal(const XkReal& x)
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return x;
@@ -161,35 +157,36 @@ inline int SaturatedCount(unsigned n)
 
 template <class T>
 XkSubsetType<T>::XkSubsetType(const XkType& superset, XkNamedObject* leftHandSide)
-    : m_Superset(&superset), m_Category(Fixpoints), m_LeftHandSide(leftHandSide)
-{
-}
+    : m_Superset(&superset)
+    , m_Category(Fixpoints)
+    , m_LeftHandSide(leftHandSide)
+{ }
 
 template <class T>
-XkSubsetType<T>::XkSubsetType(const XkType& superset, const QVector<T>& elements, XkTypeCategory category,
-                              XkNamedObject* leftHandSide)
-    : m_Elements(elements), m_Superset(&superset), m_Category(category == OwnCategory ? Fixpoints : category),
-      m_LeftHandSide(leftHandSide)
-{
-}
+XkSubsetType<T>::XkSubsetType(
+    const XkType& superset, const QVector<T>& elements, XkTypeCategory category, XkNamedObject* leftHandSide)
+    : m_Elements(elements)
+    , m_Superset(&superset)
+    , m_Category(category == OwnCategory ? Fixpoints : category)
+    , m_LeftHandSide(leftHandSide)
+{ }
 
 template <class T>
-XkSubsetType<T>::XkSubsetType(const XkType& superset, const T* first, const T* last, XkTypeCategory category,
-                              XkNamedObject* leftHandSide)
-    : m_Superset(&superset), m_Category(category == OwnCategory ? Fixpoints : category),
-      m_LeftHandSide(leftHandSide)
+XkSubsetType<T>::XkSubsetType(
+    const XkType& superset, const T* first, const T* last, XkTypeCategory category, XkNamedObject* leftHandSide)
+    : m_Superset(&superset)
+    , m_Category(category == OwnCategory ? Fixpoints : category)
+    , m_LeftHandSide(leftHandSide)
 {
     m_Elements.reserve(qsizetype(last - first));
     for (const T* element = first; element != last; ++element)
         m_Elements.append(*element);
 }
 
-template <class T>
-XkSubsetType<T>::~XkSubsetType() = default;
+template <class T> XkSubsetType<T>::~XkSubsetType() = default;
 
 template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::Create(const XkType& superset, const QVector<T>& elements,
-                                           XkTypeCategory category)
+XkConstPtr<XkType> XkSubsetType<T>::Create(const XkType& superset, const QVector<T>& elements, XkTypeCategory category)
 {
     XkConstPtr<XkType> simple = TrySimplify(superset, elements.constData(), unsigned(elements.size()), category);
     if (simple)
@@ -198,8 +195,8 @@ XkConstPtr<XkType> XkSubsetType<T>::Create(const XkType& superset, const QVector
 }
 
 template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::Create(const XkType& superset, const T* elements, unsigned count,
-                                           XkTypeCategory category)
+XkConstPtr<XkType> XkSubsetType<T>::Create(
+    const XkType& superset, const T* elements, unsigned count, XkTypeCategory category)
 {
     XkConstPtr<XkType> simple = TrySimplify(superset, elements, count, category);
     if (simple)
@@ -209,8 +206,7 @@ XkConstPtr<XkType> XkSubsetType<T>::Create(const XkType& superset, const T* elem
 
 // ---- Private helpers ------------------------------------------------------
 
-template <class T>
-int XkSubsetType<T>::PositionCount() const
+template <class T> int XkSubsetType<T>::PositionCount() const
 {
     const int size = int(m_Elements.size());
     if (m_Category == Fixpoints)
@@ -218,14 +214,12 @@ int XkSubsetType<T>::PositionCount() const
     return size > 0 ? size - 1 : 0;
 }
 
-template <class T>
-T XkSubsetType<T>::ElementOrEmpty(int i) const
+template <class T> T XkSubsetType<T>::ElementOrEmpty(int i) const
 {
     return InRange(i) ? m_Elements.at(i) : XkSubsetDetail::Kind<T>::Empty();
 }
 
-template <class T>
-XkValue XkSubsetType<T>::NewScalar(const T& element) const
+template <class T> XkValue XkSubsetType<T>::NewScalar(const T& element) const
 {
     return XkValue(new XkScalarValue<T>(*this, element));
 }
@@ -236,22 +230,19 @@ XkConstPtr<XkType> XkSubsetType<T>::NewSubset(const QVector<T>& elements, XkType
     return new XkSubsetType(*m_Superset, elements, category, nullptr);
 }
 
-template <class T>
-const XkSubsetType<T>* XkSubsetType<T>::SameInstance(const XkType& other) const
+template <class T> const XkSubsetType<T>* XkSubsetType<T>::SameInstance(const XkType& other) const
 {
     return dynamic_cast<const XkSubsetType*>(&other);
 }
 
-template <class T>
-bool XkSubsetType<T>::SupersetsAgree(const XkSubsetType& other) const
+template <class T> bool XkSubsetType<T>::SupersetsAgree(const XkSubsetType& other) const
 {
     return *m_Superset == *other.m_Superset || m_Superset->Compatible(*other.m_Superset);
 }
 
 // ---- Building element vectors ---------------------------------------------
 
-template <class T>
-void XkSubsetType<T>::Enter(const T& element)
+template <class T> void XkSubsetType<T>::Enter(const T& element)
 {
     using Kind = XkSubsetDetail::Kind<T>;
     int low = 0;
@@ -270,9 +261,7 @@ void XkSubsetType<T>::Enter(const T& element)
     m_Elements.insert(low, element);
 }
 
-template <class T>
-template <class K>
-void XkSubsetType<T>::InsertKind(const K& element)
+template <class T> template <class K> void XkSubsetType<T>::InsertKind(const K& element)
 {
     if constexpr (std::is_same_v<K, T>)
         Enter(element);
@@ -281,44 +270,37 @@ void XkSubsetType<T>::InsertKind(const K& element)
     // Elements of other kinds are not elements of this subset.
 }
 
-template <class T>
-void XkSubsetType<T>::Insert(const XkValue& element)
+template <class T> void XkSubsetType<T>::Insert(const XkValue& element)
 {
     Enter(XkElementOf<T>(element));
 }
 
-template <class T>
-void XkSubsetType<T>::Insert(XkInteger element)
+template <class T> void XkSubsetType<T>::Insert(XkInteger element)
 {
     InsertKind(element);
 }
 
-template <class T>
-void XkSubsetType<T>::Insert(XkReal element)
+template <class T> void XkSubsetType<T>::Insert(XkReal element)
 {
     InsertKind(element);
 }
 
-template <class T>
-void XkSubsetType<T>::Insert(XkLogical element)
+template <class T> void XkSubsetType<T>::Insert(XkLogical element)
 {
     InsertKind(element);
 }
 
-template <class T>
-void XkSubsetType<T>::Insert(const QString& element)
+template <class T> void XkSubsetType<T>::Insert(const QString& element)
 {
     InsertKind(element);
 }
 
-template <class T>
-void XkSubsetType<T>::Insert(XkEnumeration element)
+template <class T> void XkSubsetType<T>::Insert(XkEnumeration element)
 {
     InsertKind(element);
 }
 
-template <class T>
-void XkSubsetType<T>::Insert(const XkValueElement& element)
+template <class T> void XkSubsetType<T>::Insert(const XkValueElement& element)
 {
     if constexpr (!std::is_same_v<T, XkValue>)
         Enter(XkElementOf<T>(element));
@@ -326,14 +308,12 @@ void XkSubsetType<T>::Insert(const XkValueElement& element)
 
 // ---- Subsets and subranges ------------------------------------------------
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::CreateSubset() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::CreateSubset() const
 {
     return m_Superset->CreateSubset();
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::CreateSubset(const QVector<unsigned int>& positions) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::CreateSubset(const QVector<unsigned int>& positions) const
 {
     QVector<T> elements;
     elements.reserve(positions.size());
@@ -346,8 +326,7 @@ XkConstPtr<XkType> XkSubsetType<T>::CreateSubset(const QVector<unsigned int>& po
     return subset->Simplify();
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::CreateSubrange(int first, int count) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::CreateSubrange(int first, int count) const
 {
     const int size = int(m_Elements.size());
     first = std::clamp(first, 0, size);
@@ -355,8 +334,7 @@ XkConstPtr<XkType> XkSubsetType<T>::CreateSubrange(int first, int count) const
     return Create(*m_Superset, m_Elements.constData() + first, unsigned(count), m_Category);
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::CreateSubrange(const XkValue& from, const XkValue& to) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::CreateSubrange(const XkValue& from, const XkValue& to) const
 {
     const int a = Ordinal(from);
     const int b = Ordinal(to);
@@ -366,8 +344,8 @@ XkConstPtr<XkType> XkSubsetType<T>::CreateSubrange(const XkValue& from, const Xk
 }
 
 template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::CreateSubrange(const XkValue& from, const XkValue& to, const XkValue& step,
-                                                   XkTypeCategory category) const
+XkConstPtr<XkType> XkSubsetType<T>::CreateSubrange(
+    const XkValue& from, const XkValue& to, const XkValue& step, XkTypeCategory category) const
 {
     return m_Superset->CreateSubrange(from, to, step, category);
 }
@@ -411,8 +389,7 @@ XkConstPtr<XkType> XkSubsetType<T>::CreateContracted(int position, int count, QB
     return NewSubset(elements, m_Category);
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::CreateLevel(unsigned level) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::CreateLevel(unsigned level) const
 {
     if constexpr (!std::is_same_v<T, XkEnumeration>) {
         Q_UNUSED(level);
@@ -448,16 +425,14 @@ XkConstPtr<XkType> XkSubsetType<T>::CreateLevel(unsigned level) const
     }
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::AsSubset() const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::AsSubset() const
 {
     return this;
 }
 
 // ---- Growth at the head and tail ------------------------------------------
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::GrowHead(unsigned n) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::GrowHead(unsigned n) const
 {
     if constexpr (std::is_same_v<T, XkInteger>)
         return GrowIntegers(n, true);
@@ -469,8 +444,7 @@ XkConstPtr<XkType> XkSubsetType<T>::GrowHead(unsigned n) const
         return {};
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::GrowTail(unsigned n) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::GrowTail(unsigned n) const
 {
     if constexpr (std::is_same_v<T, XkInteger>)
         return GrowIntegers(n, false);
@@ -484,8 +458,7 @@ XkConstPtr<XkType> XkSubsetType<T>::GrowTail(unsigned n) const
 
 // The new elements count up from first - n (head) or last + 1 (tail); a
 // special code (an infinity reached by saturation) repeats instead.
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::GrowIntegers(unsigned n, bool head) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::GrowIntegers(unsigned n, bool head) const
 {
     if constexpr (!std::is_same_v<T, XkInteger>) {
         Q_UNUSED(n);
@@ -497,9 +470,8 @@ XkConstPtr<XkType> XkSubsetType<T>::GrowIntegers(unsigned n, bool head) const
         // An empty subset has no end to grow from.
         if (m_Elements.isEmpty())
             return {};
-        const auto next = [](XkInteger previous) {
-            return previous.IsFinite() ? XkInteger::Add(previous, 1) : previous;
-        };
+        const auto next
+            = [](XkInteger previous) { return previous.IsFinite() ? XkInteger::Add(previous, 1) : previous; };
         QVector<T> elements;
         elements.reserve(m_Elements.size() + qsizetype(n));
         if (head) {
@@ -522,8 +494,7 @@ XkConstPtr<XkType> XkSubsetType<T>::GrowIntegers(unsigned n, bool head) const
 }
 
 // The superset's elements are false, true and indefinite, in this order.
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::GrowLogicals(unsigned n, bool head) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::GrowLogicals(unsigned n, bool head) const
 {
     if constexpr (!std::is_same_v<T, XkLogical>) {
         Q_UNUSED(n);
@@ -576,8 +547,7 @@ XkConstPtr<XkType> XkSubsetType<T>::GrowLogicals(unsigned n, bool head) const
 
 // The room is the number of codes free before the first element (codes
 // start at 0) or after the last one, up to the superset's last code.
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::GrowEnumerations(unsigned n, bool head) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::GrowEnumerations(unsigned n, bool head) const
 {
     if constexpr (!std::is_same_v<T, XkEnumeration>) {
         Q_UNUSED(n);
@@ -590,8 +560,7 @@ XkConstPtr<XkType> XkSubsetType<T>::GrowEnumerations(unsigned n, bool head) cons
             return {};
         const XkValue supersetLast = m_Superset->Last();
         const XkEnumeration lastCode = XkElementOf<XkEnumeration>(supersetLast);
-        const XkInteger room = head ? XkInteger(int(m_Elements.first()))
-                                    : XkInteger::Sub(lastCode, m_Elements.last());
+        const XkInteger room = head ? XkInteger(int(m_Elements.first())) : XkInteger::Sub(lastCode, m_Elements.last());
         const int count = XkSubsetDetail::SaturatedCount(n);
         if (XkInteger::HardIsLtEq(count, room) != XkLogical::True)
             return {};
@@ -617,8 +586,7 @@ XkConstPtr<XkType> XkSubsetType<T>::GrowEnumerations(unsigned n, bool head) cons
 
 // ---- Concatenation ----------------------------------------------------------
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::Append(const XkType& other) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::Append(const XkType& other) const
 {
     if constexpr (std::is_same_v<T, XkError> || std::is_same_v<T, XkValue>) {
         Q_UNUSED(other);
@@ -646,8 +614,7 @@ XkConstPtr<XkType> XkSubsetType<T>::Append(const XkType& other) const
 
 // The other type is a range of the same kind; its elements follow this
 // subset's when they all come after its last element.
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::AppendNonSubset(const XkType& other) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::AppendNonSubset(const XkType& other) const
 {
     // An empty subset has no last element to compare with.
     if (m_Elements.isEmpty())
@@ -690,8 +657,7 @@ XkConstPtr<XkType> XkSubsetType<T>::AppendNonSubset(const XkType& other) const
     return NewSubset(elements, Fixpoints);
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::AppendSubsets(const XkSubsetType& other) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::AppendSubsets(const XkSubsetType& other) const
 {
     using Kind = XkSubsetDetail::Kind<T>;
     // With an empty side there is no pair of ends to compare.
@@ -720,8 +686,7 @@ XkConstPtr<XkType> XkSubsetType<T>::AppendSubsets(const XkSubsetType& other) con
     return Create(*m_Superset, elements, m_Category);
 }
 
-template <class T>
-void XkSubsetType<T>::Sort(void* array, unsigned count) const
+template <class T> void XkSubsetType<T>::Sort(void* array, unsigned count) const
 {
     m_Superset->Sort(array, count);
 }
@@ -734,8 +699,7 @@ void XkSubsetType<T>::SortPositions(QVector<int>& positions, const void* array, 
 
 // ---- Set relations ----------------------------------------------------------
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::operator|(const XkType& other) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::operator|(const XkType& other) const
 {
     if (&other == this)
         return this;
@@ -752,8 +716,7 @@ XkConstPtr<XkType> XkSubsetType<T>::operator|(const XkType& other) const
 }
 
 // Merges the two ascending vectors in one pass.
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::DerivedUnion(const XkType& other) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::DerivedUnion(const XkType& other) const
 {
     using Kind = XkSubsetDetail::Kind<T>;
     const XkSubsetType* that = SameInstance(other);
@@ -789,8 +752,7 @@ XkConstPtr<XkType> XkSubsetType<T>::DerivedUnion(const XkType& other) const
     return Create(*m_Superset, merged, m_Category);
 }
 
-template <class T>
-bool XkSubsetType<T>::IsEqual(const XkType& other, bool) const
+template <class T> bool XkSubsetType<T>::IsEqual(const XkType& other, bool) const
 {
     using Kind = XkSubsetDetail::Kind<T>;
     const XkSubsetType* that = SameInstance(other);
@@ -807,8 +769,7 @@ bool XkSubsetType<T>::IsEqual(const XkType& other, bool) const
 
 // A strict order for ordered containers: superset object, size, elements,
 // category.
-template <class T>
-bool XkSubsetType<T>::IsLessThan(const XkType& other) const
+template <class T> bool XkSubsetType<T>::IsLessThan(const XkType& other) const
 {
     using Kind = XkSubsetDetail::Kind<T>;
     const XkSubsetType* that = SameInstance(other);
@@ -833,8 +794,7 @@ bool XkSubsetType<T>::IsLessThan(const XkType& other) const
     return int(m_Category) < int(that->m_Category);
 }
 
-template <class T>
-bool XkSubsetType<T>::DerivedHasSameElements(const XkType& other) const
+template <class T> bool XkSubsetType<T>::DerivedHasSameElements(const XkType& other) const
 {
     using Kind = XkSubsetDetail::Kind<T>;
     const XkSubsetType* that = SameInstance(other);
@@ -850,16 +810,14 @@ bool XkSubsetType<T>::DerivedHasSameElements(const XkType& other) const
     return true;
 }
 
-template <class T>
-bool XkSubsetType<T>::DerivedHasSameStep(const XkType&) const
+template <class T> bool XkSubsetType<T>::DerivedHasSameStep(const XkType&) const
 {
     return false;
 }
 
 // Every element of this subset is an element of the other. Both vectors
 // are ascending, so the search window narrows from both ends.
-template <class T>
-bool XkSubsetType<T>::DerivedIsSubset(const XkType& other) const
+template <class T> bool XkSubsetType<T>::DerivedIsSubset(const XkType& other) const
 {
     const XkSubsetType* that = SameInstance(other);
     if (!that || !SupersetsAgree(*that))
@@ -890,8 +848,7 @@ bool XkSubsetType<T>::DerivedIsSubset(const XkType& other) const
 
 // This subset's stored elements are one unbroken run of the other's stored
 // elements; the scan never looks beyond the other's vector.
-template <class T>
-bool XkSubsetType<T>::DerivedIsCompactSubset(const XkType& other) const
+template <class T> bool XkSubsetType<T>::DerivedIsCompactSubset(const XkType& other) const
 {
     using Kind = XkSubsetDetail::Kind<T>;
     const XkSubsetType* that = SameInstance(other);
@@ -923,8 +880,7 @@ bool XkSubsetType<T>::DerivedIsCompactSubset(const XkType& other) const
     return false;
 }
 
-template <class T>
-void XkSubsetType<T>::ElementPositionsInOther(const XkType& other, QVector<int>& positions) const
+template <class T> void XkSubsetType<T>::ElementPositionsInOther(const XkType& other, QVector<int>& positions) const
 {
     using Kind = XkSubsetDetail::Kind<T>;
     const int n = std::min(PositionCount(), int(positions.size()));
@@ -937,8 +893,8 @@ void XkSubsetType<T>::ElementPositionsInOther(const XkType& other, QVector<int>&
         for (int i = 0; i < n; ++i) {
             const T& element = m_Elements.at(i);
             // The first of the other's elements that does not precede this one.
-            const T* found =
-                std::lower_bound(theirs, theirs + m, element, [](const T& a, const T& b) { return Kind::Precedes(a, b); });
+            const T* found = std::lower_bound(
+                theirs, theirs + m, element, [](const T& a, const T& b) { return Kind::Precedes(a, b); });
             if (found != theirs + m && Kind::Same(*found, element))
                 positions[i] = int(found - theirs);
         }
@@ -948,8 +904,7 @@ void XkSubsetType<T>::ElementPositionsInOther(const XkType& other, QVector<int>&
         positions[i] = other.Ordinal(m_Elements.at(i));
 }
 
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::WithNewSuperset(const XkType& superset) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::WithNewSuperset(const XkType& superset) const
 {
     if (&superset == m_Superset.Get())
         return this;
@@ -968,8 +923,7 @@ XkConstPtr<XkType> XkSubsetType<T>::WithNewSuperset(const XkType& superset) cons
 
 // A subset that nobody else holds is bound in place; a shared one is
 // copied, sharing the element vector.
-template <class T>
-XkConstPtr<XkType> XkSubsetType<T>::WithLeftHandSide(XkNamedObject& leftHandSide) const
+template <class T> XkConstPtr<XkType> XkSubsetType<T>::WithLeftHandSide(XkNamedObject& leftHandSide) const
 {
     if (RefCount() < 2 || m_LeftHandSide == &leftHandSide) {
         const_cast<XkSubsetType*>(this)->m_LeftHandSide = &leftHandSide;
@@ -978,94 +932,79 @@ XkConstPtr<XkType> XkSubsetType<T>::WithLeftHandSide(XkNamedObject& leftHandSide
     return new XkSubsetType(*m_Superset, m_Elements, m_Category, &leftHandSide);
 }
 
-template <class T>
-XkNamedObject* XkSubsetType<T>::LeftHandSidePtr()
+template <class T> XkNamedObject* XkSubsetType<T>::LeftHandSidePtr()
 {
     return m_LeftHandSide;
 }
 
-template <class T>
-const XkNamedObject* XkSubsetType<T>::LeftHandSidePtr() const
+template <class T> const XkNamedObject* XkSubsetType<T>::LeftHandSidePtr() const
 {
     return m_LeftHandSide;
 }
 
-template <class T>
-const XkType* XkSubsetType<T>::Superset() const
+template <class T> const XkType* XkSubsetType<T>::Superset() const
 {
     return m_Superset.Get();
 }
 
-template <class T>
-XkTypeCategory XkSubsetType<T>::TypeCategory() const
+template <class T> XkTypeCategory XkSubsetType<T>::TypeCategory() const
 {
     return m_Category;
 }
 
-template <class T>
-bool XkSubsetType<T>::IsInterval() const
+template <class T> bool XkSubsetType<T>::IsInterval() const
 {
     return m_Category != Fixpoints;
 }
 
-template <class T>
-bool XkSubsetType<T>::IsSubset() const
+template <class T> bool XkSubsetType<T>::IsSubset() const
 {
     return true;
 }
 
-template <class T>
-bool XkSubsetType<T>::IsBaseList() const
+template <class T> bool XkSubsetType<T>::IsBaseList() const
 {
     return false;
 }
 
-template <class T>
-bool XkSubsetType<T>::Constrained() const
+template <class T> bool XkSubsetType<T>::Constrained() const
 {
     return true;
 }
 
-template <class T>
-const XkType* XkSubsetType<T>::Unconstrained() const
+template <class T> const XkType* XkSubsetType<T>::Unconstrained() const
 {
     return m_Superset->Unconstrained();
 }
 
-template <class T>
-bool XkSubsetType<T>::HasMin() const
+template <class T> bool XkSubsetType<T>::HasMin() const
 {
     return HasLowerLimit();
 }
 
-template <class T>
-bool XkSubsetType<T>::HasMax() const
+template <class T> bool XkSubsetType<T>::HasMax() const
 {
     return HasUpperLimit();
 }
 
-template <class T>
-const XkType* XkSubsetType<T>::Base() const
+template <class T> const XkType* XkSubsetType<T>::Base() const
 {
     return m_Superset->Base();
 }
 
-template <class T>
-const XkType* XkSubsetType<T>::Toplevel() const
+template <class T> const XkType* XkSubsetType<T>::Toplevel() const
 {
     return m_Superset->Toplevel();
 }
 
-template <class T>
-XkTypeFamily XkSubsetType<T>::Family() const
+template <class T> XkTypeFamily XkSubsetType<T>::Family() const
 {
     return XkSubsetDetail::Kind<T>::Family();
 }
 
 // Levels of an enumeration subset come from the level of each named list
 // element; the other kinds have none.
-template <class T>
-bool XkSubsetType<T>::Hierarchical() const
+template <class T> bool XkSubsetType<T>::Hierarchical() const
 {
     if constexpr (std::is_same_v<T, XkEnumeration>) {
         if (!m_Superset->Hierarchical())
@@ -1079,8 +1018,7 @@ bool XkSubsetType<T>::Hierarchical() const
     return false;
 }
 
-template <class T>
-int XkSubsetType<T>::Levels() const
+template <class T> int XkSubsetType<T>::Levels() const
 {
     int levels = 0;
     if constexpr (std::is_same_v<T, XkEnumeration>) {
@@ -1092,8 +1030,7 @@ int XkSubsetType<T>::Levels() const
     return levels;
 }
 
-template <class T>
-int XkSubsetType<T>::MinLevels() const
+template <class T> int XkSubsetType<T>::MinLevels() const
 {
     int levels = 0;
     if constexpr (std::is_same_v<T, XkEnumeration>) {
@@ -1107,8 +1044,7 @@ int XkSubsetType<T>::MinLevels() const
     return levels;
 }
 
-template <class T>
-XkType* XkSubsetType<T>::AncestorPtr()
+template <class T> XkType* XkSubsetType<T>::AncestorPtr()
 {
     if constexpr (std::is_same_v<T, XkEnumeration>)
         return const_cast<XkType*>(m_Superset->AncestorPtr());
@@ -1116,8 +1052,7 @@ XkType* XkSubsetType<T>::AncestorPtr()
         return XkType::AncestorPtr();
 }
 
-template <class T>
-const XkType* XkSubsetType<T>::AncestorPtr() const
+template <class T> const XkType* XkSubsetType<T>::AncestorPtr() const
 {
     if constexpr (std::is_same_v<T, XkEnumeration>)
         return m_Superset->AncestorPtr();

@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QDomElement>
-
 #include <cmath>
 
 namespace {
@@ -209,8 +208,7 @@ const XkType* XkType::Superset() const
 }
 
 void XkType::ElementPositionsInOther(const XkType&, QVector<int>&) const
-{
-}
+{ }
 
 int XkType::PointCardinality() const
 {
@@ -669,65 +667,58 @@ XkNamedObject* XkType::ElementPtrAt(int)
 // ---- Raw-element tokens and texts: nothing unless a kind's type writes them
 
 void XkType::ValueAsTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&, const XkValue&) const
-{
-}
+{ }
 
 void XkType::ValueAsTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&, XkError) const
-{
-}
+{ }
 
 void XkType::ValueAsTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&, XkReal) const
-{
-}
+{ }
 
 void XkType::ValueAsTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&, XkInteger) const
-{
-}
+{ }
 
 void XkType::ValueAsTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&, XkLogical) const
-{
-}
+{ }
 
 void XkType::ValueAsTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&, XkEnumeration) const
-{
-}
+{ }
 
 void XkType::ValueAsTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&, const QString&) const
-{
-}
+{ }
 
-QString XkType::IntervalAsText(XkError, XkError, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&,
-                               const XkNamedObject&) const
-{
-    return {};
-}
-
-QString XkType::IntervalAsText(XkReal, XkReal, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&,
-                               const XkNamedObject&, bool) const
+QString XkType::IntervalAsText(
+    XkError, XkError, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const
 {
     return {};
 }
 
-QString XkType::IntervalAsText(XkInteger, XkInteger, const XkLocaleInfo&, const XkNameFormat&,
-                               const XkNumberTemplate&, const XkNamedObject&) const
+QString XkType::IntervalAsText(
+    XkReal, XkReal, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&, bool) const
 {
     return {};
 }
 
-QString XkType::IntervalAsText(XkLogical, XkLogical, const XkLocaleInfo&, const XkNameFormat&,
-                               const XkNumberTemplate&, const XkNamedObject&) const
+QString XkType::IntervalAsText(
+    XkInteger, XkInteger, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const
+{
+    return {};
+}
+
+QString XkType::IntervalAsText(
+    XkLogical, XkLogical, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const
 {
     return {};
 }
 
 QString XkType::IntervalAsText(XkEnumeration, XkEnumeration, const XkLocaleInfo&, const XkNameFormat&,
-                               const XkNumberTemplate&, const XkNamedObject&) const
+    const XkNumberTemplate&, const XkNamedObject&) const
 {
     return {};
 }
 
 QString XkType::IntervalAsText(const QString&, const QString&, const XkLocaleInfo&, const XkNameFormat&,
-                               const XkNumberTemplate&, const XkNamedObject&) const
+    const XkNumberTemplate&, const XkNamedObject&) const
 {
     return {};
 }
@@ -891,16 +882,13 @@ const XkSubsetType<XkEnumeration>* XkType::CastToListSubset() const
 // ---- Element definitions -----------------------------------------------
 
 void XkType::DetachElements(XkDefinition&) const
-{
-}
+{ }
 
 void XkType::MakeElementsDirty() const
-{
-}
+{ }
 
 void XkType::MakeElementsClean(unsigned) const
-{
-}
+{ }
 
 // ---- Comparison hooks --------------------------------------------------
 
@@ -1056,8 +1044,8 @@ bool XkType::IsCompactSubset(const XkType& other) const
     const int otherCount = other.Cardinality();
     if (otherCount == 0)
         return false;
-    const XkValue bounds = XkValue::OrValue(XkValue::IsLtEqValue(other.First(), First()),
-                                            XkValue::IsLtEqValue(Last(), other.Last()));
+    const XkValue bounds
+        = XkValue::OrValue(XkValue::IsLtEqValue(other.First(), First()), XkValue::IsLtEqValue(Last(), other.Last()));
     if (!IsTrue(bounds))
         return false;
     const XkReal start = other.RealOrdinalEx(First(), LookupExactNoClamp, otherCount);

@@ -21,7 +21,6 @@
 #include <QList>
 #include <QString>
 #include <QVector>
-
 #include <atomic>
 #include <cstdint>
 
@@ -49,12 +48,12 @@ class XkUnit;
 class XkValueElement;
 class XkValueElementVector;
 class XkValueTermVisitor;
-template <class T>
-class XkSubsetType;
+template <class T> class XkSubsetType;
 
 // The category of a type's elements. With Fixpoints every point is an
 // element; with the other categories element i spans points i and i + 1.
-enum XkTypeCategory {
+enum XkTypeCategory
+{
     OwnCategory = 0, // no category given: constructors store Fixpoints
     Intervals = 1,
     Stages = 3,
@@ -63,7 +62,8 @@ enum XkTypeCategory {
 };
 
 // The element kind of a type or value; the numbers are those of the kinds.
-enum XkTypeFamily {
+enum XkTypeFamily
+{
     ErrorFamily = 0,
     MixedFamily = 1,
     IntegerFamily = 2,
@@ -76,11 +76,12 @@ enum XkTypeFamily {
 // How a fractional position is mapped to an element: a match mode in bits 0
 // to 2, the handling before the first element in bits 4 and 5, and after the
 // last element in bits 6 and 7. Callers combine the fields (0x51, 0xA1, ...).
-enum XkLookupOption {
-    LookupExact = 0,       // within 1e-6 of a whole ordinal, else empty
+enum XkLookupOption
+{
+    LookupExact = 0, // within 1e-6 of a whole ordinal, else empty
     LookupInterpolate = 1, // keep the fractional position
-    LookupLower = 2,       // the element at or before the position
-    LookupUpper = 3,       // the element at or after the position
+    LookupLower = 2, // the element at or before the position
+    LookupUpper = 3, // the element at or after the position
     LookupBelowExtrapolate = 0x10,
     LookupBelowClamp = 0x20,
     LookupAboveExtrapolate = 0x40,
@@ -96,11 +97,12 @@ enum XkLookupOption {
 };
 
 // How the elements of a type are named in tables and charts.
-enum XkIntervalNaming {
-    FromToNaming = 0,    // start "to" end
+enum XkIntervalNaming
+{
+    FromToNaming = 0, // start "to" end
     FromAndUpNaming = 1, // start followed by "+"
-    OrdinalNaming = 2,   // end followed by "." (intervals with a step of one)
-    PointNaming = 3,     // the elements are points
+    OrdinalNaming = 2, // end followed by "." (intervals with a step of one)
+    PointNaming = 3, // the elements are points
 };
 
 class XkType
@@ -108,7 +110,7 @@ class XkType
 public:
     XkType() = default;
     // A copy is a new object: it starts unshared.
-    XkType(const XkType&) noexcept {}
+    XkType(const XkType&) noexcept { }
     XkType& operator=(const XkType&) = delete;
 
     // ---- Reference count -------------------------------------------------
@@ -311,48 +313,37 @@ public:
 
     // ---- Text and tokens -------------------------------------------------
     virtual QString ElementAsPoint(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                   const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const = 0;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const = 0;
     virtual QString ElementAsInterval(int i, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                      const XkNumberTemplate& numberTemplate,
-                                      const XkNamedObject& context) const = 0;
-    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                               const XkValue& value) const;
-    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                               XkError element) const;
-    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                               XkReal element) const;
-    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                               XkInteger element) const;
-    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                               XkLogical element) const;
-    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                               XkEnumeration element) const;
-    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                               const QString& element) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const = 0;
+    virtual void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& value) const;
+    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkError element) const;
+    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkReal element) const;
+    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkInteger element) const;
+    virtual void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkLogical element) const;
+    virtual void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkEnumeration element) const;
+    virtual void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const QString& element) const;
     virtual void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const = 0;
     virtual void ValueDimTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const = 0;
     virtual void InputTypeTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const = 0;
     virtual QString IntervalAsText(const XkValue& from, const XkValue& to, const XkLocaleInfo& locale,
-                                   const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                   const XkNamedObject& context, bool shortForm) const = 0;
-    virtual QString IntervalAsText(XkError from, XkError to, const XkLocaleInfo& locale,
-                                   const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                   const XkNamedObject& context) const;
-    virtual QString IntervalAsText(XkReal from, XkReal to, const XkLocaleInfo& locale,
-                                   const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                   const XkNamedObject& context, bool shortForm) const;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+        bool shortForm) const = 0;
+    virtual QString IntervalAsText(XkError from, XkError to, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+    virtual QString IntervalAsText(XkReal from, XkReal to, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool shortForm) const;
     virtual QString IntervalAsText(XkInteger from, XkInteger to, const XkLocaleInfo& locale,
-                                   const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                   const XkNamedObject& context) const;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     virtual QString IntervalAsText(XkLogical from, XkLogical to, const XkLocaleInfo& locale,
-                                   const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                   const XkNamedObject& context) const;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     virtual QString IntervalAsText(XkEnumeration from, XkEnumeration to, const XkLocaleInfo& locale,
-                                   const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                   const XkNamedObject& context) const;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     virtual QString IntervalAsText(const QString& from, const QString& to, const XkLocaleInfo& locale,
-                                   const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                                   const XkNamedObject& context) const;
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     // The first value, then "to" and the second when the two differ.
     virtual void IntervalAsTokens(XkTokenlist& tokens, const XkValue& from, const XkValue& to) const;
 
@@ -370,8 +361,8 @@ public:
     virtual XkValue CreateValueFromReal(XkReal x) const = 0;
     virtual XkConstPtr<XkType> CreateSubrange(int first, int count) const = 0;
     virtual XkConstPtr<XkType> CreateSubrange(const XkValue& from, const XkValue& to) const = 0;
-    virtual XkConstPtr<XkType> CreateSubrange(const XkValue& from, const XkValue& to, const XkValue& step,
-                                              XkTypeCategory category) const = 0;
+    virtual XkConstPtr<XkType> CreateSubrange(
+        const XkValue& from, const XkValue& to, const XkValue& step, XkTypeCategory category) const = 0;
     virtual XkConstPtr<XkType> CreateExpanded(int position, int count, const QByteArray& removed) const;
     virtual XkConstPtr<XkType> CreateContracted(int position, int count, QByteArray& removed) const;
     virtual XkConstPtr<XkType> SlideIntoSuperset() const;
@@ -460,33 +451,32 @@ public:
 
     // ---- Text forms ------------------------------------------------------
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject& context) const;
-    QString InputTypeText(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                          const XkNamedObject& context) const;
-    QString ValueDimText(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                         const XkNamedObject& context) const;
+        const XkNamedObject& context) const;
+    QString InputTypeText(
+        const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNamedObject& context) const;
+    QString ValueDimText(
+        const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNamedObject& context) const;
     QString ValueAsText(XkError element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     QString ValueAsText(XkReal element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     QString ValueAsText(XkInteger element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     QString ValueAsText(XkLogical element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     QString ValueAsText(XkEnumeration element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     QString ValueAsText(const QString& element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     QString ValueAsText(const XkValue& value, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     // Element `ordinal` as a point or an interval; OwnCategory means this
     // type's own category.
     QString ElementAsText(int ordinal, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                          const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
-                          XkTypeCategory category) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context, XkTypeCategory category) const;
     // Writes an array value as an array literal followed by its type.
     static void ArrayAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkValue& array);
 
 private:
-    mutable std::atomic<int32_t> m_RefCount{0};
+    mutable std::atomic<int32_t> m_RefCount { 0 };
 };

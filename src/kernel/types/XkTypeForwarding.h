@@ -9,14 +9,12 @@
 #include "kernel/values/XkValueElement.h"
 
 #include <QVector>
-
 #include <algorithm>
 #include <type_traits>
 
 // The element of kind T that a value holds; a null value reads as the kind's
 // empty.
-template <class T>
-T XkElementOf(const XkValue& value)
+template <class T> T XkElementOf(const XkValue& value)
 {
     if constexpr (std::is_same_v<T, QString>) {
         QString text;
@@ -31,8 +29,7 @@ T XkElementOf(const XkValue& value)
 
 // The element of kind T that a value element holds; a null element reads as
 // the kind's empty.
-template <class T>
-T XkElementOf(const XkValueElement& element)
+template <class T> T XkElementOf(const XkValueElement& element)
 {
     if constexpr (std::is_same_v<T, QString>) {
         QString text;
@@ -57,8 +54,7 @@ T XkElementOf(const XkValueElement& element)
 // arrays of T, and the value and value-element forms of the ordinal slots,
 // which read the element as T and hand it to the typed form that Derived
 // defines. A type whose forms differ overrides them again.
-template <class Derived, class T>
-class XkKindForwarding : public XkType
+template <class Derived, class T> class XkKindForwarding : public XkType
 {
 public:
     using XkType::Ordinal;
@@ -104,8 +100,7 @@ private:
 // The base of a type that also stores its own elements natively as T: it
 // makes the element objects and element vectors of kind T itself rather
 // than asking its base type, and sorts them.
-template <class Derived, class T>
-class XkKindStorage : public XkKindForwarding<Derived, T>
+template <class Derived, class T> class XkKindStorage : public XkKindForwarding<Derived, T>
 {
 public:
     XkValueElementVector CreateValueElementVector(unsigned n) const override

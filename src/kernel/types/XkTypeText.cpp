@@ -43,8 +43,8 @@ XkReal XkTypeText::DisplayValue(const XkUnit& unit, XkReal x)
     return XkReal::IsNaN(display) && XkReal::IsEmptyCoded(x) ? x : XkReal(display);
 }
 
-void XkTypeText::UnitValueTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkUnit& unit,
-                                 XkReal x)
+void XkTypeText::UnitValueTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkUnit& unit, XkReal x)
 {
     tokens.Add(space, DisplayValue(unit, x));
     UnitTokens(tokens, XkToken::WhiteSpaceAndAttrib::OneSpace(), unit);
@@ -60,8 +60,7 @@ QString Rendered(const XkFormattingTokenlist& tokens, const XkNamedObject& conte
 
 template <class Element>
 QString ElementText(const XkType& type, const Element& element, const XkLocaleInfo& locale,
-                    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                    const XkNamedObject& context)
+    const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context)
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat, numberTemplate);
     tokens.SetOmitSpecialCast(nameFormat.OmitsSpecialCast());
@@ -70,24 +69,24 @@ QString ElementText(const XkType& type, const Element& element, const XkLocaleIn
 }
 } // namespace
 
-QString XkType::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                     const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+QString XkType::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
+    const XkNamedObject& context) const
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat, numberTemplate);
     GetTokensDeep(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace());
     return Rendered(tokens, context);
 }
 
-QString XkType::InputTypeText(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNamedObject& context) const
+QString XkType::InputTypeText(
+    const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNamedObject& context) const
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat);
     InputTypeTokens(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace());
     return Rendered(tokens, context);
 }
 
-QString XkType::ValueDimText(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                             const XkNamedObject& context) const
+QString XkType::ValueDimText(
+    const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNamedObject& context) const
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat);
     ValueDimTokens(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace());
@@ -95,50 +94,49 @@ QString XkType::ValueDimText(const XkLocaleInfo& locale, const XkNameFormat& nam
 }
 
 QString XkType::ValueAsText(XkError element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                            const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ElementText(*this, element, locale, nameFormat, numberTemplate, context);
 }
 
 QString XkType::ValueAsText(XkReal element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                            const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ElementText(*this, element, locale, nameFormat, numberTemplate, context);
 }
 
 QString XkType::ValueAsText(XkInteger element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                            const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ElementText(*this, element, locale, nameFormat, numberTemplate, context);
 }
 
 QString XkType::ValueAsText(XkLogical element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                            const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ElementText(*this, element, locale, nameFormat, numberTemplate, context);
 }
 
 QString XkType::ValueAsText(XkEnumeration element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                            const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ElementText(*this, element, locale, nameFormat, numberTemplate, context);
 }
 
 QString XkType::ValueAsText(const QString& element, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                            const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ElementText(*this, element, locale, nameFormat, numberTemplate, context);
 }
 
 QString XkType::ValueAsText(const XkValue& value, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                            const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return ElementText(*this, value, locale, nameFormat, numberTemplate, context);
 }
 
 QString XkType::ElementAsText(int ordinal, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
-                              XkTypeCategory category) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context, XkTypeCategory category) const
 {
     if (category == OwnCategory)
         category = TypeCategory();
@@ -167,7 +165,9 @@ using Space = XkToken::WhiteSpaceAndAttrib;
 class OmitCastGuard
 {
 public:
-    OmitCastGuard(XkTokenlist& tokens, bool omit) : m_Tokens(tokens), m_Previous(tokens.OmitSpecialCast())
+    OmitCastGuard(XkTokenlist& tokens, bool omit)
+        : m_Tokens(tokens)
+        , m_Previous(tokens.OmitSpecialCast())
     {
         tokens.SetOmitSpecialCast(omit);
     }
@@ -183,7 +183,10 @@ private:
 class SparseKeyWriter : public XkDimensions::KeyVisitor
 {
 public:
-    SparseKeyWriter(XkTokenlist& tokens, const XkValue::RValue& value) : m_Tokens(tokens), m_Value(value) {}
+    SparseKeyWriter(XkTokenlist& tokens, const XkValue::RValue& value)
+        : m_Tokens(tokens)
+        , m_Value(value)
+    { }
 
     void operator()(const QVector<XkValue>& keyElements, int index) override
     {
@@ -213,8 +216,8 @@ bool LiteralFamily(XkTypeFamily family)
 }
 
 // The body after "{": by the first shape that applies.
-void WriteArrayBody(XkTokenlist& tokens, const XkValue::RValue& value, const XkDimensions& dimensions,
-                    bool literal, bool mixed)
+void WriteArrayBody(
+    XkTokenlist& tokens, const XkValue::RValue& value, const XkDimensions& dimensions, bool literal, bool mixed)
 {
     const XkDimensions::RDimensions& shape = *dimensions.Get();
     if (literal) {
@@ -273,8 +276,8 @@ void WriteArrayType(XkTokenlist& tokens, const XkType& type, const XkUnit& unit,
     const bool hasElements = value.CompactElementCount() > 0;
     if (!tokens.IsParseable()) {
         const bool plainUnit = unit.IsNull() || unit.IsNormalFactorlessIdentity();
-        if (type.Family() == RealFamily && !plainUnit &&
-            (!tokens.NumberTemplate().UseSpecialFormat() || !unit->CanDisplaySpecialFormat())) {
+        if (type.Family() == RealFamily && !plainUnit
+            && (!tokens.NumberTemplate().UseSpecialFormat() || !unit->CanDisplaySpecialFormat())) {
             tokens.BeginCast();
             XkTypeText::UnitTokens(tokens, Space::OneSpace(), unit);
         }
@@ -340,8 +343,8 @@ void XkType::ArrayAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttr
     XkConstPtr<XkType> type(&array->Type());
     XkUnit unit = type->Unit();
     XkValue value = array;
-    const bool literal = tokens.LiteralArrays() && !dimensions.IsEmpty() && !dimensions->IsSparse() &&
-                         LiteralFamily(type->Family());
+    const bool literal
+        = tokens.LiteralArrays() && !dimensions.IsEmpty() && !dimensions->IsSparse() && LiteralFamily(type->Family());
     try {
         if (type->Family() == RealFamily) {
             // Elements are written through the unit without its written

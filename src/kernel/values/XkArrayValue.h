@@ -10,7 +10,6 @@
 #include "kernel/values/XkValueElementVector.h"
 
 #include <QString>
-
 #include <type_traits>
 
 class XkLocaleInfo;
@@ -35,8 +34,7 @@ struct XkUnfilledElements
 // The owned element block of an array: count initialised elements of kind T
 // in one contiguous allocation. Not shared: the array around it is.
 
-template <class T>
-class XkElementVector
+template <class T> class XkElementVector
 {
 public:
     // count copies of the fill element.
@@ -63,11 +61,9 @@ private:
 // How arrays of kind T fill, classify and pile their elements. Classification
 // reads the stored bit patterns, never calls.
 
-template <class T>
-struct XkArrayKind;
+template <class T> struct XkArrayKind;
 
-template <>
-struct XkArrayKind<XkReal>
+template <> struct XkArrayKind<XkReal>
 {
     static XkReal Empty() noexcept { return XkReal(XkReal::NativeEmpty); }
     static XkReal Indefinite() noexcept { return XkReal(XkReal::NativeIndefinite); }
@@ -92,8 +88,7 @@ struct XkArrayKind<XkReal>
 };
 
 // Integers, enumerations and errors share the five special codes.
-template <class T>
-struct XkArrayCodeKind
+template <class T> struct XkArrayCodeKind
 {
     static T Empty() noexcept { return T(XkElementCode::Empty); }
     static T Indefinite() noexcept { return T(XkElementCode::Indefinite); }
@@ -104,30 +99,26 @@ struct XkArrayCodeKind
     static int ElementSize(T) noexcept { return 4; }
 };
 
-template <>
-struct XkArrayKind<XkInteger> : XkArrayCodeKind<XkInteger>
+template <> struct XkArrayKind<XkInteger> : XkArrayCodeKind<XkInteger>
 {
     static XkInteger Zero() noexcept { return XkInteger(0); }
     static XkInteger Pile(XkInteger element, XkInteger x) noexcept { return XkInteger::Add(element, x); }
     static XkInteger FromValue(const XkValue& value) { return value.IsNull() ? Empty() : value->Integer(); }
 };
 
-template <>
-struct XkArrayKind<XkEnumeration> : XkArrayCodeKind<XkEnumeration>
+template <> struct XkArrayKind<XkEnumeration> : XkArrayCodeKind<XkEnumeration>
 {
     static XkEnumeration Pile(XkEnumeration, XkEnumeration x) noexcept { return x; }
     static XkEnumeration FromValue(const XkValue& value) { return value.IsNull() ? Empty() : value->Enumeration(); }
 };
 
-template <>
-struct XkArrayKind<XkError> : XkArrayCodeKind<XkError>
+template <> struct XkArrayKind<XkError> : XkArrayCodeKind<XkError>
 {
     static XkError Pile(XkError, XkError x) noexcept { return x; }
     static XkError FromValue(const XkValue& value) { return value.IsNull() ? Empty() : value->Error(); }
 };
 
-template <>
-struct XkArrayKind<XkLogical>
+template <> struct XkArrayKind<XkLogical>
 {
     static XkLogical Empty() noexcept { return XkLogical::Empty; }
     static XkLogical Indefinite() noexcept { return XkLogical::Indefinite; }
@@ -139,8 +130,7 @@ struct XkArrayKind<XkLogical>
     static int ElementSize(XkLogical) noexcept { return 4; }
 };
 
-template <>
-struct XkArrayKind<QString>
+template <> struct XkArrayKind<QString>
 {
     static QString Empty() { return QString(); }
     // The indefinite text is the empty text that is not null.
@@ -153,8 +143,7 @@ struct XkArrayKind<QString>
     static int ElementSize(const QString& text) noexcept { return 8 + 2 * int(text.size()); }
 };
 
-template <>
-struct XkArrayKind<XkValue>
+template <> struct XkArrayKind<XkValue>
 {
     static XkValue Empty() { return XkValue(); }
     static XkValue Indefinite();
@@ -172,8 +161,7 @@ struct XkArrayKind<XkValue>
 // never changes. Changed only by the holder of its only reference. Positions
 // and block addresses are checked only by the operations whose names end in
 // Ex.
-template <class T>
-class XkArrayValue final : public XkTypedValue<T>
+template <class T> class XkArrayValue final : public XkTypedValue<T>
 {
 public:
     using Kind = XkArrayKind<T>;
@@ -254,14 +242,13 @@ public:
 
     // ---- Text and tokens ----------------------------------------------------------
     QString TextAt(int position, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                   const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
     // Positions from to to - 1, each after a list separator but the first.
-    void ElementsAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int from,
-                          int to) const override;
-    void ElementAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                         int position) const override;
-    void ElementsAsLiterals(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                            const XkUnit& unit) const override;
+    void ElementsAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int from, int to) const override;
+    void ElementAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int position) const override;
+    void ElementsAsLiterals(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkUnit& unit) const override;
 
     // ---- Extremes and conversion -----------------------------------------------------
     XkValue Minimum() const override;
@@ -313,10 +300,7 @@ public:
     void AssignElement(unsigned int position, const XkReal& element) override { AssignOwn(position, element); }
     void AssignElement(unsigned int position, const XkLogical& element) override { AssignOwn(position, element); }
     void AssignElement(unsigned int position, const QString& element) override { AssignOwn(position, element); }
-    void AssignElement(unsigned int position, const XkEnumeration& element) override
-    {
-        AssignOwn(position, element);
-    }
+    void AssignElement(unsigned int position, const XkEnumeration& element) override { AssignOwn(position, element); }
     void AssignElement(unsigned int position, const XkValue& value) override;
     void PileElement(unsigned int position, const XkError& element) override { PileOwn(position, element); }
     void PileElement(unsigned int position, const XkInteger& element) override { PileOwn(position, element); }
@@ -344,30 +328,26 @@ public:
     void VisitTerms(XkValueTermVisitor& visitor) const override;
 
 private:
-    template <class S>
-    static S* TypedAt(void* block, int index) noexcept
+    template <class S> static S* TypedAt(void* block, int index) noexcept
     {
         if constexpr (std::is_same_v<S, T>)
             return static_cast<T*>(block) + index;
         else
             return nullptr;
     }
-    template <class S>
-    void AssignOwn(unsigned int position, const S& element)
+    template <class S> void AssignOwn(unsigned int position, const S& element)
     {
         if constexpr (std::is_same_v<S, T>)
             m_Elements[position] = element;
     }
-    template <class S>
-    void PileOwn(unsigned int position, const S& element)
+    template <class S> void PileOwn(unsigned int position, const S& element)
     {
         if constexpr (std::is_same_v<S, T>)
             m_Elements[position] = Kind::Pile(m_Elements[position], element);
     }
     // Every element becomes the given one of the own kind (a real array also
     // takes an integer); other kinds change nothing.
-    template <class S>
-    RValue& Fill(const S& element);
+    template <class S> RValue& Fill(const S& element);
     static unsigned CheckedCount(const XkDimensions& dimensions);
 
     XkDimensions m_Dimensions;

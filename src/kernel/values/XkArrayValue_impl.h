@@ -2,15 +2,14 @@
 // the seven kinds are instantiated.
 #pragma once
 
-#include "kernel/values/XkArrayValue.h"
-
 #include "foundation/XkException.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/types/XkType.h"
 #include "kernel/units/XkUnit.h"
+#include "kernel/units/XkUnitSet.h"
+#include "kernel/values/XkArrayValue.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkScalarValue.h"
-#include "kernel/units/XkUnitSet.h"
 #include "kernel/values/XkValueElement.h"
 #include "kernel/values/XkValueElementVector.h"
 #include "kernel/values/XkValueElements.h"
@@ -23,7 +22,8 @@
 // ---- Element block -------------------------------------------------------------
 
 template <class T>
-XkElementVector<T>::XkElementVector(unsigned count, const T& fill) : m_Count(count)
+XkElementVector<T>::XkElementVector(unsigned count, const T& fill)
+    : m_Count(count)
 {
     if (count == 0)
         return;
@@ -38,7 +38,8 @@ XkElementVector<T>::XkElementVector(unsigned count, const T& fill) : m_Count(cou
 }
 
 template <class T>
-XkElementVector<T>::XkElementVector(unsigned count, XkUnfilledElements) : m_Count(count)
+XkElementVector<T>::XkElementVector(unsigned count, XkUnfilledElements)
+    : m_Count(count)
 {
     if (count == 0)
         return;
@@ -55,7 +56,8 @@ XkElementVector<T>::XkElementVector(unsigned count, XkUnfilledElements) : m_Coun
 }
 
 template <class T>
-XkElementVector<T>::XkElementVector(const XkElementVector& other) : m_Count(other.m_Count)
+XkElementVector<T>::XkElementVector(const XkElementVector& other)
+    : m_Count(other.m_Count)
 {
     if (m_Count == 0)
         return;
@@ -69,8 +71,7 @@ XkElementVector<T>::XkElementVector(const XkElementVector& other) : m_Count(othe
     }
 }
 
-template <class T>
-XkElementVector<T>::~XkElementVector()
+template <class T> XkElementVector<T>::~XkElementVector()
 {
     if (!m_Data)
         return;
@@ -96,8 +97,7 @@ inline void MakePrivate(XkValue& element)
 // One element written by the type's element tokens; a mixed element writes
 // its own value (a null one as "empty").
 template <class T>
-void ElementTokens(const XkType& type, XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                   const T& element)
+void ElementTokens(const XkType& type, XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const T& element)
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         if (element.IsNull())
@@ -110,32 +110,35 @@ void ElementTokens(const XkType& type, XkTokenlist& tokens, const XkToken::White
 }
 } // namespace XkArrayValueDetail
 
-template <class T>
-unsigned XkArrayValue<T>::CheckedCount(const XkDimensions& dimensions)
+template <class T> unsigned XkArrayValue<T>::CheckedCount(const XkDimensions& dimensions)
 {
     const unsigned count = dimensions->CompactElementCount();
     // 0xFFFFFFFF says that the count does not fit 32 bits: never a size.
     if (count == 0xFFFFFFFFu)
-        throw XkSystemException(__LINE__, __FILE__,
-                                QStringLiteral("Array of %1 elements").arg(dimensions->LongCompactElementCount()));
+        throw XkSystemException(
+            __LINE__, __FILE__, QStringLiteral("Array of %1 elements").arg(dimensions->LongCompactElementCount()));
     return count;
 }
 
 template <class T>
 XkArrayValue<T>::XkArrayValue(const XkType& type, const XkDimensions& dimensions)
-    : XkTypedValue<T>(type), m_Dimensions(dimensions), m_Elements(CheckedCount(dimensions), Kind::Empty())
-{
-}
+    : XkTypedValue<T>(type)
+    , m_Dimensions(dimensions)
+    , m_Elements(CheckedCount(dimensions), Kind::Empty())
+{ }
 
 template <class T>
 XkArrayValue<T>::XkArrayValue(const XkType& type, const XkDimensions& dimensions, XkUnfilledElements unfilled)
-    : XkTypedValue<T>(type), m_Dimensions(dimensions), m_Elements(CheckedCount(dimensions), unfilled)
-{
-}
+    : XkTypedValue<T>(type)
+    , m_Dimensions(dimensions)
+    , m_Elements(CheckedCount(dimensions), unfilled)
+{ }
 
 template <class T>
 XkArrayValue<T>::XkArrayValue(const XkArrayValue& other)
-    : XkTypedValue<T>(other.Type()), m_Dimensions(other.m_Dimensions), m_Elements(other.m_Elements)
+    : XkTypedValue<T>(other.Type())
+    , m_Dimensions(other.m_Dimensions)
+    , m_Elements(other.m_Elements)
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         for (unsigned i = 0; i < m_Elements.Count(); ++i)
@@ -143,35 +146,29 @@ XkArrayValue<T>::XkArrayValue(const XkArrayValue& other)
     }
 }
 
-template <class T>
-XkArrayValue<T>::~XkArrayValue() = default;
+template <class T> XkArrayValue<T>::~XkArrayValue() = default;
 
-template <class T>
-XkValue::RValue* XkArrayValue<T>::Clone() const
+template <class T> XkValue::RValue* XkArrayValue<T>::Clone() const
 {
     return new XkArrayValue<T>(*this);
 }
 
-template <class T>
-XkValue XkArrayValue<T>::UnsharedValue() const
+template <class T> XkValue XkArrayValue<T>::UnsharedValue() const
 {
     return this->IsShared() ? XkValue(Clone()) : this->Self();
 }
 
-template <class T>
-const XkDimension* XkArrayValue<T>::Dimension(int position) const
+template <class T> const XkDimension* XkArrayValue<T>::Dimension(int position) const
 {
     return position >= 0 && position < m_Dimensions.Count() ? &m_Dimensions->At(position) : nullptr;
 }
 
-template <class T>
-XkValue XkArrayValue<T>::ChangeType(const XkType& type)
+template <class T> XkValue XkArrayValue<T>::ChangeType(const XkType& type)
 {
     return XkValueOrdering::ChangeType(*this, type);
 }
 
-template <class T>
-int XkArrayValue<T>::Size() const
+template <class T> int XkArrayValue<T>::Size() const
 {
     int size = Type().Size() + m_Dimensions->Size() + 32;
     if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, XkValue>) {
@@ -185,15 +182,13 @@ int XkArrayValue<T>::Size() const
 
 // ---- Element access ------------------------------------------------------------------
 
-template <class T>
-void* XkArrayValue<T>::AddressCompact(const XkValueElements& keys)
+template <class T> void* XkArrayValue<T>::AddressCompact(const XkValueElements& keys)
 {
     const int position = m_Dimensions->OffsetKeys(keys);
     return position < 0 ? nullptr : m_Elements.Data() + position;
 }
 
-template <class T>
-XkValue XkArrayValue<T>::operator[](const XkValueElements& keys)
+template <class T> XkValue XkArrayValue<T>::operator[](const XkValueElements& keys)
 {
     const int position = m_Dimensions->OffsetKeys(keys);
     if (position < 0)
@@ -201,8 +196,7 @@ XkValue XkArrayValue<T>::operator[](const XkValueElements& keys)
     return ValueAt(m_Elements.Data(), unsigned(position));
 }
 
-template <class T>
-XkValue XkArrayValue<T>::ValueAt(const void* block, unsigned int index) const
+template <class T> XkValue XkArrayValue<T>::ValueAt(const void* block, unsigned int index) const
 {
     const T& element = static_cast<const T*>(block)[index];
     if constexpr (std::is_same_v<T, XkValue>) {
@@ -212,22 +206,19 @@ XkValue XkArrayValue<T>::ValueAt(const void* block, unsigned int index) const
     return XkValue(new XkScalarValue<T>(Type(), element));
 }
 
-template <class T>
-XkValueElement XkArrayValue<T>::ValueElement(unsigned int position) const
+template <class T> XkValueElement XkArrayValue<T>::ValueElement(unsigned int position) const
 {
     if (m_Elements.Count() == 0)
         return Type().CreateEmptyElement();
     return XkValueElement(new XkElement<T>(m_Elements[position]));
 }
 
-template <class T>
-XkValueElementVector XkArrayValue<T>::ElementVector() const
+template <class T> XkValueElementVector XkArrayValue<T>::ElementVector() const
 {
     return XkValueElementVector(m_Elements.Data(), m_Elements.Count());
 }
 
-template <class T>
-XkValue::RValue& XkArrayValue<T>::operator=(const XkValueElementVector& vector)
+template <class T> XkValue::RValue& XkArrayValue<T>::operator=(const XkValueElementVector& vector)
 {
     const unsigned count = m_Elements.Count();
     if (vector.IsNull() || vector->Family() != XkElementTraits<T>::c_Family || vector.Count() < count)
@@ -239,9 +230,7 @@ XkValue::RValue& XkArrayValue<T>::operator=(const XkValueElementVector& vector)
     return *this;
 }
 
-template <class T>
-template <class S>
-XkValue::RValue& XkArrayValue<T>::Fill(const S& element)
+template <class T> template <class S> XkValue::RValue& XkArrayValue<T>::Fill(const S& element)
 {
     if constexpr (std::is_same_v<S, T>)
         std::fill_n(m_Elements.Data(), m_Elements.Count(), element);
@@ -252,57 +241,49 @@ XkValue::RValue& XkArrayValue<T>::Fill(const S& element)
 
 template <class T>
 QString XkArrayValue<T>::TextAt(int position, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return Type().ValueAsText(m_Elements[unsigned(position)], locale, nameFormat, numberTemplate, context);
 }
 
 // ---- Whole-array answers ------------------------------------------------------------------
 
-template <class T>
-bool XkArrayValue<T>::IsNormal() const
+template <class T> bool XkArrayValue<T>::IsNormal() const
 {
     return XkValueOrdering::IsNormal(*this);
 }
 
-template <class T>
-bool XkArrayValue<T>::IsFinite() const
+template <class T> bool XkArrayValue<T>::IsFinite() const
 {
     return XkValueOrdering::IsFinite(*this);
 }
 
-template <class T>
-XkValue XkArrayValue<T>::Minimum() const
+template <class T> XkValue XkArrayValue<T>::Minimum() const
 {
     return XkValueOrdering::Minimum(*this);
 }
 
-template <class T>
-XkValue XkArrayValue<T>::Maximum() const
+template <class T> XkValue XkArrayValue<T>::Maximum() const
 {
     return XkValueOrdering::Maximum(*this);
 }
 
-template <class T>
-bool XkArrayValue<T>::CmpEq(const RValue& other) const
+template <class T> bool XkArrayValue<T>::CmpEq(const RValue& other) const
 {
     return XkValueOrdering::CmpEq(*this, other);
 }
 
-template <class T>
-void XkArrayValue<T>::Sort()
+template <class T> void XkArrayValue<T>::Sort()
 {
     XkValueOrdering::Sort(*this);
 }
 
-template <class T>
-QVector<int> XkArrayValue<T>::SortPositions(bool ascending) const
+template <class T> QVector<int> XkArrayValue<T>::SortPositions(bool ascending) const
 {
     return XkValueOrdering::SortPositions(*this, ascending);
 }
 
-template <class T>
-int XkArrayValue<T>::CompatibleContents(XkUnitSet& units) const
+template <class T> int XkArrayValue<T>::CompatibleContents(XkUnitSet& units) const
 {
     if constexpr (!std::is_same_v<T, XkValue>) {
         units.Insert(Type().Unit());
@@ -329,8 +310,7 @@ int XkArrayValue<T>::CompatibleContents(XkUnitSet& units) const
 
 // ---- Single elements ----------------------------------------------------------------------
 
-template <class T>
-void XkArrayValue<T>::AssignElements(void* target, const void* source, int count) const
+template <class T> void XkArrayValue<T>::AssignElements(void* target, const void* source, int count) const
 {
     T* to = static_cast<T*>(target);
     const T* from = static_cast<const T*>(source);
@@ -341,30 +321,26 @@ void XkArrayValue<T>::AssignElements(void* target, const void* source, int count
     }
 }
 
-template <class T>
-void XkArrayValue<T>::WipeElements(void* block, int first, int count) const
+template <class T> void XkArrayValue<T>::WipeElements(void* block, int first, int count) const
 {
     if (count > 0)
         std::fill_n(static_cast<T*>(block) + first, count, Kind::Empty());
 }
 
-template <class T>
-void XkArrayValue<T>::AssignIndefiniteElements(void* block, int first, int count) const
+template <class T> void XkArrayValue<T>::AssignIndefiniteElements(void* block, int first, int count) const
 {
     if (count > 0)
         std::fill_n(static_cast<T*>(block) + first, count, Kind::Indefinite());
 }
 
-template <class T>
-void XkArrayValue<T>::AssignElement(unsigned int position, const void* element)
+template <class T> void XkArrayValue<T>::AssignElement(unsigned int position, const void* element)
 {
     m_Elements[position] = *static_cast<const T*>(element);
     if constexpr (std::is_same_v<T, XkValue>)
         XkArrayValueDetail::MakePrivate(m_Elements[position]);
 }
 
-template <class T>
-void XkArrayValue<T>::AssignElement(unsigned int position, const XkValue& value)
+template <class T> void XkArrayValue<T>::AssignElement(unsigned int position, const XkValue& value)
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         m_Elements[position] = value;
@@ -374,8 +350,7 @@ void XkArrayValue<T>::AssignElement(unsigned int position, const XkValue& value)
     }
 }
 
-template <class T>
-void XkArrayValue<T>::PileElement(unsigned int position, const XkValue& value)
+template <class T> void XkArrayValue<T>::PileElement(unsigned int position, const XkValue& value)
 {
     if constexpr (std::is_same_v<T, XkValue>)
         m_Elements[position] = value;
@@ -385,14 +360,12 @@ void XkArrayValue<T>::PileElement(unsigned int position, const XkValue& value)
 
 // ---- Whole arrays -----------------------------------------------------------------------------
 
-template <class T>
-void XkArrayValue<T>::Wipe()
+template <class T> void XkArrayValue<T>::Wipe()
 {
     std::fill_n(m_Elements.Data(), m_Elements.Count(), Kind::Empty());
 }
 
-template <class T>
-void XkArrayValue<T>::WipeGently()
+template <class T> void XkArrayValue<T>::WipeGently()
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         for (unsigned i = 0; i < m_Elements.Count(); ++i) {
@@ -407,8 +380,7 @@ void XkArrayValue<T>::WipeGently()
     }
 }
 
-template <class T>
-void XkArrayValue<T>::AssignIndefiniteGently()
+template <class T> void XkArrayValue<T>::AssignIndefiniteGently()
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         // Piling and raw assignment store shared handles: an element is made
@@ -425,8 +397,7 @@ void XkArrayValue<T>::AssignIndefiniteGently()
     }
 }
 
-template <class T>
-void XkArrayValue<T>::AssignZero()
+template <class T> void XkArrayValue<T>::AssignZero()
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         for (unsigned i = 0; i < m_Elements.Count(); ++i) {
@@ -441,8 +412,7 @@ void XkArrayValue<T>::AssignZero()
     }
 }
 
-template <class T>
-void XkArrayValue<T>::AssignAssumingSameStructure(const RValue& other)
+template <class T> void XkArrayValue<T>::AssignAssumingSameStructure(const RValue& other)
 {
     const auto* source = dynamic_cast<const XkArrayValue<T>*>(&other);
     if (!source || source->m_Elements.Count() < m_Elements.Count())
@@ -450,8 +420,7 @@ void XkArrayValue<T>::AssignAssumingSameStructure(const RValue& other)
     AssignElements(m_Elements.Data(), source->m_Elements.Data(), int(m_Elements.Count()));
 }
 
-template <class T>
-void XkArrayValue<T>::Swap(int first, int middle, int last, int offset, int stride)
+template <class T> void XkArrayValue<T>::Swap(int first, int middle, int last, int offset, int stride)
 {
     T* block = m_Elements.Data();
     const auto at = [&](int q) -> T& { return block[offset + q * stride]; };
@@ -481,8 +450,8 @@ void XkArrayValue<T>::Swap(int first, int middle, int last, int offset, int stri
 }
 
 template <class T>
-void XkArrayValue<T>::ElementsAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int from,
-                                       int to) const
+void XkArrayValue<T>::ElementsAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int from, int to) const
 {
     using Space = XkToken::WhiteSpaceAndAttrib;
     if (from >= to)
@@ -496,15 +465,15 @@ void XkArrayValue<T>::ElementsAsTokens(XkTokenlist& tokens, const XkToken::White
 }
 
 template <class T>
-void XkArrayValue<T>::ElementAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                      int position) const
+void XkArrayValue<T>::ElementAsTokens(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int position) const
 {
     XkArrayValueDetail::ElementTokens(Type(), tokens, space, m_Elements[unsigned(position)]);
 }
 
 template <class T>
-void XkArrayValue<T>::ElementsAsLiterals(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                         const XkUnit& unit) const
+void XkArrayValue<T>::ElementsAsLiterals(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkUnit& unit) const
 {
     // Only numbers and logicals have literals; callers write the other kinds
     // element by element. The token list has no literal token of many
@@ -529,8 +498,7 @@ void XkArrayValue<T>::ElementsAsLiterals(XkTokenlist& tokens, const XkToken::Whi
     }
 }
 
-template <class T>
-XkConstPtr<XkType> XkArrayValue<T>::AsSubset(int) const
+template <class T> XkConstPtr<XkType> XkArrayValue<T>::AsSubset(int) const
 {
     XkConstPtr<XkType> subset = Type().CreateSubset();
     // A new subset type receives its elements from its creator before
@@ -543,8 +511,7 @@ XkConstPtr<XkType> XkArrayValue<T>::AsSubset(int) const
     return subset;
 }
 
-template <class T>
-void XkArrayValue<T>::VisitTerms(XkValueTermVisitor& visitor) const
+template <class T> void XkArrayValue<T>::VisitTerms(XkValueTermVisitor& visitor) const
 {
     m_Dimensions->VisitTerms(visitor);
     if constexpr (std::is_same_v<T, XkReal> || std::is_same_v<T, XkEnumeration>) {

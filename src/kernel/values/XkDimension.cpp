@@ -26,15 +26,13 @@ bool IsStageCategory(XkTypeCategory category)
 // The dimension operators "<=" (sparse) and "==" (identity). The token list
 // does not offer them yet; until it does, the operator is left out and only
 // the type is written.
-template <class List>
-void AddLessOrEqual(List& tokens, const XkToken::WhiteSpaceAndAttrib& space)
+template <class List> void AddLessOrEqual(List& tokens, const XkToken::WhiteSpaceAndAttrib& space)
 {
     if constexpr (requires { tokens.AddLessOrEqual(space); })
         tokens.AddLessOrEqual(space);
 }
 
-template <class List>
-void AddIdentical(List& tokens, const XkToken::WhiteSpaceAndAttrib& space)
+template <class List> void AddIdentical(List& tokens, const XkToken::WhiteSpaceAndAttrib& space)
 {
     if constexpr (requires { tokens.AddIdentical(space); })
         tokens.AddIdentical(space);
@@ -43,9 +41,9 @@ void AddIdentical(List& tokens, const XkToken::WhiteSpaceAndAttrib& space)
 
 // ---- Used keys: handle ------------------------------------------------------
 
-XkDimension::UsedSparseKeys::UsedSparseKeys(bool make) : m_Rep(make ? new RUsedSparseKeys : nullptr)
-{
-}
+XkDimension::UsedSparseKeys::UsedSparseKeys(bool make)
+    : m_Rep(make ? new RUsedSparseKeys : nullptr)
+{ }
 
 XkDimension::UsedSparseKeys::UsedSparseKeys(const UsedSparseKeys& other) = default;
 XkDimension::UsedSparseKeys& XkDimension::UsedSparseKeys::operator=(const UsedSparseKeys& other) = default;
@@ -70,10 +68,12 @@ using RUsedSparseKeys = XkDimension::UsedSparseKeys::RUsedSparseKeys;
 RUsedSparseKeys::RUsedSparseKeys() = default;
 
 RUsedSparseKeys::RUsedSparseKeys(const RUsedSparseKeys& other)
-    : XkShared<RUsedSparseKeys>(other), m_CompactCount(other.m_CompactCount), m_Keys(other.m_Keys),
-      m_KeysAsType(other.m_KeysAsType), m_OrdinalsDirty(other.m_OrdinalsDirty)
-{
-}
+    : XkShared<RUsedSparseKeys>(other)
+    , m_CompactCount(other.m_CompactCount)
+    , m_Keys(other.m_Keys)
+    , m_KeysAsType(other.m_KeysAsType)
+    , m_OrdinalsDirty(other.m_OrdinalsDirty)
+{ }
 
 RUsedSparseKeys::~RUsedSparseKeys() = default;
 
@@ -175,8 +175,7 @@ bool RUsedSparseKeys::operator==(const RUsedSparseKeys& other) const
     return true;
 }
 
-template <class NewPosition>
-void RUsedSparseKeys::Renumber(const XkType& type, NewPosition newPosition)
+template <class NewPosition> void RUsedSparseKeys::Renumber(const XkType& type, NewPosition newPosition)
 {
     KeyMap renumbered;
     for (const auto& [key, info] : m_Keys) {
@@ -212,9 +211,9 @@ void RUsedSparseKeys::AdjustMove(const XkType& type, int position, int fromPosit
 // ---- Iterators --------------------------------------------------------------
 
 XkDimension::CompactKeyIterator::CompactKeyIterator(const XkType& type)
-    : m_Type(&type), m_Count(type.Cardinality())
-{
-}
+    : m_Type(&type)
+    , m_Count(type.Cardinality())
+{ }
 
 XkValue XkDimension::CompactKeyIterator::operator*() const
 {
@@ -227,9 +226,10 @@ XkReal XkDimension::CompactKeyIterator::Real() const
 }
 
 XkDimension::SparseKeyIterator::SparseKeyIterator(const XkType& keysAsType, const KeyMap& keys)
-    : m_Type(&keysAsType), m_Current(keys.cbegin()), m_End(keys.cend())
-{
-}
+    : m_Type(&keysAsType)
+    , m_Current(keys.cbegin())
+    , m_End(keys.cend())
+{ }
 
 XkValue XkDimension::SparseKeyIterator::operator*() const
 {
@@ -246,9 +246,10 @@ XkReal XkDimension::SparseKeyIterator::Real() const
 XkDimension::XkDimension() = default;
 
 XkDimension::XkDimension(const XkType& type, const XkNamedObject* namedObject, bool sparse)
-    : m_Type(&type), m_UsedKeys(sparse), m_NamedObject(namedObject)
-{
-}
+    : m_Type(&type)
+    , m_UsedKeys(sparse)
+    , m_NamedObject(namedObject)
+{ }
 
 XkDimension::XkDimension(const XkDimension& other) = default;
 XkDimension& XkDimension::operator=(const XkDimension& other) = default;
@@ -452,8 +453,7 @@ void XkDimension::ExpandDimension(unsigned position, unsigned count)
 // ---- Names and text ------------------------------------------------------------
 
 QString XkDimension::Name(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                          const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
-                          bool describeType) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context, bool describeType) const
 {
     if (m_NamedObject)
         return locale.Format(*m_NamedObject, nameFormat, context.Parent());
@@ -469,8 +469,7 @@ QString XkDimension::Name(const XkLocaleInfo& locale, const XkNameFormat& nameFo
     return m_Type->Text(locale, nameFormat, numberTemplate, context).replace(whiteSpace, QStringLiteral(" "));
 }
 
-void XkDimension::GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                bool omitIdentity) const
+void XkDimension::GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, bool omitIdentity) const
 {
     using Space = XkToken::WhiteSpaceAndAttrib;
     if (IsSparse()) {
@@ -492,7 +491,7 @@ void XkDimension::GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAn
 }
 
 QString XkDimension::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                          const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat, numberTemplate);
     GetTokensDeep(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace(), true);

@@ -9,7 +9,6 @@
 #include "kernel/values/XkValueElement.h"
 
 #include <QString>
-
 #include <map>
 #include <memory>
 #include <vector>
@@ -72,7 +71,9 @@ public:
     // be null); a sparse one starts with no used keys.
     explicit XkDimension(const XkType& type, const XkNamedObject* namedObject = nullptr, bool sparse = false);
     // An anonymous dimension, sparse or dense.
-    XkDimension(const XkType& type, bool sparse) : XkDimension(type, nullptr, sparse) {}
+    XkDimension(const XkType& type, bool sparse)
+        : XkDimension(type, nullptr, sparse)
+    { }
     XkDimension(const XkDimension& other);
     XkDimension& operator=(const XkDimension& other);
     ~XkDimension();
@@ -131,10 +132,10 @@ public:
 
     // ---- Names and text -----------------------------------------------------
     QString Name(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject& context, bool describeType) const;
+        const XkNamedObject& context, bool describeType) const;
     void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, bool omitIdentity) const;
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject& context) const;
+        const XkNamedObject& context) const;
     void VisitTerms(XkValueTermVisitor& visitor) const;
     // The named object is an index of the model.
     bool HasIndexEx() const;
@@ -209,8 +210,7 @@ public:
     int Size() const { return 45; }
 
 private:
-    template <class NewPosition>
-    void Renumber(const XkType& type, NewPosition newPosition);
+    template <class NewPosition> void Renumber(const XkType& type, NewPosition newPosition);
     void KeySetChanged();
 
     int m_CompactCount = 1;
@@ -286,8 +286,12 @@ private:
 class XkDimension::KeyIterator
 {
 public:
-    explicit KeyIterator(KeyIteratorState* state) : m_State(state) {}
-    KeyIterator(const KeyIterator& other) : m_State(other.m_State->Clone()) {}
+    explicit KeyIterator(KeyIteratorState* state)
+        : m_State(state)
+    { }
+    KeyIterator(const KeyIterator& other)
+        : m_State(other.m_State->Clone())
+    { }
     KeyIterator(KeyIterator&& other) noexcept = default;
     KeyIterator& operator=(const KeyIterator& other)
     {

@@ -44,11 +44,12 @@ RDimensions* SharedEmptyList()
 
 const XkDimensions XkDimensions::c_ScalarDimensions;
 
-XkDimensions::XkDimensions() : m_Rep(SharedEmptyList())
-{
-}
+XkDimensions::XkDimensions()
+    : m_Rep(SharedEmptyList())
+{ }
 
-XkDimensions::XkDimensions(int count, const QVector<int>& sparsePositions) : m_Rep(new RDimensions)
+XkDimensions::XkDimensions(int count, const QVector<int>& sparsePositions)
+    : m_Rep(new RDimensions)
 {
     m_Rep->m_Dimensions.resize(count);
     for (int position : sparsePositions)
@@ -57,7 +58,8 @@ XkDimensions::XkDimensions(int count, const QVector<int>& sparsePositions) : m_R
     m_Rep->m_SparseOffsets = SparseOffsets(true);
 }
 
-XkDimensions::XkDimensions(const QVector<XkDimension>& dimensions) : m_Rep(new RDimensions)
+XkDimensions::XkDimensions(const QVector<XkDimension>& dimensions)
+    : m_Rep(new RDimensions)
 {
     for (const XkDimension& dimension : dimensions)
         m_Rep->AppendDimension(dimension);
@@ -113,10 +115,11 @@ int XkDimensions::Count() const
 RDimensions::RDimensions() = default;
 
 RDimensions::RDimensions(const RDimensions& other)
-    : XkShared<RDimensions>(other), m_SparseOffsets(other.m_SparseOffsets), m_Dimensions(other.m_Dimensions),
-      m_SparsePositions(other.m_SparsePositions)
-{
-}
+    : XkShared<RDimensions>(other)
+    , m_SparseOffsets(other.m_SparseOffsets)
+    , m_Dimensions(other.m_Dimensions)
+    , m_SparsePositions(other.m_SparsePositions)
+{ }
 
 RDimensions::~RDimensions() = default;
 
@@ -151,8 +154,7 @@ void RDimensions::AppendDimension(const XkDimension& dimension)
         appended.UsedKeys().Unshared().SetCompactCount(compactCount);
 }
 
-template <class CountOf>
-quint64 RDimensions::CountProduct(CountOf countOf, quint64 limit, quint64 overflow) const
+template <class CountOf> quint64 RDimensions::CountProduct(CountOf countOf, quint64 limit, quint64 overflow) const
 {
     quint64 product = 1;
     for (const XkDimension& dimension : m_Dimensions) {
@@ -168,14 +170,14 @@ quint64 RDimensions::CountProduct(CountOf countOf, quint64 limit, quint64 overfl
 
 unsigned RDimensions::CompactElementCount() const
 {
-    return unsigned(CountProduct([](const XkDimension& d) { return d.CompactElementCount(); }, c_CountLimit,
-                                 c_CountLimit));
+    return unsigned(
+        CountProduct([](const XkDimension& d) { return d.CompactElementCount(); }, c_CountLimit, c_CountLimit));
 }
 
 qint64 RDimensions::LongCompactElementCount() const
 {
-    return qint64(CountProduct([](const XkDimension& d) { return d.CompactElementCount(); }, c_LongCountLimit,
-                               quint64(-1)));
+    return qint64(
+        CountProduct([](const XkDimension& d) { return d.CompactElementCount(); }, c_LongCountLimit, quint64(-1)));
 }
 
 unsigned RDimensions::ElementCount() const
@@ -342,9 +344,10 @@ class RDimensions::KeyVisitorClass
 {
 public:
     KeyVisitorClass(KeyVisitor& visitor, const RDimensions& list)
-        : m_Visitor(visitor), m_List(list), m_Keys(XkKeyTuple::Sized(list.Count()))
-    {
-    }
+        : m_Visitor(visitor)
+        , m_List(list)
+        , m_Keys(XkKeyTuple::Sized(list.Count()))
+    { }
 
     void Visit()
     {
@@ -403,8 +406,7 @@ void XkDimensions::KeyVisitor::operator()(const XkValueElements& keys, int posit
 }
 
 void XkDimensions::KeyVisitor::operator()(const QVector<XkValue>&, int)
-{
-}
+{ }
 
 XkDimensions::SparseOffsets RDimensions::SparseKeysExceptFirst() const
 {
@@ -569,8 +571,7 @@ bool RDimensions::HasCompatibleSparseDims(const RDimensions& other) const
 
 // ---- Stages -------------------------------------------------------------------------------
 
-template <class Test>
-unsigned RDimensions::StageMask(Test test) const
+template <class Test> unsigned RDimensions::StageMask(Test test) const
 {
     unsigned mask = 0;
     for (int i = 0; i < Count() && i < c_MaskDimensions; ++i) {
@@ -661,8 +662,7 @@ void RDimensions::VisitTerms(XkValueTermVisitor& visitor) const
 
 // ---- Edits of a sparse dimension's list type ----------------------------------------------------
 
-template <class Adjust>
-void RDimensions::AdjustSparseDimension(int position, Adjust adjust)
+template <class Adjust> void RDimensions::AdjustSparseDimension(int position, Adjust adjust)
 {
     const XkConstPtr<XkType> type(&At(position).Type());
     const int k = DimIdxToSparse(position);
@@ -726,7 +726,7 @@ void RDimensions::GetTokensDeep(XkTokenlist& tokens, const Space& space, bool om
 }
 
 QString RDimensions::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                          const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat, numberTemplate);
     GetTokensDeep(tokens, Space::NoSpace(), true);

@@ -232,19 +232,16 @@ public:
     // ---- Text -------------------------------------------------------------------------
     void GetTokensDeep(XkTokenlist& tokens, const Space& space, bool omitIdentity) const;
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject& context) const;
+        const XkNamedObject& context) const;
 
 private:
     class KeyVisitorClass;
-    template <class Adjust>
-    void AdjustSparseDimension(int position, Adjust adjust);
+    template <class Adjust> void AdjustSparseDimension(int position, Adjust adjust);
     void RecordUses(const XkValueElements& sparseKeys, bool add);
     // The product of the counts (compact or key counts) limited to `limit`;
     // `overflow` beyond it.
-    template <class CountOf>
-    quint64 CountProduct(CountOf countOf, quint64 limit, quint64 overflow) const;
-    template <class Test>
-    unsigned StageMask(Test test) const;
+    template <class CountOf> quint64 CountProduct(CountOf countOf, quint64 limit, quint64 overflow) const;
+    template <class Test> unsigned StageMask(Test test) const;
 
     SparseOffsets m_SparseOffsets;
     QVector<XkDimension> m_Dimensions;

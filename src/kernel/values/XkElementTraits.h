@@ -8,11 +8,9 @@
 
 #include <QString>
 
-template <class T>
-struct XkElementTraits;
+template <class T> struct XkElementTraits;
 
-template <>
-struct XkElementTraits<XkReal>
+template <> struct XkElementTraits<XkReal>
 {
     static constexpr int c_Family = 3;
     static XkReal Empty() { return XkReal::Empty; }
@@ -36,8 +34,7 @@ struct XkElementTraits<XkReal>
 
 // The kinds stored as one 32-bit code: signed order, empty first and
 // indefinite last.
-template <class T>
-struct XkCodeElementTraits
+template <class T> struct XkCodeElementTraits
 {
     static T Empty() { return T(XkElementCode::Empty); }
     static T Indefinite() { return T(XkElementCode::Indefinite); }
@@ -48,33 +45,28 @@ struct XkCodeElementTraits
     static bool Same(T a, T b) { return int(a) == int(b); }
 };
 
-template <>
-struct XkElementTraits<XkError> : XkCodeElementTraits<XkError>
+template <> struct XkElementTraits<XkError> : XkCodeElementTraits<XkError>
 {
     static constexpr int c_Family = 0;
 };
 
-template <>
-struct XkElementTraits<XkInteger> : XkCodeElementTraits<XkInteger>
+template <> struct XkElementTraits<XkInteger> : XkCodeElementTraits<XkInteger>
 {
     static constexpr int c_Family = 2;
 };
 
-template <>
-struct XkElementTraits<XkLogical> : XkCodeElementTraits<XkLogical>
+template <> struct XkElementTraits<XkLogical> : XkCodeElementTraits<XkLogical>
 {
     static constexpr int c_Family = 5;
     static bool IsFinite(XkLogical b) { return b.IsBoolean(); }
 };
 
-template <>
-struct XkElementTraits<XkEnumeration> : XkCodeElementTraits<XkEnumeration>
+template <> struct XkElementTraits<XkEnumeration> : XkCodeElementTraits<XkEnumeration>
 {
     static constexpr int c_Family = 6;
 };
 
-template <>
-struct XkElementTraits<QString>
+template <> struct XkElementTraits<QString>
 {
     static constexpr int c_Family = 4;
     static QString Empty() { return QString(); }
@@ -88,8 +80,7 @@ struct XkElementTraits<QString>
 };
 
 // The mixed kind: an element is a value of any kind, or null.
-template <>
-struct XkElementTraits<XkValue>
+template <> struct XkElementTraits<XkValue>
 {
     static constexpr int c_Family = 1;
     static XkValue Empty() { return XkValue(); }
@@ -113,17 +104,28 @@ struct XkElementTraits<XkValue>
 };
 
 // Reads a value representation as kind T (its conversion to that kind).
-template <class T>
-T XkReadElement(const XkValue::RValue& value);
-template <>
-inline XkReal XkReadElement<XkReal>(const XkValue::RValue& value) { return value.Real(); }
-template <>
-inline XkInteger XkReadElement<XkInteger>(const XkValue::RValue& value) { return value.Integer(); }
-template <>
-inline XkEnumeration XkReadElement<XkEnumeration>(const XkValue::RValue& value) { return value.Enumeration(); }
-template <>
-inline XkLogical XkReadElement<XkLogical>(const XkValue::RValue& value) { return value.Logical(); }
-template <>
-inline XkError XkReadElement<XkError>(const XkValue::RValue& value) { return value.Error(); }
-template <>
-inline QString XkReadElement<QString>(const XkValue::RValue& value) { return value.String(); }
+template <class T> T XkReadElement(const XkValue::RValue& value);
+template <> inline XkReal XkReadElement<XkReal>(const XkValue::RValue& value)
+{
+    return value.Real();
+}
+template <> inline XkInteger XkReadElement<XkInteger>(const XkValue::RValue& value)
+{
+    return value.Integer();
+}
+template <> inline XkEnumeration XkReadElement<XkEnumeration>(const XkValue::RValue& value)
+{
+    return value.Enumeration();
+}
+template <> inline XkLogical XkReadElement<XkLogical>(const XkValue::RValue& value)
+{
+    return value.Logical();
+}
+template <> inline XkError XkReadElement<XkError>(const XkValue::RValue& value)
+{
+    return value.Error();
+}
+template <> inline QString XkReadElement<QString>(const XkValue::RValue& value)
+{
+    return value.String();
+}

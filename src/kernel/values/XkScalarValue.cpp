@@ -9,29 +9,26 @@
 #include "kernel/types/XkType.h"
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnit.h"
+#include "kernel/units/XkUnitSet.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkElementTraits.h"
-#include "kernel/units/XkUnitSet.h"
 #include "kernel/values/XkValueElement.h"
 #include "kernel/values/XkValueElementVector.h"
 
 #include <cmath>
 
 namespace {
+template <class T> constexpr bool c_IsReal = std::is_same_v<T, XkReal>;
+template <class T> constexpr bool c_IsText = std::is_same_v<T, QString>;
+template <class T> constexpr bool c_IsMixed = std::is_same_v<T, XkValue>;
 template <class T>
-constexpr bool c_IsReal = std::is_same_v<T, XkReal>;
-template <class T>
-constexpr bool c_IsText = std::is_same_v<T, QString>;
-template <class T>
-constexpr bool c_IsMixed = std::is_same_v<T, XkValue>;
-template <class T>
-constexpr bool c_IsCode = std::is_same_v<T, XkInteger> || std::is_same_v<T, XkLogical> ||
-                          std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
+constexpr bool c_IsCode
+    = std::is_same_v<T,
+          XkInteger> || std::is_same_v<T, XkLogical> || std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
 
 // The empty element that a wiped scalar holds (a text: the empty, not the
 // null, text).
-template <class T>
-T WipedElement()
+template <class T> T WipedElement()
 {
     if constexpr (c_IsText<T>)
         return QString(QLatin1String(""));
@@ -40,22 +37,19 @@ T WipedElement()
 }
 
 // The element that a scalar holds after it was made indefinite.
-template <class T>
-T IndefiniteElement()
+template <class T> T IndefiniteElement()
 {
     return XkElementTraits<T>::Indefinite();
 }
 
 // The empty element of a kind as a conversion answers it (a text: the null
 // text) and the element that any other element converts to.
-template <class U>
-U EmptyReading()
+template <class U> U EmptyReading()
 {
     return XkElementTraits<U>::Empty();
 }
 
-template <class U>
-U OtherReading()
+template <class U> U OtherReading()
 {
     if constexpr (c_IsText<U>)
         return QStringLiteral("?");
@@ -63,8 +57,7 @@ U OtherReading()
         return XkElementTraits<U>::Indefinite();
 }
 
-template <class U>
-U Reading(bool empty)
+template <class U> U Reading(bool empty)
 {
     return empty ? EmptyReading<U>() : OtherReading<U>();
 }
@@ -125,12 +118,11 @@ XkValue::RValue& XkScalarStorage<XkValue>::operator=(const XkValue& element)
 // ---- Construction, size and type ---------------------------------------------
 
 template <class T>
-XkScalarValue<T>::XkScalarValue(const XkType& type, const T& element) : Storage(type, element)
-{
-}
+XkScalarValue<T>::XkScalarValue(const XkType& type, const T& element)
+    : Storage(type, element)
+{ }
 
-template <class T>
-int XkScalarValue<T>::Size() const
+template <class T> int XkScalarValue<T>::Size() const
 {
     const int own = this->Type().Size();
     if constexpr (c_IsReal<T>)
@@ -143,8 +135,7 @@ int XkScalarValue<T>::Size() const
         return own + 20 + (this->m_Element.IsNull() ? 0 : this->m_Element->Size());
 }
 
-template <class T>
-XkValue XkScalarValue<T>::ChangeType(const XkType& type)
+template <class T> XkValue XkScalarValue<T>::ChangeType(const XkType& type)
 {
     if constexpr (c_IsReal<T> || std::is_same_v<T, XkError>) {
         if (type.Family() != this->Type().Family())
@@ -165,20 +156,17 @@ XkValue XkScalarValue<T>::ChangeType(const XkType& type)
     }
 }
 
-template <class T>
-XkDimensions XkScalarValue<T>::Dimensions() const
+template <class T> XkDimensions XkScalarValue<T>::Dimensions() const
 {
     return XkDimensions();
 }
 
-template <class T>
-XkValue::RValue* XkScalarValue<T>::Clone() const
+template <class T> XkValue::RValue* XkScalarValue<T>::Clone() const
 {
     return new XkScalarValue<T>(this->Type(), this->m_Element);
 }
 
-template <class T>
-XkValue XkScalarValue<T>::UnsharedValue() const
+template <class T> XkValue XkScalarValue<T>::UnsharedValue() const
 {
     XkValue result = this->IsShared() ? XkValue(Clone()) : this->Self();
     if constexpr (c_IsMixed<T>) {
@@ -190,8 +178,7 @@ XkValue XkScalarValue<T>::UnsharedValue() const
 
 // ---- Wiping and whole-value assignment ---------------------------------------
 
-template <class T>
-void XkScalarValue<T>::Wipe()
+template <class T> void XkScalarValue<T>::Wipe()
 {
     if constexpr (c_IsMixed<T>) {
         if (!this->m_Element.IsNull())
@@ -201,8 +188,7 @@ void XkScalarValue<T>::Wipe()
     }
 }
 
-template <class T>
-void XkScalarValue<T>::WipeGently()
+template <class T> void XkScalarValue<T>::WipeGently()
 {
     if constexpr (c_IsMixed<T>) {
         if (!this->m_Element.IsNull())
@@ -212,8 +198,7 @@ void XkScalarValue<T>::WipeGently()
     }
 }
 
-template <class T>
-void XkScalarValue<T>::AssignIndefiniteGently()
+template <class T> void XkScalarValue<T>::AssignIndefiniteGently()
 {
     if constexpr (c_IsMixed<T>) {
         if (!this->m_Element.IsNull())
@@ -223,8 +208,7 @@ void XkScalarValue<T>::AssignIndefiniteGently()
     }
 }
 
-template <class T>
-void XkScalarValue<T>::AssignZero()
+template <class T> void XkScalarValue<T>::AssignZero()
 {
     if constexpr (c_IsReal<T>) {
         this->m_Element = 0.0;
@@ -236,14 +220,12 @@ void XkScalarValue<T>::AssignZero()
     }
 }
 
-template <class T>
-void XkScalarValue<T>::AssignAssumingSameStructure(const RValue& other)
+template <class T> void XkScalarValue<T>::AssignAssumingSameStructure(const RValue& other)
 {
     this->m_Element = OtherElement(other);
 }
 
-template <class T>
-T XkScalarValue<T>::OtherElement(const RValue& other) const
+template <class T> T XkScalarValue<T>::OtherElement(const RValue& other) const
 {
     if (const auto* same = dynamic_cast<const XkScalarValue<T>*>(&other))
         return same->m_Element;
@@ -253,9 +235,7 @@ T XkScalarValue<T>::OtherElement(const RValue& other) const
         return XkReadElement<T>(other);
 }
 
-template <class T>
-template <class S>
-void XkScalarValue<T>::AssignOwnKind(const S& element)
+template <class T> template <class S> void XkScalarValue<T>::AssignOwnKind(const S& element)
 {
     if constexpr (std::is_same_v<T, XkEnumeration>) {
         // Ordinals beyond the list become indefinite; the reserved codes are
@@ -269,16 +249,14 @@ void XkScalarValue<T>::AssignOwnKind(const S& element)
     }
 }
 
-template <class T>
-XkValue::RValue& XkScalarValue<T>::operator=(const XkError& element)
+template <class T> XkValue::RValue& XkScalarValue<T>::operator=(const XkError& element)
 {
     if constexpr (std::is_same_v<T, XkError>)
         AssignOwnKind(element);
     return *this;
 }
 
-template <class T>
-XkValue::RValue& XkScalarValue<T>::operator=(const XkInteger& element)
+template <class T> XkValue::RValue& XkScalarValue<T>::operator=(const XkInteger& element)
 {
     if constexpr (std::is_same_v<T, XkInteger>)
         AssignOwnKind(element);
@@ -287,40 +265,35 @@ XkValue::RValue& XkScalarValue<T>::operator=(const XkInteger& element)
     return *this;
 }
 
-template <class T>
-XkValue::RValue& XkScalarValue<T>::operator=(const XkReal& element)
+template <class T> XkValue::RValue& XkScalarValue<T>::operator=(const XkReal& element)
 {
     if constexpr (c_IsReal<T>)
         this->m_Element = element;
     return *this;
 }
 
-template <class T>
-XkValue::RValue& XkScalarValue<T>::operator=(const XkLogical& element)
+template <class T> XkValue::RValue& XkScalarValue<T>::operator=(const XkLogical& element)
 {
     if constexpr (std::is_same_v<T, XkLogical>)
         AssignOwnKind(element);
     return *this;
 }
 
-template <class T>
-XkValue::RValue& XkScalarValue<T>::operator=(const QString& element)
+template <class T> XkValue::RValue& XkScalarValue<T>::operator=(const QString& element)
 {
     if constexpr (c_IsText<T>)
         this->m_Element = element;
     return *this;
 }
 
-template <class T>
-XkValue::RValue& XkScalarValue<T>::operator=(const XkEnumeration& element)
+template <class T> XkValue::RValue& XkScalarValue<T>::operator=(const XkEnumeration& element)
 {
     if constexpr (std::is_same_v<T, XkEnumeration>)
         AssignOwnKind(element);
     return *this;
 }
 
-template <class T>
-XkValue::RValue& XkScalarValue<T>::operator=(const int& number)
+template <class T> XkValue::RValue& XkScalarValue<T>::operator=(const int& number)
 {
     if constexpr (c_IsReal<T>)
         this->m_Element = double(number); // the plain number: no special codes
@@ -331,8 +304,7 @@ XkValue::RValue& XkScalarValue<T>::operator=(const int& number)
     return *this;
 }
 
-template <class T>
-XkValue::RValue& XkScalarValue<T>::operator=(const double& number)
+template <class T> XkValue::RValue& XkScalarValue<T>::operator=(const double& number)
 {
     if constexpr (c_IsReal<T>)
         this->m_Element = number;
@@ -341,8 +313,7 @@ XkValue::RValue& XkScalarValue<T>::operator=(const double& number)
     return *this;
 }
 
-template <class T>
-XkValue::RValue& XkScalarValue<T>::operator=(const XkValueElementVector& vector)
+template <class T> XkValue::RValue& XkScalarValue<T>::operator=(const XkValueElementVector& vector)
 {
     const auto* elements = dynamic_cast<const XkValueElementVector::Elements<T>*>(vector.Get());
     if (elements && elements->Count() > 0)
@@ -352,8 +323,7 @@ XkValue::RValue& XkScalarValue<T>::operator=(const XkValueElementVector& vector)
 
 // ---- Predicates ----------------------------------------------------------------
 
-template <class T>
-bool XkScalarValue<T>::IsEmpty() const
+template <class T> bool XkScalarValue<T>::IsEmpty() const
 {
     if constexpr (c_IsMixed<T>)
         return this->m_Element.IsNull() || this->m_Element->IsEmpty();
@@ -361,8 +331,7 @@ bool XkScalarValue<T>::IsEmpty() const
         return XkElementTraits<T>::IsEmpty(this->m_Element);
 }
 
-template <class T>
-bool XkScalarValue<T>::IsIndefinite() const
+template <class T> bool XkScalarValue<T>::IsIndefinite() const
 {
     if constexpr (c_IsMixed<T>)
         return !this->m_Element.IsNull() && this->m_Element->IsIndefinite();
@@ -370,8 +339,7 @@ bool XkScalarValue<T>::IsIndefinite() const
         return XkElementTraits<T>::IsIndefinite(this->m_Element);
 }
 
-template <class T>
-bool XkScalarValue<T>::IsNormal() const
+template <class T> bool XkScalarValue<T>::IsNormal() const
 {
     const T& x = this->m_Element;
     if constexpr (c_IsReal<T>)
@@ -388,8 +356,7 @@ bool XkScalarValue<T>::IsNormal() const
         return !x.IsNull() && x->IsNormal();
 }
 
-template <class T>
-bool XkScalarValue<T>::IsAbnormal() const
+template <class T> bool XkScalarValue<T>::IsAbnormal() const
 {
     const T& x = this->m_Element;
     if constexpr (c_IsReal<T>)
@@ -404,8 +371,7 @@ bool XkScalarValue<T>::IsAbnormal() const
         return x.IsNull() || x->IsAbnormal();
 }
 
-template <class T>
-bool XkScalarValue<T>::IsFinite() const
+template <class T> bool XkScalarValue<T>::IsFinite() const
 {
     if constexpr (c_IsMixed<T>)
         return !this->m_Element.IsNull() && this->m_Element->IsFinite();
@@ -413,14 +379,12 @@ bool XkScalarValue<T>::IsFinite() const
         return XkElementTraits<T>::IsFinite(this->m_Element);
 }
 
-template <class T>
-bool XkScalarValue<T>::IsFiniteAt(int) const
+template <class T> bool XkScalarValue<T>::IsFiniteAt(int) const
 {
     return IsFinite();
 }
 
-template <class T>
-bool XkScalarValue<T>::IsExactZero() const
+template <class T> bool XkScalarValue<T>::IsExactZero() const
 {
     if constexpr (c_IsReal<T>)
         return XkReal::IsZeroLike(this->m_Element);
@@ -432,8 +396,7 @@ bool XkScalarValue<T>::IsExactZero() const
         return false;
 }
 
-template <class T>
-bool XkScalarValue<T>::BinaryIsZeroOrEmpty() const
+template <class T> bool XkScalarValue<T>::BinaryIsZeroOrEmpty() const
 {
     const T& x = this->m_Element;
     if constexpr (c_IsReal<T>)
@@ -448,8 +411,7 @@ bool XkScalarValue<T>::BinaryIsZeroOrEmpty() const
         return !x.IsNull() && x->BinaryIsZeroOrEmpty();
 }
 
-template <class T>
-XkLogical XkScalarValue<T>::IsZeroOrEmpty() const
+template <class T> XkLogical XkScalarValue<T>::IsZeroOrEmpty() const
 {
     const T& x = this->m_Element;
     if constexpr (c_IsReal<T>) {
@@ -468,16 +430,14 @@ XkLogical XkScalarValue<T>::IsZeroOrEmpty() const
     }
 }
 
-template <class T>
-bool XkScalarValue<T>::EmptyElement(unsigned int) const
+template <class T> bool XkScalarValue<T>::EmptyElement(unsigned int) const
 {
     return IsEmpty();
 }
 
 // ---- Sign and magnitude ------------------------------------------------------
 
-template <class T>
-int XkScalarValue<T>::Sign() const
+template <class T> int XkScalarValue<T>::Sign() const
 {
     const T& x = this->m_Element;
     if constexpr (c_IsReal<T>) {
@@ -501,8 +461,7 @@ int XkScalarValue<T>::Sign() const
     }
 }
 
-template <class T>
-XkValue XkScalarValue<T>::Abs() const
+template <class T> XkValue XkScalarValue<T>::Abs() const
 {
     const T& x = this->m_Element;
     if constexpr (c_IsReal<T>) {
@@ -528,8 +487,7 @@ XkValue XkScalarValue<T>::Abs() const
 
 namespace {
 // A scalar of kind T read as kind U.
-template <class U, class T>
-U ReadScalar(const T& x, const XkType& type)
+template <class U, class T> U ReadScalar(const T& x, const XkType& type)
 {
     if constexpr (std::is_same_v<U, T>) {
         return x;
@@ -551,44 +509,37 @@ U ReadScalar(const T& x, const XkType& type)
 }
 } // namespace
 
-template <class T>
-XkError XkScalarValue<T>::Error() const
+template <class T> XkError XkScalarValue<T>::Error() const
 {
     return ReadScalar<XkError>(this->m_Element, this->Type());
 }
 
-template <class T>
-XkReal XkScalarValue<T>::Real() const
+template <class T> XkReal XkScalarValue<T>::Real() const
 {
     return ReadScalar<XkReal>(this->m_Element, this->Type());
 }
 
-template <class T>
-XkInteger XkScalarValue<T>::Integer() const
+template <class T> XkInteger XkScalarValue<T>::Integer() const
 {
     return ReadScalar<XkInteger>(this->m_Element, this->Type());
 }
 
-template <class T>
-XkLogical XkScalarValue<T>::Logical() const
+template <class T> XkLogical XkScalarValue<T>::Logical() const
 {
     return ReadScalar<XkLogical>(this->m_Element, this->Type());
 }
 
-template <class T>
-XkEnumeration XkScalarValue<T>::Enumeration() const
+template <class T> XkEnumeration XkScalarValue<T>::Enumeration() const
 {
     return ReadScalar<XkEnumeration>(this->m_Element, this->Type());
 }
 
-template <class T>
-QString XkScalarValue<T>::String() const
+template <class T> QString XkScalarValue<T>::String() const
 {
     return ReadScalar<QString>(this->m_Element, this->Type());
 }
 
-template <class T>
-XkReal XkScalarValue<T>::CastToReal() const
+template <class T> XkReal XkScalarValue<T>::CastToReal() const
 {
     const T& x = this->m_Element;
     if constexpr (c_IsReal<T>)
@@ -607,8 +558,7 @@ XkReal XkScalarValue<T>::CastToReal() const
 
 // ---- Mixed wrapping --------------------------------------------------------------
 
-template <class T>
-XkValue XkScalarValue<T>::Specific() const
+template <class T> XkValue XkScalarValue<T>::Specific() const
 {
     if constexpr (c_IsMixed<T>)
         return this->m_Element;
@@ -616,8 +566,7 @@ XkValue XkScalarValue<T>::Specific() const
         return RValue::Specific();
 }
 
-template <class T>
-XkValue XkScalarValue<T>::SpecificEx() const
+template <class T> XkValue XkScalarValue<T>::SpecificEx() const
 {
     if constexpr (c_IsMixed<T>)
         return this->m_Element.IsNull() ? XkValue() : this->m_Element->SpecificEx();
@@ -625,8 +574,7 @@ XkValue XkScalarValue<T>::SpecificEx() const
         return RValue::SpecificEx();
 }
 
-template <class T>
-XkValue XkScalarValue<T>::Mixed() const
+template <class T> XkValue XkScalarValue<T>::Mixed() const
 {
     if constexpr (c_IsMixed<T>)
         return this->Self();
@@ -634,8 +582,7 @@ XkValue XkScalarValue<T>::Mixed() const
         return RValue::Mixed();
 }
 
-template <class T>
-bool XkScalarValue<T>::HasValueEx() const
+template <class T> bool XkScalarValue<T>::HasValueEx() const
 {
     if constexpr (c_IsMixed<T>)
         return !this->m_Element.IsNull() && this->m_Element->HasValueEx();
@@ -643,35 +590,31 @@ bool XkScalarValue<T>::HasValueEx() const
         return true;
 }
 
-template <class T>
-bool XkScalarValue<T>::IsMixed() const
+template <class T> bool XkScalarValue<T>::IsMixed() const
 {
     return c_IsMixed<T>;
 }
 
 // ---- Elements, vectors and text ------------------------------------------------
 
-template <class T>
-XkValueElement XkScalarValue<T>::ValueElement() const
+template <class T> XkValueElement XkScalarValue<T>::ValueElement() const
 {
     return XkValueElement(new XkElement<T>(this->m_Element));
 }
 
-template <class T>
-XkValueElement XkScalarValue<T>::ValueElement(unsigned int) const
+template <class T> XkValueElement XkScalarValue<T>::ValueElement(unsigned int) const
 {
     return ValueElement();
 }
 
-template <class T>
-XkValueElementVector XkScalarValue<T>::ElementVector() const
+template <class T> XkValueElementVector XkScalarValue<T>::ElementVector() const
 {
     return XkValueElementVector(&this->m_Element, 1);
 }
 
 template <class T>
 QString XkScalarValue<T>::TextAt(int, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                 const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     if constexpr (c_IsMixed<T>)
         return this->m_Element.Text(locale, nameFormat, numberTemplate, context);
@@ -679,8 +622,7 @@ QString XkScalarValue<T>::TextAt(int, const XkLocaleInfo& locale, const XkNameFo
         return this->Type().ValueAsText(this->m_Element, locale, nameFormat, numberTemplate, context);
 }
 
-template <class T>
-int XkScalarValue<T>::CompatibleContents(XkUnitSet& units) const
+template <class T> int XkScalarValue<T>::CompatibleContents(XkUnitSet& units) const
 {
     if constexpr (c_IsReal<T>)
         units.Insert(this->Type().Unit());
@@ -696,8 +638,7 @@ int XkScalarValue<T>::CompatibleContents(XkUnitSet& units) const
     }
 }
 
-template <class T>
-void XkScalarValue<T>::VisitTerms(XkValueTermVisitor& visitor) const
+template <class T> void XkScalarValue<T>::VisitTerms(XkValueTermVisitor& visitor) const
 {
     if constexpr (c_IsReal<T> || std::is_same_v<T, XkEnumeration>) {
         this->Type().VisitTerms(visitor);
@@ -707,8 +648,7 @@ void XkScalarValue<T>::VisitTerms(XkValueTermVisitor& visitor) const
     }
 }
 
-template <class T>
-void* XkScalarValue<T>::AddressCompact(const XkValueElements&)
+template <class T> void* XkScalarValue<T>::AddressCompact(const XkValueElements&)
 {
     return &this->m_Element;
 }
@@ -783,8 +723,7 @@ XkValue XkScalarValue<T>::TryStaticConvertTo(const XkType& type, bool allowUnit,
 
 // ---- Order for sorting -----------------------------------------------------------
 
-template <class T>
-bool XkScalarValue<T>::CmpEq(const RValue& other) const
+template <class T> bool XkScalarValue<T>::CmpEq(const RValue& other) const
 {
     const T& a = this->m_Element;
     const T b = OtherElement(other);
@@ -797,8 +736,7 @@ bool XkScalarValue<T>::CmpEq(const RValue& other) const
     }
 }
 
-template <class T>
-bool XkScalarValue<T>::CmpLt(const RValue& other) const
+template <class T> bool XkScalarValue<T>::CmpLt(const RValue& other) const
 {
     const T& a = this->m_Element;
     const T b = OtherElement(other);
@@ -811,8 +749,7 @@ bool XkScalarValue<T>::CmpLt(const RValue& other) const
     }
 }
 
-template <class T>
-bool XkScalarValue<T>::CmpLtEq(const RValue& other) const
+template <class T> bool XkScalarValue<T>::CmpLtEq(const RValue& other) const
 {
     const T& a = this->m_Element;
     const T b = OtherElement(other);
@@ -839,46 +776,39 @@ bool XkScalarValue<T>::CmpLtEq(const RValue& other) const
 
 // ---- The element block -------------------------------------------------------------
 
-template <class T>
-void* XkScalarValue<T>::AddressCompact(unsigned int)
+template <class T> void* XkScalarValue<T>::AddressCompact(unsigned int)
 {
     return &this->m_Element;
 }
 
-template <class T>
-const void* XkScalarValue<T>::AddressCompactEnd() const
+template <class T> const void* XkScalarValue<T>::AddressCompactEnd() const
 {
     return &this->m_Element + 1;
 }
 
-template <class T>
-void* XkScalarValue<T>::AddressCompactEx(unsigned int index)
+template <class T> void* XkScalarValue<T>::AddressCompactEx(unsigned int index)
 {
     return index == 0 ? &this->m_Element : nullptr;
 }
 
-template <class T>
-void* XkScalarValue<T>::AddressCompact()
+template <class T> void* XkScalarValue<T>::AddressCompact()
 {
     return &this->m_Element;
 }
 
-template <class T>
-void* XkScalarValue<T>::AddressCompactEx()
+template <class T> void* XkScalarValue<T>::AddressCompactEx()
 {
     return &this->m_Element;
 }
 
 // ---- Element handler -----------------------------------------------------------------
 
-template <class T>
-void XkScalarValue<T>::AssignElement(void* block, int index, const void* element) const
+template <class T> void XkScalarValue<T>::AssignElement(void* block, int index, const void* element) const
 {
     static_cast<T*>(block)[index] = *static_cast<const T*>(element);
 }
 
-template <class T>
-void XkScalarValue<T>::AssignElements(void* target, const void* source, int count) const
+template <class T> void XkScalarValue<T>::AssignElements(void* target, const void* source, int count) const
 {
     if (count == 0)
         return;
@@ -888,46 +818,39 @@ void XkScalarValue<T>::AssignElements(void* target, const void* source, int coun
         first.MakeUnshared();
 }
 
-template <class T>
-void XkScalarValue<T>::WipeElement(void* block, int index) const
+template <class T> void XkScalarValue<T>::WipeElement(void* block, int index) const
 {
     static_cast<T*>(block)[index] = XkElementTraits<T>::Empty();
 }
 
-template <class T>
-void XkScalarValue<T>::AssignIndefiniteElement(void* block, int index) const
+template <class T> void XkScalarValue<T>::AssignIndefiniteElement(void* block, int index) const
 {
     static_cast<T*>(block)[index] = IndefiniteElement<T>();
 }
 
-template <class T>
-void XkScalarValue<T>::WipeElements(void* block, int first, int count) const
+template <class T> void XkScalarValue<T>::WipeElements(void* block, int first, int count) const
 {
     if (count != 0)
         WipeElement(block, first);
 }
 
-template <class T>
-void XkScalarValue<T>::AssignIndefiniteElements(void* block, int first, int count) const
+template <class T> void XkScalarValue<T>::AssignIndefiniteElements(void* block, int first, int count) const
 {
     if (count != 0)
         AssignIndefiniteElement(block, first);
 }
 
-template <class T>
-void XkScalarValue<T>::AssignElement(unsigned int, const void* element)
+template <class T> void XkScalarValue<T>::AssignElement(unsigned int, const void* element)
 {
     this->m_Element = *static_cast<const T*>(element);
 }
 
-template <class T>
-void XkScalarValue<T>::WipeElement(unsigned int)
+template <class T> void XkScalarValue<T>::WipeElement(unsigned int)
 {
     this->m_Element = XkElementTraits<T>::Empty();
 }
 
-template <class T>
-void XkScalarValue<T>::AssignIndefiniteElement(unsigned int)
+template <class T> void XkScalarValue<T>::AssignIndefiniteElement(unsigned int)
 {
     if constexpr (c_IsMixed<T>)
         this->m_Element = XkErrorType::IndefiniteValue();
@@ -935,8 +858,7 @@ void XkScalarValue<T>::AssignIndefiniteElement(unsigned int)
         this->m_Element = IndefiniteElement<T>();
 }
 
-template <class T>
-T XkScalarValue<T>::ConvertedFrom(const XkValue& value) const
+template <class T> T XkScalarValue<T>::ConvertedFrom(const XkValue& value) const
 {
     if constexpr (c_IsMixed<T>)
         return value;
@@ -945,58 +867,49 @@ T XkScalarValue<T>::ConvertedFrom(const XkValue& value) const
 }
 
 // Positional assignment takes the own kind only; a mixed scalar takes none.
-template <class T>
-void XkScalarValue<T>::AssignElement(unsigned int, const XkError& element)
+template <class T> void XkScalarValue<T>::AssignElement(unsigned int, const XkError& element)
 {
     if constexpr (std::is_same_v<T, XkError>)
         this->m_Element = element;
 }
 
-template <class T>
-void XkScalarValue<T>::AssignElement(unsigned int, const XkInteger& element)
+template <class T> void XkScalarValue<T>::AssignElement(unsigned int, const XkInteger& element)
 {
     if constexpr (std::is_same_v<T, XkInteger>)
         this->m_Element = element;
 }
 
-template <class T>
-void XkScalarValue<T>::AssignElement(unsigned int, const XkReal& element)
+template <class T> void XkScalarValue<T>::AssignElement(unsigned int, const XkReal& element)
 {
     if constexpr (c_IsReal<T>)
         this->m_Element = element;
 }
 
-template <class T>
-void XkScalarValue<T>::AssignElement(unsigned int, const XkLogical& element)
+template <class T> void XkScalarValue<T>::AssignElement(unsigned int, const XkLogical& element)
 {
     if constexpr (std::is_same_v<T, XkLogical>)
         this->m_Element = element;
 }
 
-template <class T>
-void XkScalarValue<T>::AssignElement(unsigned int, const QString& element)
+template <class T> void XkScalarValue<T>::AssignElement(unsigned int, const QString& element)
 {
     if constexpr (c_IsText<T>)
         this->m_Element = element;
 }
 
-template <class T>
-void XkScalarValue<T>::AssignElement(unsigned int, const XkEnumeration& element)
+template <class T> void XkScalarValue<T>::AssignElement(unsigned int, const XkEnumeration& element)
 {
     if constexpr (std::is_same_v<T, XkEnumeration>)
         this->m_Element = element;
 }
 
-template <class T>
-void XkScalarValue<T>::AssignElement(unsigned int, const XkValue& element)
+template <class T> void XkScalarValue<T>::AssignElement(unsigned int, const XkValue& element)
 {
     if constexpr (!c_IsMixed<T>)
         this->m_Element = ConvertedFrom(element);
 }
 
-template <class T>
-template <class S>
-void XkScalarValue<T>::PileOwnKind(const S& element)
+template <class T> template <class S> void XkScalarValue<T>::PileOwnKind(const S& element)
 {
     if constexpr (std::is_same_v<T, S>) {
         if constexpr (c_IsReal<T>)
@@ -1010,49 +923,40 @@ void XkScalarValue<T>::PileOwnKind(const S& element)
     }
 }
 
-template <class T>
-void XkScalarValue<T>::PileElement(unsigned int, const XkError& element)
+template <class T> void XkScalarValue<T>::PileElement(unsigned int, const XkError& element)
 {
     PileOwnKind(element);
 }
 
-template <class T>
-void XkScalarValue<T>::PileElement(unsigned int, const XkInteger& element)
+template <class T> void XkScalarValue<T>::PileElement(unsigned int, const XkInteger& element)
 {
     PileOwnKind(element);
 }
 
-template <class T>
-void XkScalarValue<T>::PileElement(unsigned int, const XkReal& element)
+template <class T> void XkScalarValue<T>::PileElement(unsigned int, const XkReal& element)
 {
     PileOwnKind(element);
 }
 
-template <class T>
-void XkScalarValue<T>::PileElement(unsigned int, const XkLogical& element)
+template <class T> void XkScalarValue<T>::PileElement(unsigned int, const XkLogical& element)
 {
     PileOwnKind(element);
 }
 
-template <class T>
-void XkScalarValue<T>::PileElement(unsigned int, const QString& element)
+template <class T> void XkScalarValue<T>::PileElement(unsigned int, const QString& element)
 {
     PileOwnKind(element);
 }
 
-template <class T>
-void XkScalarValue<T>::PileElement(unsigned int, const XkEnumeration& element)
+template <class T> void XkScalarValue<T>::PileElement(unsigned int, const XkEnumeration& element)
 {
     PileOwnKind(element);
 }
 
-template <class T>
-void XkScalarValue<T>::PileElement(unsigned int, const XkValue&)
-{
-}
+template <class T> void XkScalarValue<T>::PileElement(unsigned int, const XkValue&)
+{ }
 
-template <class T>
-XkValue XkScalarValue<T>::ValueAt(const void* element, unsigned int) const
+template <class T> XkValue XkScalarValue<T>::ValueAt(const void* element, unsigned int) const
 {
     const T& x = *static_cast<const T*>(element);
     if constexpr (c_IsMixed<T>) {

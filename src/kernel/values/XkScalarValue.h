@@ -8,9 +8,9 @@
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/types/XkType.h"
 #include "kernel/units/XkUnit.h"
+#include "kernel/units/XkUnitSet.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkElementTraits.h"
-#include "kernel/units/XkUnitSet.h"
 #include "kernel/values/XkValue.h"
 #include "kernel/values/XkValueCompare.h"
 #include "kernel/values/XkValueElement.h"
@@ -20,14 +20,12 @@
 
 #include <QString>
 #include <QVector>
-
 #include <algorithm>
 #include <type_traits>
 
 // What scalars and arrays of kind T share: their compact element block read
 // as elements of T.
-template <class T>
-class XkTypedValue : public XkValue::RValue
+template <class T> class XkTypedValue : public XkValue::RValue
 {
 public:
     using RValue::RValue;
@@ -139,17 +137,18 @@ public:
 
 // The element field of a scalar. The mixed scalar's storage adds its one
 // operation of its own: taking a value handle as its element.
-template <class T>
-class XkScalarStorage : public XkTypedValue<T>
+template <class T> class XkScalarStorage : public XkTypedValue<T>
 {
 protected:
-    XkScalarStorage(const XkType& type, const T& element) : XkTypedValue<T>(type), m_Element(element) {}
+    XkScalarStorage(const XkType& type, const T& element)
+        : XkTypedValue<T>(type)
+        , m_Element(element)
+    { }
 
     T m_Element;
 };
 
-template <>
-class XkScalarStorage<XkValue> : public XkTypedValue<XkValue>
+template <> class XkScalarStorage<XkValue> : public XkTypedValue<XkValue>
 {
 public:
     using RValue::operator=;
@@ -157,7 +156,10 @@ public:
     virtual RValue& operator=(const XkValue& element);
 
 protected:
-    XkScalarStorage(const XkType& type, const XkValue& element) : XkTypedValue<XkValue>(type), m_Element(element) {}
+    XkScalarStorage(const XkType& type, const XkValue& element)
+        : XkTypedValue<XkValue>(type)
+        , m_Element(element)
+    { }
 
     XkValue m_Element;
 };
@@ -166,8 +168,7 @@ protected:
 // list) and stores its element inline; block operations on it are single
 // stores, so code written for arrays handles scalars at no cost. It starts
 // with count 0 and is handed to its creator inside an XkValue.
-template <class T>
-class XkScalarValue final : public XkScalarStorage<T>
+template <class T> class XkScalarValue final : public XkScalarStorage<T>
 {
     using Storage = XkScalarStorage<T>;
 
@@ -215,7 +216,7 @@ public:
     XkLogical IsZeroOrEmpty() const override;
 
     QString TextAt(int index, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                   const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const override;
 
     XkValue Specific() const override;
     XkValue SpecificEx() const override;
@@ -275,10 +276,8 @@ public:
 
 private:
     // Element conversions and whole-value rules shared by the slots above.
-    template <class S>
-    void AssignOwnKind(const S& element);
-    template <class S>
-    void PileOwnKind(const S& element);
+    template <class S> void AssignOwnKind(const S& element);
+    template <class S> void PileOwnKind(const S& element);
     T ConvertedFrom(const XkValue& value) const;
     // The other scalar's element when it is of this class, else the other
     // value read as this kind.

@@ -3,7 +3,6 @@
 #include "kernel/values/XkSparseOffsets.h"
 
 #include "foundation/XkException.h"
-
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkLogicalType.h"
@@ -84,13 +83,13 @@ void XkKeyTuple::Append(XkValueElements& tuple, const XkValueElement& key)
 
 // ---- Handle ---------------------------------------------------------------------
 
-XkDimensions::SparseOffsets::SparseOffsets(bool make) : m_Rep(make ? new RSparseOffsets : nullptr)
-{
-}
+XkDimensions::SparseOffsets::SparseOffsets(bool make)
+    : m_Rep(make ? new RSparseOffsets : nullptr)
+{ }
 
-XkDimensions::SparseOffsets::SparseOffsets(RSparseOffsets* offsets) : m_Rep(offsets)
-{
-}
+XkDimensions::SparseOffsets::SparseOffsets(RSparseOffsets* offsets)
+    : m_Rep(offsets)
+{ }
 
 XkDimensions::SparseOffsets::SparseOffsets(const SparseOffsets& other) = default;
 XkDimensions::SparseOffsets& XkDimensions::SparseOffsets::operator=(const SparseOffsets& other) = default;
@@ -116,9 +115,10 @@ bool XkDimensions::SparseOffsets::operator==(const SparseOffsets& other) const
 
 RSparseOffsets::RSparseOffsets() = default;
 
-RSparseOffsets::RSparseOffsets(const RSparseOffsets& other) : XkShared<RSparseOffsets>(other), m_Tuples(other.m_Tuples)
-{
-}
+RSparseOffsets::RSparseOffsets(const RSparseOffsets& other)
+    : XkShared<RSparseOffsets>(other)
+    , m_Tuples(other.m_Tuples)
+{ }
 
 RSparseOffsets::~RSparseOffsets() = default;
 
@@ -283,12 +283,14 @@ void RSparseOffsets::Renumber(const XkType& type, int k, NewPosition newPosition
 
 void RSparseOffsets::AdjustInsert(const XkType& type, int k, int position, int count)
 {
-    Renumber(type, k, [=](int o) { return o < position ? o : o + count; }, false);
+    Renumber(
+        type, k, [=](int o) { return o < position ? o : o + count; }, false);
 }
 
 void RSparseOffsets::AdjustDelete(const XkType& type, int k, int position, int count)
 {
-    Renumber(type, k, [=](int o) { return o >= position + count ? o - count : o; }, false);
+    Renumber(
+        type, k, [=](int o) { return o >= position + count ? o - count : o; }, false);
 }
 
 void RSparseOffsets::AdjustMove(const XkType& type, int k, int position, int fromPosition, int count)

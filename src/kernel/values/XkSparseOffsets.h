@@ -8,7 +8,6 @@
 #include "kernel/values/XkValueElements.h"
 
 #include <QVector>
-
 #include <map>
 #include <utility>
 #include <vector>

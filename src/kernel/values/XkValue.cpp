@@ -16,30 +16,31 @@
 #include "kernel/values/XkValueMixed.h"
 
 #include <QDebug>
-
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 #include <utility>
 
 // ---- Handle ------------------------------------------------------------------
 
-XkValue::XkValue(RValue* representation) noexcept : m_Rep(representation)
+XkValue::XkValue(RValue* representation) noexcept
+    : m_Rep(representation)
 {
     if (m_Rep)
         m_Rep->AddRef();
 }
 
-XkValue::XkValue(const XkValue& other) noexcept : m_Rep(other.m_Rep)
+XkValue::XkValue(const XkValue& other) noexcept
+    : m_Rep(other.m_Rep)
 {
     if (m_Rep)
         m_Rep->AddRef();
 }
 
-XkValue::XkValue(XkValue&& other) noexcept : m_Rep(std::exchange(other.m_Rep, nullptr))
-{
-}
+XkValue::XkValue(XkValue&& other) noexcept
+    : m_Rep(std::exchange(other.m_Rep, nullptr))
+{ }
 
 XkValue& XkValue::operator=(const XkValue& other) noexcept
 {
@@ -176,9 +177,9 @@ void XkValue::GetValue(QString& text) const
 
 // ---- Representation: lifetime and type ---------------------------------------
 
-XkValue::RValue::RValue(const XkType& type) : m_Type(&type)
-{
-}
+XkValue::RValue::RValue(const XkType& type)
+    : m_Type(&type)
+{ }
 
 XkValue::RValue::~RValue() = default;
 
@@ -197,8 +198,8 @@ QByteArray XkValue::RValue::ClassName() const
 {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     &std::free);
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
     return QByteArray(status == 0 && name ? name.get() : mangled);
 }
 
@@ -221,16 +222,13 @@ XkValue XkValue::RValue::ChangeType(const XkType& type)
 }
 
 void XkValue::RValue::ChangeDimensions(const XkDimensions&)
-{
-}
+{ }
 
 void XkValue::RValue::AssignZero()
-{
-}
+{ }
 
 void XkValue::RValue::Swap(int, int, int, int, int)
-{
-}
+{ }
 
 XkValue XkValue::RValue::Abs() const
 {
@@ -248,12 +246,10 @@ const XkDimension* XkValue::RValue::Dimension(int) const
 }
 
 void XkValue::RValue::ClearIndices()
-{
-}
+{ }
 
 void XkValue::RValue::ClearIndicesEx()
-{
-}
+{ }
 
 int XkValue::RValue::CompactElementCount() const
 {
@@ -341,16 +337,13 @@ bool XkValue::RValue::IsExactZero() const
 }
 
 void XkValue::RValue::ElementsAsTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&, int, int) const
-{
-}
+{ }
 
 void XkValue::RValue::ElementAsTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&, int) const
-{
-}
+{ }
 
 void XkValue::RValue::ElementsAsLiterals(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&, const XkUnit&) const
-{
-}
+{ }
 
 XkValue XkValue::RValue::Minimum() const
 {
@@ -508,97 +501,75 @@ XkLogical XkValue::RValue::IsNEq(const RValue& other, XkError* error) const
 }
 
 void XkValue::RValue::Sort()
-{
-}
+{ }
 
 QVector<int> XkValue::RValue::SortPositions(bool) const
 {
-    return {0};
+    return { 0 };
 }
 
 void XkValue::RValue::AccumulateReal(const RValue&, const XkReal&)
-{
-}
+{ }
 
 void XkValue::RValue::AccumulateReal(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::DrainReal(const RValue&, const XkReal&)
-{
-}
+{ }
 
 void XkValue::RValue::DrainReal(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::AccumulateInt(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::DrainInt(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::AccumulateLogical(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::AccumulateString(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::AccumulateError(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::AccumulateMixed(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::AccumulateMixed(const RValue&, const XkValue&)
-{
-}
+{ }
 
 void XkValue::RValue::DrainLogical(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::DrainString(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::DrainError(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::DrainMixed(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::DrainMixed(const RValue&, const XkValue&)
-{
-}
+{ }
 
 void XkValue::RValue::AssignNumber(const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::AssignDifference(const RValue&, const RValue&)
-{
-}
+{ }
 
 void XkValue::RValue::AssignDifference(const RValue&, const RValue&, const XkReal&)
-{
-}
+{ }
 
 void XkValue::RValue::IntegrateDifference(const RValue&, const RValue&, const XkReal&)
-{
-}
+{ }
 
 void XkValue::RValue::IntegrateDifference(const RValue&, const RValue&)
-{
-}
+{ }
 
 bool XkValue::RValue::IsSparse() const
 {
@@ -606,96 +577,73 @@ bool XkValue::RValue::IsSparse() const
 }
 
 void XkValue::RValue::AssignElement(void*, int, const void*) const
-{
-}
+{ }
 
 void XkValue::RValue::AssignElements(void*, const void*, int) const
-{
-}
+{ }
 
 void XkValue::RValue::WipeElement(void*, int) const
-{
-}
+{ }
 
 void XkValue::RValue::AssignIndefiniteElement(void*, int) const
-{
-}
+{ }
 
 void XkValue::RValue::WipeElements(void*, int, int) const
-{
-}
+{ }
 
 void XkValue::RValue::AssignIndefiniteElements(void*, int, int) const
-{
-}
+{ }
 
 void XkValue::RValue::AssignElement(unsigned int, const void*)
-{
-}
+{ }
 
 void XkValue::RValue::WipeElement(unsigned int)
-{
-}
+{ }
 
 void XkValue::RValue::AssignIndefiniteElement(unsigned int)
-{
-}
+{ }
 
 void XkValue::RValue::AssignElement(unsigned int, const XkError&)
-{
-}
+{ }
 
 void XkValue::RValue::AssignElement(unsigned int, const XkInteger&)
-{
-}
+{ }
 
 void XkValue::RValue::AssignElement(unsigned int, const XkReal&)
-{
-}
+{ }
 
 void XkValue::RValue::AssignElement(unsigned int, const XkLogical&)
-{
-}
+{ }
 
 void XkValue::RValue::AssignElement(unsigned int, const QString&)
-{
-}
+{ }
 
 void XkValue::RValue::AssignElement(unsigned int, const XkEnumeration&)
-{
-}
+{ }
 
 void XkValue::RValue::AssignElement(unsigned int, const XkValue&)
-{
-}
+{ }
 
 void XkValue::RValue::PileElement(unsigned int, const XkError&)
-{
-}
+{ }
 
 void XkValue::RValue::PileElement(unsigned int, const XkInteger&)
-{
-}
+{ }
 
 void XkValue::RValue::PileElement(unsigned int, const XkReal&)
-{
-}
+{ }
 
 void XkValue::RValue::PileElement(unsigned int, const XkLogical&)
-{
-}
+{ }
 
 void XkValue::RValue::PileElement(unsigned int, const QString&)
-{
-}
+{ }
 
 void XkValue::RValue::PileElement(unsigned int, const XkEnumeration&)
-{
-}
+{ }
 
 void XkValue::RValue::PileElement(unsigned int, const XkValue&)
-{
-}
+{ }
 
 XkInteger* XkValue::RValue::IntegerAt(void*, int)
 {
@@ -758,8 +706,7 @@ XkValue XkValue::RValue::Cumulative(int, int) const
 }
 
 void XkValue::RValue::NextStage(XkIntegrator&, const XkReal&, unsigned int)
-{
-}
+{ }
 
 XkValue XkValue::RValue::RateValue(int, int, const XkInteger*) const
 {
@@ -843,7 +790,12 @@ XkValue XkValue::RValue::PromoteToMixed() const
 }
 
 namespace {
-enum class Lookup { Exact, LowerAscending, UpperDescending };
+enum class Lookup
+{
+    Exact,
+    LowerAscending,
+    UpperDescending
+};
 
 XkValue MatchKey(const XkValue::RValue& value, const XkValue& key, Lookup lookup)
 {
@@ -891,8 +843,8 @@ void XkValue::RValue::GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpa
 }
 
 namespace {
-void ErrorTexts(const XkError* left, int leftStride, const QString* right, int rightStride, QString* result,
-                unsigned int count)
+void ErrorTexts(
+    const XkError* left, int leftStride, const QString* right, int rightStride, QString* result, unsigned int count)
 {
     for (unsigned int i = 0; i < count; ++i) {
         const XkError error = left[i * unsigned(leftStride)];

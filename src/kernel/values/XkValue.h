@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QVector>
-
 #include <atomic>
 #include <cstdint>
 
@@ -89,15 +88,15 @@ public:
 
     // The text forms; every one of them is "" for a null handle.
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject& context) const;
+        const XkNamedObject& context) const;
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject* context) const;
+        const XkNamedObject* context) const;
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject& context, int tokenLimit) const;
+        const XkNamedObject& context, int tokenLimit) const;
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject& context, unsigned int lines, unsigned int width) const;
+        const XkNamedObject& context, unsigned int lines, unsigned int width) const;
     QString TextWithoutUnit(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                            const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     QString TextInMessage(const XkNamedObject& object) const;
 
     // ---- Arithmetic (kernel/values/XkValueArithmetic.h says what each does
@@ -143,7 +142,8 @@ public:
     // The relation index of c_RelOpFuns; each relation is followed by its
     // negation. The comparison operators of the expression language hand
     // these values over, so they are fixed.
-    enum CompareFunIndex {
+    enum CompareFunIndex
+    {
         LessThanFun = 0,
         GreaterThanOrEqualFun = 1,
         EqualFun = 2,
@@ -152,7 +152,8 @@ public:
         LessThanOrEqualFun = 5,
     };
     // The operation index of c_CondOpFuns and c_CondUnaryOpFuns.
-    enum AndOrFunIndex {
+    enum AndOrFunIndex
+    {
         AndFun = 0,
         OrFun = 1,
         XOrFun = 2,
@@ -303,12 +304,12 @@ public:
 
     // ---- Text and tokens -----------------------------------------------------
     virtual QString TextAt(int index, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                           const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const = 0;
-    virtual void ElementsAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int from,
-                                  int to) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const = 0;
+    virtual void ElementsAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int from, int to) const;
     virtual void ElementAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, int index) const;
-    virtual void ElementsAsLiterals(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                    const XkUnit& unit) const;
+    virtual void ElementsAsLiterals(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkUnit& unit) const;
 
     // ---- Extremes, unwrapping and conversion to one element -----------------
     virtual XkValue Minimum() const;
@@ -395,10 +396,7 @@ public:
     virtual void* AddressCompact() = 0;
     virtual void* AddressCompactEx() = 0;
     const void* AddressCompact() const { return const_cast<RValue*>(this)->AddressCompact(); }
-    const void* AddressCompact(unsigned int index) const
-    {
-        return const_cast<RValue*>(this)->AddressCompact(index);
-    }
+    const void* AddressCompact(unsigned int index) const { return const_cast<RValue*>(this)->AddressCompact(index); }
 
     // ---- Element handler: blocks of this value's kind, given by address -------
     virtual void AssignElement(void* block, int index, const void* element) const;
@@ -484,15 +482,15 @@ public:
     void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const;
     // The text forms (see XkValue).
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject& context) const;
+        const XkNamedObject& context) const;
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject* context) const;
+        const XkNamedObject* context) const;
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject& context, int tokenLimit) const;
+        const XkNamedObject& context, int tokenLimit) const;
     QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
-                 const XkNamedObject& context, unsigned int lines, unsigned int width) const;
+        const XkNamedObject& context, unsigned int lines, unsigned int width) const;
     QString TextWithoutUnit(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                            const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
     QString TextInMessage(const XkNamedObject& object) const;
     // The element loops of text concatenation with an error left operand:
     // "" for the empty error and "?" for any other, followed by the text.
@@ -511,23 +509,23 @@ public:
     // Real + real (and -) with the right operand converted from its currency
     // into the left one's through the model's exchange rates.
     static XkValue Add(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
-                       const char* rightCurrency, const char* leftCurrency, int power);
+        const char* rightCurrency, const char* leftCurrency, int power);
     static XkValue Sub(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
-                       const char* rightCurrency, const char* leftCurrency, int power);
+        const char* rightCurrency, const char* leftCurrency, int power);
     static XkValue Mul(const RValue& left, const RValue& right);
     // This value divided by the divisor with a zero value (may be null).
     XkValue DivZ(const RValue& divisor, const XkValue& zeroValue) const;
     static XkValue Div(const RValue& dividend, const RValue& divisor);
     static XkValue Mul(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
-                       const char* rightCurrency, const char* leftCurrency, int power);
+        const char* rightCurrency, const char* leftCurrency, int power);
     static XkValue Div(const RValue& dividend, const RValue& divisor, const XkType& type, XkModel& model,
-                       const char* rightCurrency, const char* leftCurrency, int power, const XkReal& zeroReal,
-                       const XkReal& tolerance);
+        const char* rightCurrency, const char* leftCurrency, int power, const XkReal& zeroReal,
+        const XkReal& tolerance);
     XkValue DivZ0(const RValue& divisor) const;
     XkValue DivZ1(const RValue& divisor) const;
     // The quotient of two reals with their units; zeroValue may be null.
     static XkValue DivZ(const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit, XkUnit divisorUnit,
-                        const RValue* zeroValue);
+        const RValue* zeroValue);
     static XkValue Mul(const RValue& value, const XkReal& factor);
     static XkValue Mul(const RValue& value, const XkInteger& factor);
     static XkValue Div(const RValue& value, const XkInteger& divisor);
@@ -553,9 +551,9 @@ public:
     // The change per unit of a dimension, the weights taken from its type.
     XkValue RateValue(int dimension, int periods) const;
     static void NextStage(XkReal* elements, const XkDimensions& dimensions, XkIntegrator& integrator,
-                          const XkReal& factor, unsigned int lockedStages);
+        const XkReal& factor, unsigned int lockedStages);
     static void NextStage(XkReal* elements, unsigned int blocks, unsigned int stages, unsigned int stride,
-                          const XkType& stageType, const XkReal& step);
+        const XkType& stageType, const XkReal& step);
 
 protected:
     // A handle on this representation.
@@ -567,5 +565,5 @@ protected:
 
 private:
     mutable XkConstPtr<XkType> m_Type;
-    mutable std::atomic<int32_t> m_RefCount{0};
+    mutable std::atomic<int32_t> m_RefCount { 0 };
 };

@@ -47,8 +47,7 @@ inline std::size_t ElementSize(XkTypeFamily family)
 
 // Calls f with the compact block of the value's kind, typed (null when the
 // representation does not hold elements of that kind), and returns its answer.
-template <class F>
-decltype(auto) WithBlock(const RValue& value, F&& f)
+template <class F> decltype(auto) WithBlock(const RValue& value, F&& f)
 {
     switch (value.Type().Family()) {
     case ErrorFamily:

@@ -49,7 +49,7 @@ const XkType& Unconstrained(const RValue& value)
 XkConstPtr<XkType> NormalRealType(const XkUnit& unit)
 {
     return XkRealType::Create(unit.IsNull() ? XkUnit::DefaultUnit() : unit.AsNormal(), XkReal::MinusInfinity,
-                              XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
+        XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
 }
 
 bool CurrencyDifference(const XkUnit& left, const XkUnit& right, CurrencyPair& pair)
@@ -405,15 +405,15 @@ XkValue Sub(const RValue& left, const RValue& right)
 }
 
 XkValue Add(const RValue& left, const RValue& right, const XkType& type, XkModel& model, const char* rightCurrency,
-            const char* leftCurrency, int power)
+    const char* leftCurrency, int power)
 {
-    return CurrencyAdd(left, right, type, CurrencyPair{&model, rightCurrency, leftCurrency, power});
+    return CurrencyAdd(left, right, type, CurrencyPair { &model, rightCurrency, leftCurrency, power });
 }
 
 XkValue Sub(const RValue& left, const RValue& right, const XkType& type, XkModel& model, const char* rightCurrency,
-            const char* leftCurrency, int power)
+    const char* leftCurrency, int power)
 {
-    return CurrencySub(left, right, type, CurrencyPair{&model, rightCurrency, leftCurrency, power});
+    return CurrencySub(left, right, type, CurrencyPair { &model, rightCurrency, leftCurrency, power });
 }
 
 XkValue Negate(const RValue& value)
@@ -434,8 +434,8 @@ XkValue Negate(const RValue& value)
     case RealFamily:
         if (IsPoint(value.Type().Unit()))
             return XkErrorType::UnitErrorValue();
-        return Unary<XkReal, XkReal>(value, Unconstrained(value),
-                                     [](XkReal x) { return XkReal::IsNaN(x) ? x : XkReal(-double(x)); });
+        return Unary<XkReal, XkReal>(
+            value, Unconstrained(value), [](XkReal x) { return XkReal::IsNaN(x) ? x : XkReal(-double(x)); });
     case StringFamily:
     case LogicalFamily:
     case EnumerationFamily:
@@ -580,13 +580,13 @@ XkValue XkValue::RValue::operator-() const
 }
 
 XkValue XkValue::RValue::Add(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
-                             const char* rightCurrency, const char* leftCurrency, int power)
+    const char* rightCurrency, const char* leftCurrency, int power)
 {
     return XkValueArithmetic::Add(left, right, type, model, rightCurrency, leftCurrency, power);
 }
 
 XkValue XkValue::RValue::Sub(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
-                             const char* rightCurrency, const char* leftCurrency, int power)
+    const char* rightCurrency, const char* leftCurrency, int power)
 {
     return XkValueArithmetic::Sub(left, right, type, model, rightCurrency, leftCurrency, power);
 }

@@ -52,9 +52,9 @@ XkValue Negate(const RValue& value);
 // from the right currency into the left one through the model's exchange
 // rates; power is that of the currency in the units.
 XkValue Add(const RValue& left, const RValue& right, const XkType& type, XkModel& model, const char* rightCurrency,
-            const char* leftCurrency, int power);
+    const char* leftCurrency, int power);
 XkValue Sub(const RValue& left, const RValue& right, const XkType& type, XkModel& model, const char* rightCurrency,
-            const char* leftCurrency, int power);
+    const char* leftCurrency, int power);
 
 // ---- Multiplication and division ------------------------------------------
 
@@ -80,10 +80,9 @@ XkValue Div(const RValue& dividend, const RValue& divisor);
 // right currency into the left one. The division takes the zero value as a
 // real and the tolerance.
 XkValue Mul(const RValue& left, const RValue& right, const XkType& type, XkModel& model, const char* rightCurrency,
-            const char* leftCurrency, int power);
+    const char* leftCurrency, int power);
 XkValue Div(const RValue& dividend, const RValue& divisor, const XkType& type, XkModel& model,
-            const char* rightCurrency, const char* leftCurrency, int power, const XkReal& zeroReal,
-            const XkReal& tolerance);
+    const char* rightCurrency, const char* leftCurrency, int power, const XkReal& zeroReal, const XkReal& tolerance);
 
 // ---- Protected division ----------------------------------------------------
 
@@ -99,8 +98,8 @@ XkValue DivZ1(const RValue& dividend, const RValue& divisor);
 // have that unit. Arrays give "#DIM!".
 XkValue DivZOfScalars(XkValue dividend, XkValue divisor, XkValue zeroValue);
 // The quotient of two reals with their units; zeroValue may be null.
-XkValue DivZ(const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit, XkUnit divisorUnit,
-             const RValue* zeroValue);
+XkValue DivZ(
+    const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit, XkUnit divisorUnit, const RValue* zeroValue);
 
 // ---- Scaling by a plain number ----------------------------------------------
 

@@ -21,7 +21,6 @@
 #include "kernel/values/XkValueMixed.h"
 
 #include <QString>
-
 #include <cmath>
 #include <type_traits>
 
@@ -41,15 +40,13 @@ inline bool IsArray(const RValue& value)
 
 // The first element of the compact block of a value of kind T; null when the
 // value does not hold elements of that kind.
-template <class T>
-const T* Block(const RValue& value)
+template <class T> const T* Block(const RValue& value)
 {
     const auto* typed = dynamic_cast<const XkTypedValue<T>*>(&value);
     return typed ? typed->Elements() : nullptr;
 }
 
-template <class T>
-T* Block(RValue& value)
+template <class T> T* Block(RValue& value)
 {
     auto* typed = dynamic_cast<XkTypedValue<T>*>(&value);
     return typed ? typed->Elements() : nullptr;
@@ -73,8 +70,7 @@ XkValue PromoteToMixed(const RValue& value);
 // The scalar element as a real (integer special codes mapped).
 XkReal CastToReal(const RValue& value);
 
-template <class T>
-XkValue NewScalar(const XkType& type, const T& element)
+template <class T> XkValue NewScalar(const XkType& type, const T& element)
 {
     if constexpr (std::is_same_v<T, XkValue>)
         return type.CreateValue(element);
@@ -84,17 +80,17 @@ XkValue NewScalar(const XkType& type, const T& element)
 
 // The kinds whose elements need no construction.
 template <class T>
-constexpr bool c_NeedsNoConstruction = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
-static_assert(c_NeedsNoConstruction<XkReal> && c_NeedsNoConstruction<XkInteger> && c_NeedsNoConstruction<XkLogical>
-                  && c_NeedsNoConstruction<XkEnumeration> && c_NeedsNoConstruction<XkError>,
-              "the number, logical, list and error results are created unfilled");
+constexpr bool c_NeedsNoConstruction = std::is_trivially_copyable_v<T>&& std::is_trivially_destructible_v<T>;
+static_assert(
+    c_NeedsNoConstruction<
+        XkReal> && c_NeedsNoConstruction<XkInteger> && c_NeedsNoConstruction<XkLogical> && c_NeedsNoConstruction<XkEnumeration> && c_NeedsNoConstruction<XkError>,
+    "the number, logical, list and error results are created unfilled");
 
 // The result array of an operation whose loop then writes every compact
 // element. A result kind that needs no construction, asked of a type whose
 // own arrays are of that kind, gets its block unfilled: the empty fill would
 // only be overwritten. Everything else is created by the type as usual.
-template <class Res>
-XkValue NewResultArray(const XkType& type, const XkDimensions& dimensions)
+template <class Res> XkValue NewResultArray(const XkType& type, const XkDimensions& dimensions)
 {
     if constexpr (c_NeedsNoConstruction<Res>) {
         if (!dimensions.IsEmpty() && type.Family() == XkElementTraits<Res>::c_Family)
@@ -107,33 +103,27 @@ XkValue NewResultArray(const XkType& type, const XkDimensions& dimensions)
 // Stored kinds. Calendar kinds are reals read in calendar terms; they name
 // kind triples but are stored as reals.
 
-template <class T>
-struct Stored
+template <class T> struct Stored
 {
     using Type = T;
 };
-template <>
-struct Stored<XkTime>
+template <> struct Stored<XkTime>
 {
     using Type = XkReal;
 };
-template <>
-struct Stored<XkTimeSpan>
+template <> struct Stored<XkTimeSpan>
 {
     using Type = XkReal;
 };
-template <>
-struct Stored<XkMonth>
+template <> struct Stored<XkMonth>
 {
     using Type = XkReal;
 };
-template <>
-struct Stored<XkMonthSpan>
+template <> struct Stored<XkMonthSpan>
 {
     using Type = XkReal;
 };
-template <class T>
-using StoredT = typename Stored<T>::Type;
+template <class T> using StoredT = typename Stored<T>::Type;
 
 // ---------------------------------------------------------------------------
 // Element conversions and rules shared by the operations.
@@ -418,8 +408,7 @@ XkValue BinaryReals(const RValue& left, const RValue& right, const XkType& type,
 }
 
 // One operand, element by element, over its own shape.
-template <class T, class Res, class Op>
-XkValue Unary(const RValue& operand, const XkType& type, Op op)
+template <class T, class Res, class Op> XkValue Unary(const RValue& operand, const XkType& type, Op op)
 {
     const T* a = Block<T>(operand);
     if (!a)
@@ -451,8 +440,8 @@ XkValue CurrencyBinary(const RValue& left, const RValue& right, const XkType& ty
         const XkValue converted = NewScalar<XkReal>(right.Type(), convert(*amount));
         return Binary<XkReal, XkReal, XkReal>(left, *converted, type, op);
     }
-    return Binary<XkReal, XkReal, XkReal>(left, right, type,
-                                          [&convert, &op](XkReal l, XkReal r) { return op(l, convert(r)); });
+    return Binary<XkReal, XkReal, XkReal>(
+        left, right, type, [&convert, &op](XkReal l, XkReal r) { return op(l, convert(r)); });
 }
 
 } // namespace Detail
@@ -486,8 +475,7 @@ struct MulOperation
 // a list position as its integer), then that kind's operation; a list
 // position moves by the other element read as a list step. Of two errors
 // the left one wins unless it is empty.
-template <class Operation, class L, class R, class Res>
-struct NumberRule
+template <class Operation, class L, class R, class Res> struct NumberRule
 {
     static Res Apply(L l, R r)
     {
@@ -498,40 +486,33 @@ struct NumberRule
         else if constexpr (std::is_same_v<Res, XkEnumeration>) {
             static_assert(std::is_same_v<L, XkEnumeration>);
             return int(Operation::Integer(l, Detail::AsListStep(r)));
-        }
-        else {
+        } else {
             static_assert(std::is_same_v<L, XkError> && std::is_same_v<R, XkError>);
             return int(l) == XkElementCode::Empty ? r : l;
         }
     }
 };
 
-template <class L, class R, class Res>
-struct AddRule : NumberRule<AddOperation, L, R, Res>
+template <class L, class R, class Res> struct AddRule : NumberRule<AddOperation, L, R, Res>
 {
 };
-template <class L, class R, class Res>
-struct SubRule : NumberRule<SubOperation, L, R, Res>
+template <class L, class R, class Res> struct SubRule : NumberRule<SubOperation, L, R, Res>
 {
 };
-template <class L, class R, class Res>
-struct MulRule : NumberRule<MulOperation, L, R, Res>
+template <class L, class R, class Res> struct MulRule : NumberRule<MulOperation, L, R, Res>
 {
 };
 
 // Mixed elements by the operation on the values they hold.
-template <>
-struct AddRule<XkValue, XkValue, XkValue>
+template <> struct AddRule<XkValue, XkValue, XkValue>
 {
     static XkValue Apply(const XkValue& l, const XkValue& r) { return Add(l, r); }
 };
-template <>
-struct SubRule<XkValue, XkValue, XkValue>
+template <> struct SubRule<XkValue, XkValue, XkValue>
 {
     static XkValue Apply(const XkValue& l, const XkValue& r) { return Sub(l, r); }
 };
-template <>
-struct MulRule<XkValue, XkValue, XkValue>
+template <> struct MulRule<XkValue, XkValue, XkValue>
 {
     static XkValue Apply(const XkValue& l, const XkValue& r) { return Mul(l, r); }
 };
@@ -540,56 +521,41 @@ struct MulRule<XkValue, XkValue, XkValue>
 // the span between positions of the two calendars. A time moves by months
 // through its month position, so that it keeps its place as a fraction of
 // its month.
-template <>
-struct AddRule<XkMonth, XkTimeSpan, XkMonth>
+template <> struct AddRule<XkMonth, XkTimeSpan, XkMonth>
 {
     static XkReal Apply(XkReal l, XkReal r) { return XkMonth(l).Add(XkTimeSpan(r)).Value(); }
 };
-template <>
-struct AddRule<XkTime, XkMonthSpan, XkTime>
+template <> struct AddRule<XkTime, XkMonthSpan, XkTime>
 {
     static XkReal Apply(XkReal l, XkReal r) { return XkTime(XkMonth(XkTime(l)).Add(XkMonthSpan(r))).Value(); }
 };
-template <>
-struct SubRule<XkMonth, XkTime, XkMonthSpan>
+template <> struct SubRule<XkMonth, XkTime, XkMonthSpan>
 {
-    static XkReal Apply(XkReal l, XkReal r)
-    {
-        return XkMonth(l).Sub(XkMonth(XkTime(r))).Value();
-    }
+    static XkReal Apply(XkReal l, XkReal r) { return XkMonth(l).Sub(XkMonth(XkTime(r))).Value(); }
 };
-template <>
-struct SubRule<XkTime, XkMonth, XkTimeSpan>
+template <> struct SubRule<XkTime, XkMonth, XkTimeSpan>
 {
-    static XkReal Apply(XkReal l, XkReal r)
-    {
-        return XkTime(l).Sub(XkTime(XkMonth(r))).Value();
-    }
+    static XkReal Apply(XkReal l, XkReal r) { return XkTime(l).Sub(XkTime(XkMonth(r))).Value(); }
 };
-template <>
-struct SubRule<XkMonth, XkTimeSpan, XkMonth>
+template <> struct SubRule<XkMonth, XkTimeSpan, XkMonth>
 {
     static XkReal Apply(XkReal l, XkReal r) { return XkMonth(l).Sub(XkTimeSpan(r)).Value(); }
 };
-template <>
-struct SubRule<XkTime, XkMonthSpan, XkTime>
+template <> struct SubRule<XkTime, XkMonthSpan, XkTime>
 {
     static XkReal Apply(XkReal l, XkReal r) { return XkTime(XkMonth(XkTime(l)).Sub(XkMonthSpan(r))).Value(); }
 };
 
 // Texts join; an error beside a text reads as the empty text or "?".
-template <>
-struct AddRule<QString, QString, QString>
+template <> struct AddRule<QString, QString, QString>
 {
     static QString Apply(const QString& l, const QString& r) { return l + r; }
 };
-template <>
-struct AddRule<QString, XkError, QString>
+template <> struct AddRule<QString, XkError, QString>
 {
     static QString Apply(const QString& l, XkError r) { return l + Detail::ErrorToText(r); }
 };
-template <>
-struct AddRule<XkError, QString, QString>
+template <> struct AddRule<XkError, QString, QString>
 {
     static QString Apply(XkError l, const QString& r) { return Detail::ErrorToText(l) + r; }
 };
@@ -621,8 +587,7 @@ XkValue ByRule(const XkValue::RValue& left, const XkValue::RValue& right, const 
             [](XkReal l, XkReal r) { return Operation::Real(l, r); });
     else
         return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
-            left, right, type,
-            [](const StoredT<L>& l, const StoredT<R>& r) { return Rule<L, R, Res>::Apply(l, r); });
+            left, right, type, [](const StoredT<L>& l, const StoredT<R>& r) { return Rule<L, R, Res>::Apply(l, r); });
 }
 
 template <class L, class R, class Res>
@@ -648,7 +613,7 @@ XkValue Mul(const XkValue::RValue& left, const XkValue::RValue& right, const XkT
 // default-like zero value selects plain division, in a loop of its own.
 template <class L, class R, class Res>
 XkValue Div(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type, const XkValue& zeroValue,
-            const XkReal& tolerance)
+    const XkReal& tolerance)
 {
     static_assert(std::is_same_v<Res, XkReal>, "quotients of numbers and errors are real");
     using namespace Detail;
@@ -657,11 +622,9 @@ XkValue Div(const XkValue::RValue& left, const XkValue::RValue& right, const XkT
     if (!failure.IsNull())
         return failure;
     if (XkReal::IsDefaultCoded(zero))
-        return Binary<L, R, XkReal>(left, right, type,
-                                    [](L l, R r) { return PlainQuotient(AsReal(l), AsReal(r)); });
-    return Binary<L, R, XkReal>(left, right, type, [zero, tolerance](L l, R r) {
-        return XkReal::DivZ(AsReal(l), AsReal(r), zero, tolerance);
-    });
+        return Binary<L, R, XkReal>(left, right, type, [](L l, R r) { return PlainQuotient(AsReal(l), AsReal(r)); });
+    return Binary<L, R, XkReal>(
+        left, right, type, [zero, tolerance](L l, R r) { return XkReal::DivZ(AsReal(l), AsReal(r), zero, tolerance); });
 }
 
 // Integer division of one kind triple: integer results by XkInteger::Div,
@@ -671,14 +634,14 @@ XkValue IDiv(const XkValue::RValue& left, const XkValue::RValue& right, const Xk
 {
     using namespace Detail;
     if constexpr (std::is_same_v<Res, XkValue>)
-        return Binary<XkValue, XkValue, XkValue>(left, right, type,
-                                                 [](const XkValue& l, const XkValue& r) { return IDiv(l, r); });
+        return Binary<XkValue, XkValue, XkValue>(
+            left, right, type, [](const XkValue& l, const XkValue& r) { return IDiv(l, r); });
     else if constexpr (std::is_same_v<Res, XkInteger>)
-        return Binary<L, R, XkInteger>(left, right, type,
-                                       [](L l, R r) { return XkInteger::Div(AsInteger(l), AsInteger(r)); });
+        return Binary<L, R, XkInteger>(
+            left, right, type, [](L l, R r) { return XkInteger::Div(AsInteger(l), AsInteger(r)); });
     else
-        return Binary<L, R, XkReal>(left, right, type,
-                                    [](L l, R r) { return RealIntegerQuotient(AsReal(l), AsReal(r)); });
+        return Binary<L, R, XkReal>(
+            left, right, type, [](L l, R r) { return RealIntegerQuotient(AsReal(l), AsReal(r)); });
 }
 
 } // namespace XkValueArithmetic

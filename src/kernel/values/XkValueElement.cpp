@@ -7,12 +7,12 @@
 
 namespace {
 template <class T>
-constexpr bool c_IsCode = std::is_same_v<T, XkInteger> || std::is_same_v<T, XkLogical> ||
-                          std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
+constexpr bool c_IsCode
+    = std::is_same_v<T,
+          XkInteger> || std::is_same_v<T, XkLogical> || std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
 
 // The other element read through the kind T.
-template <class T>
-T ReadAs(const XkValue::RElement& other)
+template <class T> T ReadAs(const XkValue::RElement& other)
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return other.Real();
@@ -75,8 +75,7 @@ XkValue XkValue::RElement::Value() const
 
 // ---- XkElement<T> -----------------------------------------------------------
 
-template <class T>
-int XkElement<T>::Size() const
+template <class T> int XkElement<T>::Size() const
 {
     if constexpr (c_IsCode<T>)
         return 4;
@@ -84,8 +83,7 @@ int XkElement<T>::Size() const
         return 8;
 }
 
-template <class T>
-bool XkElement<T>::IsEmpty() const
+template <class T> bool XkElement<T>::IsEmpty() const
 {
     if constexpr (std::is_same_v<T, XkValue>)
         return m_Element.IsNull() || m_Element->IsEmpty();
@@ -93,8 +91,7 @@ bool XkElement<T>::IsEmpty() const
         return XkElementTraits<T>::IsEmpty(m_Element);
 }
 
-template <class T>
-bool XkElement<T>::IsFinite() const
+template <class T> bool XkElement<T>::IsFinite() const
 {
     if constexpr (std::is_same_v<T, XkValue>)
         return !m_Element.IsNull() && m_Element->IsFinite();
@@ -102,8 +99,7 @@ bool XkElement<T>::IsFinite() const
         return XkElementTraits<T>::IsFinite(m_Element);
 }
 
-template <class T>
-bool XkElement<T>::IsIndefinite() const
+template <class T> bool XkElement<T>::IsIndefinite() const
 {
     if constexpr (std::is_same_v<T, XkValue>)
         return !m_Element.IsNull() && m_Element->IsIndefinite();
@@ -111,8 +107,7 @@ bool XkElement<T>::IsIndefinite() const
         return XkElementTraits<T>::IsIndefinite(m_Element);
 }
 
-template <class T>
-bool XkElement<T>::IsNormal() const
+template <class T> bool XkElement<T>::IsNormal() const
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return !XkReal::IsNaN(m_Element);
@@ -126,8 +121,7 @@ bool XkElement<T>::IsNormal() const
         return !m_Element.IsNull() && m_Element->IsNormal();
 }
 
-template <class T>
-bool XkElement<T>::IsAbnormal() const
+template <class T> bool XkElement<T>::IsAbnormal() const
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return XkReal::IsNaN(m_Element);
@@ -141,8 +135,7 @@ bool XkElement<T>::IsAbnormal() const
         return m_Element.IsNull() || m_Element->IsAbnormal();
 }
 
-template <class T>
-bool XkElement<T>::operator<(const RElement& other) const
+template <class T> bool XkElement<T>::operator<(const RElement& other) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         XK_INVALID_CALL(QStringLiteral("operator<"));
@@ -161,8 +154,7 @@ bool XkElement<T>::operator<(const RElement& other) const
     }
 }
 
-template <class T>
-bool XkElement<T>::operator<=(const RElement& other) const
+template <class T> bool XkElement<T>::operator<=(const RElement& other) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         XK_INVALID_CALL(QStringLiteral("operator<="));
@@ -181,8 +173,7 @@ bool XkElement<T>::operator<=(const RElement& other) const
     }
 }
 
-template <class T>
-bool XkElement<T>::operator==(const RElement& other) const
+template <class T> bool XkElement<T>::operator==(const RElement& other) const
 {
     if constexpr (std::is_same_v<T, XkValue>) {
         XK_INVALID_CALL(QStringLiteral("operator=="));
@@ -199,14 +190,12 @@ bool XkElement<T>::operator==(const RElement& other) const
     }
 }
 
-template <class T>
-XkValue XkElement<T>::Value(const XkType& type) const
+template <class T> XkValue XkElement<T>::Value(const XkType& type) const
 {
     return type.CreateValue(XkValueElement(this));
 }
 
-template <class T>
-XkError XkElement<T>::Error() const
+template <class T> XkError XkElement<T>::Error() const
 {
     if constexpr (std::is_same_v<T, XkError>)
         return m_Element;
@@ -214,8 +203,7 @@ XkError XkElement<T>::Error() const
         return RElement::Error();
 }
 
-template <class T>
-XkInteger XkElement<T>::Integer() const
+template <class T> XkInteger XkElement<T>::Integer() const
 {
     if constexpr (std::is_same_v<T, XkInteger>)
         return m_Element;
@@ -223,8 +211,7 @@ XkInteger XkElement<T>::Integer() const
         return RElement::Integer();
 }
 
-template <class T>
-XkReal XkElement<T>::Real() const
+template <class T> XkReal XkElement<T>::Real() const
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return m_Element;
@@ -234,8 +221,7 @@ XkReal XkElement<T>::Real() const
         return XkReal::Indefinite;
 }
 
-template <class T>
-XkEnumeration XkElement<T>::Enumeration() const
+template <class T> XkEnumeration XkElement<T>::Enumeration() const
 {
     if constexpr (std::is_same_v<T, XkEnumeration>)
         return m_Element;
@@ -243,8 +229,7 @@ XkEnumeration XkElement<T>::Enumeration() const
         return RElement::Enumeration();
 }
 
-template <class T>
-XkLogical XkElement<T>::Logical() const
+template <class T> XkLogical XkElement<T>::Logical() const
 {
     if constexpr (std::is_same_v<T, XkLogical>)
         return m_Element;
@@ -252,8 +237,7 @@ XkLogical XkElement<T>::Logical() const
         return RElement::Logical();
 }
 
-template <class T>
-QString XkElement<T>::String() const
+template <class T> QString XkElement<T>::String() const
 {
     if constexpr (std::is_same_v<T, QString>)
         return m_Element;
@@ -261,8 +245,7 @@ QString XkElement<T>::String() const
         return RElement::String();
 }
 
-template <class T>
-XkValue XkElement<T>::Value() const
+template <class T> XkValue XkElement<T>::Value() const
 {
     if constexpr (std::is_same_v<T, XkValue>)
         return m_Element;
@@ -270,16 +253,14 @@ XkValue XkElement<T>::Value() const
         return RElement::Value();
 }
 
-template <class T>
-void XkElement<T>::Inc(int amount)
+template <class T> void XkElement<T>::Inc(int amount)
 {
     // Plain two's-complement addition: 0x7FFFFFFE + 1 is the indefinite code.
     if constexpr (c_IsCode<T>)
         m_Element = T(int(quint32(int(m_Element)) + quint32(amount)));
 }
 
-template <class T>
-int XkElement<T>::Ordinal() const
+template <class T> int XkElement<T>::Ordinal() const
 {
     if constexpr (c_IsCode<T>)
         return int(m_Element);

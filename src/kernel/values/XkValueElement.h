@@ -13,7 +13,6 @@
 #include "kernel/values/XkValueElementVector.h"
 
 #include <QString>
-
 #include <atomic>
 #include <type_traits>
 
@@ -75,25 +74,26 @@ public:
     virtual RElement& operator=(const XkValue&) { return *this; }
     // Replaces the stored element by the kind's element at the address, for
     // every holder of this element.
-    virtual void AssignData(const void*) {}
+    virtual void AssignData(const void*) { }
     // Adds to a 32-bit code without saturation; other kinds ignore it.
-    virtual void Inc(int) {}
+    virtual void Inc(int) { }
     // The 32-bit code of the element; -1 for reals, texts and mixed elements.
     virtual int Ordinal() const { return -1; }
 
 private:
-    mutable std::atomic<int32_t> m_RefCount{0};
+    mutable std::atomic<int32_t> m_RefCount { 0 };
 };
 
 // One element of kind T: XkReal, XkInteger, XkLogical, XkEnumeration,
 // XkError, QString or XkValue (mixed).
-template <class T>
-class XkElement final : public XkValue::RElement
+template <class T> class XkElement final : public XkValue::RElement
 {
 public:
     using RElement::operator=;
 
-    explicit XkElement(const T& element) : m_Element(element) {}
+    explicit XkElement(const T& element)
+        : m_Element(element)
+    { }
 
     const T& Element() const { return m_Element; }
     // The writable address of the stored element.
@@ -140,7 +140,9 @@ class XkValueElement
 {
 public:
     XkValueElement() = default;
-    explicit XkValueElement(const XkValue::RElement* element) : m_Element(element) {}
+    explicit XkValueElement(const XkValue::RElement* element)
+        : m_Element(element)
+    { }
 
     const XkValue::RElement* Get() const { return m_Element.Get(); }
     const XkValue::RElement* operator->() const { return m_Element.Get(); }

@@ -16,7 +16,6 @@
 
 #include <QVariant>
 #include <QtEndian>
-
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -24,11 +23,11 @@
 
 namespace {
 template <class T>
-constexpr bool c_IsCode = std::is_same_v<T, XkInteger> || std::is_same_v<T, XkLogical> ||
-                          std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
+constexpr bool c_IsCode
+    = std::is_same_v<T,
+          XkInteger> || std::is_same_v<T, XkLogical> || std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
 
-template <class T>
-std::unique_ptr<T[]> EmptyBlock(unsigned int count)
+template <class T> std::unique_ptr<T[]> EmptyBlock(unsigned int count)
 {
     std::unique_ptr<T[]> block(new T[count]);
     std::fill(block.get(), block.get() + count, XkElementTraits<T>::Empty());
@@ -58,8 +57,7 @@ XkValueElementVector::RElements* ForFamily(int family, Args&&... args)
     XK_INVALID_CASE(QStringLiteral("XkValueElementVector"));
 }
 
-template <class T>
-struct MakeEmpty
+template <class T> struct MakeEmpty
 {
     static XkValueElementVector::RElements* Run(unsigned int count)
     {
@@ -67,8 +65,7 @@ struct MakeEmpty
     }
 };
 
-template <class T>
-struct MakeCopy
+template <class T> struct MakeCopy
 {
     static XkValueElementVector::RElements* Run(unsigned int count, const void* elements)
     {
@@ -117,8 +114,8 @@ XkValue CompileScalar(const QString& text, const XkLocaleInfo& language)
 // every later element; the replacement character takes its place.
 QByteArray PackedText(const QString& text)
 {
-    QByteArray bytes = text.contains(QChar(0)) ? QString(text).replace(QChar(0), QChar(0xFFFD)).toUtf8()
-                                               : text.toUtf8();
+    QByteArray bytes
+        = text.contains(QChar(0)) ? QString(text).replace(QChar(0), QChar(0xFFFD)).toUtf8() : text.toUtf8();
     bytes.append('\0');
     return bytes;
 }
@@ -138,9 +135,9 @@ QList<QByteArray> PackedTexts(const QByteArray& bytes)
 
 // ---- Handle -----------------------------------------------------------------
 
-XkValueElementVector::XkValueElementVector(RElements* representation) : m_Rep(representation)
-{
-}
+XkValueElementVector::XkValueElementVector(RElements* representation)
+    : m_Rep(representation)
+{ }
 
 XkValueElementVector::XkValueElementVector(const XkValue& value)
 {
@@ -151,48 +148,39 @@ XkValueElementVector::XkValueElementVector(const XkValue& value)
 
 XkValueElementVector::XkValueElementVector(const XkType& type, unsigned int count)
     : m_Rep(ForFamily<MakeEmpty>(type.Family(), count))
-{
-}
+{ }
 
 XkValueElementVector::XkValueElementVector(const XkType& type, unsigned int count, const void* elements)
     : m_Rep(ForFamily<MakeCopy>(type.Family(), count, elements))
-{
-}
+{ }
 
 XkValueElementVector::XkValueElementVector(const XkReal* elements, unsigned int count)
     : m_Rep(new Elements<XkReal>(elements, count))
-{
-}
+{ }
 
 XkValueElementVector::XkValueElementVector(const XkInteger* elements, unsigned int count)
     : m_Rep(new Elements<XkInteger>(elements, count))
-{
-}
+{ }
 
 XkValueElementVector::XkValueElementVector(const XkLogical* elements, unsigned int count)
     : m_Rep(new Elements<XkLogical>(elements, count))
-{
-}
+{ }
 
 XkValueElementVector::XkValueElementVector(const QString* elements, unsigned int count)
     : m_Rep(new Elements<QString>(elements, count))
-{
-}
+{ }
 
 XkValueElementVector::XkValueElementVector(const XkEnumeration* elements, unsigned int count)
     : m_Rep(new Elements<XkEnumeration>(elements, count))
-{
-}
+{ }
 
 XkValueElementVector::XkValueElementVector(const XkError* elements, unsigned int count)
     : m_Rep(new Elements<XkError>(elements, count))
-{
-}
+{ }
 
 XkValueElementVector::XkValueElementVector(const XkValue* elements, unsigned int count)
     : m_Rep(new Elements<XkValue>(elements, count))
-{
-}
+{ }
 
 unsigned int XkValueElementVector::Count() const
 {
@@ -223,32 +211,31 @@ XkValueElementVector::RElements::~RElements() = default;
 // ---- Elements<T> ------------------------------------------------------------
 
 template <class T>
-XkValueElementVector::Elements<T>::Elements(unsigned int count) : RElements(count), m_Elements(EmptyBlock<T>(count))
-{
-}
+XkValueElementVector::Elements<T>::Elements(unsigned int count)
+    : RElements(count)
+    , m_Elements(EmptyBlock<T>(count))
+{ }
 
 template <class T>
 XkValueElementVector::Elements<T>::Elements(const T* elements, unsigned int count)
-    : RElements(count), m_Elements(new T[count])
+    : RElements(count)
+    , m_Elements(new T[count])
 {
     std::copy(elements, elements + count, m_Elements.get());
 }
 
-template <class T>
-int XkValueElementVector::Elements<T>::Family() const
+template <class T> int XkValueElementVector::Elements<T>::Family() const
 {
     return XkElementTraits<T>::c_Family;
 }
 
-template <class T>
-void XkValueElementVector::Elements<T>::Take(std::unique_ptr<T[]> elements, unsigned int count)
+template <class T> void XkValueElementVector::Elements<T>::Take(std::unique_ptr<T[]> elements, unsigned int count)
 {
     m_Elements = std::move(elements);
     m_Count = count;
 }
 
-template <class T>
-bool XkValueElementVector::Elements<T>::operator==(const RElements& other) const
+template <class T> bool XkValueElementVector::Elements<T>::operator==(const RElements& other) const
 {
     const auto* same = dynamic_cast<const Elements<T>*>(&other);
     if (!same || same->m_Count != m_Count)
@@ -299,8 +286,7 @@ bool XkValueElementVector::Elements<T>::TryAssign(unsigned int index, const QVar
     }
 }
 
-template <class T>
-void XkValueElementVector::Elements<T>::FillZeros()
+template <class T> void XkValueElementVector::Elements<T>::FillZeros()
 {
     T zero;
     if constexpr (std::is_same_v<T, XkReal>)
@@ -312,8 +298,7 @@ void XkValueElementVector::Elements<T>::FillZeros()
     std::fill(m_Elements.get(), m_Elements.get() + m_Count, zero);
 }
 
-template <class T>
-void XkValueElementVector::Elements<T>::Contract(unsigned int first, unsigned int count)
+template <class T> void XkValueElementVector::Elements<T>::Contract(unsigned int first, unsigned int count)
 {
     const unsigned int kept = m_Count - count;
     std::unique_ptr<T[]> block(new T[kept]);
@@ -334,8 +319,7 @@ void XkValueElementVector::Elements<T>::Expand(unsigned int first, unsigned int 
     Take(std::move(block), grown);
 }
 
-template <class T>
-QByteArray XkValueElementVector::Elements<T>::Pack(const XkNamedObject& context) const
+template <class T> QByteArray XkValueElementVector::Elements<T>::Pack(const XkNamedObject& context) const
 {
     QByteArray bytes;
     if constexpr (std::is_same_v<T, XkReal>) {
@@ -354,14 +338,13 @@ QByteArray XkValueElementVector::Elements<T>::Pack(const XkNamedObject& context)
             return bytes;
         const XkLocaleInfo& language = PackingLanguage(context);
         for (unsigned int i = 0; i < m_Count; ++i)
-            bytes += PackedText(m_Elements[i].Text(language, XkNameFormat::InputDefinitionFormat(),
-                                                   XkNumberTemplate::Parseable(), context));
+            bytes += PackedText(m_Elements[i].Text(
+                language, XkNameFormat::InputDefinitionFormat(), XkNumberTemplate::Parseable(), context));
     }
     return bytes;
 }
 
-template <class T>
-void XkValueElementVector::Elements<T>::Unpack(const XkNamedObject& context, const QByteArray& bytes)
+template <class T> void XkValueElementVector::Elements<T>::Unpack(const XkNamedObject& context, const QByteArray& bytes)
 {
     if constexpr (std::is_same_v<T, XkReal> || c_IsCode<T>) {
         constexpr qsizetype width = std::is_same_v<T, XkReal> ? 8 : 4;

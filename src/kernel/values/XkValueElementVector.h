@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -25,8 +24,7 @@ class XkValueElementVector
 {
 public:
     class RElements;
-    template <class T>
-    class Elements;
+    template <class T> class Elements;
 
     // A null handle.
     XkValueElementVector() = default;
@@ -111,18 +109,19 @@ public:
     virtual void Unpack(const XkNamedObject& context, const QByteArray& bytes) = 0;
 
 protected:
-    explicit RElements(unsigned int count) : m_Count(count) {}
+    explicit RElements(unsigned int count)
+        : m_Count(count)
+    { }
 
     unsigned int m_Count;
 
 private:
-    mutable std::atomic<int32_t> m_RefCount{0};
+    mutable std::atomic<int32_t> m_RefCount { 0 };
 };
 
 // The elements of kind T in one contiguous block; new elements are the
 // kind's empty element.
-template <class T>
-class XkValueElementVector::Elements final : public XkValueElementVector::RElements
+template <class T> class XkValueElementVector::Elements final : public XkValueElementVector::RElements
 {
 public:
     // count empty elements.

@@ -12,9 +12,9 @@
 #include <QDomDocument>
 #include <QDomElement>
 
-XkValueElements::XkValueElements(int length) : m_Elements(length)
-{
-}
+XkValueElements::XkValueElements(int length)
+    : m_Elements(length)
+{ }
 
 XkValueElements::XkValueElements(const QDomElement& element, const XkType& type)
 {
@@ -81,7 +81,7 @@ bool XkValueElements::Comparable(const XkValueElements& other) const
 }
 
 QString XkValueElements::Text(const XkLocaleInfo& locale, XkNameFormat nameFormat, const XkNamedObject& context,
-                              const XkDimensions& dimensions) const
+    const XkDimensions& dimensions) const
 {
     QString text;
     for (qsizetype i = 0; i < m_Elements.size(); ++i) {
@@ -102,8 +102,8 @@ QDomElement XkValueElements::AsDomElement(QDomDocument& document, const XkType& 
     return element;
 }
 
-void XkValueElements::GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                                    const XkDimensions& dimensions) const
+void XkValueElements::GetTokensDeep(
+    XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkDimensions& dimensions) const
 {
     // The positions of the sparse dimensions, in ascending order.
     QVector<int> sparse;

@@ -57,12 +57,12 @@ public:
     // The keys as text, position i shown as a value of the type of dimension
     // i, separated by the language's list separator.
     QString Text(const XkLocaleInfo& locale, XkNameFormat nameFormat, const XkNamedObject& context,
-                 const XkDimensions& dimensions) const;
+        const XkDimensions& dimensions) const;
     // An element named tagName with one child "element" per position.
     QDomElement AsDomElement(QDomDocument& document, const XkType& type, const QString& tagName) const;
     // The keys as tokens, position i belonging to the i-th sparse dimension.
-    void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       const XkDimensions& dimensions) const;
+    void GetTokensDeep(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkDimensions& dimensions) const;
 
 private:
     QVector<XkValueElement> m_Elements;

@@ -1,7 +1,6 @@
 // The exponential, the natural logarithm and the square root of a scalar
 // value.
 #include "kernel/values/XkValueArithmetic.h"
-
 #include "kernel/values/XkValueArithmetic_impl.h"
 
 #include <cmath>
@@ -15,8 +14,7 @@ namespace {
 // A function of the library applied to a real: a NaN argument comes back as
 // it is, and an invalid argument gives the indefinite real whatever NaN the
 // library makes.
-template <class Function>
-XkReal Apply(Function function, XkReal x)
+template <class Function> XkReal Apply(Function function, XkReal x)
 {
     if (XkReal::IsNaN(x))
         return x;
@@ -26,8 +24,7 @@ XkReal Apply(Function function, XkReal x)
 
 // Exp and Log take unitless numbers and give a plain real: a scale such as
 // percent does not pass, the stored base value is the argument.
-template <class Function>
-XkValue UnitlessFunction(const RValue& value, Function function)
+template <class Function> XkValue UnitlessFunction(const RValue& value, Function function)
 {
     if (IsArray(value))
         return XkErrorType::DimErrorValue();
@@ -76,9 +73,8 @@ XkValue Sqrt(const RValue& value)
         const XkUnit unit = value.Type().Unit();
         if (unit.IsNull() || !unit->IsSquare())
             return XkErrorType::UnitErrorValue();
-        const XkConstPtr<XkType> type = XkRealType::Create(unit.Sqrt(), XkReal::MinusInfinity,
-                                                           XkUnit::ContinuousUnit(), XkInteger::PlusInfinity,
-                                                           Fixpoints);
+        const XkConstPtr<XkType> type = XkRealType::Create(
+            unit.Sqrt(), XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
         return NewScalar<XkReal>(*type, Apply(SquareRoot, value.Real()));
     }
     default:

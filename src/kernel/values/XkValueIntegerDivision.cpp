@@ -1,7 +1,6 @@
 // Integer division of values: the quotient of every pair of elements
 // truncated toward zero, without unit.
 #include "kernel/values/XkValueArithmetic.h"
-
 #include "kernel/values/XkValueArithmetic_impl.h"
 
 namespace XkValueArithmetic {
@@ -31,8 +30,8 @@ XkValue IDiv(const RValue& dividend, const RValue& divisor)
     const XkTypeFamily lf = dividend.Type().Family();
     const XkTypeFamily rf = divisor.Type().Family();
     if (lf == MixedFamily || rf == MixedFamily)
-        return IDiv<XkValue, XkValue, XkValue>(*PromotedOrEmptyError(dividend), *PromotedOrEmptyError(divisor),
-                                               *XkMixedType::NativeBase());
+        return IDiv<XkValue, XkValue, XkValue>(
+            *PromotedOrEmptyError(dividend), *PromotedOrEmptyError(divisor), *XkMixedType::NativeBase());
     const XkType& integerType = *XkIntegerType::NativeBase();
     const XkType& realType = *XkRealType::NativeBase();
     const XkUnit lu = dividend.Type().Unit();
@@ -66,8 +65,8 @@ XkValue IDiv(const RValue& dividend, const RValue& divisor)
         // Compatible reals divide as stored: 1 km by 300 m is 3.
         if (rf == RealFamily)
             return IsPoint(lu) || IsPoint(ru) || !CompatibleUnits(lu, ru)
-                       ? XkErrorType::UnitErrorValue()
-                       : IDiv<XkReal, XkReal, XkReal>(dividend, divisor, realType);
+                ? XkErrorType::UnitErrorValue()
+                : IDiv<XkReal, XkReal, XkReal>(dividend, divisor, realType);
         break;
     default:
         break;

@@ -10,7 +10,6 @@
 #include "kernel/values/XkValueElements.h"
 
 #include <QString>
-
 #include <cmath>
 #include <cstring>
 
@@ -170,8 +169,8 @@ XkValue HarmonizeCurrency(const RValue& value, XkUnit target)
     const XkUnitDefinition* wanted = nullptr;
     int ownPower = 0;
     int wantedPower = 0;
-    if (!unit->GetFactors().HasCurrencyFactor(own, ownPower) || !target->GetFactors().HasCurrencyFactor(wanted, wantedPower)
-        || own == wanted)
+    if (!unit->GetFactors().HasCurrencyFactor(own, ownPower)
+        || !target->GetFactors().HasCurrencyFactor(wanted, wantedPower) || own == wanted)
         return itself;
     const XkRealType* realType = value.Type().CastToReal();
     if (!realType)

@@ -1,9 +1,8 @@
 // Multiplication and division of values with unit algebra, currency
 // conversion and protected quotients, and the protected divisions with a
 // chosen zero value.
-#include "kernel/values/XkValueArithmetic.h"
-
 #include "kernel/units/XkUnitDefinition.h"
+#include "kernel/values/XkValueArithmetic.h"
 #include "kernel/values/XkValueArithmetic_impl.h"
 #include "kernel/values/XkValueMixed.h"
 
@@ -71,8 +70,8 @@ bool DifferentCurrencies(const XkUnit& lu, const XkUnit& ru, Currencies& currenc
         return false;
     int leftPower = 0;
     return lu->GetFactors().HasCurrencyFactor(currencies.left, leftPower)
-           && ru->GetFactors().HasCurrencyFactor(currencies.right, currencies.rightPower)
-           && currencies.left != currencies.right;
+        && ru->GetFactors().HasCurrencyFactor(currencies.right, currencies.rightPower)
+        && currencies.left != currencies.right;
 }
 
 // The right operand's type with the left currency in place of its own.
@@ -86,8 +85,8 @@ XkConstPtr<XkType> RightTypeInLeftCurrency(const RValue& right, const Currencies
 
 CurrencyPair PairOf(const XkUnit& ru, const Currencies& currencies)
 {
-    return CurrencyPair{CurrencyModel(ru), currencies.right->CurrencyCode(), currencies.left->CurrencyCode(),
-                        currencies.rightPower};
+    return CurrencyPair { CurrencyModel(ru), currencies.right->CurrencyCode(), currencies.left->CurrencyCode(),
+        currencies.rightPower };
 }
 
 XkValue MulReals(const RValue& left, const RValue& right)
@@ -102,8 +101,8 @@ XkValue MulReals(const RValue& left, const RValue& right)
         const XkConstPtr<XkType> type = rightType ? left.Type() * *rightType : XkConstPtr<XkType>();
         if (!type)
             return XkErrorType::UnitErrorValue();
-        return CurrencyBinary(left, right, *type, PairOf(ru, currencies),
-                              [](XkReal l, XkReal r) { return RealProduct(l, r); });
+        return CurrencyBinary(
+            left, right, *type, PairOf(ru, currencies), [](XkReal l, XkReal r) { return RealProduct(l, r); });
     }
     const XkConstPtr<XkType> type = left.Type() * right.Type();
     if (!type)
@@ -127,9 +126,8 @@ XkValue DivReals(const RValue& dividend, const RValue& divisor, const XkValue& z
         if (!type)
             return XkErrorType::UnitErrorValue();
         const XkReal zero = zeroValue.IsNull() ? XkReal::Empty : zeroValue->Real();
-        return CurrencyBinary(dividend, divisor, *type, PairOf(ru, currencies), [zero, tolerance](XkReal l, XkReal r) {
-            return XkReal::DivZ(l, r, zero, tolerance);
-        });
+        return CurrencyBinary(dividend, divisor, *type, PairOf(ru, currencies),
+            [zero, tolerance](XkReal l, XkReal r) { return XkReal::DivZ(l, r, zero, tolerance); });
     }
     const XkConstPtr<XkType> type = dividend.Type() / divisor.Type();
     if (!type)
@@ -167,15 +165,13 @@ XkValue DivMixed(const RValue& dividend, const RValue& divisor, const XkValue& z
             return XkErrorType::TypeErrorValue();
         return mixed.CreateValue(DivZ(specific(*a), specific(*b), specific(zeroValue)));
     }
-    return Binary<XkValue, XkValue, XkValue>(dividend, divisor, mixed, [&zeroValue](const XkValue& l, const XkValue& r) {
-        return DivZ(l, r, zeroValue);
-    });
+    return Binary<XkValue, XkValue, XkValue>(
+        dividend, divisor, mixed, [&zeroValue](const XkValue& l, const XkValue& r) { return DivZ(l, r, zeroValue); });
 }
 
 // A null dividend beside a present divisor: an error divisor is the result,
 // a number divisor divides the zero of its kind.
-template <class Divide>
-XkValue DivideMissingDividend(const XkValue& divisor, Divide divide)
+template <class Divide> XkValue DivideMissingDividend(const XkValue& divisor, Divide divide)
 {
     switch (divisor->Type().Family()) {
     case ErrorFamily:
@@ -198,8 +194,8 @@ XkValue Mul(const RValue& left, const RValue& right)
     const XkTypeFamily lf = left.Type().Family();
     const XkTypeFamily rf = right.Type().Family();
     if (lf == MixedFamily || rf == MixedFamily)
-        return Mul<XkValue, XkValue, XkValue>(*PromoteToMixed(left), *PromoteToMixed(right),
-                                              *XkMixedType::NativeBase());
+        return Mul<XkValue, XkValue, XkValue>(
+            *PromoteToMixed(left), *PromoteToMixed(right), *XkMixedType::NativeBase());
     const XkType& integerType = *XkIntegerType::NativeBase();
     if (lf == ErrorFamily) {
         if (rf == ErrorFamily)
@@ -252,13 +248,13 @@ XkValue DivZ(const RValue& dividend, const RValue& divisor, const XkValue& zeroV
     } else if (lf == RealFamily) {
         const bool pointDividend = IsPoint(dividend.Type().Unit());
         if (rf == ErrorFamily)
-            return pointDividend ? XkErrorType::UnitErrorValue()
-                                 : Div<XkReal, XkError, XkReal>(dividend, divisor, Unconstrained(dividend), zeroValue,
-                                                                none);
+            return pointDividend
+                ? XkErrorType::UnitErrorValue()
+                : Div<XkReal, XkError, XkReal>(dividend, divisor, Unconstrained(dividend), zeroValue, none);
         if (rf == IntegerFamily)
-            return pointDividend ? XkErrorType::UnitErrorValue()
-                                 : Div<XkReal, XkInteger, XkReal>(dividend, divisor, Unconstrained(dividend),
-                                                                  zeroValue, none);
+            return pointDividend
+                ? XkErrorType::UnitErrorValue()
+                : Div<XkReal, XkInteger, XkReal>(dividend, divisor, Unconstrained(dividend), zeroValue, none);
         if (rf == RealFamily)
             return DivReals(dividend, divisor, zeroValue);
     }
@@ -271,18 +267,17 @@ XkValue Div(const RValue& dividend, const RValue& divisor)
 }
 
 XkValue Mul(const RValue& left, const RValue& right, const XkType& type, XkModel& model, const char* rightCurrency,
-            const char* leftCurrency, int power)
+    const char* leftCurrency, int power)
 {
-    return CurrencyBinary(left, right, type, CurrencyPair{&model, rightCurrency, leftCurrency, power},
-                          [](XkReal l, XkReal r) { return RealProduct(l, r); });
+    return CurrencyBinary(left, right, type, CurrencyPair { &model, rightCurrency, leftCurrency, power },
+        [](XkReal l, XkReal r) { return RealProduct(l, r); });
 }
 
 XkValue Div(const RValue& dividend, const RValue& divisor, const XkType& type, XkModel& model,
-            const char* rightCurrency, const char* leftCurrency, int power, const XkReal& zeroReal,
-            const XkReal& tolerance)
+    const char* rightCurrency, const char* leftCurrency, int power, const XkReal& zeroReal, const XkReal& tolerance)
 {
-    return CurrencyBinary(dividend, divisor, type, CurrencyPair{&model, rightCurrency, leftCurrency, power},
-                          [zeroReal, tolerance](XkReal l, XkReal r) { return XkReal::DivZ(l, r, zeroReal, tolerance); });
+    return CurrencyBinary(dividend, divisor, type, CurrencyPair { &model, rightCurrency, leftCurrency, power },
+        [zeroReal, tolerance](XkReal l, XkReal r) { return XkReal::DivZ(l, r, zeroReal, tolerance); });
 }
 
 XkValue DivZ0(const RValue& dividend, const RValue& divisor)
@@ -392,8 +387,8 @@ XkValue DivZOfScalars(XkValue dividend, XkValue divisor, XkValue zeroValue)
     return DivZ(dividend->Real(), divisor->Real(), dividend->Type().Unit(), divisor->Type().Unit(), zeroValue.Get());
 }
 
-XkValue DivZ(const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit, XkUnit divisorUnit,
-             const RValue* zeroValue)
+XkValue DivZ(
+    const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit, XkUnit divisorUnit, const RValue* zeroValue)
 {
     if (dividendUnit.IsNull())
         dividendUnit = XkUnit::DefaultUnit();
@@ -413,8 +408,8 @@ XkValue DivZ(const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit,
     const XkReal quotient = PlainQuotient(dividend, divisor);
     if (zeroValue && zeroValue->Type().Family() == RealFamily)
         return NewScalar<XkReal>(zeroValue->Type(), quotient);
-    const XkConstPtr<XkType> type = XkRealType::Create(unit, XkReal::MinusInfinity, XkUnit::ContinuousUnit(),
-                                                       XkInteger::PlusInfinity, Fixpoints);
+    const XkConstPtr<XkType> type
+        = XkRealType::Create(unit, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
     return NewScalar<XkReal>(*type, quotient);
 }
 
@@ -478,17 +473,16 @@ XkValue XkValue::RValue::Div(const RValue& dividend, const RValue& divisor)
 }
 
 XkValue XkValue::RValue::Mul(const RValue& left, const RValue& right, const XkType& type, XkModel& model,
-                             const char* rightCurrency, const char* leftCurrency, int power)
+    const char* rightCurrency, const char* leftCurrency, int power)
 {
     return XkValueArithmetic::Mul(left, right, type, model, rightCurrency, leftCurrency, power);
 }
 
 XkValue XkValue::RValue::Div(const RValue& dividend, const RValue& divisor, const XkType& type, XkModel& model,
-                             const char* rightCurrency, const char* leftCurrency, int power, const XkReal& zeroReal,
-                             const XkReal& tolerance)
+    const char* rightCurrency, const char* leftCurrency, int power, const XkReal& zeroReal, const XkReal& tolerance)
 {
-    return XkValueArithmetic::Div(dividend, divisor, type, model, rightCurrency, leftCurrency, power, zeroReal,
-                                  tolerance);
+    return XkValueArithmetic::Div(
+        dividend, divisor, type, model, rightCurrency, leftCurrency, power, zeroReal, tolerance);
 }
 
 XkValue XkValue::RValue::DivZ0(const RValue& divisor) const
@@ -501,8 +495,8 @@ XkValue XkValue::RValue::DivZ1(const RValue& divisor) const
     return XkValueArithmetic::DivZ1(*this, divisor);
 }
 
-XkValue XkValue::RValue::DivZ(const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit, XkUnit divisorUnit,
-                              const RValue* zeroValue)
+XkValue XkValue::RValue::DivZ(
+    const XkReal& dividend, const XkReal& divisor, XkUnit dividendUnit, XkUnit divisorUnit, const RValue* zeroValue)
 {
     return XkValueArithmetic::DivZ(dividend, divisor, std::move(dividendUnit), std::move(divisorUnit), zeroValue);
 }

@@ -1,7 +1,6 @@
 // Scaling of a scalar value by a plain real or integer number, and a plain
 // number divided by a scalar value.
 #include "kernel/values/XkValueArithmetic.h"
-
 #include "kernel/values/XkValueArithmetic_impl.h"
 
 #include <cmath>

@@ -1,8 +1,6 @@
 // The text forms of values: the value writes its tokens into a formatting
 // token list, which renders them; a token budget or a line box shortens the
 // text.
-#include "kernel/values/XkValue.h"
-
 #include "foundation/XkException.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkModel.h"
@@ -14,6 +12,7 @@
 #include "kernel/units/XkLocaleModel.h"
 #include "kernel/units/XkUnit.h"
 #include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkValue.h"
 
 #include <QStringList>
 
@@ -84,7 +83,7 @@ QString ClippedLines(const QString& text, unsigned int lines, unsigned int width
 } // namespace
 
 QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat, numberTemplate);
     WriteValue(*this, tokens, AsksWithoutUnit(nameFormat));
@@ -92,7 +91,7 @@ QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& na
 }
 
 QString XkValue::RValue::TextWithoutUnit(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                         const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat, numberTemplate);
     WriteValue(*this, tokens, true);
@@ -100,12 +99,12 @@ QString XkValue::RValue::TextWithoutUnit(const XkLocaleInfo& locale, const XkNam
 }
 
 QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject* context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject* context) const
 {
     // Written for the model's top object; names are seen from the given
     // object, if any.
-    const XkNamedObject* top = locale.Model() ? locale.Model()->Predefined(XkLocaleModel::Submodel, c_ModelSubmodel)
-                                              : nullptr;
+    const XkNamedObject* top
+        = locale.Model() ? locale.Model()->Predefined(XkLocaleModel::Submodel, c_ModelSubmodel) : nullptr;
     const XkNamedObject* owner = top ? top : context;
     if (!owner)
         return QString();
@@ -115,8 +114,7 @@ QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& na
 }
 
 QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
-                              int tokenLimit) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context, int tokenLimit) const
 {
     TextTokenlist tokens(context, locale, nameFormat, numberTemplate);
     bool truncated = false;
@@ -133,8 +131,7 @@ QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& na
 }
 
 QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                              const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
-                              unsigned int lines, unsigned int width) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context, unsigned int lines, unsigned int width) const
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat, numberTemplate);
     try {
@@ -157,32 +154,31 @@ QString XkValue::RValue::TextInMessage(const XkNamedObject& object) const
 // ---- Handle ------------------------------------------------------------------
 
 QString XkValue::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                      const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return m_Rep ? m_Rep->Text(locale, nameFormat, numberTemplate, context) : QString();
 }
 
 QString XkValue::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                      const XkNumberTemplate& numberTemplate, const XkNamedObject* context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject* context) const
 {
     return m_Rep ? m_Rep->Text(locale, nameFormat, numberTemplate, context) : QString();
 }
 
 QString XkValue::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                      const XkNumberTemplate& numberTemplate, const XkNamedObject& context, int tokenLimit) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context, int tokenLimit) const
 {
     return m_Rep ? m_Rep->Text(locale, nameFormat, numberTemplate, context, tokenLimit) : QString();
 }
 
 QString XkValue::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                      const XkNumberTemplate& numberTemplate, const XkNamedObject& context, unsigned int lines,
-                      unsigned int width) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context, unsigned int lines, unsigned int width) const
 {
     return m_Rep ? m_Rep->Text(locale, nameFormat, numberTemplate, context, lines, width) : QString();
 }
 
 QString XkValue::TextWithoutUnit(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
-                                 const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
+    const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const
 {
     return m_Rep ? m_Rep->TextWithoutUnit(locale, nameFormat, numberTemplate, context) : QString();
 }

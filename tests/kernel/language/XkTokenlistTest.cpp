@@ -64,8 +64,8 @@ TEST(XkFormattingTokenlist, KeepsWordsApartAndFollowsTheNameFormat)
 {
     const Context context;
     XkLocale::Init();
-    const XkLocaleInfo english(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), nullptr,
-                               false);
+    const XkLocaleInfo english(
+        *XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), nullptr, false);
     XkFormattingTokenlist input(context, english, XkNameFormat::InputDefinitionFormat());
     EXPECT_TRUE(input.IsParseable());
     input.AddIndefinite(Space::NoSpace());

@@ -1,8 +1,7 @@
 #include "kernel/types/XkFactorial.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 constexpr int E = XkElementCode::Empty;
@@ -10,8 +9,14 @@ constexpr int I = XkElementCode::Indefinite;
 constexpr int PInf = XkElementCode::PlusInfinity;
 constexpr int MInf = XkElementCode::MinusInfinity;
 
-bool IsEmptyReal(const XkReal& x) { return x.Bits() == XkReal::c_EmptyBits; }
-bool IsIndefiniteReal(const XkReal& x) { return x.Bits() == XkReal::c_IndefiniteBits; }
+bool IsEmptyReal(const XkReal& x)
+{
+    return x.Bits() == XkReal::c_EmptyBits;
+}
+bool IsIndefiniteReal(const XkReal& x)
+{
+    return x.Bits() == XkReal::c_IndefiniteBits;
+}
 } // namespace
 
 TEST(XkFactorial, FactorialOfIntegers)
@@ -70,8 +75,16 @@ TEST(XkFactorial, RomanNumeralsToNumbers)
         const char* text;
         int value;
     } cases[] = {
-        {"mcmxcix", 1999}, {"IIX", 10}, {"IIII", 4}, {"IM", 999}, {"VX", 5},
-        {"MMMCMXCIX", 3999}, {"12", -1}, {"", -1}, {"XIV ", -1}, {"Xa", -1},
+        { "mcmxcix", 1999 },
+        { "IIX", 10 },
+        { "IIII", 4 },
+        { "IM", 999 },
+        { "VX", 5 },
+        { "MMMCMXCIX", 3999 },
+        { "12", -1 },
+        { "", -1 },
+        { "XIV ", -1 },
+        { "Xa", -1 },
     };
     for (const auto& row : cases)
         EXPECT_EQ(XkInteger::Roman2Arabic(QString::fromLatin1(row.text)), row.value) << row.text;

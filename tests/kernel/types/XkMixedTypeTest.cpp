@@ -136,10 +136,10 @@ TEST(XkMixedTypeSort, ManyElementsOfEveryKindSortAndKeepEveryElement)
 {
     const XkMixedType& mixed = *XkMixedType::NativeBase();
     const XkRealType& reals = *XkRealType::NativeBase();
-    std::vector<XkValue> pool { XkValue(), XkEmptyMixedValue(), XkMixedType::IndefiniteValue(),
-        XkIntegerType::One(), XkIntegerType::PlusInfinityValue(), XkLogicalType::SharedValue(1),
-        XkErrorType::DivZeroValue(), XkStringType::NativeBase()->CreateValue(QStringLiteral("b")),
-        reals.CreateValueFromReal(XkReal::Indefinite), reals.CreateValueFromReal(XkReal::Empty), reals.CreateValueFromReal(XkReal::PlusInfinity),
+    std::vector<XkValue> pool { XkValue(), XkEmptyMixedValue(), XkMixedType::IndefiniteValue(), XkIntegerType::One(),
+        XkIntegerType::PlusInfinityValue(), XkLogicalType::SharedValue(1), XkErrorType::DivZeroValue(),
+        XkStringType::NativeBase()->CreateValue(QStringLiteral("b")), reals.CreateValueFromReal(XkReal::Indefinite),
+        reals.CreateValueFromReal(XkReal::Empty), reals.CreateValueFromReal(XkReal::PlusInfinity),
         mixed.CreateValueFromReal(XkReal(std::bit_cast<double>(0xFFF8000000004321ull))) };
     for (int i = -10; i <= 10; ++i) {
         pool.push_back(reals.CreateValueFromReal(i));

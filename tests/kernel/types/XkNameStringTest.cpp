@@ -1,8 +1,7 @@
 #include "kernel/types/XkNameString.h"
 
-#include <gtest/gtest.h>
-
 #include <QMap>
+#include <gtest/gtest.h>
 
 namespace {
 const QString c_SoftHyphen = QString(QChar(0x00AD));
@@ -16,15 +15,15 @@ TEST(XkNameString, EqualityIgnoresCaseSpacesUnderscoresAndSoftHyphens)
         QString b;
         bool equal;
     } cases[] = {
-        {QStringLiteral("Unit Cost"), QStringLiteral("unit_cost"), true},
-        {QStringLiteral("unitcost "), QStringLiteral("UNIT COST"), true},
-        {QString(), QStringLiteral("_ _"), true},
-        {QStringLiteral("a"), QStringLiteral("b"), false},
-        {QStringLiteral("ab"), QStringLiteral("a"), false},
-        {QStringLiteral("a"), QStringLiteral("ab"), false},
-        {QStringLiteral("Unit") + c_SoftHyphen + QStringLiteral("cost"), QStringLiteral("unit cost"), true},
-        {QStringLiteral("unit\tcost\u2003"), QStringLiteral("UnitCost"), true}, // tab and em space
-        {QStringLiteral("cafe"), QStringLiteral("café"), false},
+        { QStringLiteral("Unit Cost"), QStringLiteral("unit_cost"), true },
+        { QStringLiteral("unitcost "), QStringLiteral("UNIT COST"), true },
+        { QString(), QStringLiteral("_ _"), true },
+        { QStringLiteral("a"), QStringLiteral("b"), false },
+        { QStringLiteral("ab"), QStringLiteral("a"), false },
+        { QStringLiteral("a"), QStringLiteral("ab"), false },
+        { QStringLiteral("Unit") + c_SoftHyphen + QStringLiteral("cost"), QStringLiteral("unit cost"), true },
+        { QStringLiteral("unit\tcost\u2003"), QStringLiteral("UnitCost"), true }, // tab and em space
+        { QStringLiteral("cafe"), QStringLiteral("café"), false },
     };
     for (const auto& row : cases) {
         EXPECT_EQ(XkNameString::Eq(row.a, row.b), row.equal) << row.a.toStdString() << " / " << row.b.toStdString();

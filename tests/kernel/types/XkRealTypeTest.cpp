@@ -13,10 +13,8 @@
 #include "kernel/values/XkValueElement.h"
 
 #include <QDomDocument>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <thread>
 #include <vector>
@@ -94,18 +92,16 @@ TEST(XkRealTypeNative, SharedInstanceIsCreatedOnceAcrossThreads)
 TEST(XkRealTypeNative, CreateGivesTheSharedTypeForAPlainUnboundedRequest)
 {
     const XkConstPtr<XkType> plain = XkRealType::Create(XkUnit::DefaultUnit(), XkReal::MinusInfinity,
-                                                        XkUnit(XkPtr<XkUnit::RUnit>()), XkInteger::PlusInfinity,
-                                                        Fixpoints);
+        XkUnit(XkPtr<XkUnit::RUnit>()), XkInteger::PlusInfinity, Fixpoints);
     EXPECT_EQ(plain.Get(), XkRealType::NativeBase());
-    const XkConstPtr<XkType> grid =
-        XkRealType::Create(XkUnit::DefaultUnit(), 0.0, Step(1), XkInteger(3), Fixpoints);
+    const XkConstPtr<XkType> grid = XkRealType::Create(XkUnit::DefaultUnit(), 0.0, Step(1), XkInteger(3), Fixpoints);
     EXPECT_NE(grid.Get(), XkRealType::NativeBase());
 }
 
 TEST(XkRealTypeGrid, LastValueSnapsToTheNearestPointWithHalvesGoingUp)
 {
-    EXPECT_EQ(PointsOf(Real(Grid(0, 10, 4))), (QVector<double>{0, 4, 8, 12}));
-    EXPECT_EQ(PointsOf(Real(Grid(0, 10, 3))), (QVector<double>{0, 3, 6, 9}));
+    EXPECT_EQ(PointsOf(Real(Grid(0, 10, 4))), (QVector<double> { 0, 4, 8, 12 }));
+    EXPECT_EQ(PointsOf(Real(Grid(0, 10, 3))), (QVector<double> { 0, 3, 6, 9 }));
     EXPECT_EQ(double(Real(Grid(0, 10, 4)).LastValue()), 12);
 }
 
@@ -165,16 +161,14 @@ TEST_P(XkRealTypeValueAt, OnThePoints0And10And20)
         EXPECT_DOUBLE_EQ(result, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    XkRealType, XkRealTypeValueAt,
-    testing::Values(ValueAtCase{"Whole", 1.0, 0, 10}, ValueAtCase{"ExactBetween", 1.5, 0, NAN},
-                    ValueAtCase{"Interpolate", 1.5, 1, 15}, ValueAtCase{"Lower", 1.5, 2, 10},
-                    ValueAtCase{"Upper", 1.5, 3, 20}, ValueAtCase{"BelowExtrapolate", -1.5, 0x11, -15},
-                    ValueAtCase{"AboveExtrapolate", 3.5, 0x41, 35}, ValueAtCase{"BelowClamp", -1.5, 0x21, 0},
-                    ValueAtCase{"AboveClamp", 3.5, 0x81, 20}, ValueAtCase{"AboveNone", 3.5, 1, NAN},
-                    ValueAtCase{"UpperJustBelowZero", -0.5, 3, 10},
-                    ValueAtCase{"InterpolateJustBelowZero", -0.5, 1, -5},
-                    ValueAtCase{"UpperPastLastClamped", 2.5, 0x83, 20}),
+INSTANTIATE_TEST_SUITE_P(XkRealType, XkRealTypeValueAt,
+    testing::Values(ValueAtCase { "Whole", 1.0, 0, 10 }, ValueAtCase { "ExactBetween", 1.5, 0, NAN },
+        ValueAtCase { "Interpolate", 1.5, 1, 15 }, ValueAtCase { "Lower", 1.5, 2, 10 },
+        ValueAtCase { "Upper", 1.5, 3, 20 }, ValueAtCase { "BelowExtrapolate", -1.5, 0x11, -15 },
+        ValueAtCase { "AboveExtrapolate", 3.5, 0x41, 35 }, ValueAtCase { "BelowClamp", -1.5, 0x21, 0 },
+        ValueAtCase { "AboveClamp", 3.5, 0x81, 20 }, ValueAtCase { "AboveNone", 3.5, 1, NAN },
+        ValueAtCase { "UpperJustBelowZero", -0.5, 3, 10 }, ValueAtCase { "InterpolateJustBelowZero", -0.5, 1, -5 },
+        ValueAtCase { "UpperPastLastClamped", 2.5, 0x83, 20 }),
     [](const testing::TestParamInfo<ValueAtCase>& info) { return std::string(info.param.name); });
 
 TEST(XkRealTypeGrid, RealOrdinalMapsThroughTheLookupOption)
@@ -209,8 +203,7 @@ TEST(XkRealTypeGrid, DateGridSteppedByMonthsCountsCalendarMonths)
     XkUnitDefinition month(XkUnit::c_MonthId);
     const XkUnit date(second, 1.0, 0.0, true);
     const XkUnit oneMonth(month, 1.0, 0.0, false);
-    const XkTime january31(XkInteger(2021), XkEnumeration(0), XkInteger(31), XkInteger(0), XkInteger(0),
-                           XkReal(0.0));
+    const XkTime january31(XkInteger(2021), XkEnumeration(0), XkInteger(31), XkInteger(0), XkInteger(0), XkReal(0.0));
     const XkConstPtr<XkType> gridType(new XkRealType(date, january31.Value(), oneMonth, XkInteger(3), Fixpoints));
     const XkRealType& grid = Real(gridType);
     int year, monthOfYear, day;
@@ -238,10 +231,10 @@ TEST(XkRealTypeShape, CategoryCopiesAndMidpoints)
     const XkConstPtr<XkType> grid = Points(0, 2, 3);
     EXPECT_EQ(grid->AsFixpoints().Get(), grid.Get());
     EXPECT_EQ(grid->AsLockedStages()->TypeCategory(), LockedStages);
-    EXPECT_EQ(PointsOf(Real(grid->AsMidpoints())), (QVector<double>{1, 3, 5}));
-    EXPECT_EQ(PointsOf(Real(grid->GrowHead(1))), (QVector<double>{-2, 0, 2, 4}));
-    EXPECT_EQ(PointsOf(Real(grid->GrowTail(2))), (QVector<double>{0, 2, 4, 6, 8}));
-    EXPECT_EQ(PointsOf(Real(grid->CreateSubrange(1, 2))), (QVector<double>{2, 4}));
+    EXPECT_EQ(PointsOf(Real(grid->AsMidpoints())), (QVector<double> { 1, 3, 5 }));
+    EXPECT_EQ(PointsOf(Real(grid->GrowHead(1))), (QVector<double> { -2, 0, 2, 4 }));
+    EXPECT_EQ(PointsOf(Real(grid->GrowTail(2))), (QVector<double> { 0, 2, 4, 6, 8 }));
+    EXPECT_EQ(PointsOf(Real(grid->CreateSubrange(1, 2))), (QVector<double> { 2, 4 }));
 }
 
 TEST(XkRealTypeShape, UnconstrainedIsBuiltOnceUnderConcurrentFirstCalls)
@@ -268,13 +261,13 @@ TEST(XkRealTypeShape, UnconstrainedIsBuiltOnceUnderConcurrentFirstCalls)
 TEST(XkRealTypeMembers, ArrayMembershipSkipsEmptyElements)
 {
     const XkConstPtr<XkType> grid = Points(0, 1, 5);
-    const XkReal inside[] = {1.0, XkReal::Empty, 4.0};
-    const XkReal outside[] = {1.0, 2.5};
+    const XkReal inside[] = { 1.0, XkReal::Empty, 4.0 };
+    const XkReal outside[] = { 1.0, 2.5 };
     EXPECT_TRUE(grid->Contains(inside, 3));
     EXPECT_FALSE(grid->Contains(outside, 2));
-    const XkConstPtr<XkType> range(new XkRealType(XkUnit::DefaultUnit(), 0.0, 10.0, XkUnit::ContinuousUnit(),
-                                                  XkInteger::PlusInfinity, Fixpoints));
-    const XkReal indefinite[] = {XkReal::Indefinite};
+    const XkConstPtr<XkType> range(
+        new XkRealType(XkUnit::DefaultUnit(), 0.0, 10.0, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
+    const XkReal indefinite[] = { XkReal::Indefinite };
     EXPECT_FALSE(range->Contains(indefinite, 1));
 }
 
@@ -313,7 +306,7 @@ TEST(XkRealTypeAlgebra, UnionOfNestedAndAdjacentGrids)
     EXPECT_EQ((*all | *part).Get(), all.Get());
     const XkConstPtr<XkType> joined = *Points(0, 1, 5) | *Points(5, 1, 5);
     ASSERT_FALSE(joined.IsNull());
-    EXPECT_EQ(PointsOf(Real(joined)), (QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(PointsOf(Real(joined)), (QVector<double> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     // Misaligned grids unite as the subset of both grids' points.
     const XkConstPtr<XkType> misaligned = *Points(0, 1, 5) | *Points(5.5, 1, 5);
     ASSERT_FALSE(misaligned.IsNull());
@@ -392,11 +385,11 @@ TEST(XkRealTypeConversion, ValuesConvertByUnit)
     XkUnitDefinition metre(XkUnit::c_MetreId);
     XkUnitDefinition gram(XkUnit::c_GramId);
     const XkConstPtr<XkType> metres(new XkRealType(XkUnit(metre, 1.0, 0.0, false), XkReal::MinusInfinity,
-                                                   XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
+        XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
     const XkConstPtr<XkType> kilometres(new XkRealType(XkUnit(metre, 1000.0, 0.0, false), XkReal::MinusInfinity,
-                                                       XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
+        XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
     const XkConstPtr<XkType> grams(new XkRealType(XkUnit(gram, 1.0, 0.0, false), XkReal::MinusInfinity,
-                                                  XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
+        XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
     const XkValue distance = kilometres->CreateValueFromReal(2500.0);
     const XkValue converted = metres->CreateValue(distance);
     ASSERT_FALSE(converted.IsNull());
@@ -418,11 +411,8 @@ TEST(XkRealTypeElements, ElementXmlRoundTripsSpecialValues)
     {
         double value;
         const char* text;
-    } cases[] = {{XkReal::NativePlusInfinity, "+?"},
-                 {XkReal::NativeMinusInfinity, "-?"},
-                 {XkReal::NativeEmpty, ""},
-                 {XkReal::NativeIndefinite, "?"},
-                 {0.125, "0.125"}};
+    } cases[] = { { XkReal::NativePlusInfinity, "+?" }, { XkReal::NativeMinusInfinity, "-?" },
+        { XkReal::NativeEmpty, "" }, { XkReal::NativeIndefinite, "?" }, { 0.125, "0.125" } };
     for (const auto& c : cases) {
         const XkValueElement element = plain.CreateValueElement(&c.value);
         const QDomElement node = plain.AsDomElement(document, element);
@@ -454,14 +444,14 @@ TEST(XkRealTypeText, TypeTokensAndIntervalNaming)
 TEST(XkRealTypeText, IntervalTextsFollowTheModelsNaming)
 {
     XkLocale::Init();
-    const XkLocaleInfo english(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), nullptr,
-                               false);
+    const XkLocaleInfo english(
+        *XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), nullptr, false);
     XkModel model;
     FakeNamedObject context(QStringLiteral("x"), &model);
     const XkRealType& plain = *XkRealType::NativeBase();
     const auto text = [&](double from, double to) {
         return plain.IntervalAsText(XkReal(from), XkReal(to), english, XkNameFormat::DisplayValueFormat(),
-                                    XkNumberTemplate::Standard(), context, false);
+            XkNumberTemplate::Standard(), context, false);
     };
     const auto number = [&](double x) { return english.Format(XkReal(x), XkNumberTemplate::Standard()); };
     model.SetIntervalNamingStepOne(OrdinalNaming);

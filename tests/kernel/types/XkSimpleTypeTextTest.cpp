@@ -12,7 +12,10 @@ namespace {
 class ElementText : public ::testing::Test
 {
 protected:
-    ElementText() : m_Locale(XkLocaleId(), QLocale::c(), QString()), m_Language(m_Locale, nullptr, false) {}
+    ElementText()
+        : m_Locale(XkLocaleId(), QLocale::c(), QString())
+        , m_Language(m_Locale, nullptr, false)
+    { }
 
     XkLocale m_Locale;
     XkLocaleInfo m_Language;

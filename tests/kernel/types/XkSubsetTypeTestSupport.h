@@ -10,7 +10,6 @@
 
 #include <QString>
 #include <QVector>
-
 #include <memory>
 #include <vector>
 
@@ -20,9 +19,11 @@ class FakeListElement : public XkNamedObject
 {
 public:
     FakeListElement(QString name, int code, int level, XkNamedObject* parent)
-        : m_Name(std::move(name)), m_Code(code), m_Level(level), m_Parent(parent)
-    {
-    }
+        : m_Name(std::move(name))
+        , m_Code(code)
+        , m_Level(level)
+        , m_Parent(parent)
+    { }
 
     QString Name() const override { return m_Name; }
     int ObjectType() const override { return ElementObject; }
@@ -49,8 +50,8 @@ public:
     {
         for (int code = 0; code < count; ++code) {
             XkNamedObject* parent = topLevel ? topLevel->Element(parents.at(code)) : nullptr;
-            m_Elements.push_back(std::make_unique<FakeListElement>(QStringLiteral("e%1").arg(code), code,
-                                                                   topLevel ? 1 : 0, parent));
+            m_Elements.push_back(
+                std::make_unique<FakeListElement>(QStringLiteral("e%1").arg(code), code, topLevel ? 1 : 0, parent));
         }
     }
 
@@ -65,11 +66,11 @@ public:
     using XkType::IsSubset;
     using XkType::LeftHandSidePtr;
     using XkType::LevelPtr;
-    using XkType::ValueAsTokens;
     using XkType::Ordinal;
     using XkType::OrdinalLowerBound;
     using XkType::RealOrdinalEx;
     using XkType::StepAt;
+    using XkType::ValueAsTokens;
     using XkType::ValueAt;
 
     const XkNamedObject* ElementPtrAt(int code) const override
@@ -86,8 +87,8 @@ public:
     bool Hierarchical() const override { return m_TopLevel != nullptr; }
     const XkNamedObject* LeftHandSidePtr() const override { return m_LeftHandSide; }
     // A list element is written by its name.
-    void ValueAsTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space,
-                       XkEnumeration code) const override
+    void ValueAsTokens(
+        XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkEnumeration code) const override
     {
         if (const XkNamedObject* element = ElementPtrAt(code))
             tokens.Add(space, *element, false);
@@ -110,8 +111,8 @@ public:
     XkValue EndLast() const override { return Last(); }
     XkValue Stop() const override { return Last(); }
     XkValue EndStop() const override { return Last(); }
-    void StepAt(int, XkValue&) const override {}
-    void StepAt(int, XkValue::RValue&) const override {}
+    void StepAt(int, XkValue&) const override { }
+    void StepAt(int, XkValue::RValue&) const override { }
     void ValueAt(int i, XkValue& value) const override { value = Scalar(i); }
     void ValueAt(int i, XkValue::RValue& value) const override { value = XkEnumeration(i); }
     XkConstPtr<XkType> DistanceType() const override { return this; }
@@ -129,21 +130,21 @@ public:
     XkReal RealOrdinalEx(const XkValueElement&, int, int) const override { return XkReal::Empty; }
     int Ordinal(const XkValue& value) const override { return value.IsNull() ? -1 : int(value->Enumeration()); }
     int Ordinal(const XkValueElement&) const override { return -1; }
-    QString ElementAsPoint(int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&,
-                           const XkNamedObject&) const override
+    QString ElementAsPoint(
+        int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const override
     {
         return {};
     }
-    QString ElementAsInterval(int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&,
-                              const XkNamedObject&) const override
+    QString ElementAsInterval(
+        int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const override
     {
         return {};
     }
-    void GetTokensDeep(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&) const override {}
-    void ValueDimTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&) const override {}
-    void InputTypeTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&) const override {}
+    void GetTokensDeep(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&) const override { }
+    void ValueDimTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&) const override { }
+    void InputTypeTokens(XkTokenlist&, const XkToken::WhiteSpaceAndAttrib&) const override { }
     QString IntervalAsText(const XkValue&, const XkValue&, const XkLocaleInfo&, const XkNameFormat&,
-                           const XkNumberTemplate&, const XkNamedObject&, bool) const override
+        const XkNumberTemplate&, const XkNamedObject&, bool) const override
     {
         return {};
     }
@@ -171,9 +172,9 @@ public:
     XkConstPtr<XkType> TryStaticConvert(const XkType&) const override { return {}; }
     XkConstPtr<XkType> operator|(const XkType&) const override { return {}; }
     XkConstPtr<XkType> DerivedUnion(const XkType&) const override { return {}; }
-    void Sort(void*, unsigned) const override {}
-    void SortPositions(QVector<int>&, const void*, bool) const override {}
-    void VisitTerms(XkValueTermVisitor&) const override {}
+    void Sort(void*, unsigned) const override { }
+    void SortPositions(QVector<int>&, const void*, bool) const override { }
+    void VisitTerms(XkValueTermVisitor&) const override { }
     bool IsEqual(const XkType& other, bool) const override { return &other == this; }
     bool IsLessThan(const XkType&) const override { return false; }
 

@@ -13,17 +13,18 @@
 
 #include <QString>
 #include <QVector>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <numeric>
 #include <vector>
 
 class FakeNamedObject : public XkNamedObject
 {
 public:
-    explicit FakeNamedObject(QString name, XkModel* model = nullptr) : m_Name(std::move(name)), m_Model(model) {}
+    explicit FakeNamedObject(QString name, XkModel* model = nullptr)
+        : m_Name(std::move(name))
+        , m_Model(model)
+    { }
 
     QString Name() const override { return m_Name; }
     int ObjectType() const override { return TypeObject; }
@@ -53,7 +54,8 @@ public:
     // The fake lives on the test's stack: it keeps a reference of its own,
     // so that the values and pointers made of it never delete it.
     explicit FakeType(QVector<double> elements, Options options = {})
-        : m_Elements(std::move(elements)), m_Options(options)
+        : m_Elements(std::move(elements))
+        , m_Options(options)
     {
         AddRef();
     }
@@ -96,7 +98,7 @@ public:
     XkValue EndLast() const override { return Last(); }
     XkValue Stop() const override { return Last(); }
     XkValue EndStop() const override { return Last(); }
-    void StepAt(int, XkValue&) const override {}
+    void StepAt(int, XkValue&) const override { }
     void StepAt(int i, XkValue::RValue& step) const override { step = XkReal(At(i + 1) - At(i)); }
     void ValueAt(int i, XkValue& value) const override { value = Scalar(At(i)); }
     void ValueAt(int i, XkValue::RValue& value) const override { value = XkReal(At(i)); }
@@ -127,13 +129,13 @@ public:
         return value.IsNull() ? -1 : int(m_Elements.indexOf(double(value->Real())));
     }
     int Ordinal(const XkValueElement&) const override { return -1; }
-    QString ElementAsPoint(int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&,
-                           const XkNamedObject&) const override
+    QString ElementAsPoint(
+        int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const override
     {
         return QStringLiteral("point");
     }
-    QString ElementAsInterval(int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&,
-                              const XkNamedObject&) const override
+    QString ElementAsInterval(
+        int, const XkLocaleInfo&, const XkNameFormat&, const XkNumberTemplate&, const XkNamedObject&) const override
     {
         return QStringLiteral("interval");
     }
@@ -152,7 +154,7 @@ public:
         GetTokensDeep(tokens, space);
     }
     QString IntervalAsText(const XkValue&, const XkValue&, const XkLocaleInfo&, const XkNameFormat&,
-                           const XkNumberTemplate&, const XkNamedObject&, bool) const override
+        const XkNumberTemplate&, const XkNamedObject&, bool) const override
     {
         return {};
     }
@@ -180,9 +182,9 @@ public:
     XkConstPtr<XkType> TryStaticConvert(const XkType&) const override { return {}; }
     XkConstPtr<XkType> operator|(const XkType&) const override { return {}; }
     XkConstPtr<XkType> DerivedUnion(const XkType&) const override { return {}; }
-    void Sort(void*, unsigned) const override {}
-    void SortPositions(QVector<int>&, const void*, bool) const override {}
-    void VisitTerms(XkValueTermVisitor&) const override {}
+    void Sort(void*, unsigned) const override { }
+    void SortPositions(QVector<int>&, const void*, bool) const override { }
+    void VisitTerms(XkValueTermVisitor&) const override { }
     bool IsEqual(const XkType& other, bool) const override
     {
         const auto* fake = dynamic_cast<const FakeType*>(&other);

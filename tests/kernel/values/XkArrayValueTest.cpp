@@ -12,14 +12,12 @@
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkStringType.h"
+#include "kernel/values/XkDimensionsTestSupport.h"
 #include "kernel/values/XkValueElement.h"
 #include "kernel/values/XkValueElements.h"
 
-#include "kernel/values/XkDimensionsTestSupport.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace XkDimensionsTest;
 
@@ -42,15 +40,14 @@ XkDimensions Dense(std::initializer_list<int> counts)
     return XkDimensions(dimensions);
 }
 
-template <class T>
-XkPtr<XkArrayValue<T>> Array(const XkType& type, const XkDimensions& dimensions)
+template <class T> XkPtr<XkArrayValue<T>> Array(const XkType& type, const XkDimensions& dimensions)
 {
     return XkPtr<XkArrayValue<T>>(new XkArrayValue<T>(type, dimensions));
 }
 
 XkPtr<XkArrayValue<XkReal>> Reals(std::initializer_list<double> elements)
 {
-    auto array = Array<XkReal>(*XkRealType::NativeBase(), Dense({int(elements.size())}));
+    auto array = Array<XkReal>(*XkRealType::NativeBase(), Dense({ int(elements.size()) }));
     unsigned i = 0;
     for (double x : elements)
         array->AssignElement(i++, XkReal(x));
@@ -59,7 +56,7 @@ XkPtr<XkArrayValue<XkReal>> Reals(std::initializer_list<double> elements)
 
 XkPtr<XkArrayValue<QString>> Texts(std::initializer_list<const char*> elements)
 {
-    auto array = Array<QString>(*XkStringType::NativeBase(), Dense({int(elements.size())}));
+    auto array = Array<QString>(*XkStringType::NativeBase(), Dense({ int(elements.size()) }));
     unsigned i = 0;
     for (const char* text : elements)
         array->AssignElement(i++, text ? QString::fromLatin1(text) : QString());
@@ -87,7 +84,7 @@ XkValue RealScalar(double x)
 
 TEST(XkArrayValue, NewArraysHoldOnlyEmptyElements)
 {
-    const XkDimensions two = Dense({2});
+    const XkDimensions two = Dense({ 2 });
     auto reals = Array<XkReal>(*XkRealType::NativeBase(), two);
     EXPECT_EQ(BitsAt(*reals, 1), c_EmptyReal);
     auto integers = Array<XkInteger>(*XkIntegerType::NativeBase(), two);
@@ -111,7 +108,7 @@ TEST(XkArrayValue, NewArraysHoldOnlyEmptyElements)
 
 TEST(XkArrayValue, CountBeyond32BitsFailsBeforeAnyAllocation)
 {
-    const XkDimensions huge = Dense({100000, 100000, 100000});
+    const XkDimensions huge = Dense({ 100000, 100000, 100000 });
     ASSERT_EQ(huge->CompactElementCount(), 0xFFFFFFFFu);
     EXPECT_THROW(XkArrayValue<XkReal>(*XkRealType::NativeBase(), huge), XkSystemException);
     EXPECT_THROW(XkRealType::NativeBase()->CreateValue(huge), XkSystemException);
@@ -119,21 +116,21 @@ TEST(XkArrayValue, CountBeyond32BitsFailsBeforeAnyAllocation)
 
 TEST(XkArrayValue, ElementsAreReachedByKeysInStorageOrder)
 {
-    const XkDimensions list = Dense({2, 3, 4});
+    const XkDimensions list = Dense({ 2, 3, 4 });
     auto array = Array<XkReal>(*XkRealType::NativeBase(), list);
     ASSERT_EQ(array->Count(), 24);
     array->AssignElement(23u, XkReal(7.5));
-    EXPECT_EQ(array->OffsetCompact(Tuple({1, 2, 3})), 23);
-    EXPECT_EQ(array->AddressCompact(Tuple({1, 2, 3})), array->AddressCompact(23u));
-    EXPECT_EQ(double((*array)[Tuple({1, 2, 3})]->Real()), 7.5);
+    EXPECT_EQ(array->OffsetCompact(Tuple({ 1, 2, 3 })), 23);
+    EXPECT_EQ(array->AddressCompact(Tuple({ 1, 2, 3 })), array->AddressCompact(23u));
+    EXPECT_EQ(double((*array)[Tuple({ 1, 2, 3 })]->Real()), 7.5);
     EXPECT_EQ(double((*array)[23u]->Real()), 7.5);
     EXPECT_EQ(&(*array)[23u]->Type(), &array->Type());
 
     // A key outside its dimension's type addresses nothing.
-    EXPECT_EQ(array->OffsetCompact(Tuple({2, 0, 0})), -1);
-    EXPECT_EQ(array->AddressCompact(Tuple({2, 0, 0})), nullptr);
-    EXPECT_TRUE((*array)[Tuple({2, 0, 0})]->IsEmpty());
-    EXPECT_FALSE(array->IsEmptyKeys(Tuple({2, 0, 0})));
+    EXPECT_EQ(array->OffsetCompact(Tuple({ 2, 0, 0 })), -1);
+    EXPECT_EQ(array->AddressCompact(Tuple({ 2, 0, 0 })), nullptr);
+    EXPECT_TRUE((*array)[Tuple({ 2, 0, 0 })]->IsEmpty());
+    EXPECT_FALSE(array->IsEmptyKeys(Tuple({ 2, 0, 0 })));
 
     EXPECT_EQ(array->AddressCompactEx(24), nullptr);
     EXPECT_EQ(array->AddressCompactEx(23), array->AddressCompact(23u));
@@ -147,12 +144,12 @@ TEST(XkArrayValue, ElementsAreReachedByKeysInStorageOrder)
 TEST(XkArrayValue, SparseArrayWithoutTuplesHoldsNothing)
 {
     const XkConstPtr<XkType> keys = Positions(10);
-    const XkDimensions list(QVector<XkDimension>{XkDimension(*keys, nullptr, true)});
+    const XkDimensions list(QVector<XkDimension> { XkDimension(*keys, nullptr, true) });
     auto array = Array<XkReal>(*XkRealType::NativeBase(), list);
     EXPECT_TRUE(array->IsSparse());
     EXPECT_EQ(array->Count(), 0);
     EXPECT_EQ(array->AddressCompactEx(), nullptr);
-    EXPECT_TRUE(array->IsEmptyKeys(Tuple({3})));
+    EXPECT_TRUE(array->IsEmptyKeys(Tuple({ 3 })));
     const Context context;
     XkTokenlist tokens(context, false, false);
     array->ElementsAsTokens(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace(), 0, 0);
@@ -168,17 +165,17 @@ TEST(XkArrayValue, SparseArrayWithoutTuplesHoldsNothing)
 TEST(XkArrayValue, SparseArrayAddressesStoredTuples)
 {
     const XkConstPtr<XkType> keys = Positions(10);
-    XkDimensions list(QVector<XkDimension>{XkDimension(*Positions(2)), XkDimension(*keys, nullptr, true)});
+    XkDimensions list(QVector<XkDimension> { XkDimension(*Positions(2)), XkDimension(*keys, nullptr, true) });
     int offset = -1;
-    list.Unshared().AddUsedSparseKeys(Tuple({7}), offset);
-    list.Unshared().AddUsedSparseKeys(Tuple({3}), offset);
+    list.Unshared().AddUsedSparseKeys(Tuple({ 7 }), offset);
+    list.Unshared().AddUsedSparseKeys(Tuple({ 3 }), offset);
     auto array = Array<XkInteger>(*XkIntegerType::NativeBase(), list);
     ASSERT_EQ(array->Count(), 4);
-    array->AssignElement(unsigned(array->OffsetCompact(Tuple({1, 7}))), XkInteger(17));
-    EXPECT_EQ(array->OffsetCompact(Tuple({1, 7})), 3);
-    EXPECT_EQ(int((*array)[Tuple({1, 7})]->Integer()), 17);
-    EXPECT_TRUE(array->IsEmptyKeys(Tuple({1, 5})));
-    EXPECT_EQ(array->AddressCompact(Tuple({1, 5})), nullptr);
+    array->AssignElement(unsigned(array->OffsetCompact(Tuple({ 1, 7 }))), XkInteger(17));
+    EXPECT_EQ(array->OffsetCompact(Tuple({ 1, 7 })), 3);
+    EXPECT_EQ(int((*array)[Tuple({ 1, 7 })]->Integer()), 17);
+    EXPECT_TRUE(array->IsEmptyKeys(Tuple({ 1, 5 })));
+    EXPECT_EQ(array->AddressCompact(Tuple({ 1, 5 })), nullptr);
 }
 
 TEST(XkArrayValue, PilingGathersContributionsByTheKindsRule)
@@ -192,39 +189,39 @@ TEST(XkArrayValue, PilingGathersContributionsByTheKindsRule)
     };
     const double inf = XkReal::NativePlusInfinity;
     const Case cases[] = {
-        {"five onto empty", XkReal::NativeEmpty, 5.0, std::bit_cast<quint64>(5.0)},
-        {"empty onto five", 5.0, XkReal::NativeEmpty, std::bit_cast<quint64>(5.0)},
-        {"plus infinity onto minus infinity", -inf, inf, c_IndefiniteReal},
-        {"five onto indefinite", XkReal::NativeIndefinite, 5.0, c_IndefiniteReal},
-        {"two onto three", 3.0, 2.0, std::bit_cast<quint64>(5.0)},
+        { "five onto empty", XkReal::NativeEmpty, 5.0, std::bit_cast<quint64>(5.0) },
+        { "empty onto five", 5.0, XkReal::NativeEmpty, std::bit_cast<quint64>(5.0) },
+        { "plus infinity onto minus infinity", -inf, inf, c_IndefiniteReal },
+        { "five onto indefinite", XkReal::NativeIndefinite, 5.0, c_IndefiniteReal },
+        { "two onto three", 3.0, 2.0, std::bit_cast<quint64>(5.0) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto array = Reals({c.element});
+        auto array = Reals({ c.element });
         array->PileElement(0u, XkReal(c.contribution));
         EXPECT_EQ(BitsAt(*array, 0), c.expected);
         // A value is read as a real first, in the order x + element.
-        auto fromValue = Reals({c.element});
+        auto fromValue = Reals({ c.element });
         fromValue->PileElement(0u, RealScalar(c.contribution));
         EXPECT_EQ(BitsAt(*fromValue, 0), c.expected);
     }
 
-    auto integers = Array<XkInteger>(*XkIntegerType::NativeBase(), Dense({1}));
+    auto integers = Array<XkInteger>(*XkIntegerType::NativeBase(), Dense({ 1 }));
     integers->PileElement(0u, XkInteger(4));
     integers->PileElement(0u, XkInteger(5));
     EXPECT_EQ(int(*integers->IntegerAt(integers->AddressCompact(), 0)), 9);
 
-    auto logicals = Array<XkLogical>(*XkLogicalType::NativeBase(), Dense({1}));
+    auto logicals = Array<XkLogical>(*XkLogicalType::NativeBase(), Dense({ 1 }));
     logicals->PileElement(0u, XkLogical::False);
     logicals->PileElement(0u, XkLogical::True);
     logicals->PileElement(0u, XkLogical::False);
     EXPECT_EQ(int(*logicals->LogicalAt(logicals->AddressCompact(), 0)), 1);
 
-    auto texts = Texts({"a"});
+    auto texts = Texts({ "a" });
     texts->PileElement(0u, QStringLiteral("b"));
     EXPECT_EQ(Joined(*texts), QStringLiteral("b"));
 
-    auto errors = Array<XkError>(*XkErrorType::NativeBase(), Dense({1}));
+    auto errors = Array<XkError>(*XkErrorType::NativeBase(), Dense({ 1 }));
     errors->PileElement(0u, XkError(2));
     errors->PileElement(0u, XkError(7));
     EXPECT_EQ(int(*errors->ErrorAt(errors->AddressCompact(), 0)), 7);
@@ -232,11 +229,11 @@ TEST(XkArrayValue, PilingGathersContributionsByTheKindsRule)
 
 TEST(XkArrayValue, ElementsOfAnotherKindAreIgnored)
 {
-    auto reals = Reals({1.0});
+    auto reals = Reals({ 1.0 });
     reals->AssignElement(0u, XkInteger(4));
     reals->PileElement(0u, XkLogical::True);
     EXPECT_EQ(double(*reals->RealAt(reals->AddressCompact(), 0)), 1.0);
-    auto mixed = Array<XkValue>(*XkMixedType::NativeBase(), Dense({1}));
+    auto mixed = Array<XkValue>(*XkMixedType::NativeBase(), Dense({ 1 }));
     mixed->AssignElement(0u, XkReal(2.0));
     EXPECT_TRUE(mixed->MixedAt(mixed->AddressCompact(), 0)->IsNull());
     // A null value stands for the empty element.
@@ -246,7 +243,7 @@ TEST(XkArrayValue, ElementsOfAnotherKindAreIgnored)
 
 TEST(XkArrayValue, MixedElementsStoredByAssignmentArePrivate)
 {
-    auto mixed = Array<XkValue>(*XkMixedType::NativeBase(), Dense({2}));
+    auto mixed = Array<XkValue>(*XkMixedType::NativeBase(), Dense({ 2 }));
     const XkValue shared = RealScalar(3.0);
     mixed->AssignElement(0u, shared);
     mixed->PileElement(1u, shared);
@@ -266,12 +263,12 @@ TEST(XkArrayValue, SwapRotatesAStridedRun)
         const char* after;
     };
     const Case cases[] = {
-        {"one to the end", {"e0", "e1", "e2", "e3"}, 0, 1, 4, "e1 e2 e3 e0"},
-        {"one to the front", {"e0", "e1", "e2", "e3"}, 0, 3, 4, "e3 e0 e1 e2"},
-        {"two past three", {"e0", "e1", "e2", "e3", "e4"}, 0, 2, 5, "e2 e3 e4 e0 e1"},
-        {"and back", {"e2", "e3", "e4", "e0", "e1"}, 0, 3, 5, "e0 e1 e2 e3 e4"},
-        {"empty block", {"e0", "e1", "e2", "e3"}, 2, 2, 4, "e0 e1 e2 e3"},
-        {"inner run", {"e0", "e1", "e2", "e3", "e4", "e5"}, 1, 3, 6, "e0 e3 e4 e5 e1 e2"},
+        { "one to the end", { "e0", "e1", "e2", "e3" }, 0, 1, 4, "e1 e2 e3 e0" },
+        { "one to the front", { "e0", "e1", "e2", "e3" }, 0, 3, 4, "e3 e0 e1 e2" },
+        { "two past three", { "e0", "e1", "e2", "e3", "e4" }, 0, 2, 5, "e2 e3 e4 e0 e1" },
+        { "and back", { "e2", "e3", "e4", "e0", "e1" }, 0, 3, 5, "e0 e1 e2 e3 e4" },
+        { "empty block", { "e0", "e1", "e2", "e3" }, 2, 2, 4, "e0 e1 e2 e3" },
+        { "inner run", { "e0", "e1", "e2", "e3", "e4", "e5" }, 1, 3, 6, "e0 e3 e4 e5 e1 e2" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,7 +278,7 @@ TEST(XkArrayValue, SwapRotatesAStridedRun)
     }
 
     // Along the first of two dimensions of 2 and 3 keys: the last column.
-    auto grid = Array<QString>(*XkStringType::NativeBase(), Dense({2, 3}));
+    auto grid = Array<QString>(*XkStringType::NativeBase(), Dense({ 2, 3 }));
     for (unsigned i = 0; i < 6; ++i)
         grid->AssignElement(i, QStringLiteral("e%1").arg(i));
     grid->Swap(0, 1, 2, 2, 3);
@@ -301,22 +298,22 @@ TEST(XkArrayValue, WholeArrayFills)
         bool textEmpty;
     };
     const Case cases[] = {
-        {"wipe", [](XkValue::RValue& v) { v.Wipe(); }, c_EmptyReal, XkElementCode::Empty, XkElementCode::Empty,
-         true, true},
-        {"wipe gently", [](XkValue::RValue& v) { v.WipeGently(); }, c_EmptyReal, XkElementCode::Empty,
-         XkElementCode::Empty, true, true},
-        {"indefinite", [](XkValue::RValue& v) { v.AssignIndefiniteGently(); }, c_IndefiniteReal,
-         XkElementCode::Indefinite, XkElementCode::Indefinite, false, true},
-        {"zero", [](XkValue::RValue& v) { v.AssignZero(); }, 0, 0, 1, false, false},
+        { "wipe", [](XkValue::RValue& v) { v.Wipe(); }, c_EmptyReal, XkElementCode::Empty, XkElementCode::Empty, true,
+            true },
+        { "wipe gently", [](XkValue::RValue& v) { v.WipeGently(); }, c_EmptyReal, XkElementCode::Empty,
+            XkElementCode::Empty, true, true },
+        { "indefinite", [](XkValue::RValue& v) { v.AssignIndefiniteGently(); }, c_IndefiniteReal,
+            XkElementCode::Indefinite, XkElementCode::Indefinite, false, true },
+        { "zero", [](XkValue::RValue& v) { v.AssignZero(); }, 0, 0, 1, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto reals = Reals({1.0, 2.0});
-        auto integers = Array<XkInteger>(*XkIntegerType::NativeBase(), Dense({2}));
+        auto reals = Reals({ 1.0, 2.0 });
+        auto integers = Array<XkInteger>(*XkIntegerType::NativeBase(), Dense({ 2 }));
         integers->AssignElement(1u, XkInteger(5));
-        auto logicals = Array<XkLogical>(*XkLogicalType::NativeBase(), Dense({2}));
+        auto logicals = Array<XkLogical>(*XkLogicalType::NativeBase(), Dense({ 2 }));
         logicals->AssignElement(1u, XkLogical::True);
-        auto texts = Texts({"a", "b"});
+        auto texts = Texts({ "a", "b" });
         c.fill(*reals);
         c.fill(*integers);
         c.fill(*logicals);
@@ -332,7 +329,7 @@ TEST(XkArrayValue, WholeArrayFills)
 
 TEST(XkArrayValue, MixedFillsReachEveryPresentElement)
 {
-    auto mixed = Array<XkValue>(*XkMixedType::NativeBase(), Dense({2}));
+    auto mixed = Array<XkValue>(*XkMixedType::NativeBase(), Dense({ 2 }));
     mixed->AssignElement(0u, RealScalar(4.0));
     mixed->WipeGently();
     const XkValue* elements = mixed->MixedAt(mixed->AddressCompact(), 0);
@@ -351,10 +348,10 @@ TEST(XkArrayValue, MixedFillsReachEveryPresentElement)
 
 TEST(XkArrayValue, UnsharedValueCopiesOnlyWhenShared)
 {
-    const XkValue single(new XkArrayValue<XkReal>(*XkRealType::NativeBase(), Dense({1})));
+    const XkValue single(new XkArrayValue<XkReal>(*XkRealType::NativeBase(), Dense({ 1 })));
     EXPECT_EQ(single->UnsharedValue().Get(), single.Get());
 
-    auto mixed = Array<XkValue>(*XkMixedType::NativeBase(), Dense({2}));
+    auto mixed = Array<XkValue>(*XkMixedType::NativeBase(), Dense({ 2 }));
     mixed->AssignElement(0u, RealScalar(1.0));
     const XkValue shared(mixed.Get()); // a second holder
     const XkValue copy = shared->UnsharedValue();
@@ -371,19 +368,19 @@ TEST(XkArrayValue, UnsharedValueCopiesOnlyWhenShared)
 
 TEST(XkArrayValue, AssignmentCopiesEveryElementOfTheSameStructure)
 {
-    auto target = Reals({0.0, 0.0, 0.0});
-    auto source = Reals({1.0, 2.0, 3.0});
+    auto target = Reals({ 0.0, 0.0, 0.0 });
+    auto source = Reals({ 1.0, 2.0, 3.0 });
     target->AssignAssumingSameStructure(*source);
     EXPECT_EQ(double(*target->RealAt(target->AddressCompact(), 2)), 3.0);
     // Too few elements or another kind: nothing happens.
-    auto shorter = Reals({9.0});
+    auto shorter = Reals({ 9.0 });
     target->AssignAssumingSameStructure(*shorter);
     EXPECT_EQ(double(*target->RealAt(target->AddressCompact(), 0)), 1.0);
-    target->AssignAssumingSameStructure(*Texts({"a", "b", "c"}));
+    target->AssignAssumingSameStructure(*Texts({ "a", "b", "c" }));
     EXPECT_EQ(double(*target->RealAt(target->AddressCompact(), 0)), 1.0);
 
     // Block operations of the kind handler.
-    XkReal block[3] = {XkReal(1.0), XkReal(2.0), XkReal(3.0)};
+    XkReal block[3] = { XkReal(1.0), XkReal(2.0), XkReal(3.0) };
     target->WipeElements(block, 1, 2);
     EXPECT_EQ(block[0].Bits(), std::bit_cast<quint64>(1.0));
     EXPECT_EQ(block[2].Bits(), c_EmptyReal);
@@ -395,10 +392,10 @@ TEST(XkArrayValue, AssignmentCopiesEveryElementOfTheSameStructure)
 
 TEST(XkArrayValue, ElementVectorRoundTrip)
 {
-    auto source = Reals({1.0, 2.0});
+    auto source = Reals({ 1.0, 2.0 });
     const XkValueElementVector vector = source->ElementVector();
     ASSERT_EQ(vector.Count(), 2u);
-    auto target = Reals({0.0, 0.0});
+    auto target = Reals({ 0.0, 0.0 });
     *target = vector;
     EXPECT_EQ(double(*target->RealAt(target->AddressCompact(), 1)), 2.0);
     EXPECT_EQ(double(target->ValueElement(1)->Real()), 2.0);
@@ -406,7 +403,7 @@ TEST(XkArrayValue, ElementVectorRoundTrip)
 
 TEST(XkArrayValue, ValueAtHandsOutMixedValuesThemselves)
 {
-    auto mixed = Array<XkValue>(*XkMixedType::NativeBase(), Dense({2}));
+    auto mixed = Array<XkValue>(*XkMixedType::NativeBase(), Dense({ 2 }));
     const XkValue inner = XkMixedType::NativeBase()->CreateValue(RealScalar(1.0));
     XkValue* elements = mixed->MixedAt(mixed->AddressCompact(), 0);
     elements[0] = inner;
@@ -419,7 +416,7 @@ TEST(XkArrayValue, ValueAtHandsOutMixedValuesThemselves)
 TEST(XkArrayValue, ElementsAsTokensSeparatesTheElements)
 {
     const Context context;
-    auto integers = Array<XkInteger>(*XkIntegerType::NativeBase(), Dense({3}));
+    auto integers = Array<XkInteger>(*XkIntegerType::NativeBase(), Dense({ 3 }));
     for (unsigned i = 0; i < 3; ++i)
         integers->AssignElement(i, XkInteger(int(i) + 1));
     XkTokenlist one(context, false, false);
@@ -430,33 +427,33 @@ TEST(XkArrayValue, ElementsAsTokensSeparatesTheElements)
     EXPECT_EQ(three.PlainText(), QStringLiteral("1, 2, 3"));
 
     XkTokenlist literals(context, false, false);
-    Texts({"a"})->ElementsAsLiterals(literals, XkToken::WhiteSpaceAndAttrib::NoSpace(), XkUnit());
+    Texts({ "a" })->ElementsAsLiterals(literals, XkToken::WhiteSpaceAndAttrib::NoSpace(), XkUnit());
     EXPECT_EQ(literals.Count(), 0);
 }
 
 TEST(XkArrayValue, AsSubsetTakesTheQualifyingElements)
 {
-    auto reals = Reals({1.0, XkReal::NativeEmpty, 2.0, XkReal::NativePlusInfinity});
+    auto reals = Reals({ 1.0, XkReal::NativeEmpty, 2.0, XkReal::NativePlusInfinity });
     const XkConstPtr<XkType> realSubset = reals->AsSubset(Fixpoints);
     EXPECT_TRUE(realSubset->IsSubset());
     EXPECT_EQ(realSubset->Cardinality(), 2);
-    auto texts = Texts({"x", nullptr});
+    auto texts = Texts({ "x", nullptr });
     EXPECT_EQ(texts->AsSubset(Fixpoints)->Cardinality(), 2);
 }
 
 TEST(XkArrayValue, ChangeDimensionsKeepsEveryElementInPlace)
 {
-    auto reals = Reals({1.0, 2.0, 3.0, 4.0});
+    auto reals = Reals({ 1.0, 2.0, 3.0, 4.0 });
     const XkConstPtr<XkType> two = Positions(2);
-    reals->ChangeDimensions(XkDimensions(QVector<XkDimension>{XkDimension(*two), XkDimension(*two)}));
+    reals->ChangeDimensions(XkDimensions(QVector<XkDimension> { XkDimension(*two), XkDimension(*two) }));
     EXPECT_EQ(reals->DimensionCount(), 2);
-    EXPECT_EQ(double((*reals)[Tuple({1, 0})]->Real()), 3.0);
+    EXPECT_EQ(double((*reals)[Tuple({ 1, 0 })]->Real()), 3.0);
 }
 
 TEST(XkArrayValue, SizeEstimate)
 {
-    auto reals = Array<XkReal>(*XkRealType::NativeBase(), Dense({10}));
+    auto reals = Array<XkReal>(*XkRealType::NativeBase(), Dense({ 10 }));
     EXPECT_EQ(reals->Size(), XkRealType::NativeBase()->Size() + reals->Dimensions()->Size() + 32 + 80);
-    auto texts = Texts({"ab"});
+    auto texts = Texts({ "ab" });
     EXPECT_EQ(texts->Size(), XkStringType::NativeBase()->Size() + texts->Dimensions()->Size() + 32 + 8 + 4);
 }

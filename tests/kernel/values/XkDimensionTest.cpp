@@ -11,12 +11,10 @@
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkNumberTemplate.h"
-
 #include "kernel/values/XkDimensionsTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace XkDimensionsTest;
 using RUsedSparseKeys = XkDimension::UsedSparseKeys::RUsedSparseKeys;
@@ -143,7 +141,7 @@ TEST(XkDimension, RepeatedUsesKeepTheKeyAndItsCaches)
     keys.Insert(Key(2));
     keys.Remove(Key(2));
     EXPECT_EQ(&sparse.UsedKeysAsType(), cached);
-    EXPECT_EQ(KeysAndCounts(keys), (QVector<QPair<int, int>>{{2, 1}}));
+    EXPECT_EQ(KeysAndCounts(keys), (QVector<QPair<int, int>> { { 2, 1 } }));
     keys.Remove(Key(2));
     EXPECT_EQ(sparse.KeyCount(), 0);
     keys.Remove(Key(2)); // not used: nothing changes
@@ -187,22 +185,21 @@ TEST(XkDimension, ListEditsRenumberTheUsedKeys)
         QVector<QPair<int, int>> after; // (new position, count of the old key)
     };
     const Case cases[] = {
-        {"insert", {1, 3, 4}, [&](RUsedSparseKeys& k) { k.AdjustInsert(*list, 3, 2); }, {{1, 2}, {5, 4}, {6, 5}}},
-        {"delete", {1, 5, 6}, [&](RUsedSparseKeys& k) { k.AdjustDelete(*list, 3, 2); }, {{1, 2}, {3, 6}, {4, 7}}},
+        { "insert", { 1, 3, 4 }, [&](RUsedSparseKeys& k) { k.AdjustInsert(*list, 3, 2); },
+            { { 1, 2 }, { 5, 4 }, { 6, 5 } } },
+        { "delete", { 1, 5, 6 }, [&](RUsedSparseKeys& k) { k.AdjustDelete(*list, 3, 2); },
+            { { 1, 2 }, { 3, 6 }, { 4, 7 } } },
         // 0, 1, 3, 4, 5, 6 go to 0, 3, 5, 1, 2, 6.
-        {"move",
-         {0, 1, 3, 4, 5, 6},
-         [&](RUsedSparseKeys& k) { k.AdjustMove(*list, 1, 4, 2); },
-         {{0, 1}, {1, 5}, {2, 6}, {3, 2}, {5, 4}, {6, 7}}},
+        { "move", { 0, 1, 3, 4, 5, 6 }, [&](RUsedSparseKeys& k) { k.AdjustMove(*list, 1, 4, 2); },
+            { { 0, 1 }, { 1, 5 }, { 2, 6 }, { 3, 2 }, { 5, 4 }, { 6, 7 } } },
         // The inverse of a move (position, from, count) is the move
         // (position, position + count, from - position).
-        {"move and back",
-         {0, 1, 3, 4, 5, 6},
-         [&](RUsedSparseKeys& k) {
-             k.AdjustMove(*list, 1, 4, 2);
-             k.AdjustMove(*list, 1, 3, 3);
-         },
-         {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}}},
+        { "move and back", { 0, 1, 3, 4, 5, 6 },
+            [&](RUsedSparseKeys& k) {
+                k.AdjustMove(*list, 1, 4, 2);
+                k.AdjustMove(*list, 1, 3, 3);
+            },
+            { { 0, 1 }, { 1, 2 }, { 3, 4 }, { 4, 5 }, { 5, 6 }, { 6, 7 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,24 +224,25 @@ TEST(XkDimension, ContractAndExpandChangeTheTypeAndTrace)
     dimension.ExpandDimension(0, 1);
     qInstallMessageHandler(previous);
     EXPECT_EQ(dimension.KeyCount(), 8);
-    EXPECT_EQ(messages, QStringList({QStringLiteral("ContractDimension(2,3) new count = 7"),
-                                     QStringLiteral("ExpandDimension(0,1) new count = 8")}));
+    EXPECT_EQ(messages,
+        QStringList({ QStringLiteral("ContractDimension(2,3) new count = 7"),
+            QStringLiteral("ExpandDimension(0,1) new count = 8") }));
 }
 
 TEST(XkDimension, NamesAndTokens)
 {
     XkLocale::Init();
-    const XkLocaleInfo english(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), nullptr,
-                               false);
+    const XkLocaleInfo english(
+        *XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), nullptr, false);
     const Context context;
     const XkConstPtr<XkType> five = Positions(5);
     const XkDimension dense(*five);
     const XkNameFormat& format = XkNameFormat::DisplayValueFormat();
     EXPECT_EQ(dense.Name(english, format, XkNumberTemplate::Standard(), context, false), QString());
     EXPECT_EQ(dense.Name(english, format, XkNumberTemplate::Standard(), context, true),
-              five->Text(english, format, XkNumberTemplate::Standard(), context).simplified());
+        five->Text(english, format, XkNumberTemplate::Standard(), context).simplified());
     EXPECT_EQ(XkDimension().Name(english, format, XkNumberTemplate::Standard(), context, true),
-              QStringLiteral("(anonymous)"));
+        QStringLiteral("(anonymous)"));
 
     XkTokenlist display(context, false, false);
     XkDimension(*five, nullptr, true).GetTokensDeep(display, XkToken::WhiteSpaceAndAttrib::NoSpace(), true);

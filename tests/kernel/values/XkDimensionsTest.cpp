@@ -5,10 +5,9 @@
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkMixedType.h"
+#include "kernel/values/XkDimensionsTestSupport.h"
 #include "kernel/values/XkSparseOffsets.h"
 #include "kernel/values/XkValueElements.h"
-
-#include "kernel/values/XkDimensionsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +37,23 @@ XkDimensions MixedList()
     const XkConstPtr<XkType> three = Positions(3);
     const XkConstPtr<XkType> four = Positions(4);
     const XkConstPtr<XkType> keys = Positions(100);
-    return XkDimensions(QVector<XkDimension>{XkDimension(*three), XkDimension(*keys, nullptr, true),
-                                             XkDimension(*four), XkDimension(*keys, nullptr, true)});
+    return XkDimensions(QVector<XkDimension> { XkDimension(*three), XkDimension(*keys, nullptr, true),
+        XkDimension(*four), XkDimension(*keys, nullptr, true) });
 }
 
 void AddTuples(XkDimensions& list, std::initializer_list<std::pair<int, int>> tuples)
 {
     int offset = -1;
     for (auto [a, b] : tuples)
-        list.Unshared().AddUsedSparseKeys(Tuple({a, b}), offset);
+        list.Unshared().AddUsedSparseKeys(Tuple({ a, b }), offset);
 }
 
 class NamedObject : public XkNamedObject
 {
 public:
-    explicit NamedObject(int kind) : m_Kind(kind) {}
+    explicit NamedObject(int kind)
+        : m_Kind(kind)
+    { }
     QString Name() const override { return QStringLiteral("i"); }
     int ObjectType() const override { return m_Kind; }
 
@@ -108,13 +109,13 @@ TEST(XkDimensions, WithoutDimensionsDescribesAScalar)
 
 TEST(XkDimensions, DenseStorageOrderVariesTheLastDimensionFastest)
 {
-    const XkDimensions list = Dense({2, 3, 4});
-    EXPECT_EQ(Strides(list), QVector<int>({12, 4, 1}));
+    const XkDimensions list = Dense({ 2, 3, 4 });
+    EXPECT_EQ(Strides(list), QVector<int>({ 12, 4, 1 }));
     EXPECT_EQ(list->CompactElementCount(), 24u);
-    EXPECT_EQ(list->OffsetKeys(Tuple({1, 2, 3})), 23);
+    EXPECT_EQ(list->OffsetKeys(Tuple({ 1, 2, 3 })), 23);
     QVector<int> subscripts;
     list->ValueIndexToSubscripts(23, subscripts);
-    EXPECT_EQ(subscripts, QVector<int>({1, 2, 3}));
+    EXPECT_EQ(subscripts, QVector<int>({ 1, 2, 3 }));
     const QVector<XkValueElement> keys = list->KeysAt(23);
     ASSERT_EQ(keys.size(), 3);
     EXPECT_EQ(int(keys[0]->Integer()), 1);
@@ -124,23 +125,23 @@ TEST(XkDimensions, DenseStorageOrderVariesTheLastDimensionFastest)
 
 TEST(XkDimensions, KeysOutsideTheirTypeAddressNothing)
 {
-    const XkDimensions list = Dense({2, 3, 4});
-    EXPECT_EQ(list->OffsetKeys(Tuple({1, 3, 0})), -1);
-    EXPECT_EQ(list->OffsetKeys(Tuple({-1, 0, 0})), -1);
-    EXPECT_EQ(list->OffsetLowerBound(Tuple({1, 2, 3})), 23);
-    EXPECT_EQ(MixedList()->OffsetLowerBound(Tuple({0, 0, 0, 0})), -1);
+    const XkDimensions list = Dense({ 2, 3, 4 });
+    EXPECT_EQ(list->OffsetKeys(Tuple({ 1, 3, 0 })), -1);
+    EXPECT_EQ(list->OffsetKeys(Tuple({ -1, 0, 0 })), -1);
+    EXPECT_EQ(list->OffsetLowerBound(Tuple({ 1, 2, 3 })), 23);
+    EXPECT_EQ(MixedList()->OffsetLowerBound(Tuple({ 0, 0, 0, 0 })), -1);
 }
 
 TEST(XkDimensions, CountsBeyond32BitsReportTheSentinel)
 {
     // 100000 ^ 3 = 10^15 elements.
-    const XkDimensions list = Dense({100000, 100000, 100000});
+    const XkDimensions list = Dense({ 100000, 100000, 100000 });
     EXPECT_EQ(list->CompactElementCount(), 0xFFFFFFFFu);
     EXPECT_EQ(list->ElementCount(), 0xFFFFFFFFu);
     EXPECT_EQ(list->LongCompactElementCount(), Q_INT64_C(1000000000000000));
     // A count of 0 after the overflow still reports the overflow.
-    EXPECT_EQ(Dense({100000, 100000, 100000, 0})->CompactElementCount(), 0xFFFFFFFFu);
-    EXPECT_EQ(Dense({2, 0, 100000, 100000, 100000})->CompactElementCount(), 0u);
+    EXPECT_EQ(Dense({ 100000, 100000, 100000, 0 })->CompactElementCount(), 0xFFFFFFFFu);
+    EXPECT_EQ(Dense({ 2, 0, 100000, 100000, 100000 })->CompactElementCount(), 0u);
 }
 
 TEST(XkDimensions, SparseDimensionsShareOneAxis)
@@ -148,32 +149,32 @@ TEST(XkDimensions, SparseDimensionsShareOneAxis)
     XkDimensions list = MixedList();
     // The first sparse dimension has no tuples yet: nothing to address.
     EXPECT_EQ(list->CompactElementCount(), 0u);
-    AddTuples(list, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
-    EXPECT_EQ(Strides(list), QVector<int>({20, 4, 1, 1}));
+    AddTuples(list, { { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 }, { 5, 5 } });
+    EXPECT_EQ(Strides(list), QVector<int>({ 20, 4, 1, 1 }));
     EXPECT_EQ(list->CompactElementCount(), 60u);
     QVector<int> subscripts;
     list->ValueIndexToSubscripts(53, subscripts);
-    EXPECT_EQ(subscripts, QVector<int>({2, 3, 1, 0}));
+    EXPECT_EQ(subscripts, QVector<int>({ 2, 3, 1, 0 }));
     // The tuple with offset 3 is (4, 4).
     const QVector<XkValueElement> keys = list->KeysAt(53);
     EXPECT_EQ(int(keys[0]->Integer()), 2);
     EXPECT_EQ(int(keys[1]->Integer()), 4);
     EXPECT_EQ(int(keys[2]->Integer()), 1);
     EXPECT_EQ(int(keys[3]->Integer()), 4);
-    EXPECT_EQ(list->OffsetKeys(Tuple({2, 4, 1, 4})), 53);
-    EXPECT_EQ(list->OffsetKeys(Tuple({2, 4, 1, 5})), -1);
-    EXPECT_TRUE(list->IsEmptyKeys(Tuple({0, 4, 0, 5})));
-    EXPECT_FALSE(list->IsEmptyKeys(Tuple({0, 4, 0, 4})));
+    EXPECT_EQ(list->OffsetKeys(Tuple({ 2, 4, 1, 4 })), 53);
+    EXPECT_EQ(list->OffsetKeys(Tuple({ 2, 4, 1, 5 })), -1);
+    EXPECT_TRUE(list->IsEmptyKeys(Tuple({ 0, 4, 0, 5 })));
+    EXPECT_FALSE(list->IsEmptyKeys(Tuple({ 0, 4, 0, 4 })));
 }
 
 TEST(XkDimensions, SparseKeysAreTheFullTuplesOwnElements)
 {
     const XkDimensions list = MixedList();
-    const XkValueElements full = Tuple({0, 4, 2, 5});
+    const XkValueElements full = Tuple({ 0, 4, 2, 5 });
     // Appended behind what the tuple already holds, sharing the elements.
-    XkValueElements sparse = Tuple({9});
+    XkValueElements sparse = Tuple({ 9 });
     list->KeysToSparseKeys(full, sparse);
-    EXPECT_EQ(PositionsOf(sparse), QVector<int>({9, 4, 5}));
+    EXPECT_EQ(PositionsOf(sparse), QVector<int>({ 9, 4, 5 }));
     EXPECT_EQ(sparse.At(1).Get(), full.At(1).Get());
     EXPECT_EQ(sparse.At(2).Get(), full.At(3).Get());
 
@@ -188,25 +189,25 @@ TEST(XkDimensions, SparseKeysAreTheFullTuplesOwnElements)
 TEST(XkDimensions, AddingATupleRenumbersTheTuplesBehindIt)
 {
     XkDimensions list = MixedList();
-    AddTuples(list, {{5, 0}, {7, 0}});
-    ASSERT_EQ(list->OffsetSparseKeys(Tuple({5, 0})), 0);
+    AddTuples(list, { { 5, 0 }, { 7, 0 } });
+    ASSERT_EQ(list->OffsetSparseKeys(Tuple({ 5, 0 })), 0);
     int offset = -1;
-    EXPECT_TRUE(list.Unshared().AddUsedSparseKeys(Tuple({1, 9}), offset));
+    EXPECT_TRUE(list.Unshared().AddUsedSparseKeys(Tuple({ 1, 9 }), offset));
     EXPECT_EQ(offset, 0);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({5, 0})), 1);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({7, 0})), 2);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 5, 0 })), 1);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 7, 0 })), 2);
     EXPECT_EQ(list->FirstSparseDimension().CompactElementCount(), 3);
     EXPECT_EQ(list->At(1).KeyCount(), 3);
     EXPECT_EQ(list->At(3).KeyCount(), 2);
 
-    EXPECT_FALSE(list.Unshared().AddUsedSparseKeys(Tuple({1, 9}), offset));
+    EXPECT_FALSE(list.Unshared().AddUsedSparseKeys(Tuple({ 1, 9 }), offset));
     EXPECT_EQ(offset, 0);
-    EXPECT_FALSE(list.Unshared().RemoveUsedSparseKeys(Tuple({2, 2}), offset));
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({7, 0})), 2);
+    EXPECT_FALSE(list.Unshared().RemoveUsedSparseKeys(Tuple({ 2, 2 }), offset));
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 7, 0 })), 2);
 
-    EXPECT_TRUE(list.Unshared().RemoveUsedSparseKeys(Tuple({5, 0}), offset));
+    EXPECT_TRUE(list.Unshared().RemoveUsedSparseKeys(Tuple({ 5, 0 }), offset));
     EXPECT_EQ(offset, 1);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({7, 0})), 1);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 7, 0 })), 1);
     // Key 0 is still used by (7, 0); key 5 is gone.
     EXPECT_EQ(list->At(3).KeyCount(), 2);
     EXPECT_EQ(list->At(1).Ordinal(Key(5), true), -1);
@@ -216,9 +217,9 @@ TEST(XkDimensions, AddingATupleRenumbersTheTuplesBehindIt)
 TEST(XkDimensions, ChangingASharedListLeavesTheOtherHolderAlone)
 {
     XkDimensions list = MixedList();
-    AddTuples(list, {{1, 1}});
+    AddTuples(list, { { 1, 1 } });
     const XkDimensions other = list;
-    AddTuples(list, {{0, 0}});
+    AddTuples(list, { { 0, 0 } });
     EXPECT_EQ(other->Offsets()->Count(), 1);
     EXPECT_EQ(other->At(1).KeyCount(), 1);
     EXPECT_EQ(list->Offsets()->Count(), 2);
@@ -228,20 +229,20 @@ TEST(XkDimensions, EqualityComparesDimensionsNotTuples)
 {
     XkDimensions a = MixedList();
     XkDimensions b = MixedList();
-    AddTuples(a, {{1, 2}, {2, 1}});
-    AddTuples(b, {{1, 1}, {2, 2}});
+    AddTuples(a, { { 1, 2 }, { 2, 1 } });
+    AddTuples(b, { { 1, 1 }, { 2, 2 } });
     EXPECT_TRUE(*a == *b);
     EXPECT_FALSE(*a->Offsets() == *b->Offsets());
-    AddTuples(b, {{3, 3}});
+    AddTuples(b, { { 3, 3 } });
     EXPECT_FALSE(*a == *b); // strides and used keys differ
     EXPECT_TRUE(a->HasCompatibleSparseDims(*b));
-    EXPECT_FALSE(Dense({2})->HasCompatibleSparseDims(*Dense({2})));
+    EXPECT_FALSE(Dense({ 2 })->HasCompatibleSparseDims(*Dense({ 2 })));
 }
 
 TEST(XkDimensions, ClearKeysAndSetKeysRebuildTheUsedKeys)
 {
     XkDimensions list = MixedList();
-    AddTuples(list, {{1, 2}, {3, 4}});
+    AddTuples(list, { { 1, 2 }, { 3, 4 } });
     XkDimensions copy = MixedList();
     copy.Unshared().SetKeys(list->Offsets());
     EXPECT_EQ(copy->Offsets()->Count(), 2);
@@ -262,22 +263,22 @@ TEST(XkDimensions, ClearKeysAndSetKeysRebuildTheUsedKeys)
 TEST(XkDimensions, VisitKeysWalksEveryStoredElement)
 {
     RecordingVisitor dense;
-    Dense({2, 2})->VisitKeys(dense);
+    Dense({ 2, 2 })->VisitKeys(dense);
     ASSERT_EQ(dense.visits.size(), 4);
-    EXPECT_EQ(dense.visits[2].first, QVector<int>({1, 0}));
+    EXPECT_EQ(dense.visits[2].first, QVector<int>({ 1, 0 }));
     EXPECT_EQ(dense.visits[2].second, 2);
 
     XkDimensions list = MixedList();
     RecordingVisitor none;
     list->VisitKeys(none);
     EXPECT_TRUE(none.visits.isEmpty());
-    AddTuples(list, {{8, 9}, {1, 2}});
+    AddTuples(list, { { 8, 9 }, { 1, 2 } });
     RecordingVisitor sparse;
     list->VisitKeys(sparse);
     ASSERT_EQ(sparse.visits.size(), 2 * 3 * 4);
     for (const auto& [keys, position] : sparse.visits)
-        EXPECT_EQ(list->OffsetKeys(Tuple({keys[0], keys[1], keys[2], keys[3]})), position);
-    EXPECT_EQ(sparse.visits.first().first, QVector<int>({0, 1, 0, 2}));
+        EXPECT_EQ(list->OffsetKeys(Tuple({ keys[0], keys[1], keys[2], keys[3] })), position);
+    EXPECT_EQ(sparse.visits.first().first, QVector<int>({ 0, 1, 0, 2 }));
 
     // Visitors of the value form receive the keys as values of the
     // dimensions' types.
@@ -291,7 +292,7 @@ TEST(XkDimensions, StageMasksNameStageDimensions)
     const XkConstPtr<XkType> points = Positions(3);
     const XkConstPtr<XkType> locked = points->AsLockedStages();
     ASSERT_EQ(locked->TypeCategory(), LockedStages);
-    XkDimensions list(QVector<XkDimension>{XkDimension(*points), XkDimension(*locked)});
+    XkDimensions list(QVector<XkDimension> { XkDimension(*points), XkDimension(*locked) });
     EXPECT_TRUE(list->IsStaged());
     EXPECT_EQ(list->GetStagesBits(), 2u);
     EXPECT_EQ(list->StagedDims(), 2u);
@@ -310,7 +311,7 @@ TEST(XkDimensions, StageMasksNameStageDimensions)
     EXPECT_EQ(lockedStages, 0u);
 
     // A sparse stage dimension is in the masks but does not stage the list.
-    const XkDimensions sparse(QVector<XkDimension>{XkDimension(*locked, nullptr, true)});
+    const XkDimensions sparse(QVector<XkDimension> { XkDimension(*locked, nullptr, true) });
     EXPECT_FALSE(sparse->IsStaged());
     EXPECT_EQ(sparse->StagedDims(), 1u);
 }
@@ -320,7 +321,7 @@ TEST(XkDimensions, ClearIndicesCopiesASharedListFirst)
     const NamedObject index(9);
     const NamedObject other(8);
     const XkConstPtr<XkType> three = Positions(3);
-    const XkDimensions original(QVector<XkDimension>{XkDimension(*three, &index), XkDimension(*three, &other)});
+    const XkDimensions original(QVector<XkDimension> { XkDimension(*three, &index), XkDimension(*three, &other) });
     XkDimensions list = original;
     list.ClearIndicesEx();
     EXPECT_EQ(list->At(0).NamedObject(), nullptr);
@@ -336,7 +337,7 @@ TEST(XkDimensions, ClearIndicesCopiesASharedListFirst)
 TEST(XkDimensions, WithModifiedDimensionKeepsUsedKeysButNoTuples)
 {
     XkDimensions list = MixedList();
-    AddTuples(list, {{1, 2}});
+    AddTuples(list, { { 1, 2 } });
     const XkConstPtr<XkType> five = Positions(5);
     const XkDimensions modified = list.WithModifiedDimension(0, *five);
     EXPECT_EQ(modified->At(0).KeyCount(), 5);
@@ -347,7 +348,7 @@ TEST(XkDimensions, WithModifiedDimensionKeepsUsedKeysButNoTuples)
 
 TEST(XkDimensions, SkeletonRecordsCountAndSparsePositions)
 {
-    const XkDimensions skeleton(3, QVector<int>{1});
+    const XkDimensions skeleton(3, QVector<int> { 1 });
     EXPECT_EQ(skeleton.Count(), 3);
     EXPECT_TRUE(skeleton->IsSparse());
     EXPECT_TRUE(skeleton->At(1).IsSparse());
@@ -359,14 +360,14 @@ TEST(XkDimensions, SkeletonRecordsCountAndSparsePositions)
 TEST(XkDimensions, ListEditsMoveTuplesAndUsedKeysTogether)
 {
     XkDimensions list = MixedList();
-    AddTuples(list, {{0, 7}, {2, 7}, {5, 7}});
+    AddTuples(list, { { 0, 7 }, { 2, 7 }, { 5, 7 } });
     list.Unshared().AdjustInsert(1, 2, 3);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({0, 7})), 0);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({5, 7})), 1);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({8, 7})), 2);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 0, 7 })), 0);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 5, 7 })), 1);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 8, 7 })), 2);
     EXPECT_EQ(list->At(1).Ordinal(Key(8), true), 2);
     list.Unshared().AdjustDelete(1, 2, 3);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({2, 7})), 1);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 2, 7 })), 1);
     EXPECT_EQ(list->At(1).Ordinal(Key(2), true), 1);
     EXPECT_EQ(list->At(1).Ordinal(Key(5), true), 2);
 }
@@ -374,15 +375,15 @@ TEST(XkDimensions, ListEditsMoveTuplesAndUsedKeysTogether)
 TEST(XkDimensions, ShiftMovesSelectedTuplesAndKeepsTheirOffsets)
 {
     XkDimensions list = MixedList();
-    AddTuples(list, {{0, 1}, {1, 1}, {3, 1}});
+    AddTuples(list, { { 0, 1 }, { 1, 1 }, { 3, 1 } });
     // Shift the tuples whose first component lies in 1..1 by one.
     XkValueElements lower = XkKeyTuple::Sized(2);
     XkKeyTuple::Put(lower, 0, Key(1));
     list.Unshared().AdjustShift(1, 1, lower, lower);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({0, 1})), 0);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({2, 1})), 1);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({3, 1})), 2);
-    EXPECT_EQ(list->OffsetSparseKeys(Tuple({1, 1})), -1);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 0, 1 })), 0);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 2, 1 })), 1);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 3, 1 })), 2);
+    EXPECT_EQ(list->OffsetSparseKeys(Tuple({ 1, 1 })), -1);
     EXPECT_EQ(list->At(1).Ordinal(Key(1), true), -1);
     EXPECT_EQ(list->At(1).Ordinal(Key(2), true), 1);
     EXPECT_EQ(list->At(3).UsedKeys()->Keys().at(Key(1)).useCount, 3);
@@ -390,10 +391,10 @@ TEST(XkDimensions, ShiftMovesSelectedTuplesAndKeepsTheirOffsets)
 
 TEST(XkDimensions, SizeEstimateCountsDimensionsAndTuples)
 {
-    const XkDimensions list = Dense({3});
+    const XkDimensions list = Dense({ 3 });
     EXPECT_EQ(list->Size(), 16 + 1 + list->At(0).Size());
     XkDimensions sparse = MixedList();
-    AddTuples(sparse, {{1, 1}, {2, 2}});
+    AddTuples(sparse, { { 1, 1 }, { 2, 2 } });
     int dimensions = 0;
     for (int i = 0; i < 4; ++i)
         dimensions += sparse->At(i).Size();

@@ -6,12 +6,11 @@
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/units/XkTime.h"
-#include "kernel/units/XkUnitTestUnits.h"
 #include "kernel/units/XkUnitSet.h"
+#include "kernel/units/XkUnitTestUnits.h"
 #include "kernel/values/XkValueElementVector.h"
 
 #include <QDate>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,12 +55,12 @@ TEST(XkScalarAssignment, ARealTakesIntegerCodesAsSpecialReals)
         quint64 bits;
     };
     const Case cases[] = {
-        {"finite", 7, XkReal(7.0).Bits()},
-        {"empty", XkElementCode::Empty, XkReal::c_EmptyBits},
-        {"minus infinity", XkElementCode::MinusInfinity, XkReal::c_MinusInfinityBits},
-        {"plus infinity", XkElementCode::PlusInfinity, XkReal::c_PlusInfinityBits},
-        {"indefinite", XkElementCode::Indefinite, c_IndefiniteBits},
-        {"0x80000000", XkElementCode::Invalid, c_IndefiniteBits},
+        { "finite", 7, XkReal(7.0).Bits() },
+        { "empty", XkElementCode::Empty, XkReal::c_EmptyBits },
+        { "minus infinity", XkElementCode::MinusInfinity, XkReal::c_MinusInfinityBits },
+        { "plus infinity", XkElementCode::PlusInfinity, XkReal::c_PlusInfinityBits },
+        { "indefinite", XkElementCode::Indefinite, c_IndefiniteBits },
+        { "0x80000000", XkElementCode::Invalid, c_IndefiniteBits },
     };
     for (const Case& c : cases) {
         XkValue value = XkTestReal(0.0);
@@ -202,7 +201,7 @@ TEST(XkScalarElements, PositionalAssignmentTakesTheOwnKindOnly)
     mixed->AssignIndefiniteElement(0u);
     EXPECT_EQ(mixed->Specific().Get(), XkErrorType::IndefiniteValue().Get());
     XkValue fromVector = XkTestReal(1.0);
-    const XkReal elements[] = {8.0, 9.0};
+    const XkReal elements[] = { 8.0, 9.0 };
     *fromVector = XkValueElementVector(elements, 2);
     EXPECT_EQ(double(fromVector->Real()), 8.0);
 }
@@ -249,12 +248,12 @@ TEST(XkScalarStaticConversion, RealsBecomeIntegersOnlyWhenWhole)
         int expected; // the integer, or Empty for no conversion
     };
     const Case cases[] = {
-        {"nearly whole", 3.0000000000001, false, 3},
-        {"a half", 2.5, false, XkElementCode::Empty},
-        {"a half, rounded", 2.5, true, 3},
-        {"a negative half, rounded", -2.5, true, -3},
-        {"beyond the range", 3e9, false, XkElementCode::Empty},
-        {"indefinite", XkReal::NativeIndefinite, false, XkElementCode::Empty},
+        { "nearly whole", 3.0000000000001, false, 3 },
+        { "a half", 2.5, false, XkElementCode::Empty },
+        { "a half, rounded", 2.5, true, 3 },
+        { "a negative half, rounded", -2.5, true, -3 },
+        { "beyond the range", 3e9, false, XkElementCode::Empty },
+        { "indefinite", XkReal::NativeIndefinite, false, XkElementCode::Empty },
     };
     for (const Case& c : cases) {
         const XkValue converted = XkTestReal(c.x)->TryStaticConvertTo(integers, false, c.allowFraction);
@@ -281,7 +280,7 @@ TEST(XkScalarStaticConversion, IntegersBecomeRealsInAUnitOnlyWhenAllowed)
     EXPECT_EQ(double(two->TryStaticConvertTo(*kilometres, true, false)->Real()), 2000.0);
     EXPECT_EQ(double(two->TryStaticConvertTo(*percent, false, false)->Real()), 2.0);
     EXPECT_EQ(XkTestBits(XkTestInteger(XkElementCode::Empty)->TryStaticConvertTo(*kilometres, true, false)),
-              XkReal::c_EmptyBits);
+        XkReal::c_EmptyBits);
     EXPECT_EQ(two->TryStaticConvertTo(*XkIntegerType::NativeBase(), false, false).Get(), two.Get());
     EXPECT_TRUE(two->TryStaticConvertTo(*XkStringType::NativeBase(), true, true).IsNull());
 }

@@ -16,8 +16,8 @@
 #include "kernel/units/XkUnitDefinition.h"
 #include "kernel/units/XkUnitTestUnits.h"
 #include "kernel/values/XkDimensions.h"
-#include "kernel/values/XkValueElements.h"
 #include "kernel/values/XkValueArithmetic_impl.h"
+#include "kernel/values/XkValueElements.h"
 
 #include <QDate>
 #include <QList>
@@ -25,7 +25,6 @@
 #include <QString>
 #include <QTime>
 #include <QVector>
-
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
@@ -50,7 +49,7 @@ public:
     // model's default rates are.
     void SetRates(std::initializer_list<QPair<QString, double>> table)
     {
-        XkDimensions list(QVector<XkDimension>{CodeDimension()});
+        XkDimensions list(QVector<XkDimension> { CodeDimension() });
         for (const auto& entry : table)
             AddCode(list, entry.first);
         rates = XkRealType::NativeBase()->CreateValue(list);
@@ -64,7 +63,7 @@ public:
     {
         const int periods = int(table.front().second.size());
         horizon = XkIntegerType::Create(XkInteger(0), XkInteger(1), XkInteger(periods));
-        XkDimensions list(QVector<XkDimension>{CodeDimension(), XkDimension(*horizon)});
+        XkDimensions list(QVector<XkDimension> { CodeDimension(), XkDimension(*horizon) });
         for (const auto& entry : table)
             AddCode(list, entry.first);
         rates = XkRealType::NativeBase()->CreateValue(list);
@@ -106,7 +105,9 @@ private:
 class XkFakeUnitOwner : public XkNamedObject
 {
 public:
-    explicit XkFakeUnitOwner(XkModel& model) : m_Model(model) {}
+    explicit XkFakeUnitOwner(XkModel& model)
+        : m_Model(model)
+    { }
     QString Name() const override { return QStringLiteral("currencies"); }
     int ObjectType() const override { return UnitObject; }
     XkModel* Model() const override { return &m_Model; }
@@ -136,8 +137,7 @@ public:
         , euro(Currency("EUR", 101))
         , dollar(Currency("USD", 102))
         , pound(Currency("GBP", 103))
-    {
-    }
+    { }
 
     XkFakeCurrencyModel model;
     XkFakeUnitOwner owner;
@@ -211,12 +211,11 @@ inline XkValue XkMixed(const XkValue& inner)
 inline XkDimensions XkIndexDimensions(int keys)
 {
     const XkConstPtr<XkType> index = XkIntegerType::Create(XkInteger(1), XkInteger(1), XkInteger(keys));
-    return XkDimensions(QVector<XkDimension>{XkDimension(*index)});
+    return XkDimensions(QVector<XkDimension> { XkDimension(*index) });
 }
 
 // An array of elements of kind T over a dimension list, of the given type.
-template <class T>
-XkValue XkArrayOf(const XkType& type, const XkDimensions& dimensions, const QVector<T>& elements)
+template <class T> XkValue XkArrayOf(const XkType& type, const XkDimensions& dimensions, const QVector<T>& elements)
 {
     XkValue array = type.CreateValue(dimensions);
     T* block = XkValueArithmetic::Detail::Block<T>(*array);
@@ -226,8 +225,7 @@ XkValue XkArrayOf(const XkType& type, const XkDimensions& dimensions, const QVec
 }
 
 // The native base type of an element kind.
-template <class T>
-const XkType& XkNativeTypeOf()
+template <class T> const XkType& XkNativeTypeOf()
 {
     if constexpr (std::is_same_v<T, XkReal>)
         return *XkRealType::NativeBase();
@@ -247,8 +245,7 @@ const XkType& XkNativeTypeOf()
 
 // An array of the elements of kind T over one dense dimension of as many
 // keys, of the given type or else the kind's native base type.
-template <class T>
-XkValue XkIndexArrayOf(const QVector<T>& elements, const XkType& type = XkNativeTypeOf<T>())
+template <class T> XkValue XkIndexArrayOf(const QVector<T>& elements, const XkType& type = XkNativeTypeOf<T>())
 {
     return XkArrayOf<T>(type, XkIndexDimensions(int(elements.size())), elements);
 }
@@ -258,8 +255,7 @@ inline XkValue XkRealArray(const XkUnit& unit, const QVector<XkReal>& elements)
     return XkIndexArrayOf<XkReal>(elements, *XkRealTypeOf(unit));
 }
 
-template <class T>
-T XkElementAt(const XkValue& value, int index)
+template <class T> T XkElementAt(const XkValue& value, int index)
 {
     return XkValueArithmetic::Detail::Block<T>(*value)[index];
 }

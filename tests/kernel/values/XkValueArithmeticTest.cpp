@@ -19,8 +19,8 @@ protected:
     XkValue Metres(double x) { return XkQuantity(x, units.metre); }
     XkValue Date(int year, int month, int day)
     {
-        return XkValueArithmetic::Detail::NewScalar<XkReal>(*XkRealTypeOf(units.date),
-                                                            XkReal(XkTime(QDate(year, month, day)).Value()));
+        return XkValueArithmetic::Detail::NewScalar<XkReal>(
+            *XkRealTypeOf(units.date), XkReal(XkTime(QDate(year, month, day)).Value()));
     }
 };
 
@@ -50,12 +50,12 @@ TEST_F(XkValueAddition, RealElementRules)
     const double indefinite = XkReal::NativeIndefinite;
     const double inf = XkReal::NativePlusInfinity;
     const Case cases[] = {
-        {"empty + 5", false, empty, 5.0, XkReal(5.0).Bits()},
-        {"5 - empty", true, 5.0, empty, XkReal(5.0).Bits()},
-        {"empty - 5", true, empty, 5.0, XkReal(-5.0).Bits()},
-        {"indefinite + empty", false, indefinite, empty, c_IndefiniteBits},
-        {"inf + -inf", false, inf, -inf, c_IndefiniteBits},
-        {"inf - inf", true, inf, inf, c_IndefiniteBits},
+        { "empty + 5", false, empty, 5.0, XkReal(5.0).Bits() },
+        { "5 - empty", true, 5.0, empty, XkReal(5.0).Bits() },
+        { "empty - 5", true, empty, 5.0, XkReal(-5.0).Bits() },
+        { "indefinite + empty", false, indefinite, empty, c_IndefiniteBits },
+        { "inf + -inf", false, inf, -inf, c_IndefiniteBits },
+        { "inf - inf", true, inf, inf, c_IndefiniteBits },
     };
     for (const Case& c : cases) {
         const XkValue result = c.subtract ? Sub(XkPlainReal(c.left), XkPlainReal(c.right))
@@ -71,14 +71,14 @@ TEST_F(XkValueAddition, ArrayElementsFollowTheRealRules)
     const double empty = XkReal::NativeEmpty;
     const double indefinite = XkReal::NativeIndefinite;
     const double inf = XkReal::NativePlusInfinity;
-    const XkValue left = XkRealArray(XkUnit::DefaultUnit(), {empty, 1.0, inf, 2.0, empty});
-    const XkValue right = XkRealArray(XkUnit::DefaultUnit(), {5.0, indefinite, -inf, 3.0, empty});
-    const quint64 sums[] = {XkReal(5.0).Bits(), c_IndefiniteBits, c_IndefiniteBits, XkReal(5.0).Bits(),
-                            XkReal(empty).Bits()};
-    const quint64 differences[] = {XkReal(-5.0).Bits(), c_IndefiniteBits, XkReal(inf).Bits(), XkReal(-1.0).Bits(),
-                                   XkReal(empty).Bits()};
-    const quint64 products[] = {XkReal(empty).Bits(), c_IndefiniteBits, XkReal(-inf).Bits(), XkReal(6.0).Bits(),
-                                XkReal(empty).Bits()};
+    const XkValue left = XkRealArray(XkUnit::DefaultUnit(), { empty, 1.0, inf, 2.0, empty });
+    const XkValue right = XkRealArray(XkUnit::DefaultUnit(), { 5.0, indefinite, -inf, 3.0, empty });
+    const quint64 sums[]
+        = { XkReal(5.0).Bits(), c_IndefiniteBits, c_IndefiniteBits, XkReal(5.0).Bits(), XkReal(empty).Bits() };
+    const quint64 differences[]
+        = { XkReal(-5.0).Bits(), c_IndefiniteBits, XkReal(inf).Bits(), XkReal(-1.0).Bits(), XkReal(empty).Bits() };
+    const quint64 products[]
+        = { XkReal(empty).Bits(), c_IndefiniteBits, XkReal(-inf).Bits(), XkReal(6.0).Bits(), XkReal(empty).Bits() };
     const XkValue sum = Add(left, right);
     const XkValue difference = Sub(left, right);
     const XkValue product = Mul(left, right);
@@ -142,10 +142,10 @@ TEST_F(XkValueAddition, ZeroOrEmptyNumbersMeetUnits)
     EXPECT_EQ(XkErrorCodeOf(Sub(XkPlainInteger(2), fiveMetres)), int(XkError::UnitError));
 
     // An array counts as zero only when it holds no element.
-    const XkValue metresArray = XkRealArray(units.metre, {1.0, 2.0});
+    const XkValue metresArray = XkRealArray(units.metre, { 1.0, 2.0 });
     EXPECT_EQ(XkElementAt<XkReal>(Add(XkPlainReal(0.0), metresArray), 1), 2.0);
-    EXPECT_EQ(XkErrorCodeOf(Add(XkRealArray(XkUnit::DefaultUnit(), {0.0, 0.0}), fiveMetres)),
-              int(XkError::UnitError));
+    EXPECT_EQ(
+        XkErrorCodeOf(Add(XkRealArray(XkUnit::DefaultUnit(), { 0.0, 0.0 }), fiveMetres)), int(XkError::UnitError));
 }
 
 TEST_F(XkValueAddition, IntegerPlusUnitlessRealIsOfTheBuiltInRealType)
@@ -170,10 +170,10 @@ TEST_F(XkValueAddition, DatesCombineWithSpansOnly)
         const char* name;
         XkValue result;
     } unitErrors[] = {
-        {"span + date", Add(threeDays, date)},
-        {"date + date", Add(date, date)},
-        {"date + 0", Add(date, XkPlainInteger(0))},
-        {"date + unitless", Add(date, XkPlainReal(1.0))},
+        { "span + date", Add(threeDays, date) },
+        { "date + date", Add(date, date) },
+        { "date + 0", Add(date, XkPlainInteger(0)) },
+        { "date + unitless", Add(date, XkPlainReal(1.0)) },
     };
     for (const auto& c : unitErrors)
         EXPECT_EQ(XkErrorCodeOf(c.result), int(XkError::UnitError)) << c.name;
@@ -216,13 +216,13 @@ TEST_F(XkValueAddition, TemperaturePointsSubtractToSpans)
 
 TEST_F(XkValueAddition, OtherCurrenciesConvertIntoTheLeftOne)
 {
-    units.model.SetRates({{"EUR", 1.0}, {"USD", 1.25}});
+    units.model.SetRates({ { "EUR", 1.0 }, { "USD", 1.25 } });
     const XkValue sum = Add(XkQuantity(100, units.euro), XkQuantity(100, units.dollar));
     EXPECT_EQ(double(sum->Real()), 180.0);
     EXPECT_TRUE(sum->Type().Unit()->Compatible(*units.euro));
     const XkValue difference = Sub(XkQuantity(100, units.dollar), XkQuantity(100, units.euro));
     EXPECT_EQ(double(difference->Real()), -25.0);
-    const XkValue spread = Add(XkQuantity(10, units.dollar), XkRealArray(units.euro, {8.0, 16.0}));
+    const XkValue spread = Add(XkQuantity(10, units.dollar), XkRealArray(units.euro, { 8.0, 16.0 }));
     EXPECT_EQ(XkElementAt<XkReal>(spread, 0), 20.0);
     EXPECT_EQ(XkElementAt<XkReal>(spread, 1), 30.0);
     EXPECT_EQ(units.model.wizardRequests, 0);
@@ -231,13 +231,13 @@ TEST_F(XkValueAddition, OtherCurrenciesConvertIntoTheLeftOne)
 TEST_F(XkValueAddition, ArraysMustShareTheirElements)
 {
     const XkDimensions three = XkIndexDimensions(3);
-    const XkValue a = XkArrayOf<XkReal>(*XkRealType::NativeBase(), three, {1.0, 2.0, 3.0});
-    const XkValue b = XkIndexArrayOf<XkReal>({10.0, 20.0, 30.0});
+    const XkValue a = XkArrayOf<XkReal>(*XkRealType::NativeBase(), three, { 1.0, 2.0, 3.0 });
+    const XkValue b = XkIndexArrayOf<XkReal>({ 10.0, 20.0, 30.0 });
     const XkValue sum = Add(a, b);
     EXPECT_EQ(sum->Dimensions().Get(), three.Get());
     EXPECT_EQ(XkElementAt<XkReal>(sum, 2), 33.0);
     EXPECT_EQ(XkElementAt<XkReal>(Sub(XkPlainReal(1.0), a), 2), -2.0);
-    EXPECT_EQ(XkErrorCodeOf(Add(a, XkRealArray(XkUnit::DefaultUnit(), {1.0, 2.0}))), int(XkError::DimError));
+    EXPECT_EQ(XkErrorCodeOf(Add(a, XkRealArray(XkUnit::DefaultUnit(), { 1.0, 2.0 }))), int(XkError::DimError));
 }
 
 // A result array is created with its elements unwritten and filled by the
@@ -272,10 +272,8 @@ TEST_F(XkValueAddition, LargeArraysAreComputedAtEveryElement)
         const XkReal l = reals[i];
         const XkReal r = others[i];
         ASSERT_EQ(XkElementAt<XkReal>(sum, i).Bits(), XkValueArithmetic::Detail::RealSum(l, r).Bits()) << i;
-        ASSERT_EQ(XkElementAt<XkReal>(scaled, i).Bits(), XkValueArithmetic::Detail::RealProduct(l, 4.0).Bits())
-            << i;
-        ASSERT_EQ(XkElementAt<XkReal>(reversed, i).Bits(),
-                  XkValueArithmetic::Detail::RealDifference(1.0, r).Bits())
+        ASSERT_EQ(XkElementAt<XkReal>(scaled, i).Bits(), XkValueArithmetic::Detail::RealProduct(l, 4.0).Bits()) << i;
+        ASSERT_EQ(XkElementAt<XkReal>(reversed, i).Bits(), XkValueArithmetic::Detail::RealDifference(1.0, r).Bits())
             << i;
         ASSERT_EQ(int(XkElementAt<XkInteger>(doubled, i)), 2 * i) << i;
     }
@@ -311,8 +309,8 @@ TEST_F(XkValueAddition, TextsJoinAndErrorsShowAsQuestionMarks)
 
 TEST_F(XkValueAddition, ErrorsSurviveOnlyWithErrors)
 {
-    const XkValue left = XkIndexArrayOf<XkError>({XkError::Empty, XkError::RefError});
-    const XkValue right = XkIndexArrayOf<XkError>({XkError::NumError, XkError::DivZero});
+    const XkValue left = XkIndexArrayOf<XkError>({ XkError::Empty, XkError::RefError });
+    const XkValue right = XkIndexArrayOf<XkError>({ XkError::NumError, XkError::DivZero });
     const XkValue sum = Add(left, right);
     EXPECT_EQ(int(XkElementAt<XkError>(sum, 0)), int(XkError::NumError));
     EXPECT_EQ(int(XkElementAt<XkError>(sum, 1)), int(XkError::RefError));
@@ -322,7 +320,7 @@ TEST_F(XkValueAddition, ErrorsSurviveOnlyWithErrors)
 
 TEST_F(XkValueAddition, MixedValuesAddElementByElement)
 {
-    const XkValue mixed = XkIndexArrayOf<XkValue>({Metres(1), XkPlainReal(2), XkValue()});
+    const XkValue mixed = XkIndexArrayOf<XkValue>({ Metres(1), XkPlainReal(2), XkValue() });
     const XkValue sum = Add(mixed, XkPlainReal(3));
     EXPECT_EQ(sum->Type().Family(), MixedFamily);
     EXPECT_EQ(XkErrorCodeOf(XkElementAt<XkValue>(sum, 0)), int(XkError::UnitError));
@@ -336,7 +334,7 @@ TEST_F(XkValueAddition, Negation)
 {
     EXPECT_EQ(XkErrorCodeOf(Negate(XkQuantity(20, units.celsius))), int(XkError::UnitError));
     const XkValue integers
-        = XkIndexArrayOf<XkInteger>({XkInteger::PlusInfinity, XkInteger::Empty, XkInteger::Indefinite, XkInteger(7)});
+        = XkIndexArrayOf<XkInteger>({ XkInteger::PlusInfinity, XkInteger::Empty, XkInteger::Indefinite, XkInteger(7) });
     const XkValue negated = Negate(integers);
     EXPECT_EQ(int(XkElementAt<XkInteger>(negated, 0)), XkElementCode::MinusInfinity);
     EXPECT_EQ(int(XkElementAt<XkInteger>(negated, 1)), XkElementCode::Empty);
@@ -358,7 +356,7 @@ TEST_F(XkValueAddition, IncrementAndDecrement)
     const XkValue error = XkErrorType::RefErrorValue();
     EXPECT_EQ(Increment(error).Get(), error.Get());
     EXPECT_EQ(double(Increment(XkMixed(XkPlainReal(1.5)))->Specific()->Real()), 2.5);
-    EXPECT_EQ(XkErrorCodeOf(Increment(XkRealArray(XkUnit::DefaultUnit(), {1.0}))), int(XkError::DimError));
+    EXPECT_EQ(XkErrorCodeOf(Increment(XkRealArray(XkUnit::DefaultUnit(), { 1.0 }))), int(XkError::DimError));
 }
 
 // The value classes offer the operations as their own members.

@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-template <class T>
-XkValueElement Element(const T& element)
+template <class T> XkValueElement Element(const T& element)
 {
     return XkValueElement(new XkElement<T>(element));
 }

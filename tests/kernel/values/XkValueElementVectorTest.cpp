@@ -10,12 +10,10 @@
 #include "kernel/units/XkUnitTestUnits.h"
 
 #include <QVariant>
-
 #include <gtest/gtest.h>
 
 namespace {
-template <class T>
-const T& At(const XkValueElementVector& vector, unsigned int i)
+template <class T> const T& At(const XkValueElementVector& vector, unsigned int i)
 {
     return *static_cast<const T*>((*vector)[i]);
 }
@@ -32,11 +30,11 @@ QByteArray Bytes(std::initializer_list<int> bytes)
 TEST(XkValueElementVectorPacking, NumbersPackLittleEndianWithTheirCodes)
 {
     const XkTestContext context;
-    const XkReal reals[] = {1.0, XkReal::Empty};
+    const XkReal reals[] = { 1.0, XkReal::Empty };
     EXPECT_EQ(XkValueElementVector(reals, 2)->Pack(context),
-              Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F}));
-    const XkInteger integers[] = {1, XkInteger::Empty};
-    EXPECT_EQ(XkValueElementVector(integers, 2)->Pack(context), Bytes({0x01, 0, 0, 0, 0x01, 0, 0, 0x80}));
+        Bytes({ 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F }));
+    const XkInteger integers[] = { 1, XkInteger::Empty };
+    EXPECT_EQ(XkValueElementVector(integers, 2)->Pack(context), Bytes({ 0x01, 0, 0, 0, 0x01, 0, 0, 0x80 }));
     const XkInteger none[1] = {};
     EXPECT_TRUE(XkValueElementVector(none, 0)->Pack(context).isEmpty());
 }
@@ -44,7 +42,7 @@ TEST(XkValueElementVectorPacking, NumbersPackLittleEndianWithTheirCodes)
 TEST(XkValueElementVectorPacking, NumbersUnpackToWhatWasPacked)
 {
     const XkTestContext context;
-    const XkReal reals[] = {XkReal::Indefinite, XkReal::MinusInfinity, -0.5};
+    const XkReal reals[] = { XkReal::Indefinite, XkReal::MinusInfinity, -0.5 };
     const QByteArray packed = XkValueElementVector(reals, 3)->Pack(context);
     XkValueElementVector back(*XkRealType::NativeBase(), 0);
     back->Unpack(context, packed);
@@ -53,7 +51,7 @@ TEST(XkValueElementVectorPacking, NumbersUnpackToWhatWasPacked)
     EXPECT_EQ(double(At<XkReal>(back, 2)), -0.5);
     // A trailing partial element is ignored.
     XkValueElementVector codes(*XkLogicalType::NativeBase(), 0);
-    codes->Unpack(context, Bytes({1, 0, 0, 0, 9, 9}));
+    codes->Unpack(context, Bytes({ 1, 0, 0, 0, 9, 9 }));
     ASSERT_EQ(codes.Count(), 1u);
     EXPECT_EQ(int(At<XkLogical>(codes, 0)), 1);
     codes->Unpack(context, QByteArray());
@@ -63,10 +61,10 @@ TEST(XkValueElementVectorPacking, NumbersUnpackToWhatWasPacked)
 TEST(XkValueElementVectorPacking, UnpackingTheSameCountKeepsTheBlock)
 {
     const XkTestContext context;
-    const XkEnumeration codes[] = {1, 2};
+    const XkEnumeration codes[] = { 1, 2 };
     XkValueElementVector vector(codes, 2);
     const void* block = vector->Data();
-    const XkEnumeration others[] = {7, 8};
+    const XkEnumeration others[] = { 7, 8 };
     vector->Unpack(context, XkValueElementVector(others, 2)->Pack(context));
     EXPECT_EQ(vector->Data(), block);
     EXPECT_EQ(int(At<XkEnumeration>(vector, 1)), 8);
@@ -77,9 +75,9 @@ TEST(XkValueElementVectorPacking, UnpackingTheSameCountKeepsTheBlock)
 TEST(XkValueElementVectorPacking, TextsEndWithAZeroByte)
 {
     const XkTestContext context;
-    const QString texts[] = {QStringLiteral("a"), QString(), QString(QChar(0xE9))};
+    const QString texts[] = { QStringLiteral("a"), QString(), QString(QChar(0xE9)) };
     const QByteArray packed = XkValueElementVector(texts, 3)->Pack(context);
-    EXPECT_EQ(packed, Bytes({0x61, 0, 0, 0xC3, 0xA9, 0}));
+    EXPECT_EQ(packed, Bytes({ 0x61, 0, 0, 0xC3, 0xA9, 0 }));
     XkValueElementVector back(*XkStringType::NativeBase(), 0);
     back->Unpack(context, packed + QByteArray("tail"));
     ASSERT_EQ(back.Count(), 3u);
@@ -90,7 +88,7 @@ TEST(XkValueElementVectorPacking, TextsEndWithAZeroByte)
 TEST(XkValueElementVectorPacking, AZeroCharacterCannotShiftLaterTexts)
 {
     const XkTestContext context;
-    const QString texts[] = {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("c")};
+    const QString texts[] = { QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("c") };
     XkValueElementVector back(*XkStringType::NativeBase(), 0);
     back->Unpack(context, XkValueElementVector(texts, 2)->Pack(context));
     ASSERT_EQ(back.Count(), 2u);
@@ -102,7 +100,7 @@ TEST(XkValueElementVectorPacking, MixedElementsTravelAsEnglishText)
 {
     XkTestModel model;
     const XkTestContext context(QStringLiteral("context"), &model);
-    const XkValue elements[] = {XkTestReal(2.5), XkValue(), XkTestInteger(-7)};
+    const XkValue elements[] = { XkTestReal(2.5), XkValue(), XkTestInteger(-7) };
     const QByteArray packed = XkValueElementVector(elements, 3)->Pack(context);
     EXPECT_EQ(packed, QByteArray("2.5\0\0-7\0", 8));
     XkValueElementVector back(*XkMixedType::NativeBase(), 0);
@@ -125,7 +123,7 @@ TEST(XkValueElementVectorPacking, AFailedMixedUnpackLeavesTheVectorAsItWas)
 {
     XkTestModel model;
     const XkTestContext context(QStringLiteral("context"), &model);
-    const XkValue elements[] = {XkTestReal(1.0)};
+    const XkValue elements[] = { XkTestReal(1.0) };
     XkValueElementVector mixed(elements, 1);
     EXPECT_THROW(mixed->Unpack(context, QByteArray("3", 2) + QByteArray("no value", 9)), XkException);
     ASSERT_EQ(mixed.Count(), 1u);
@@ -154,7 +152,7 @@ TEST(XkValueElementVectorAssignment, VariantsAreReadInTheUnit)
 
 TEST(XkValueElementVectorShape, ExpandAndContractMoveTheElements)
 {
-    const XkInteger seven[] = {7};
+    const XkInteger seven[] = { 7 };
     XkValueElementVector vector(seven, 1);
     vector->Expand(0, 2, nullptr);
     ASSERT_EQ(vector.Count(), 3u);
@@ -163,7 +161,7 @@ TEST(XkValueElementVectorShape, ExpandAndContractMoveTheElements)
     const XkInteger four = 4;
     vector->Expand(3, 1, &four);
     EXPECT_EQ(int(At<XkInteger>(vector, 3)), 4);
-    const XkInteger oneTwoThree[] = {1, 2, 3};
+    const XkInteger oneTwoThree[] = { 1, 2, 3 };
     XkValueElementVector contracted(oneTwoThree, 3);
     contracted->Contract(1, 1);
     ASSERT_EQ(contracted.Count(), 2u);
@@ -176,7 +174,7 @@ TEST(XkValueElementVectorShape, ZerosAreEachKindsZero)
     XkValueElementVector ordinals(list, 2);
     ordinals->FillZeros();
     EXPECT_EQ(int(At<XkEnumeration>(ordinals, 1)), 0);
-    const XkValue elements[] = {XkTestReal(1.0)};
+    const XkValue elements[] = { XkTestReal(1.0) };
     XkValueElementVector mixed(elements, 1);
     mixed->FillZeros();
     EXPECT_TRUE(At<XkValue>(mixed, 0).IsNull());
@@ -187,14 +185,14 @@ TEST(XkValueElementVectorShape, ZerosAreEachKindsZero)
 
 TEST(XkValueElementVectorEquality, RealsCompareByTheElementEquality)
 {
-    const XkReal a[] = {XkReal::Indefinite, 1.0};
-    const XkReal b[] = {XkReal::Empty, 1.0};
-    const XkReal c[] = {XkReal::Empty, 1.0};
+    const XkReal a[] = { XkReal::Indefinite, 1.0 };
+    const XkReal b[] = { XkReal::Empty, 1.0 };
+    const XkReal c[] = { XkReal::Empty, 1.0 };
     EXPECT_FALSE(XkValueElementVector(a, 2) == XkValueElementVector(b, 2));
     EXPECT_TRUE(XkValueElementVector(b, 2) == XkValueElementVector(c, 2));
     EXPECT_FALSE(XkValueElementVector(b, 2) == XkValueElementVector(c, 1));
-    const XkValue m[] = {XkValue(), XkTestInteger(1)};
-    const XkValue n[] = {XkValue(), XkTestInteger(1)};
+    const XkValue m[] = { XkValue(), XkTestInteger(1) };
+    const XkValue n[] = { XkValue(), XkTestInteger(1) };
     EXPECT_TRUE(XkValueElementVector(m, 2) == XkValueElementVector(n, 2));
 }
 
@@ -206,12 +204,12 @@ TEST(XkValueElementVectorConstruction, TheKindFollowsTheTypesFamily)
     EXPECT_EQ(int(At<XkInteger>(fromValue, 0)), 5);
     const XkValueElementVector texts(*XkStringType::NativeBase(), 2);
     EXPECT_EQ(texts->Family(), int(StringFamily));
-    const QString words[] = {QStringLiteral("x"), QStringLiteral("y")};
+    const QString words[] = { QStringLiteral("x"), QStringLiteral("y") };
     const XkValueElementVector copied(*XkStringType::NativeBase(), 2, words);
     QString run[2];
     copied.AssignTo(run, 2);
     EXPECT_EQ(run[1], QStringLiteral("y"));
-    FakeType strange({}, FakeTypeOptions{false, false, false, XkTypeFamily(9), nullptr});
+    FakeType strange({}, FakeTypeOptions { false, false, false, XkTypeFamily(9), nullptr });
     try {
         (void)XkValueElementVector(strange, 1);
         FAIL() << "no element kind has the family 9";

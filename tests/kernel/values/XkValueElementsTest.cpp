@@ -10,7 +10,6 @@
 #include "kernel/values/XkDimensions.h"
 
 #include <QDomDocument>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,21 +46,21 @@ QStringList Written(const XkValueElements& tuple, const XkType& type)
 
 TEST(XkValueElementsOrder, LengthComesFirst)
 {
-    EXPECT_TRUE(Integers({9}) < Integers({1, 1}));
-    EXPECT_FALSE(Integers({1, 1}) < Integers({9}));
-    EXPECT_TRUE(Integers({1, 2}) < Integers({1, 3}));
-    EXPECT_FALSE(Integers({1, 3}) < Integers({1, 2}));
-    EXPECT_FALSE(Integers({1, 2}) < Integers({1, 2}));
+    EXPECT_TRUE(Integers({ 9 }) < Integers({ 1, 1 }));
+    EXPECT_FALSE(Integers({ 1, 1 }) < Integers({ 9 }));
+    EXPECT_TRUE(Integers({ 1, 2 }) < Integers({ 1, 3 }));
+    EXPECT_FALSE(Integers({ 1, 3 }) < Integers({ 1, 2 }));
+    EXPECT_FALSE(Integers({ 1, 2 }) < Integers({ 1, 2 }));
     EXPECT_TRUE(XkValueElements() == XkValueElements());
     EXPECT_FALSE(XkValueElements() < XkValueElements());
-    EXPECT_TRUE(Integers({1, 2}) == Integers({1, 2}));
-    EXPECT_TRUE(Integers({1, 2}) != Integers({1, 3}));
+    EXPECT_TRUE(Integers({ 1, 2 }) == Integers({ 1, 2 }));
+    EXPECT_TRUE(Integers({ 1, 2 }) != Integers({ 1, 3 }));
 }
 
 TEST(XkValueElementsOrder, SpecialIntegerKeysSortBeforeNumbers)
 {
-    EXPECT_TRUE(Integers({XkElementCode::Empty}) < Integers({XkElementCode::MinusInfinity}));
-    EXPECT_TRUE(Integers({XkElementCode::MinusInfinity}) < Integers({0}));
+    EXPECT_TRUE(Integers({ XkElementCode::Empty }) < Integers({ XkElementCode::MinusInfinity }));
+    EXPECT_TRUE(Integers({ XkElementCode::MinusInfinity }) < Integers({ 0 }));
 }
 
 TEST(XkValueElementsOrder, AnIndefiniteRealKeyIsEquivalentButNotEqual)
@@ -79,14 +78,14 @@ TEST(XkValueElementsOrder, ComparableTuplesHoldOneKindPerPosition)
 {
     XkValueElements real;
     real.Append(XkTestReal(1.0));
-    EXPECT_FALSE(Integers({1}).Comparable(real));
+    EXPECT_FALSE(Integers({ 1 }).Comparable(real));
     XkValueElements a(1);
     a.Set(0, QStringLiteral("A"));
     XkValueElements b(1);
     b.Set(0, QStringLiteral("B"));
     EXPECT_TRUE(a.Comparable(b));
     EXPECT_TRUE(a < b);
-    EXPECT_FALSE(Integers({1}).Comparable(Integers({1, 2})));
+    EXPECT_FALSE(Integers({ 1 }).Comparable(Integers({ 1, 2 })));
 }
 
 TEST(XkValueElementsSetting, PositionsTakeScalarElementsOrAreCleared)
@@ -99,7 +98,7 @@ TEST(XkValueElementsSetting, PositionsTakeScalarElementsOrAreCleared)
     tuple.Set(1, XkValue());
     EXPECT_TRUE(tuple.At(1).IsNull());
     // Copies share their storage until one of them changes.
-    XkValueElements copy = Integers({1});
+    XkValueElements copy = Integers({ 1 });
     const XkValueElements original = copy;
     copy.Set(0, XkTestInteger(2));
     EXPECT_EQ(int(original.At(0)->Integer()), 1);
@@ -109,7 +108,8 @@ TEST(XkValueElementsSetting, AnArrayHasNoSingleElement)
 {
     const XkConstPtr<XkType> index(
         new XkRealType(XkUnit::DefaultUnit(), 1.0, XkUnit::DefaultUnit(), XkInteger(2), Fixpoints));
-    const XkValue array = XkRealType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension>{XkDimension(*index)}));
+    const XkValue array
+        = XkRealType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension> { XkDimension(*index) }));
     XkValueElements tuple(1);
     EXPECT_THROW(tuple.Set(0, array), XkSystemException);
 }
@@ -117,9 +117,9 @@ TEST(XkValueElementsSetting, AnArrayHasNoSingleElement)
 TEST(XkValueElementsXml, IntegerKeysWriteAndReadTheirSpecialValues)
 {
     const XkType& integers = *XkIntegerType::NativeBase();
-    const XkValueElements keys = Integers({3, XkElementCode::Empty, XkElementCode::PlusInfinity, -4});
+    const XkValueElements keys = Integers({ 3, XkElementCode::Empty, XkElementCode::PlusInfinity, -4 });
     EXPECT_EQ(Written(keys, integers),
-              QStringList({QStringLiteral("3"), QString(), QStringLiteral("+?"), QStringLiteral("-4")}));
+        QStringList({ QStringLiteral("3"), QString(), QStringLiteral("+?"), QStringLiteral("-4") }));
     QDomDocument document;
     const XkValueElements back(keys.AsDomElement(document, integers, QStringLiteral("input")), integers);
     EXPECT_TRUE(back == keys);
@@ -129,14 +129,14 @@ TEST(XkValueElementsXml, IntegerKeysWriteAndReadTheirSpecialValues)
 TEST(XkValueElementsXml, ReadingTrimsAndSkipsOtherChildren)
 {
     const XkType& integers = *XkIntegerType::NativeBase();
-    const XkValueElements keys = FromXml(
-        QStringLiteral("<element> 7 </element><other>1</other><element>seven</element><element/>"), integers);
+    const XkValueElements keys
+        = FromXml(QStringLiteral("<element> 7 </element><other>1</other><element>seven</element><element/>"), integers);
     ASSERT_EQ(keys.Count(), 3);
     EXPECT_EQ(int(keys.At(0)->Integer()), 7);
     EXPECT_EQ(int(keys.At(1)->Integer()), XkElementCode::Indefinite);
     EXPECT_EQ(int(keys.At(2)->Integer()), XkElementCode::Empty);
-    const XkValueElements logicals = FromXml(QStringLiteral("<element>TRUE</element><element>yes</element>"),
-                                             *XkLogicalType::NativeBase());
+    const XkValueElements logicals
+        = FromXml(QStringLiteral("<element>TRUE</element><element>yes</element>"), *XkLogicalType::NativeBase());
     EXPECT_EQ(int(logicals.At(0)->Logical()), 1);
     EXPECT_EQ(int(logicals.At(1)->Logical()), XkElementCode::Indefinite);
 }
@@ -157,7 +157,7 @@ TEST(XkValueElementsXml, RealKeysAreWrittenInTheirUnit)
     XkValueElements keys;
     keys.Append(XkTestReal(2500.0, *kilometres));
     keys.Append(XkTestReal(XkReal::NativeMinusInfinity, *kilometres));
-    EXPECT_EQ(Written(keys, *kilometres), QStringList({QStringLiteral("2.5"), QStringLiteral("-?")}));
+    EXPECT_EQ(Written(keys, *kilometres), QStringList({ QStringLiteral("2.5"), QStringLiteral("-?") }));
     const XkValueElements back = FromXml(QStringLiteral("<element>2.5</element>"), *kilometres);
     EXPECT_EQ(double(back.At(0)->Real()), 2500.0);
 }
@@ -165,25 +165,24 @@ TEST(XkValueElementsXml, RealKeysAreWrittenInTheirUnit)
 TEST(XkValueElementsText, KeysAreSeparatedByTheListSeparator)
 {
     const XkTestContext context;
-    const XkDimensions dimensions(QVector<XkDimension>{XkDimension(*XkStringType::NativeBase(), true),
-                                                      XkDimension(*XkIntegerType::NativeBase(), true)});
+    const XkDimensions dimensions(QVector<XkDimension> {
+        XkDimension(*XkStringType::NativeBase(), true), XkDimension(*XkIntegerType::NativeBase(), true) });
     XkValueElements keys(2);
     keys.Set(0, QStringLiteral("Oslo"));
     keys.Set(1, XkTestInteger(2010));
     EXPECT_EQ(keys.Text(XkTestEnglish(), XkNameFormat::DisplayValueFormat(), context, dimensions),
-              QStringLiteral("Oslo,2010"));
-    EXPECT_EQ(XkValueElements().Text(XkTestEnglish(), XkNameFormat::DisplayValueFormat(), context, dimensions),
-              QString());
+        QStringLiteral("Oslo,2010"));
+    EXPECT_EQ(
+        XkValueElements().Text(XkTestEnglish(), XkNameFormat::DisplayValueFormat(), context, dimensions), QString());
 }
 
 TEST(XkValueElementsTokens, KeysFollowTheSparseDimensions)
 {
     const XkTestContext context;
-    const XkDimensions dimensions(QVector<XkDimension>{XkDimension(*XkIntegerType::NativeBase(), true),
-                                                      XkDimension(*XkLogicalType::NativeBase(), false),
-                                                      XkDimension(*XkIntegerType::NativeBase(), true),
-                                                      XkDimension(*XkIntegerType::NativeBase(), true)});
+    const XkDimensions dimensions(QVector<XkDimension> { XkDimension(*XkIntegerType::NativeBase(), true),
+        XkDimension(*XkLogicalType::NativeBase(), false), XkDimension(*XkIntegerType::NativeBase(), true),
+        XkDimension(*XkIntegerType::NativeBase(), true) });
     XkFormattingTokenlist tokens(context, XkTestEnglish(), XkNameFormat::DisplayValueFormat());
-    Integers({1, 2, 3}).GetTokensDeep(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace(), dimensions);
+    Integers({ 1, 2, 3 }).GetTokensDeep(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace(), dimensions);
     EXPECT_EQ(tokens.AsText(&context, nullptr), QStringLiteral("1, 2, 3"));
 }

@@ -1,11 +1,9 @@
 // Exponential, logarithm and square root of scalar values.
 #include "kernel/values/XkValueArithmetic.h"
-
 #include "kernel/values/XkValueArithmeticFakes.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace XkValueArithmetic;
 
@@ -53,5 +51,5 @@ TEST_F(XkValueExpLogSqrt, ArraysAreRefusedAsAWhole)
 {
     const XkValue mixed = XkIndexArrayOf<XkValue>({ XkPlainReal(4) });
     EXPECT_EQ(XkErrorCodeOf(Sqrt(mixed)), int(XkError::DimError));
-    EXPECT_EQ(XkErrorCodeOf(Exp(*XkRealArray(XkUnit::DefaultUnit(), {1.0}))), int(XkError::DimError));
+    EXPECT_EQ(XkErrorCodeOf(Exp(*XkRealArray(XkUnit::DefaultUnit(), { 1.0 }))), int(XkError::DimError));
 }

@@ -4,9 +4,8 @@
 
 #include "kernel/values/XkValueArithmeticFakes.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace XkValueArithmetic;
 
@@ -28,7 +27,7 @@ protected:
 
 TEST_F(XkCurrencyConversion, RatesConvertThroughTheReferenceCurrency)
 {
-    model.SetRates({{"EUR", 1.0}, {"USD", 1.25}});
+    model.SetRates({ { "EUR", 1.0 }, { "USD", 1.25 } });
     EXPECT_EQ(double(Convert(10, "USD", "EUR")), 8.0);
     EXPECT_DOUBLE_EQ(double(Convert(10, "USD", "EUR", 2)), 10 / (1.25 * 1.25));
     EXPECT_EQ(double(Convert(10, "USD", "EUR", -1)), 12.5);
@@ -52,32 +51,36 @@ TEST_F(XkCurrencyConversion, ProblemsGiveIndefiniteAndSometimesTheWizard)
         int wizardRequests;
     };
     const Case cases[] = {
-        {"unknown currency", [](XkFakeCurrencyModel& m) { m.SetRates({{"EUR", 1.0}}); }, 1},
-        {"no rates", [](XkFakeCurrencyModel&) {}, 1},
-        {"dirty definition",
-         [](XkFakeCurrencyModel& m) {
-             m.SetRates({{"EUR", 1.0}, {"USD", 1.25}});
-             m.definitionDirty = true;
-         },
-         0},
-        {"time not ready",
-         [](XkFakeCurrencyModel& m) {
-             m.SetRatesOverHorizon({{"EUR", {1.0}}, {"USD", {1.25}}});
-             m.timeReady = false;
-         },
-         0},
-        {"horizon without steps",
-         [](XkFakeCurrencyModel& m) {
-             m.SetRatesOverHorizon({{"EUR", {1.0}}, {"USD", {1.25}}});
-             m.stepCount = 0;
-         },
-         0},
-        {"second dimension not the horizon",
-         [](XkFakeCurrencyModel& m) {
-             m.SetRatesOverHorizon({{"EUR", {1.0}}, {"USD", {1.25}}});
-             m.horizon = XkIntegerType::Create(XkInteger(0), XkInteger(1), XkInteger(5));
-         },
-         1},
+        { "unknown currency",
+            [](XkFakeCurrencyModel& m) {
+                m.SetRates({ { "EUR", 1.0 } });
+            },
+            1 },
+        { "no rates", [](XkFakeCurrencyModel&) {}, 1 },
+        { "dirty definition",
+            [](XkFakeCurrencyModel& m) {
+                m.SetRates({ { "EUR", 1.0 }, { "USD", 1.25 } });
+                m.definitionDirty = true;
+            },
+            0 },
+        { "time not ready",
+            [](XkFakeCurrencyModel& m) {
+                m.SetRatesOverHorizon({ { "EUR", { 1.0 } }, { "USD", { 1.25 } } });
+                m.timeReady = false;
+            },
+            0 },
+        { "horizon without steps",
+            [](XkFakeCurrencyModel& m) {
+                m.SetRatesOverHorizon({ { "EUR", { 1.0 } }, { "USD", { 1.25 } } });
+                m.stepCount = 0;
+            },
+            0 },
+        { "second dimension not the horizon",
+            [](XkFakeCurrencyModel& m) {
+                m.SetRatesOverHorizon({ { "EUR", { 1.0 } }, { "USD", { 1.25 } } });
+                m.horizon = XkIntegerType::Create(XkInteger(0), XkInteger(1), XkInteger(5));
+            },
+            1 },
     };
     for (const Case& c : cases) {
         XkFakeCurrencyModel fresh;
@@ -89,7 +92,7 @@ TEST_F(XkCurrencyConversion, ProblemsGiveIndefiniteAndSometimesTheWizard)
 
 TEST_F(XkCurrencyConversion, RatesOverTheHorizonFollowTheSimulationStep)
 {
-    model.SetRatesOverHorizon({{"EUR", {1.0, 1.0, 1.0}}, {"USD", {1.25, 2.0, 4.0}}});
+    model.SetRatesOverHorizon({ { "EUR", { 1.0, 1.0, 1.0 } }, { "USD", { 1.25, 2.0, 4.0 } } });
     model.stepCount = 3;
     model.step = 1;
     EXPECT_EQ(double(Convert(10, "USD", "EUR")), 5.0);
@@ -99,14 +102,14 @@ TEST_F(XkCurrencyConversion, RatesOverTheHorizonFollowTheSimulationStep)
 
 TEST_F(XkCurrencyConversion, MissingFromRateDividesAsZero)
 {
-    model.SetRates({{"EUR", XkReal::NativeEmpty}, {"USD", 2.0}});
+    model.SetRates({ { "EUR", XkReal::NativeEmpty }, { "USD", 2.0 } });
     EXPECT_EQ(double(Convert(3, "EUR", "USD")), XkReal::NativePlusInfinity);
     EXPECT_EQ(Convert(0, "EUR", "USD").Bits(), 0xFFF8000000000000ull);
 }
 
 TEST_F(XkCurrencyConversion, ValuesConvertThroughTheModelOfTheirUnit)
 {
-    model.SetRates({{"EUR", 1.0}, {"USD", 1.25}});
+    model.SetRates({ { "EUR", 1.0 }, { "USD", 1.25 } });
     XkReal result = -1;
     EXPECT_TRUE(TryConvertCurrency(*XkQuantity(10, units.dollar / units.metre), units.euro / units.metre, result));
     EXPECT_EQ(double(result), 8.0);
@@ -131,8 +134,8 @@ TEST_F(XkCurrencyConversion, DatesConvertBetweenMonthsAndSeconds)
     EXPECT_TRUE(TryConvertDate(*monthPosition, units.date, result));
     EXPECT_EQ(double(result), XkTime(QDate(2001, 2, 1)).Value());
     EXPECT_FALSE(TryConvertDate(*monthPosition, units.monthPoint, result));
-    const XkValue date = XkValueArithmetic::Detail::NewScalar<XkReal>(*XkRealTypeOf(units.date),
-                                                                      XkReal(XkTime(QDate(2001, 2, 1)).Value()));
+    const XkValue date = XkValueArithmetic::Detail::NewScalar<XkReal>(
+        *XkRealTypeOf(units.date), XkReal(XkTime(QDate(2001, 2, 1)).Value()));
     EXPECT_TRUE(TryConvertDate(*date, units.monthPoint, result));
     EXPECT_EQ(double(result), 13.0);
 }

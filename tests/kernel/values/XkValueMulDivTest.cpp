@@ -1,7 +1,6 @@
 // Multiplication and division of values, their result types, tolerance and
 // zero values, and the protected divisions.
 #include "kernel/values/XkValueArithmetic.h"
-
 #include "kernel/values/XkValueArithmeticFakes.h"
 
 #include <gtest/gtest.h>
@@ -76,10 +75,10 @@ TEST_F(XkValueMulDiv, DivisorToleranceIsAMillionthOfTheDivisorUnit)
         bool takesZeroValue;
     };
     const Case cases[] = {
-        {"0.0000005 m", XkQuantity(0.0000005, units.metre), true},
-        {"exactly 0.000001 m", XkQuantity(0.000001, units.metre), true},
-        {"0.0000008 km", XkQuantity(0.0000008, units.kilometre), true},
-        {"0.000002 km", XkQuantity(0.000002, units.kilometre), false},
+        { "0.0000005 m", XkQuantity(0.0000005, units.metre), true },
+        { "exactly 0.000001 m", XkQuantity(0.000001, units.metre), true },
+        { "0.0000008 km", XkQuantity(0.0000008, units.kilometre), true },
+        { "0.000002 km", XkQuantity(0.000002, units.kilometre), false },
     };
     for (const Case& c : cases) {
         const XkValue quotient = DivZ(*Metres(1), *c.divisor, zero);
@@ -92,10 +91,9 @@ TEST_F(XkValueMulDiv, DivisorToleranceIsAMillionthOfTheDivisorUnit)
 TEST_F(XkValueMulDiv, EmptyAndErrorElements)
 {
     EXPECT_EQ(XkBitsOf(Mul(XkPlainReal(XkReal::NativeEmpty), XkPlainReal(XkReal::NativeIndefinite))),
-              XkReal(XkReal::NativeEmpty).Bits());
+        XkReal(XkReal::NativeEmpty).Bits());
     EXPECT_EQ(XkBitsOf(Mul(XkPlainReal(2), XkErrorType::RefErrorValue())), c_IndefiniteBits);
-    EXPECT_EQ(XkErrorCodeOf(Mul(XkErrorType::RefErrorValue(), XkErrorType::NumErrorValue())),
-              int(XkError::RefError));
+    EXPECT_EQ(XkErrorCodeOf(Mul(XkErrorType::RefErrorValue(), XkErrorType::NumErrorValue())), int(XkError::RefError));
     EXPECT_EQ(XkErrorCodeOf(Mul(XkErrorType::EmptyValue(), XkErrorType::NumErrorValue())), int(XkError::NumError));
     EXPECT_EQ(XkBitsOf(Mul(XkPlainReal(0), XkPlainReal(XkReal::NativePlusInfinity))), c_IndefiniteBits);
 }
@@ -113,12 +111,12 @@ TEST_F(XkValueMulDiv, PointUnitsAndOtherKindsAreRefused)
 
 TEST_F(XkValueMulDiv, ShapesAndMissingOperands)
 {
-    const XkValue array = XkRealArray(XkUnit::DefaultUnit(), {1.0, 2.0, 4.0});
+    const XkValue array = XkRealArray(XkUnit::DefaultUnit(), { 1.0, 2.0, 4.0 });
     const XkValue halves = Div(array, XkPlainReal(2));
     EXPECT_EQ(halves->Dimensions().Get(), array->Dimensions().Get());
     EXPECT_EQ(XkElementAt<XkReal>(halves, 2), 2.0);
     EXPECT_EQ(XkElementAt<XkReal>(Div(XkPlainReal(8), array), 2), 2.0);
-    EXPECT_EQ(XkErrorCodeOf(Mul(array, XkRealArray(XkUnit::DefaultUnit(), {1.0}))), int(XkError::DimError));
+    EXPECT_EQ(XkErrorCodeOf(Mul(array, XkRealArray(XkUnit::DefaultUnit(), { 1.0 }))), int(XkError::DimError));
 
     EXPECT_TRUE(Mul(XkValue(), array).IsNull());
     XkValue target = XkPlainReal(3);
@@ -136,7 +134,7 @@ TEST_F(XkValueMulDiv, ShapesAndMissingOperands)
 
 TEST_F(XkValueMulDiv, CurrencyQuotientsConvertTheDivisor)
 {
-    units.model.SetRates({{"EUR", 1.0}, {"USD", 1.25}});
+    units.model.SetRates({ { "EUR", 1.0 }, { "USD", 1.25 } });
     const XkValue quotient = Div(XkQuantity(16, units.euro), XkQuantity(10, units.dollar) /* 8 EUR */);
     EXPECT_EQ(double(quotient->Real()), 2.0);
     EXPECT_TRUE(quotient->Type().Unit()->GetFactors().isEmpty()) << "EUR / EUR has no unit";
@@ -157,8 +155,8 @@ TEST_F(XkValueMulDiv, ProtectedDivisionWithZeroValues)
     // The zero value 1 has no unit: a quotient with a unit refuses it as a whole.
     EXPECT_EQ(XkErrorCodeOf(DivZ1(Metres(5), Seconds(2))), int(XkError::UnitError));
     EXPECT_EQ(XkErrorCodeOf(DivZ(XkPlainReal(5), XkPlainReal(2), XkErrorType::NA())), int(XkError::SubscriptError));
-    EXPECT_EQ(XkBitsOf(DivZ(XkPlainReal(5), XkPlainReal(0), XkErrorType::EmptyValue())),
-              XkReal(XkReal::NativeEmpty).Bits());
+    EXPECT_EQ(
+        XkBitsOf(DivZ(XkPlainReal(5), XkPlainReal(0), XkErrorType::EmptyValue())), XkReal(XkReal::NativeEmpty).Bits());
 
     EXPECT_EQ(XkErrorCodeOf(DivZ0(XkPlainReal(5), XkValue())), int(XkError::DivZero));
     EXPECT_EQ(XkErrorCodeOf(DivZ1(XkPlainReal(5), XkValue())), int(XkError::DivZero));
@@ -186,12 +184,12 @@ TEST_F(XkValueMulDiv, ThreeValueForm)
     const XkValue fallback = XkQuantity(9, units.metre / units.second);
     EXPECT_EQ(DivZOfScalars(Metres(6), Seconds(0), fallback).Get(), fallback.Get());
     EXPECT_EQ(XkErrorCodeOf(DivZOfScalars(Metres(6), Seconds(3), Metres(9))), int(XkError::UnitError));
-    EXPECT_EQ(XkErrorCodeOf(DivZOfScalars(XkErrorType::NumErrorValue(), XkPlainReal(2), XkValue())),
-              int(XkError::TypeError));
+    EXPECT_EQ(
+        XkErrorCodeOf(DivZOfScalars(XkErrorType::NumErrorValue(), XkPlainReal(2), XkValue())), int(XkError::TypeError));
     EXPECT_EQ(double(DivZOfScalars(XkPlainInteger(7), XkPlainInteger(2), XkValue())->Real()), 3.5);
     // At exactly the tolerance this form divides (|b| < eps); the kernel does not (|b| <= eps).
     EXPECT_EQ(double(DivZOfScalars(XkPlainReal(1), XkPlainReal(1e-6), XkValue())->Real()), 1e6);
     EXPECT_EQ(double(XkReal::DivZ(1.0, 1e-6, 0.0, 1e-6)), 0.0);
-    EXPECT_EQ(XkErrorCodeOf(DivZOfScalars(XkRealArray(XkUnit::DefaultUnit(), {1.0}), XkPlainReal(2), XkValue())),
-              int(XkError::DimError));
+    EXPECT_EQ(XkErrorCodeOf(DivZOfScalars(XkRealArray(XkUnit::DefaultUnit(), { 1.0 }), XkPlainReal(2), XkValue())),
+        int(XkError::DimError));
 }

@@ -1,7 +1,6 @@
 // Scaling of a scalar value by a plain number, and a number divided by a
 // value.
 #include "kernel/values/XkValueArithmetic.h"
-
 #include "kernel/values/XkValueArithmeticFakes.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +81,6 @@ TEST_F(XkValueScaling, ArraysAreRefusedAsAWhole)
     const XkValue mixed = XkIndexArrayOf<XkValue>({ XkPlainReal(1), XkPlainReal(2) });
     EXPECT_EQ(XkErrorCodeOf(Mul(mixed, XkReal(2.0))), int(XkError::DimError));
     EXPECT_EQ(XkErrorCodeOf(Mul(mixed, XkInteger(2))), int(XkError::DimError));
-    EXPECT_EQ(XkErrorCodeOf(Div(XkRealArray(units.metre, {1.0}), XkReal(2.0))), int(XkError::DimError));
-    EXPECT_EQ(XkErrorCodeOf(Div(XkInteger(1), XkRealArray(units.metre, {1.0}))), int(XkError::DimError));
+    EXPECT_EQ(XkErrorCodeOf(Div(XkRealArray(units.metre, { 1.0 }), XkReal(2.0))), int(XkError::DimError));
+    EXPECT_EQ(XkErrorCodeOf(Div(XkInteger(1), XkRealArray(units.metre, { 1.0 }))), int(XkError::DimError));
 }

@@ -14,7 +14,6 @@
 #include "kernel/values/XkScalarValue.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -28,7 +27,7 @@ XkConstPtr<XkType> Index(int n)
 
 XkValue RealArray(const XkType& index, std::initializer_list<double> elements)
 {
-    XkValue array = XkRealType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension>{XkDimension(index)}));
+    XkValue array = XkRealType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension> { XkDimension(index) }));
     auto* block = static_cast<XkReal*>(array->AddressCompact());
     for (double x : elements)
         *block++ = x;
@@ -40,13 +39,13 @@ XkValue RealArray(const XkType& index, std::initializer_list<double> elements)
 XkValue SparseRealArray(std::initializer_list<std::pair<int, double>> entries)
 {
     using namespace XkDimensionsTest;
-    XkDimensions list(QVector<XkDimension>{XkDimension(*Positions(10), nullptr, true)});
+    XkDimensions list(QVector<XkDimension> { XkDimension(*Positions(10), nullptr, true) });
     int offset = -1;
     for (const auto& entry : entries)
-        list.Unshared().AddUsedSparseKeys(Tuple({entry.first}), offset);
+        list.Unshared().AddUsedSparseKeys(Tuple({ entry.first }), offset);
     XkValue array = XkRealType::NativeBase()->CreateValue(list);
     for (const auto& entry : entries)
-        array->AssignElement(unsigned(array->OffsetCompact(Tuple({entry.first}))), XkReal(entry.second));
+        array->AssignElement(unsigned(array->OffsetCompact(Tuple({ entry.first }))), XkReal(entry.second));
     return array;
 }
 } // namespace
@@ -199,7 +198,7 @@ TEST(XkValueChangeType, AnotherFamilyGivesTheNewTypesEmptyScalar)
 TEST(XkValueDimensions, AnArrayOverDimensionsStartsEmpty)
 {
     const XkConstPtr<XkType> index = Index(3);
-    const XkDimensions dimensions(QVector<XkDimension>{XkDimension(*index), XkDimension(*index)});
+    const XkDimensions dimensions(QVector<XkDimension> { XkDimension(*index), XkDimension(*index) });
     const XkValue array = XkRealType::NativeBase()->CreateValue(dimensions);
     EXPECT_EQ(array->DimensionCount(), 2);
     EXPECT_EQ(array->CompactElementCount(), 9);
@@ -214,14 +213,14 @@ TEST(XkValueDimensions, AnArrayOverDimensionsStartsEmpty)
 TEST(XkValueDimensions, ChangingBetweenScalarAndArrayCopiesTheFirstElement)
 {
     const XkConstPtr<XkType> index = Index(3);
-    const XkDimensions three(QVector<XkDimension>{XkDimension(*index)});
+    const XkDimensions three(QVector<XkDimension> { XkDimension(*index) });
     XkValue value = XkTestReal(7.0);
     value.ChangeDimensions(three);
     ASSERT_EQ(value->DimensionCount(), 1);
     const auto* block = static_cast<const XkReal*>(std::as_const(*value).AddressCompact());
     EXPECT_EQ(double(block[0]), 7.0);
     EXPECT_TRUE(XkReal::IsEmptyCoded(block[1]));
-    XkValue array = RealArray(*index, {4.0, 5.0, 6.0});
+    XkValue array = RealArray(*index, { 4.0, 5.0, 6.0 });
     array.ChangeDimensions(XkDimensions());
     EXPECT_EQ(array->DimensionCount(), 0);
     EXPECT_EQ(double(array->Real()), 4.0);
@@ -231,7 +230,7 @@ TEST(XkValueOrder, SortedInsertionKeepsOneOfEachValue)
 {
     QList<XkValue> list;
     XkValue::InsertSorted(list, XkTestReal(2.0));
-    for (double x : {3.0, 1.0, 2.0, 1.0, 3.0, 9.0})
+    for (double x : { 3.0, 1.0, 2.0, 1.0, 3.0, 9.0 })
         XkValue::InsertSorted(list, XkTestReal(x));
     ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(double(list.at(0)->Real()), 1.0);
@@ -242,7 +241,7 @@ TEST(XkValueOrder, SortedInsertionKeepsOneOfEachValue)
 TEST(XkValueMixed, PromotionWrapsEveryElementAsAScalar)
 {
     const XkConstPtr<XkType> index = Index(2);
-    const XkValue array = RealArray(*index, {1.5, 2.5});
+    const XkValue array = RealArray(*index, { 1.5, 2.5 });
     const XkValue mixed = array->PromoteToMixed();
     ASSERT_EQ(mixed->DimensionCount(), 1);
     const auto* elements = static_cast<const XkValue*>(std::as_const(*mixed).AddressCompact());
@@ -257,7 +256,7 @@ TEST(XkValueMixed, PromotionWrapsEveryElementAsAScalar)
 TEST(XkValueLookup, MatchExactGivesTheKeyOrAnEmptyKey)
 {
     const XkConstPtr<XkType> index = Index(3);
-    const XkValue array = RealArray(*index, {10.0, 20.0, 30.0});
+    const XkValue array = RealArray(*index, { 10.0, 20.0, 30.0 });
     const XkValue found = array->MatchExact(XkTestReal(20.0));
     EXPECT_EQ(double(found->Real()), 2.0);
     const XkValue missing = array->MatchExact(XkTestReal(25.0));
@@ -269,8 +268,8 @@ TEST(XkValueLookup, ASparseValueAnswersWithItsUsedKeys)
 {
     // Keys 3 and 7 of the integers 0 to 9 in use, elements ascending or
     // descending.
-    const XkValue ascending = SparseRealArray({{3, 30.0}, {7, 70.0}});
-    const XkValue descending = SparseRealArray({{3, 70.0}, {7, 30.0}});
+    const XkValue ascending = SparseRealArray({ { 3, 30.0 }, { 7, 70.0 } });
+    const XkValue descending = SparseRealArray({ { 3, 70.0 }, { 7, 30.0 } });
     struct Case
     {
         const char* name;
@@ -280,12 +279,12 @@ TEST(XkValueLookup, ASparseValueAnswersWithItsUsedKeys)
         int key; // -1: not found
     };
     const Case cases[] = {
-        {"exact, present", ascending, &XkValue::RValue::MatchExact, 70.0, 7},
-        {"exact, absent", ascending, &XkValue::RValue::MatchExact, 50.0, -1},
-        {"lower ascending", ascending, &XkValue::RValue::MatchLowerAscending, 50.0, 3},
-        {"lower ascending, below all", ascending, &XkValue::RValue::MatchLowerAscending, 10.0, -1},
-        {"upper descending", descending, &XkValue::RValue::MatchUpperDescending, 50.0, 3},
-        {"upper descending, above all", descending, &XkValue::RValue::MatchUpperDescending, 90.0, -1},
+        { "exact, present", ascending, &XkValue::RValue::MatchExact, 70.0, 7 },
+        { "exact, absent", ascending, &XkValue::RValue::MatchExact, 50.0, -1 },
+        { "lower ascending", ascending, &XkValue::RValue::MatchLowerAscending, 50.0, 3 },
+        { "lower ascending, below all", ascending, &XkValue::RValue::MatchLowerAscending, 10.0, -1 },
+        { "upper descending", descending, &XkValue::RValue::MatchUpperDescending, 50.0, 3 },
+        { "upper descending, above all", descending, &XkValue::RValue::MatchUpperDescending, 90.0, -1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,14 +300,14 @@ TEST(XkValueLookup, ASparseValueAnswersWithItsUsedKeys)
 
 TEST(XkValueStructure, SparseValuesCompareTheirUsedKeys)
 {
-    const XkValue a = SparseRealArray({{3, 1.0}, {7, 2.0}});
-    const XkValue sameKeys = SparseRealArray({{3, 5.0}, {7, 6.0}});
-    const XkValue otherKeys = SparseRealArray({{3, 5.0}, {8, 6.0}});
+    const XkValue a = SparseRealArray({ { 3, 1.0 }, { 7, 2.0 } });
+    const XkValue sameKeys = SparseRealArray({ { 3, 5.0 }, { 7, 6.0 } });
+    const XkValue otherKeys = SparseRealArray({ { 3, 5.0 }, { 8, 6.0 } });
     EXPECT_TRUE(a->SameStructure(*sameKeys));
     EXPECT_FALSE(a->SameStructure(*otherKeys));
 
     // Only a value of the same structure is taken over.
-    XkValue target = SparseRealArray({{3, 0.0}, {7, 0.0}});
+    XkValue target = SparseRealArray({ { 3, 0.0 }, { 7, 0.0 } });
     EXPECT_FALSE(target->AssignIfSameStructure(*otherKeys));
     EXPECT_EQ(double((*target)[0u]->Real()), 0.0);
     EXPECT_TRUE(target->AssignIfSameStructure(*sameKeys));
@@ -319,9 +318,10 @@ TEST(XkValueStructure, OnlyADenseStageDimensionStagesAValue)
 {
     using namespace XkDimensionsTest;
     const XkConstPtr<XkType> stages = Positions(3)->AsLockedStages();
-    const XkValue dense = XkRealType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension>{XkDimension(*stages)}));
+    const XkValue dense
+        = XkRealType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension> { XkDimension(*stages) }));
     const XkValue sparse = XkRealType::NativeBase()->CreateValue(
-        XkDimensions(QVector<XkDimension>{XkDimension(*stages, nullptr, true)}));
+        XkDimensions(QVector<XkDimension> { XkDimension(*stages, nullptr, true) }));
     EXPECT_TRUE(dense->IsStaged());
     EXPECT_FALSE(sparse->IsStaged());
     EXPECT_FALSE(XkTestReal(1.0)->IsStaged());
@@ -330,7 +330,7 @@ TEST(XkValueStructure, OnlyADenseStageDimensionStagesAValue)
 TEST(XkValueDefaults, UnsupportedConversionsAnswerTheirDefaults)
 {
     const XkConstPtr<XkType> index = Index(2);
-    const XkValue array = RealArray(*index, {1.0, 2.0});
+    const XkValue array = RealArray(*index, { 1.0, 2.0 });
     EXPECT_EQ(int(array->Integer()), 0);
     EXPECT_EQ(double(array->Real()), 0.0);
     EXPECT_EQ(int(array->Logical()), XkElementCode::Indefinite);
@@ -358,8 +358,8 @@ TEST(XkValueDefaults, AbsOfAKindWithoutMagnitudeIsAnError)
 
 TEST(XkValueDefaults, ErrorsBeforeTextsGiveQuestionMarks)
 {
-    const XkError errors[] = {XkError::Empty, XkError::DivZero};
-    const QString texts[] = {QStringLiteral("a"), QStringLiteral("b")};
+    const XkError errors[] = { XkError::Empty, XkError::DivZero };
+    const QString texts[] = { QStringLiteral("a"), QStringLiteral("b") };
     QString result[2];
     XkValue::RValue::Add(errors, texts, result, 2);
     EXPECT_EQ(result[0], QStringLiteral("a"));

@@ -28,8 +28,8 @@ inline const XkLocaleInfo& XkTestEnglish()
 {
     static const XkLocaleInfo* english = [] {
         XkLocale::Init();
-        return new XkLocaleInfo(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), nullptr,
-                                false);
+        return new XkLocaleInfo(
+            *XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), nullptr, false);
     }();
     return *english;
 }
@@ -40,9 +40,9 @@ class XkTestContext : public XkNamedObject
 {
 public:
     explicit XkTestContext(QString name = QStringLiteral("context"), XkModel* model = nullptr)
-        : m_Name(std::move(name)), m_Model(model)
-    {
-    }
+        : m_Name(std::move(name))
+        , m_Model(model)
+    { }
 
     QString Name() const override { return m_Name; }
     int ObjectType() const override { return TypeObject; }
@@ -66,7 +66,7 @@ public:
 class XkTestLocaleModel : public XkLocaleModel
 {
 public:
-    XkTestContext top{QStringLiteral("model")};
+    XkTestContext top { QStringLiteral("model") };
 
     const XkLocaleInfo* NeutralLocale() const override { return nullptr; }
     const XkLocaleInfo* EnglishLocale() const override { return nullptr; }
@@ -78,7 +78,7 @@ public:
     int PredefinedId(const XkNamedObject&) const override { return -1; }
     const XkNamedObject* Parent(const XkNamedObject&) const override { return nullptr; }
     QString Name(const XkNamedObject& object, const XkLocaleInfo&, const XkNameFormat&, const XkNamedObject*,
-                 const XkNamedObject*) const override
+        const XkNamedObject*) const override
     {
         return object.Name();
     }
@@ -86,9 +86,9 @@ public:
     const XkNamedObject* FindListChild(int, const QString&, const XkLocaleInfo&) const override { return nullptr; }
     XkNamedObject* FindGlobalByNeutralShortName(const QString&) const override { return nullptr; }
     XkNamedObject* CreateGlobalUnit(const QString&) override { return nullptr; }
-    void SetName(XkNamedObject&, const XkLocaleInfo&, int, const QString&) override {}
-    void SetNames(XkNamedObject&, const XkLocaleInfo&, const QString&, const QString&) override {}
-    void SetDefinitionText(XkNamedObject&, const QString&, const XkLocaleInfo&) override {}
+    void SetName(XkNamedObject&, const XkLocaleInfo&, int, const QString&) override { }
+    void SetNames(XkNamedObject&, const XkLocaleInfo&, const QString&, const QString&) override { }
+    void SetDefinitionText(XkNamedObject&, const QString&, const XkLocaleInfo&) override { }
 };
 
 // A list of n elements (ordinals 0 .. n - 1) that makes scalars of its
@@ -99,7 +99,11 @@ class XkTestList : public FakeList
 {
 public:
     // Lives on the test's stack: it keeps a reference of its own.
-    explicit XkTestList(int count) : FakeList(count) { AddRef(); }
+    explicit XkTestList(int count)
+        : FakeList(count)
+    {
+        AddRef();
+    }
 
     using FakeList::CreateElement;
     using FakeList::CreateValue;

@@ -1,13 +1,12 @@
 // The text forms of values: plain, without unit, for the model's top object,
 // cut at a token budget, clipped to lines, and for messages.
-#include "kernel/values/XkValue.h"
-
 #include "XkValueTestSupport.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/units/XkNumberTemplate.h"
 #include "kernel/units/XkUnitDefinition.h"
 #include "kernel/units/XkUnitTestUnits.h"
 #include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkValue.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,7 @@ const XkNumberTemplate& Standard()
 // An integer array 1, 2, ... n over a plain index.
 XkValue Integers(const XkType& index, int n)
 {
-    XkValue array = XkIntegerType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension>{XkDimension(index)}));
+    XkValue array = XkIntegerType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension> { XkDimension(index) }));
     auto* block = static_cast<XkInteger*>(array->AddressCompact());
     for (int i = 0; i < n; ++i)
         block[i] = i + 1;
@@ -58,8 +57,7 @@ TEST(XkValueText, AScalarIsWrittenByItsType)
     const XkTestContext context;
     const XkLocaleInfo& english = XkTestEnglish();
     EXPECT_EQ(XkTestInteger(42).Text(english, Display(), Standard(), context), QStringLiteral("42"));
-    EXPECT_EQ(XkTestText(QStringLiteral("Oslo")).Text(english, Display(), Standard(), context),
-              QStringLiteral("Oslo"));
+    EXPECT_EQ(XkTestText(QStringLiteral("Oslo")).Text(english, Display(), Standard(), context), QStringLiteral("Oslo"));
 }
 
 TEST(XkValueText, WithoutUnitShowsTheNumberInTheUnit)
@@ -100,16 +98,15 @@ TEST(XkValueText, AClippedTextKeepsItsLinesAndWidth)
 {
     const XkTestContext context;
     const XkValue text = XkTestText(QStringLiteral("first line\nsecond line\nthird"));
-    EXPECT_EQ(text.Text(XkTestEnglish(), Display(), Standard(), context, 2u, 5u),
-              QStringLiteral("first\nsecon"));
+    EXPECT_EQ(text.Text(XkTestEnglish(), Display(), Standard(), context, 2u, 5u), QStringLiteral("first\nsecon"));
 }
 
 TEST(XkValueText, ATextForTheModelIsWrittenForItsTopObject)
 {
     XkTestLocaleModel names;
     XkLocale::Init();
-    const XkLocaleInfo language(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), &names,
-                                false);
+    const XkLocaleInfo language(
+        *XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), &names, false);
     EXPECT_EQ(XkTestInteger(7).Text(language, Display(), Standard(), nullptr), QStringLiteral("7"));
     // Without a top object the value is written for the given object.
     const XkTestContext context;
