@@ -207,12 +207,7 @@ void XkErrorType::StepAt(int, XkValue::RValue& step) const
 
 void XkErrorType::ValueAt(int i, XkValue& value) const
 {
-    if (value.IsNull()) {
-        value = XkErrorTypeShared::Scalar(*NativeBase(), At(i));
-        return;
-    }
-    value = value->UnsharedValue();
-    *value = At(i);
+    XkStoreElement(value, XkError(At(i)), [](XkError e) { return XkErrorTypeShared::Scalar(*NativeBase(), e); });
 }
 
 void XkErrorType::ValueAt(int i, XkValue::RValue& value) const

@@ -345,12 +345,7 @@ void XkIntegerType::ValueAt(int i, XkInteger& element) const
 
 void XkIntegerType::ValueAt(int i, XkValue& value) const
 {
-    if (value.IsNull()) {
-        value = Scalar(At(i));
-        return;
-    }
-    value = value->UnsharedValue();
-    *value = At(i);
+    XkStoreElement(value, XkInteger(At(i)), [this](XkInteger n) { return Scalar(n); });
 }
 
 void XkIntegerType::ValueAt(int i, XkValue::RValue& value) const

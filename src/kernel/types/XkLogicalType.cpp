@@ -146,12 +146,7 @@ void XkLogicalType::StepAt(int, XkValue::RValue& step) const
 
 void XkLogicalType::ValueAt(int i, XkValue& value) const
 {
-    if (value.IsNull()) {
-        value = CreateValue(At(i));
-        return;
-    }
-    value = value->UnsharedValue();
-    *value = At(i);
+    XkStoreElement(value, XkLogical(At(i)), [this](XkLogical x) { return CreateValue(x); });
 }
 
 void XkLogicalType::ValueAt(int i, XkValue::RValue& value) const

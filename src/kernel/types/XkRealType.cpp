@@ -482,12 +482,7 @@ void XkRealType::ValueAt(int i, XkReal& element) const
 
 void XkRealType::ValueAt(int i, XkValue& value) const
 {
-    if (value.IsNull()) {
-        value = Scalar(At(i));
-        return;
-    }
-    value = value->UnsharedValue();
-    *value = At(i);
+    XkStoreElement(value, XkReal(At(i)), [this](XkReal x) { return Scalar(x); });
 }
 
 void XkRealType::ValueAt(int i, XkValue::RValue& value) const

@@ -50,6 +50,19 @@ template <class T> T XkElementOf(const XkValueElement& element)
     }
 }
 
+// Puts an element into a value handle: a null handle receives a new scalar
+// from makeScalar; otherwise the value is made private first, so a
+// representation that other handles share is never overwritten.
+template <class T, class MakeScalar> void XkStoreElement(XkValue& value, const T& element, MakeScalar makeScalar)
+{
+    if (value.IsNull()) {
+        value = makeScalar(element);
+        return;
+    }
+    value = value->UnsharedValue();
+    *value = element;
+}
+
 // The base of a type whose elements are of kind T: the key searches on
 // arrays of T, and the value and value-element forms of the ordinal slots,
 // which read the element as T and hand it to the typed form that Derived
