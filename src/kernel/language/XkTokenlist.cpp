@@ -1,13 +1,18 @@
-// XkTokenlist and XkFormattingTokenlist: appending tokens and rendering them.
+// Token lists: appending with indentation, and the formatting, truncating
+// and clipping kinds.
 #include "kernel/language/XkTokenlist.h"
 
 #include "foundation/XkException.h"
 #include "foundation/XkSimpleType.h"
+#include "kernel/language/XkTokens.h"
 #include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkNamedObject.h"
+#include "kernel/model/XkSymbolTable.h"
 #include "kernel/units/XkLocaleInfo.h"
+
+#include <limits>
 
 namespace {
 const XkLocaleInfo* LanguageOf(const XkNamedObject& context)
@@ -34,7 +39,244 @@ XkTokenlist::XkTokenlist(
     , m_LiteralArrays(false)
 { }
 
+XkTokenlist::XkTokenlist(const XkNamedObject& context, const XkLocaleInfo& locale, bool parseable, bool literalArrays)
+    : m_Context(&context)
+    , m_Locale(&locale)
+    , m_NumberTemplate(parseable ? XkNumberTemplate::Parseable() : locale.NumberTemplate())
+    , m_Parseable(parseable)
+    , m_LiteralArrays(literalArrays)
+{ }
+
 XkTokenlist::~XkTokenlist() = default;
+
+namespace {
+
+// Keyword ids the dispatcher and the adders know.
+enum ListKeyword
+{
+    ThenWord = 8,
+    ElseWord = 9,
+    ExceptWord = 10,
+    EndifWord = 11,
+    PlaceholderWord = 82,
+};
+constexpr int c_IfFunction = 123;
+constexpr int c_MultiplyFunction = 30;
+
+bool HasNoWhiteSpace(const XkToken& token)
+{
+    return (token.Space().Word() & 0x00FFFFFFu) == 0;
+}
+
+// Objects of the writing lists' own tokens are not resolved objects.
+const XkNamedObject* ResolvedObject(const XkToken& token)
+{
+    return token.Type() == XkToken::NameToken && !token.Rep()->HasFlag(XkToken::RToken::c_Written)
+        ? &token.Rep()->Object()
+        : nullptr;
+}
+
+} // namespace
+
+XkToken XkTokenlist::KeywordToken(const Space& space, int keywordId) const
+{
+    if (const XkModel* model = m_Context->Model()) {
+        if (XkNamedObject* keyword = model->SymbolTable().PredefinedKeyword(keywordId))
+            return XkToken(space, *keyword, false);
+    }
+    QString text;
+    if (m_Locale)
+        text = m_Locale->FormatKeyword(keywordId, XkNameFormat::InputDefinitionFormat(), *m_Context);
+    if (text.isEmpty())
+        text = QString::fromUtf8(XkKeyword::EnglishName(XkKeyword::KeywordId(keywordId)));
+    if (text.isEmpty() && keywordId == PlaceholderWord)
+        text = QStringLiteral("\u2026");
+    return XkToken(space, XkToken::Word, text);
+}
+
+XkToken XkTokenlist::AddToList(XkToken token, int level)
+{
+    if (m_AfterIf) {
+        // "if(" is the function form: no block to indent.
+        if (HasNoWhiteSpace(token)) {
+            --m_Level;
+            --level;
+        }
+        m_AfterIf = false;
+    }
+    if (token.Space().LineBreaks() != 0) {
+        const quint32 word = token.Space().Word();
+        const quint32 tabs = quint32(qBound(0, level, 255));
+        token.SetSpace(Space((word & ~0x00FF0000u) | (tabs << 16)));
+    }
+    Append(token);
+    return token;
+}
+
+void XkTokenlist::AddIf(const XkToken& token)
+{
+    AddToList(token, m_Level);
+    ++m_Level;
+    m_AfterIf = true;
+}
+
+void XkTokenlist::AddOther(const XkToken& token)
+{
+    if (token.Type() == XkToken::LiteralVectorToken) {
+        unsigned int count = 0;
+        token.Rep()->VectorType(count);
+        const int use = m_ElementPlaceholder;
+        if (use == XkLogical::True || (use != XkLogical::False && count >= 6)) {
+            AddElementPlaceholder(true, count);
+            return;
+        }
+    }
+    AddToList(token, m_Level);
+}
+
+void XkTokenlist::AddOpening(const XkToken& token)
+{
+    AddToList(token, m_Level);
+    ++m_Level;
+}
+
+void XkTokenlist::AddClosing(const XkToken& token)
+{
+    --m_Level;
+    AddToList(token, m_Level);
+}
+
+void XkTokenlist::AddSeparator(const XkToken& token)
+{
+    AddToList(token, m_Level - 1);
+}
+
+void XkTokenlist::AddPlain(const XkToken& token)
+{
+    AddToList(token, m_Level);
+}
+
+void XkTokenlist::AddElementPlaceholder(bool, unsigned int)
+{
+    Add(KeywordToken(Space::OneSpace(), PlaceholderWord));
+}
+
+void XkTokenlist::Add(const XkToken& token)
+{
+    if (token.Type() == XkToken::EndToken) {
+        m_PendingEnd = token;
+        return;
+    }
+    const XkNamedObject* object = ResolvedObject(token);
+    if (object && object->ObjectType() == XkNamedObject::ReservedWordObject) {
+        switch (object->PredefinedId()) {
+        case XkKeyword::LeftBrace:
+        case XkKeyword::LeftBracket:
+            AddOpening(token);
+            return;
+        case XkKeyword::RightBrace:
+        case XkKeyword::RightBracket:
+        case EndifWord:
+            AddClosing(token);
+            return;
+        case XkKeyword::ListSep:
+        case ThenWord:
+        case ElseWord:
+        case ExceptWord:
+        case XkKeyword::Bar:
+        case XkKeyword::Row:
+            AddSeparator(token);
+            return;
+        case XkKeyword::LeftPar:
+        case XkKeyword::RightPar:
+            AddPlain(token);
+            return;
+        default:
+            AddOther(token);
+            return;
+        }
+    }
+    if (object && object->ObjectType() == XkNamedObject::FunctionObject && object->PredefinedId() == c_IfFunction) {
+        AddIf(token);
+        return;
+    }
+    AddOther(token);
+}
+
+XkTokenlist& XkTokenlist::operator+=(const XkToken& token)
+{
+    Add(token);
+    return *this;
+}
+
+XkTokenlist& XkTokenlist::operator+=(const XkTokens& tokens)
+{
+    for (const XkToken& token : tokens.List())
+        Add(token);
+    return *this;
+}
+
+XkTokenlist& XkTokenlist::operator+=(const QList<XkToken>& tokens)
+{
+    for (const XkToken& token : tokens)
+        Add(token);
+    return *this;
+}
+
+void XkTokenlist::Finalize()
+{
+    if (m_Tokens.isEmpty() || m_Tokens.constLast().Type() != XkToken::EndToken)
+        m_Tokens.append(m_PendingEnd.IsNull() ? XkToken::CreateEnd(Space::NoSpace()) : m_PendingEnd);
+    m_PendingEnd = XkToken();
+}
+
+void XkTokenlist::Clear()
+{
+    m_Tokens.clear();
+    m_PendingEnd = XkToken();
+    m_Level = 0;
+    m_AfterIf = false;
+    m_Length = 0;
+    m_CastStart = -1;
+}
+
+bool XkTokenlist::operator==(const XkTokenlist& other) const
+{
+    if (m_Tokens.size() != other.m_Tokens.size())
+        return false;
+    for (qsizetype index = 0; index < m_Tokens.size(); ++index) {
+        const XkToken::RToken* left = m_Tokens[index].Rep();
+        const XkToken::RToken* right = other.m_Tokens[index].Rep();
+        if (left != right && (!left || !right || *left != *right))
+            return false;
+    }
+    return true;
+}
+
+void XkTokenlist::AddKeywordOther(const Space& space, int keywordId)
+{
+    AddOther(KeywordToken(space, keywordId));
+}
+
+void XkTokenlist::Add(const Space& space, XkLogical value)
+{
+    const int code = value;
+    if (code == XkLogical::False) {
+        AddFalse(space);
+        return;
+    }
+    if (code == XkLogical::True) {
+        AddTrue(space);
+        return;
+    }
+    if (code == XkLogical::Indefinite)
+        AddIndefinite(space);
+    else
+        AddEmpty(space);
+    AddLeftPar(Space::NoSpace());
+    AddLogical(Space::NoSpace());
+    AddRightPar(Space::NoSpace());
+}
 
 void XkTokenlist::Append(XkToken token)
 {
@@ -47,17 +289,39 @@ void XkTokenlist::Append(XkToken token)
 
 void XkTokenlist::AddWord(const Space& space, const char* englishText)
 {
-    Append(XkToken(space, XkToken::Word, QString::fromUtf8(englishText)));
+    AddOther(XkToken(space, XkToken::Word, QString::fromUtf8(englishText)));
 }
 
 void XkTokenlist::AddKeyword(const Space& space, int keywordId)
 {
-    QString text;
-    if (m_Locale)
-        text = m_Locale->FormatKeyword(keywordId, XkNameFormat::InputDefinitionFormat(), *m_Context);
-    if (text.isEmpty())
-        text = QString::fromUtf8(XkKeyword::EnglishName(XkKeyword::KeywordId(keywordId)));
-    Append(XkToken(space, XkToken::Word, text));
+    const XkToken token = KeywordToken(space, keywordId);
+    switch (keywordId) {
+    case XkKeyword::LeftBrace:
+    case XkKeyword::LeftBracket:
+        AddOpening(token);
+        break;
+    case XkKeyword::RightBrace:
+    case XkKeyword::RightBracket:
+    case EndifWord:
+        AddClosing(token);
+        break;
+    case XkKeyword::ListSep:
+    case ThenWord:
+    case ElseWord:
+    case ExceptWord:
+    case XkKeyword::Bar:
+    case XkKeyword::Row:
+        AddSeparator(token);
+        break;
+    case XkKeyword::LeftPar:
+    case XkKeyword::RightPar:
+    case XkKeyword::Key:
+        AddPlain(token);
+        break;
+    default:
+        AddOther(token);
+        break;
+    }
 }
 
 QString XkTokenlist::NumberText(const XkReal& number) const
@@ -71,7 +335,7 @@ QString XkTokenlist::NumberText(const XkReal& number) const
 
 void XkTokenlist::Add(const Space& space, const QString& text)
 {
-    Append(XkToken(space, XkToken::Text, m_Parseable ? XkLocaleInfo::QuoteString(text) : text));
+    AddOther(XkToken(space, XkToken::Text, m_Parseable ? XkLocaleInfo::QuoteString(text) : text));
 }
 
 void XkTokenlist::Add(const Space& space, const XkNamedObject& object, bool)
@@ -81,12 +345,12 @@ void XkTokenlist::Add(const Space& space, const XkNamedObject& object, bool)
         name = m_Locale->Format(object, XkNameFormat::InputDefinitionFormat(), *m_Context);
     if (name.isEmpty())
         name = object.Name();
-    Append(XkToken(space, XkToken::Object, name, &object));
+    AddOther(XkToken(space, XkToken::Object, name, &object));
 }
 
 void XkTokenlist::Add(const Space& space, const XkReal& number)
 {
-    Append(XkToken(space, XkToken::Number, NumberText(number)));
+    AddOther(XkToken(space, XkToken::Number, NumberText(number)));
 }
 
 void XkTokenlist::Add(const Space& space, const XkInteger& number)
@@ -98,7 +362,7 @@ void XkTokenlist::Add(const Space& space, const XkInteger& number)
         text = QString::number(int(number));
     else
         text = XkLocaleInfo::FormatNonFinite(XkReal(number));
-    Append(XkToken(space, XkToken::Number, text));
+    AddOther(XkToken(space, XkToken::Number, text));
 }
 
 void XkTokenlist::AddQuestion(const Space& space)
@@ -108,12 +372,12 @@ void XkTokenlist::AddQuestion(const Space& space)
 
 void XkTokenlist::AddTrue(const Space& space)
 {
-    Append(XkToken(space, XkToken::Word, m_Locale ? m_Locale->True() : QStringLiteral("true")));
+    AddOther(XkToken(space, XkToken::Word, m_Locale ? m_Locale->True() : QStringLiteral("true")));
 }
 
 void XkTokenlist::AddFalse(const Space& space)
 {
-    Append(XkToken(space, XkToken::Word, m_Locale ? m_Locale->False() : QStringLiteral("false")));
+    AddOther(XkToken(space, XkToken::Word, m_Locale ? m_Locale->False() : QStringLiteral("false")));
 }
 
 void XkTokenlist::AddTo(const Space& space)
@@ -195,7 +459,7 @@ void XkTokenlist::AddListSep(const Space& space)
 {
     // The language's own list separator; English writes ",".
     if (m_Locale && !m_Locale->ListSep().isNull())
-        Append(XkToken(space, XkToken::Word, QString(m_Locale->ListSep())));
+        AddSeparator(XkToken(space, XkToken::Word, QString(m_Locale->ListSep())));
     else
         AddKeyword(space, XkKeyword::ListSep);
 }
@@ -233,23 +497,239 @@ bool IsWordCharacter(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
 }
+
+bool IsNumberToken(const XkToken& token)
+{
+    return token.Type() == XkToken::IntegerToken || token.Type() == XkToken::RealToken;
+}
+
+bool IsNameToken(const XkToken& token)
+{
+    return token.Type() == XkToken::NameToken || token.Type() == XkToken::UnknownNameToken;
+}
+
+bool IsWritten(const XkToken& token)
+{
+    return token.Rep() && token.Rep()->HasFlag(XkToken::RToken::c_Written);
+}
 } // namespace
 
-// Two tokens that would run together into one word are kept apart by a
-// space, so that the text reads back as the same tokens.
+QString XkFormattingTokenlist::TokenTextIn(
+    const XkToken& token, const XkNamedObject* context1, const XkNamedObject* context2) const
+{
+    if (!Locale() || !token.Rep())
+        return token.TokenText();
+    if (token.TokenKind() == XkToken::Object && IsWritten(token) && token.ObjectPtr()) {
+        const QString name = Locale()->Format(*token.ObjectPtr(), m_NameFormat, context1 ? context1 : context2);
+        if (!name.isEmpty())
+            return name;
+    }
+    return token.AsText(*Locale(), m_NameFormat, context1, context2).mid(token.Space().Length());
+}
+
+XkToken XkFormattingTokenlist::AddToList(XkToken token, int level)
+{
+    if (m_NameFormat.IsInputFormat()) {
+        const QString text = TokenTextIn(token, &Context(), Context().Parent());
+        if (!text.isEmpty()) {
+            const bool number = IsNumberToken(token);
+            const bool name = IsNameToken(token);
+            if (HasNoWhiteSpace(token)) {
+                bool space = false;
+                const QChar first = text.front();
+                if (m_AfterNumber) {
+                    space = number
+                        || (name && XkLocaleInfo::IsExpChar(first)
+                            && (text.size() == 1 || text[1].isDigit() || XkLocaleInfo::IsSign(text[1])));
+                } else if (m_AfterName) {
+                    space = first == QLatin1Char('.')
+                        || (XkLocaleInfo::ValidFollowInName(m_LastChar) && XkLocaleInfo::ValidFollowInName(first));
+                }
+                if (space)
+                    token.SetSpace(Space((token.Space().Word() & 0xFF000000u) | 1u));
+            }
+            m_AfterNumber = number;
+            m_AfterName = name;
+            m_LastChar = name ? text.back() : QLatin1Char(' ');
+        }
+    }
+    const XkNamedObject* object = ResolvedObject(token);
+    const bool unit = object && object->ObjectType() == XkNamedObject::UnitObject;
+    if (m_PluralNumber && m_PluralUnitSeen && !unit) {
+        FlushPlural();
+        m_PluralNumber = false;
+    }
+    if (IsNumberToken(token)) {
+        m_PluralNumber = token.Rep()->IsPluralNumber(false);
+        m_PluralUnitSeen = false;
+    } else if (token.Type() == XkToken::NameToken) {
+        Space space = token.Space();
+        space.SetAttributes(space.Attributes() & ~Space::c_Plural);
+        token.SetSpace(space);
+        if (unit)
+            m_PluralUnitSeen = m_PluralNumber;
+        else if (!(object && object->ObjectType() == XkNamedObject::FunctionObject
+                     && object->PredefinedId() == c_MultiplyFunction))
+            m_PluralNumber = false;
+    } else {
+        m_PluralNumber = false;
+    }
+    return XkTokenlist::AddToList(token, level);
+}
+
+void XkFormattingTokenlist::FlushPlural()
+{
+    if (!m_PluralNumber || !m_PluralUnitSeen || IsEmpty())
+        return;
+    XkToken& last = TokensForEdit().last();
+    Space space = last.Space();
+    space.SetAttributes(space.Attributes() | Space::c_Plural);
+    last.SetSpace(space);
+}
+
+void XkFormattingTokenlist::Clear()
+{
+    XkTokenlist::Clear();
+    m_PluralNumber = m_PluralUnitSeen = m_AfterNumber = m_AfterName = false;
+    m_LastChar = QLatin1Char(' ');
+}
+
+// Written tokens of the value writers that would run together into one word
+// are kept apart by a space, so that the text reads back as the same tokens.
+QList<XkToken> XkFormattingTokenlist::RenderedTokens() const
+{
+    QList<XkToken> tokens = Tokens();
+    if (m_PluralNumber && m_PluralUnitSeen && !tokens.isEmpty()) {
+        Space space = tokens.last().Space();
+        space.SetAttributes(space.Attributes() | Space::c_Plural);
+        tokens.last().SetSpace(space);
+    }
+    return tokens;
+}
+
 QString XkFormattingTokenlist::AsText(const XkNamedObject* context1, const XkNamedObject* context2) const
 {
     QString text;
-    for (const XkToken& token : Tokens()) {
-        QString name;
-        if (token.TokenKind() == XkToken::Object && token.ObjectPtr() && Locale())
-            name = Locale()->Format(*token.ObjectPtr(), m_NameFormat, context1 ? context1 : context2);
-        const QString& tokenText = name.isEmpty() ? token.TokenText() : name;
+    bool previousWritten = false;
+    for (const XkToken& token : RenderedTokens()) {
+        const QString tokenText = TokenTextIn(token, context1, context2);
         const QString space = token.Space().Text();
-        if (space.isEmpty() && !text.isEmpty() && !tokenText.isEmpty() && IsWordCharacter(text.back())
-            && IsWordCharacter(tokenText.front()))
+        const bool written = IsWritten(token);
+        if (written && previousWritten && space.isEmpty() && !text.isEmpty() && !tokenText.isEmpty()
+            && IsWordCharacter(text.back()) && IsWordCharacter(tokenText.front()))
             text += QLatin1Char(' ');
+        previousWritten = written || tokenText.isEmpty();
         text += space + tokenText;
     }
     return text;
+}
+
+// ---- Truncating list -------------------------------------------------------
+
+XkTruncatingTokenlist::XkTruncatingTokenlist(
+    const XkNamedObject& context, const XkLocaleInfo& locale, const XkNameFormat& nameFormat, int budget)
+    : XkFormattingTokenlist(context, locale, nameFormat)
+    , m_Budget(budget)
+{
+    SetOmitSpecialCast((nameFormat.Word() & XkNameFormat::c_OmitSpecialCast) != 0);
+}
+
+XkToken XkTruncatingTokenlist::AddToList(XkToken token, int level)
+{
+    const int budget = m_Budget;
+    if (m_Budget != std::numeric_limits<int>::max())
+        --m_Budget;
+    if (budget <= 1 && token.Type() != XkToken::EndToken) {
+        m_Budget = budget;
+        throw XkTruncateException(QString());
+    }
+    return XkFormattingTokenlist::AddToList(token, level);
+}
+
+void XkTruncatingTokenlist::ClearLimit()
+{
+    XkFormattingTokenlist::ClearLimit();
+    m_Budget = std::numeric_limits<int>::max();
+}
+
+// ---- Clipping list ---------------------------------------------------------
+
+XkClippingTokenlist::XkClippingTokenlist(
+    const XkNamedObject& context, const XkLocaleInfo& locale, const XkNameFormat& nameFormat, int width, int lineLimit)
+    : XkFormattingTokenlist(context, locale, nameFormat)
+    , m_Width(width)
+    , m_LineLimit(lineLimit)
+{
+    SetOmitSpecialCast((nameFormat.Word() & XkNameFormat::c_OmitSpecialCast) != 0);
+}
+
+XkToken XkClippingTokenlist::AddToList(XkToken token, int level)
+{
+    if (token.Space().LineBreaks() != 0) {
+        if (m_LineLimit <= m_LineCount + 1) {
+            m_CutIndex = Count();
+            throw XkTruncateException(QString());
+        }
+        ++m_LineCount;
+    }
+    return XkFormattingTokenlist::AddToList(token, level);
+}
+
+void XkClippingTokenlist::BeginCast()
+{
+    m_CastStart = Count();
+}
+
+void XkClippingTokenlist::Clear()
+{
+    XkFormattingTokenlist::Clear();
+    m_LineCount = 0;
+    m_CutIndex = -1;
+    m_CastStart = -1;
+}
+
+QString XkClippingTokenlist::AsText(const XkNamedObject* context1, const XkNamedObject* context2) const
+{
+    const QList<XkToken> tokens = RenderedTokens();
+    QString cast;
+    if (m_CastStart >= 0) {
+        for (int index = m_CastStart; index < tokens.size(); ++index)
+            cast += tokens[index].Space().Text() + TokenTextIn(tokens[index], context1, context2);
+    }
+    const int end = m_CutIndex >= 0 ? m_CutIndex : (m_CastStart >= 0 ? m_CastStart : int(tokens.size()));
+    const bool withCast = m_CastStart >= 0;
+    const auto castReduced = [&] { return std::max(0, m_Width - int(cast.size())); };
+    QString text;
+    int lineStart = 0;
+    int lineBreaks = 0;
+    int limit = withCast && m_LineCount == 0 ? castReduced() : m_Width;
+    bool clipped = false;
+    for (int index = 0; index < end; ++index) {
+        const XkToken& token = tokens[index];
+        if (token.Space().LineBreaks() != 0) {
+            if (lineBreaks == m_LineCount)
+                break;
+            ++lineBreaks;
+            text += QLatin1Char('\n');
+            lineStart = int(text.size());
+            clipped = false;
+            limit = lineBreaks == m_LineCount && withCast ? castReduced() : m_Width;
+        }
+        if (clipped)
+            continue;
+        const QString segment = QString(token.Space().Spaces() + 3 * token.Space().Tabs(), QLatin1Char(' '))
+            + TokenTextIn(token, context1, context2);
+        const int lineLength = int(text.size()) - lineStart;
+        if (lineLength + segment.size() < limit) {
+            text += segment;
+        } else {
+            if (limit != 0 && lineLength == 0)
+                text += segment.left(limit - 1);
+            text += QChar(0x2026);
+            clipped = true;
+        }
+    }
+    if (!clipped && m_CutIndex >= 0)
+        text += QChar(0x2026);
+    return text + cast;
 }

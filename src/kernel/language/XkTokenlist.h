@@ -1,6 +1,8 @@
-// XkTokenlist: the token sequence through which element kinds, types and
-// values write themselves as definition text; XkFormattingTokenlist renders
-// such a sequence as display or input text.
+// XkTokenlist: the writer's side of the expression language - definitions,
+// types and values append tokens, one call per word, operator, literal or
+// reference, and the kind of list decides what becomes of them:
+// XkFormattingTokenlist renders display or input text, the truncating and
+// clipping kinds bound its size.
 #pragma once
 
 #include "kernel/language/XkToken.h"
@@ -10,11 +12,13 @@
 #include <QList>
 #include <QString>
 
+class XkArchivedModel;
 class XkError;
 class XkInteger;
 class XkLocaleInfo;
 class XkNamedObject;
 class XkReal;
+class XkTokens;
 
 class XkTokenlist
 {
@@ -24,6 +28,9 @@ public:
     // template, special values come out as tokens, and array literals are
     // followed by their type. literalArrays allows literal arrays.
     XkTokenlist(const XkNamedObject& context, bool parseable, bool literalArrays);
+    // A list in a language with the language's own number template, made
+    // parseable when parseable.
+    XkTokenlist(const XkNamedObject& context, const XkLocaleInfo& locale, bool parseable, bool literalArrays);
     XkTokenlist(const XkTokenlist&) = delete;
     XkTokenlist& operator=(const XkTokenlist&) = delete;
     virtual ~XkTokenlist();
@@ -40,12 +47,58 @@ public:
     // "(real)" after "empty").
     bool OmitSpecialCast() const { return m_OmitSpecialCast; }
     void SetOmitSpecialCast(bool on) { m_OmitSpecialCast = on; }
+    bool OmitCasts() const { return m_OmitSpecialCast; }
+    // While set, definitions leave their common prolog out.
+    bool OmitProlog() const { return m_OmitProlog; }
+    void SetOmitProlog(bool on) { m_OmitProlog = on; }
+    // The indentation level in tabs, and whether the last word was "if".
+    int Level() const { return m_Level; }
+    bool AfterIf() const { return m_AfterIf; }
+    // When set, every token added is prepared for that scenario.
+    void SetArchivedModel(XkArchivedModel* archive) { m_Archive = archive; }
 
     // The length limit counts the characters of the tokens' texts and white
     // space; an append that passes it raises XkTruncateException.
     void SetLimit(int characters) { m_Limit = characters; }
-    void ClearLimit() { m_Limit = -1; }
+    // Writing may go on without limit (a closing token that must appear).
+    virtual void ClearLimit() { m_Limit = -1; }
     int Limit() const { return m_Limit; }
+
+    // Makes sure the list ends with exactly one end token: the pending one,
+    // or a new one without white space.
+    virtual void Finalize();
+    // Back to the initial state.
+    virtual void Clear();
+    // The dispatcher: reserved words to their indentation adders, end tokens
+    // aside as pending, "if" to AddIf, everything else to AddOther.
+    virtual void Add(const XkToken& token);
+    // Appends the token at the level; answers the token as appended.
+    virtual XkToken AddToList(XkToken token, int level);
+    // Whether literal vectors become "…": false never, true always,
+    // otherwise for vectors of 6 or more elements.
+    virtual XkLogical UseElementPlaceholder() const { return m_ElementPlaceholder; }
+    virtual void SetUseElementPlaceholder(XkLogical use) { m_ElementPlaceholder = use; }
+    virtual void AddElementPlaceholder(bool vector, unsigned int count);
+
+    XkTokenlist& operator+=(const XkToken& token);
+    XkTokenlist& operator+=(const XkTokens& tokens);
+    XkTokenlist& operator+=(const QList<XkToken>& tokens);
+    // Into the list directly, with no indentation handling.
+    void Insert(int index, const XkToken& token) { m_Tokens.insert(index, token); }
+
+    // The indentation adders.
+    void AddIf(const XkToken& token);
+    void AddOther(const XkToken& token);
+    void AddOpening(const XkToken& token); // "{", "["
+    void AddClosing(const XkToken& token); // "}", "]", "endif"
+    void AddSeparator(const XkToken& token); // "then", "else", "except", "|", "||", ","
+    void AddPlain(const XkToken& token); // "(", ")", "=>"
+
+    // A reserved word by keyword id through AddOther (the prolog words).
+    void AddKeywordOther(const XkToken::WhiteSpaceAndAttrib& space, int keywordId);
+    void Add(const XkToken::WhiteSpaceAndAttrib& space, XkLogical value);
+    // The list's tokens equal the other's in order; white space ignored.
+    bool operator==(const XkTokenlist& other) const;
 
     const QList<XkToken>& Tokens() const { return m_Tokens; }
     int Count() const { return int(m_Tokens.size()); }
@@ -55,7 +108,7 @@ public:
 
     // Starts a cast suffix: the tokens appended next state the type of what
     // precedes. The position of the suffix's first token, or -1.
-    void BeginCast() { m_CastStart = Count(); }
+    virtual void BeginCast() { m_CastStart = Count(); }
     int CastStart() const { return m_CastStart; }
 
     using Space = XkToken::WhiteSpaceAndAttrib;
@@ -122,6 +175,10 @@ protected:
         const XkNumberTemplate& numberTemplate);
 
     void Append(XkToken token);
+    QList<XkToken>& TokensForEdit() { return m_Tokens; }
+    // The token of a reserved word: the model's own when there is one, else
+    // its written text.
+    XkToken KeywordToken(const Space& space, int keywordId) const;
     void AddWord(const Space& space, const char* englishText);
     void AddKeyword(const Space& space, int keywordId);
     QString NumberText(const XkReal& number) const;
@@ -137,6 +194,12 @@ private:
     int m_Length = 0;
     int m_CastStart = -1;
     QList<XkToken> m_Tokens;
+    XkToken m_PendingEnd;
+    int m_Level = 0;
+    bool m_AfterIf = false;
+    bool m_OmitProlog = false;
+    XkArchivedModel* m_Archive = nullptr;
+    XkLogical m_ElementPlaceholder = XkLogical(0);
 };
 
 // A list that renders display text for a context object in a language and a
@@ -149,10 +212,68 @@ public:
     XkFormattingTokenlist(const XkNamedObject& context, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
         const XkNumberTemplate& numberTemplate);
 
+    // Spacing (input formats) and plural unit names, then the base.
+    XkToken AddToList(XkToken token, int level) override;
+    void Clear() override;
+
     // The concatenated text of the tokens, names written as seen from the
     // two context objects.
+    // A pending plural form of the last unit is applied to the text; the list
+    // itself is not changed.
     QString AsText(const XkNamedObject* context1, const XkNamedObject* context2) const;
+
+    const XkNameFormat& NameFormat() const { return m_NameFormat; }
+
+protected:
+    // The last token in the list takes its plural form when a number asked
+    // for it and a unit followed.
+    void FlushPlural();
+    // The tokens as AsText renders them: the pending plural applied.
+    QList<XkToken> RenderedTokens() const;
+    QString TokenTextIn(const XkToken& token, const XkNamedObject* context1, const XkNamedObject* context2) const;
 
 private:
     XkNameFormat m_NameFormat;
+    bool m_PluralNumber = false;
+    bool m_PluralUnitSeen = false;
+    bool m_AfterNumber = false;
+    bool m_AfterName = false;
+    QChar m_LastChar = QLatin1Char(' ');
+};
+
+// Stops after a budget of tokens: a budget of N admits N - 1 tokens before
+// the next one throws XkTruncateException.
+class XkTruncatingTokenlist : public XkFormattingTokenlist
+{
+public:
+    XkTruncatingTokenlist(
+        const XkNamedObject& context, const XkLocaleInfo& locale, const XkNameFormat& nameFormat, int budget);
+
+    XkToken AddToList(XkToken token, int level) override;
+    void ClearLimit() override;
+    int Budget() const { return m_Budget; }
+
+private:
+    int m_Budget;
+};
+
+// Keeps a number of lines of a width; cut lines end with "…", and a trailing
+// cast begun with BeginCast stays visible.
+class XkClippingTokenlist : public XkFormattingTokenlist
+{
+public:
+    XkClippingTokenlist(const XkNamedObject& context, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
+        int width, int lineLimit);
+
+    XkToken AddToList(XkToken token, int level) override;
+    void BeginCast() override;
+    void Clear() override;
+    QString AsText(const XkNamedObject* context1, const XkNamedObject* context2) const;
+
+private:
+    int m_Width;
+    int m_LineLimit;
+    int m_LineCount = 0;
+    int m_CutIndex = -1;
+    int m_CastStart = -1;
 };

@@ -7,7 +7,7 @@ XkModelCurrencyServices::~XkModelCurrencyServices() = default;
 
 XkModelCurrencyServices* XkCurrencyServices(XkModel& model)
 {
-    // The concrete model derives from both classes; the cross cast finds the
-    // services without XkModel having to know them.
-    return dynamic_cast<XkModelCurrencyServices*>(&model);
+    // The model is the one implementation; callers below the model see only
+    // this interface.
+    return &model;
 }

@@ -8,8 +8,8 @@
 class XkModel;
 class XkType;
 
-// A model offers these services by deriving from this class as well as from
-// XkModel; XkCurrencyServices finds them from a model reference. Every query
+// XkModel implements these services; XkCurrencyServices finds them from a
+// model reference for code that must not include the model. Every query
 // is answered without taking the model's lock: the callers of the currency
 // conversion already hold it.
 class XkModelCurrencyServices

@@ -1,45 +1,699 @@
-// XkNamedObject: the base of model objects, as the types and texts use it.
+// XkNamedObject: the base of every model object - identity, names, flags,
+// stamps, queue links, listeners - and its lifecycle from announcement to
+// destruction.
 #pragma once
 
+#include "foundation/XkSerializable.h"
 #include "foundation/XkSimpleType.h"
+#include "foundation/XkUndo.h"
+#include "kernel/model/XkNameFormat.h"
+#include "kernel/model/XkNamedObjectSink.h"
+#include "kernel/model/XkObjectName.h"
 #include "kernel/values/XkValue.h"
 
+#include <QPair>
+#include <QSet>
 #include <QString>
+#include <unordered_set>
 
+class XkDefinition;
+class XkFunction;
+class XkKeyword;
+class XkLocaleInfo;
 class XkModel;
+class XkNamedComponent;
+class XkNamedDiagram;
+class XkNamedElement;
+class XkNamedIndex;
+class XkNamedLabel;
+class XkNamedSubmodel;
+class XkNamedType;
+class XkNamedUnit;
+class XkNamedVariable;
+class XkNumberTemplate;
+class XkProbe;
+class XkTextDocument;
+class XkType;
+class XkUnknownObject;
 
-// A named object is also the context a text is made for: its model decides
-// the language and the interval-naming settings.
-class XkNamedObject
+// An object's role in scenarios.
+enum XkRoleInScenarioType : int
+{
+    NoRoleInScenario = 0,
+    InputRoleInScenario = 1,
+    OutputRoleInScenario = 2,
+    StructureRoleInScenario = 3,
+};
+
+enum XkReviewStatus : int
+{
+    NotReviewed = 0,
+    Approved = 1,
+    ApprovedWithNote = 2,
+    NotApproved = 3,
+};
+
+// The role of an object as a parameter of its enclosing component.
+enum XkComponentParType : int
+{
+    NoComponentParameter = 0,
+    InputComponentParameter = 1,
+    OutputComponentParameter = 2,
+};
+
+// How a rename treats a name another object already has.
+enum XkNameConflictHandling : int
+{
+    SkipNameConflict = 0, // the name is not set; nothing is reported
+    ReportNameConflict = 1, // XkUserException "Name %1 already defined."
+    AllowNameConflict = 2, // both objects carry the name
+    SkipConflict = SkipNameConflict,
+    ReportConflict = ReportNameConflict,
+    AllowConflict = AllowNameConflict,
+};
+
+// The document's user modes; AskOwnerMode only as an argument.
+enum XkUserMode : int
+{
+    AnalysisMode = 0,
+    DesignMode = 1,
+    GameMode = 2,
+    InteractiveAnalysisMode = 3,
+    AskOwnerMode = 4,
+};
+
+class XkNamedObject : public XkSerializable
 {
 public:
-    // Kinds of object (ObjectType).
+    // Kinds of object (ObjectType); stored, never renumber.
     enum ObjectKind
     {
         ReservedWordObject = 0,
         FunctionObject = 1,
         UnitObject = 2,
         ElementObject = 3,
+        ComponentObject = 4,
+        SubmodelObject = 5,
+        VariableObject = 6,
+        LabelObject = 7,
         TypeObject = 8,
+        IndexObject = 9,
+        ProbeObject = 10,
+        UnknownObject = 11,
+        TemporaryObject = 12,
+        DiagramObject = 13,
+    };
+    static constexpr int c_KindCount = 14;
+
+    // The flag word. 0x4 and 0x8000 mean different things for different
+    // kinds.
+    static constexpr quint32 c_VisitMask = 0x3; // object searches: 1 visiting, 2 visited
+    static constexpr quint32 c_ValueObject = 0x4; // a type, unit or variable
+    static constexpr quint32 c_NeedsGeneratedName = 0x8; // created without names
+    static constexpr quint32 c_ScenarioValueDefinition = 0x10;
+    static constexpr quint32 c_SecondCompilePhase = 0x20;
+    static constexpr quint32 c_LockedForStructure = 0x40;
+    static constexpr quint32 c_FullyLocked = 0x80; // always with 0x40
+    static constexpr quint32 c_AutomaticLock = 0x100;
+    static constexpr quint32 c_ChildrenLocked = 0x200;
+    static constexpr quint32 c_DataVariable = 0x400;
+    static constexpr quint32 c_Mutable = 0x800;
+    static constexpr quint32 c_ComponentChild = 0x1000; // the parent is a component or a child of one
+    static constexpr quint32 c_TemplateChild = 0x2000;
+    static constexpr quint32 c_ScenarioObject = 0x4000; // a copy inside an archived model
+    static constexpr quint32 c_ArchivedModelRoot = 0x8000; // on a submodel
+    static constexpr quint32 c_MetricUnit = 0x8000; // on a unit
+    static constexpr quint32 c_TreatAsFlow = 0x8000; // on a variable
+    static constexpr quint32 c_Template = 0x10000; // on a component
+    static constexpr quint32 c_IsFunctionObject = 0x10000; // on a function
+    static constexpr quint32 c_ComponentFunction = 0x20000;
+    static constexpr quint32 c_LibraryImport = 0x40000;
+    static constexpr quint32 c_ForeignImport = 0x80000;
+    static constexpr quint32 c_TextToDecode = 0x100000;
+    static constexpr quint32 c_CheckedList = 0x200000;
+    static constexpr quint32 c_CreatedByLoad = 0x400000;
+    static constexpr quint32 c_LoadingMark = 0x800000;
+    // The flags of predefined objects: automatic lock and children locked.
+    static constexpr quint32 c_PredefinedFlags = c_AutomaticLock | c_ChildrenLocked;
+
+    // The listeners of one object. A walk may meet them in any order.
+    class Sinks
+    {
+    public:
+        using Set = std::unordered_set<XkNamedObjectSink*>;
+        using Position = Set::iterator;
+
+        explicit Sinks(XkNamedObject& object)
+            : m_Object(object)
+        { }
+
+        bool IsEmpty() const { return m_Set.empty(); }
+        int Count() const { return int(m_Set.size()); }
+        bool Contains(XkNamedObjectSink* sink) const { return m_Set.count(sink) != 0; }
+        void Insert(XkNamedObjectSink* sink) { m_Set.insert(sink); }
+        // Whether the listener was in the set.
+        bool Remove(XkNamedObjectSink* sink) { return m_Set.erase(sink) != 0; }
+        Position Begin() { return m_Set.begin(); }
+        Position End() { return m_Set.end(); }
+
+        void FireOnNameChanged(bool indirect);
+        void FireOnAncestorNameChanged();
+        void FireOnLockChanged();
+        void FireOnDefinitionChanged();
+        void FireOnErrorStatusChanged();
+        void FireOnDefinitionTextChanged(bool indirect);
+        void FireOnReviewStatusChanged();
+        void FireOnParentChanged(XkNamedObject* oldParent);
+        void FireOnAncestorParentChanged();
+        void FireOnCloneAboutToDie(XkNamedObject& original);
+        void FireOnMovedIntoComponent();
+        void FireOnGetFirstChild();
+        void FireOnLoseLastChild();
+        void FireOnTreatAsFlowChanged();
+        void FireOnIsStockChanged();
+        void FireOnImportStateChanged();
+        void FireOnDocumentationInserted(XkTextDocument& document, XkDocumentationId id, bool flag);
+        void FireOnDocumentationInserted(XkDocumentationId id, bool flag);
+        void FireOnDocumentationRemoved(XkTextDocument& document, bool flag);
+        void FireOnDocumentationRemoved(XkDocumentationId id, bool flag);
+        void FireOnDocumentationChanged(XkTextDocument& document, bool flag);
+        void FireOnActiveRunStateChanged(bool active);
+        void FireOnCellsMoved(XkUndoManager& manager, int dimension, int from, int count, int to);
+        void FireOnCellsShifted(
+            XkUndoManager& manager, int dimension, const int* positions, const int* shifts, bool insert);
+        void FireOnComponentChildDefinitionChanged(
+            const QList<const XkNamedObject*>& path, const XkNamedObjectSink::NotifyDefinitionFun& notify);
+        void FireOnComponentResync();
+        void FireOnComponentSourceChanged(XkNamedComponent* oldSource, XkNamedComponent* newSource);
+        void FireOnDifferentInScenarioChanged(bool different);
+        // The protected walk: a listener destroyed during it is not called.
+        void FireOnRoleInScenarioChanged(XkRoleInScenarioType role);
+        void FireOnRenamingExtraToExisting(XkNamedObject& existing);
+        void FireOnScenarioLinkSourceDestroyed(XkNamedObject& master);
+        void FireOnReferenceScenarioChanged();
+        // Calls the first listener until the set is empty; each must leave.
+        void FireOnSourceDestroyed();
+
+        unsigned int VisualizationCount() const;
+        bool UsesSourceAsFlow() const;
+        void GetLevels(QSet<XkNamedVariable*>& inflowTo, QSet<XkNamedVariable*>& outflowFrom) const;
+        void GetFlowUsage(unsigned int& inflows, unsigned int& outflows) const;
+        bool HasSpecialOutflow(const XkNamedVariable& level) const;
+        bool GetActualParameter(XkTokens& tokens, int number);
+        bool Visit(XkNamedObjectSink::SymbolVisitor& visitor);
+        bool VisitVisualizations(XkNamedObjectSink::SinkVisitor& visitor);
+        bool VisitSinksAndSelf(XkNamedObjectSink::SinkVisitor& visitor);
+        // Restarts whenever a listener created an instance; ends after a full
+        // walk of false answers.
+        void NotifyCloneIfFunction();
+        // Listeners that accept follow the target; the others stay here.
+        void MoveSinks(XkNamedObject& target);
+
+    private:
+        // Remembers the next listener before calling the current one, so the
+        // called one may leave or destroy itself.
+        template <class Call> void Walk(Call call);
+        // Takes the next listener after the call: nobody may leave.
+        template <class Call> void CallThenAdvance(Call call) const;
+
+        XkNamedObject& m_Object;
+        Set m_Set;
     };
 
-    XkNamedObject() = default;
+    // Runs once per object of a walk over the object and its descendants.
+    class Visitor
+    {
+    public:
+        virtual void operator()(XkNamedObject& object) = 0;
+
+    protected:
+        ~Visitor() = default;
+    };
+
+    // A model object: stamped when made by a user or a load (predefinedId
+    // negative) in normal editing.
+    XkNamedObject(XkModel& model, quint32 flags, int predefinedId, quint32 elementId);
     XkNamedObject(const XkNamedObject&) = delete;
     XkNamedObject& operator=(const XkNamedObject&) = delete;
-    virtual ~XkNamedObject();
+    ~XkNamedObject() override;
 
-    // The name as written in definitions when no language decides.
-    virtual QString Name() const = 0;
+    // -- Kinds' operations -------------------------------------------------
+    // The kind (ObjectKind).
     virtual int ObjectType() const = 0;
-    // The model the object belongs to; null for an object outside a model.
+    ObjectKind Kind() const { return ObjectKind(ObjectType()); }
+    // The name as written in definitions when no language decides: the name
+    // in the model's current language, else the first name.
+    virtual QString Name() const;
+    // The owning model; null only for an object outside a model.
     virtual XkModel* Model() const;
-    // The parent; for a list element below the top level, the element one
-    // level up.
     virtual XkNamedObject* Parent() const;
-    // The position (an enumeration code) of a list element in its list.
-    virtual XkEnumeration Ordinal() const;
+    // Stores a new parent (the kinds that have one override it).
+    virtual void DerivedSetParent(XkNamedObject* parent);
+    virtual bool CanBecomeParent() const { return false; }
+
+    virtual bool MapTimeStepToStepHorizon() const { return false; }
+    virtual int ListOrder() const { return -1; }
     // 0 at the top level of a hierarchical list, one more per level below.
     virtual int LevelInList() const;
+    virtual bool HasOrdinal() const { return false; }
+    // The position (an enumeration code) of a list element in its list.
+    virtual XkEnumeration Ordinal() const;
     // The object's value as an element of its list, or a null value.
     virtual XkValue OrdinalInList() const;
+    virtual void SetLevelInList(unsigned int) { }
+    virtual void SetOrdinal(XkEnumeration) { }
+    virtual void SetListType(XkType&) { }
+    virtual const XkType* ElementTypePtr() const { return nullptr; }
+    virtual const XkType* ListTypePtr() const { return nullptr; }
+    virtual const XkType* ListSubrangeTypePtr() const { return nullptr; }
+    virtual XkNamedObject* ListDefinerPtr() { return nullptr; }
+    virtual const XkNamedObject* ListDefinerPtr() const { return nullptr; }
+    virtual XkNamedObject* ListAncestorPtr() { return nullptr; }
+    virtual const XkNamedObject* ListAncestorPtr() const { return nullptr; }
+    virtual void Attach() { }
+    virtual void Detach() { }
+    virtual int ListMembershipCount() const { return 0; }
+    // Null: the kind cannot be cloned.
+    virtual XkNamedObject* Clone(XkNamedObject& parent) const;
+    virtual XkNamedObject* CloneForArchive(XkNamedObject& parent) const;
+    virtual int HelpID() const { return -1; }
+    // Whether the object counts as made explicitly (its destruction is
+    // reported).
+    virtual bool Explicit() const { return false; }
+    // The translated kind word; the kind word of equations text.
+    virtual QString TypeName() const { return QString(); }
+    virtual QString EquationTypeName() const { return QString(); }
+    // Tells the listeners that the definition text changed.
+    virtual void OnTermParentChanged(XkNamedObject& term, XkNamedObject* newParent);
+    // The translated template of generated names ("%1" for the number); by
+    // default the template of the kind.
+    virtual QString NameTemplate() const;
+    virtual bool HasDefinitionText() const { return false; }
+    virtual bool RawCanSetDefinitionText() const { return false; }
+    virtual bool RawCanDelete() const { return false; }
+    virtual bool CanBeTerm() const { return true; }
+    virtual bool PartOfModelOrView() const { return true; }
+    virtual bool TreatAsStatic() const { return !PartOfModelOrView(); }
+    virtual bool RejectParsingUnknown() const { return false; }
+    // The definition text in a language and format.
+    virtual QString Text(const XkLocaleInfo& language, const XkNameFormat& format,
+        const XkNumberTemplate& numberTemplate, bool forEditing) const;
+    virtual bool WelldefinedStructure() const { return false; }
+    // The object's definition; kinds without one raise an internal fault.
+    virtual XkDefinition& Definition();
+    virtual const XkDefinition& Definition() const;
+    virtual XkDefinition* DefinitionPtr() { return nullptr; }
+    virtual const XkDefinition* DefinitionPtr() const { return nullptr; }
+    virtual bool PotentialDefinitionSource() const { return false; }
+    // The definition has changes not compiled yet.
+    virtual bool DirtyStructure() const;
+    virtual int CodeSize() const { return 0; }
+    virtual bool IsClone() const { return false; }
+    virtual bool IsOriginal() const { return false; }
+    virtual void OnLockChanged(const XkNamedObject&) { }
+    virtual bool IsCurrency() const { return false; }
+    virtual bool IsSpecialStockFunction() const { return false; }
+    // Each kind returns itself from its own cast; the others raise an
+    // internal fault.
+    virtual XkProbe& CastToProbe();
+    virtual XkNamedVariable& CastToVariable();
+    virtual XkNamedType& CastToType();
+    virtual XkNamedUnit& CastToUnit();
+    virtual XkKeyword& CastToKeyword();
+    virtual XkFunction& CastToFunction();
+    virtual XkNamedElement& CastToElement();
+    virtual XkNamedIndex& CastToIndex();
+    virtual XkNamedComponent& CastToComponent();
+    virtual XkNamedSubmodel& CastToSubmodel();
+    virtual XkNamedLabel& CastToLabel();
+    virtual XkNamedDiagram& CastToDiagram();
+    virtual XkUnknownObject& CastToUnknown();
+    virtual void OnDocumentationInserted(XkTextDocument& document, XkDocumentationId id, bool flag);
+    virtual void OnDocumentationInserted(XkDocumentationId id, bool flag);
+    virtual void OnDocumentationRemoved(XkTextDocument& document, bool flag);
+    virtual void OnDocumentationRemoved(XkDocumentationId id, bool flag);
+    virtual void OnDocumentationChanged(XkTextDocument& document, bool flag);
+    // Whether the component is a script function (kind function only).
+    virtual bool IsScriptFunction() const { return false; }
+
+    // -- Serializable --------------------------------------------------------
+    quint32 ElementId() const override { return m_ElementId; }
+    void SetElementId(quint32 id) override { m_ElementId = id; }
+    // A named object of no storable kind has no tag (internal fault).
+    QString Tag() const override;
+    // True for an object made by a user (negative predefined id).
+    bool GenerateUndoOnCopy() const override { return m_PredefinedId < 0; }
+    // Called by the delete command just before it destroys the object.
+    void PreDelete(bool topLevel) override;
+
+    // -- Lifecycle -----------------------------------------------------------
+    // Announces a finished object: child index, generated name, archive and
+    // component marks, the model's created flag and the owner.
+    void WhenCreated();
+    // The first step of every kind's destructor.
+    void WhenDestroyed();
+    // Queues the object for collective destruction and marks its subtree.
+    void CollectForDeletion();
+    void SetInDeleteSetRecursive();
+    void ClearInDeleteSetRecursive();
+    void CollectObjectAndDescendants(QSet<XkNamedObject*>& set);
+    // Deletes the object and its descendants at the end of the change.
+    void DeleteLater();
+    void RegisterForLaterDestruction();
+    void RawSetRegisteredForLaterDestruction();
+    // True when this round already reached the object; else records it.
+    bool TestAndSetNotified();
+
+    // The undo units of deferred deletion.
+    class RegisterForLaterDestructionCommand : public XkUndoUnit
+    {
+    public:
+        explicit RegisterForLaterDestructionCommand(XkNamedObject& object)
+            : m_Object(object)
+        { }
+        void Do(XkUndoManager& manager) override;
+
+    private:
+        XkNamedObject& m_Object;
+    };
+    class RegisterForCreationCommand : public XkUndoUnit
+    {
+    public:
+        explicit RegisterForCreationCommand(XkNamedObject& object)
+            : m_Object(object)
+        { }
+        void Do(XkUndoManager& manager) override;
+
+    private:
+        XkNamedObject& m_Object;
+    };
+
+    // -- Identity and structure ----------------------------------------------
+    int PredefinedId() const { return m_PredefinedId; }
+    QString DebugName() const;
+    int Level() const;
+    // other's parents, not other itself.
+    bool IsAncestorOf(const XkNamedObject& other) const;
+    bool HasChildren() const;
+    // The object or an ancestor is the predefined submodel "globals".
+    bool GlobalDecendant() const;
+    // The object or an ancestor is the predefined submodel "scenarios".
+    bool IsPartOfScenarios() const;
+    static bool IsStoredRuns(const XkNamedObject* object);
+    // A scenario object or the root of an archived model.
+    static bool HoldsArchiveChildren(const XkNamedObject* object);
+    bool ComputeChildOfArchivedModel() const;
+    XkNamedSubmodel& EnclosingArchivedModelRoot();
+    XkNamedObject* EnclosingArchivedModelRootPtr();
+    // The name lists of the object and its ancestors below ancestor,
+    // outermost first.
+    QList<XkObjectNameList> ComponentPath(const XkNamedObject& ancestor) const;
+    XkNamedObject* FindChild(const QList<const XkNamedObject*>& path, bool matchKind);
+    XkNamedObject* FindChild(const XkObjectNameAndForm& name, bool matchKind);
+    void SetInThisForeignModelRecursive(bool on) const;
+    // The built-in function called when the object's name is used like a
+    // function; the function (kind 1) is marked as a function object.
+    void SetFunctionObject(XkNamedObject& function);
+    void ClearFunctionObject(XkNamedObject& function);
+    XkNamedObject* FunctionObjectPtr() const { return m_pFunctionObject; }
+    // Calls the visitor on the object, then on every descendant (pre-order
+    // over the child index).
+    void VisitDescendantsAndSelf(Visitor& visitor);
+
+    // Component and template membership, as the lookups read it.
+    bool IsComponentFunction() const { return (m_Flags & c_ComponentFunction) != 0 && Kind() == ComponentObject; }
+    bool IsTemplate() const { return (m_Flags & c_Template) != 0 && Kind() == ComponentObject; }
+    // The object is a template or lies inside one.
+    bool HoldsTemplateChildren() const { return IsTemplate() || (m_Flags & c_TemplateChild) != 0; }
+    XkNamedObject* FarthestEnclosingTemplatePtr() const;
+    // The component function that contains the object (not the object itself).
+    XkNamedObject* EnclosingComponentFunctionPtr() const;
+    bool ComputeChildOfTemplate() const;
+
+    // -- Names ---------------------------------------------------------------
+    const XkObjectNameList& Names() const { return m_Names; }
+    // The text of a form in a language; empty when the object has none.
+    QString NameText(const XkLocaleInfo& language, XkNameForm form) const;
+    QString Name(const XkLocaleInfo& language, XkNameForm form) const { return NameText(language, form); }
+    // Undoable renaming through the current transaction (run directly on the
+    // undo manager when none is open). An empty text deletes the name of
+    // that language and form; a conflict with a sibling is settled by the
+    // handling. Nothing happens unless the undo manager is in normal mode.
+    void SetName(const XkObjectNameAndForm& name, XkNameConflictHandling handling);
+    // The same, a name used by a sibling being accepted.
+    void SetName(const XkLocaleInfo& language, const QString& text, XkNameForm form = NameForm);
+    // Replaces the five forms of one language (reporting conflicts).
+    void SetNames(const XkObjectNames& names);
+    void SetNames(const QList<XkObjectNames>& names);
+    // Replaces every name by the list.
+    void SetNames(const XkObjectNameList& list, XkNameConflictHandling handling);
+    // Reads the text as names only (as the lexer reads them) and sets them;
+    // the lexer's errors pass on.
+    void SetNames(const QString& text, const XkLocaleInfo& language);
+
+    // The raw steps of the commands (no undo): name list, name index, dummy
+    // names and listeners.
+    void RawSetName(const XkObjectNameAndForm& name, XkNameConflictHandling handling);
+    void RawSetNames(const XkObjectNameList& list, XkNameConflictHandling handling);
+    void RawSetNames(const XkObjectNames& names, XkNameConflictHandling handling);
+    void DeleteName(const XkLocaleInfo& language, XkNameForm form);
+    void ClearNames(QSet<XkNamedObject*>& affected);
+    // An object left without names gets a generated name of its template in
+    // the current language, as its dummy name (form 4).
+    void SetDummyName(QSet<XkNamedObject*>& affected);
+    void RemoveAnyDummyName(QSet<XkNamedObject*>& affected);
+    // Tells the listeners (unless the model switched name notifications off),
+    // then the descendants' listeners as an ancestor's rename.
+    void FireOnNameChanged(bool byOther);
+    void FireOnAncestorNameChanged();
+
+    // The undo commands of renaming; their names are packed when recorded
+    // as inverses, because a language entry may be made again before they
+    // run.
+    class SetNameCommand : public XkCommand
+    {
+    public:
+        SetNameCommand(XkNamedObject& object, const XkObjectNameAndForm& name, XkNameConflictHandling handling)
+            : m_Object(object)
+            , m_Name(name)
+            , m_Handling(handling)
+        { }
+        void Do(XkUndoManager& manager) override;
+
+    private:
+        XkNamedObject& m_Object;
+        XkObjectNameAndForm m_Name;
+        XkNameConflictHandling m_Handling;
+    };
+    class SetNamesCommand : public XkCommand
+    {
+    public:
+        SetNamesCommand(XkNamedObject& object, const XkObjectNames& names, XkNameConflictHandling handling)
+            : m_Object(object)
+            , m_Names(names)
+            , m_Handling(handling)
+        { }
+        void Do(XkUndoManager& manager) override;
+
+    private:
+        XkNamedObject& m_Object;
+        XkObjectNames m_Names;
+        XkNameConflictHandling m_Handling;
+    };
+    class SetNameListCommand : public XkCommand
+    {
+    public:
+        SetNameListCommand(XkNamedObject& object, const XkObjectNameList& names, XkNameConflictHandling handling)
+            : m_Object(object)
+            , m_Names(names)
+            , m_Handling(handling)
+        { }
+        void Do(XkUndoManager& manager) override;
+
+    private:
+        XkNamedObject& m_Object;
+        XkObjectNameList m_Names;
+        XkNameConflictHandling m_Handling;
+    };
+
+    // -- Generated names -------------------------------------------------------
+    // The kind's template in the current language, unique among siblings.
+    XkObjectNameAndForm GenerateName() const;
+    XkObjectName GenerateName(const XkObjectName& nameTemplate) const;
+    // Unique among the children of this object's and other's parents.
+    XkObjectNameAndForm GenerateName(const XkNamedObject& other) const;
+    XkObjectName GenerateName(const XkObjectName& nameTemplate, const XkNamedObject& other) const;
+
+    // -- Name queries -------------------------------------------------------------
+    // The five forms in the language (empty where the object has none).
+    XkObjectNames GetNames(const XkLocaleInfo& language) const;
+    // One set per language, in the order the languages first occur.
+    QList<XkObjectNames> GetNames() const;
+    bool HasNames(const XkLocaleInfo& language) const;
+    // Units take four forms, probes and temporary objects none, the other
+    // kinds name and short name; never the dummy name.
+    bool SupportsNameForm(const XkNameForm& form) const;
+    // "name&short&plural&shortplural" without trailing empty forms, each
+    // decorated for input.
+    QString GetNamesText(const XkLocaleInfo& language) const;
+    QString GetLeftHandNamesText(const XkLocaleInfo& language, bool withDummyName) const;
+    // The names in the language the object is best named in when language
+    // is wanted, with that language's prefix when it is another.
+    QString GetPreferredNames(const XkLocaleInfo& language) const;
+    bool CanRename() const;
+    bool CanTranslate() const;
+
+    // -- Permissions ----------------------------------------------------------------
+    // Checks change nothing; the first failing test decides and writes its
+    // reason (nothing is written for a null reason).
+    // 0 off, 1 locked for structure, 3 fully locked.
+    int LockedDefinition() const;
+    bool HasLockedDefinition(bool valuesOnly) const;
+    bool HasLockedDefinition() const;
+    bool CanModify(QString* reason, bool valuesOnly, int mode) const;
+    bool CanSetDefinition(QString* reason, bool valuesOnly, int mode) const;
+    bool CanDelete(QString& reason) const;
+    bool CanCreateChild(int kind, QString& reason) const;
+    bool CanCreateChild(QString& reason) const;
+    bool CanSetParent(XkNamedObject* newParent, QString& reason) const;
+    bool CanLockChildren() const;
+    bool CanLockDefinition() const;
+    bool CanSetMutable() const;
+    bool CanReview() const;
+    bool CanSetRoleInScenario() const;
+    // The kind's own rule for a new parent; writes its reason when it says no.
+    virtual bool DerivedCanSetParent(QString& reason) const;
+    bool IsImported() const { return (m_Flags & (c_LibraryImport | c_ForeignImport)) != 0; }
+    bool IsScenarioRoot() const { return ObjectType() == SubmodelObject && (m_Flags & c_ArchivedModelRoot) != 0; }
+
+    // -- Flags and state -----------------------------------------------------
+    quint32 Flags() const { return m_Flags; }
+    bool TestFlag(quint32 bit) const { return (m_Flags & bit) != 0; }
+    void SetFlag(quint32 bit, bool on) { m_Flags = on ? (m_Flags | bit) : (m_Flags & ~bit); }
+    bool InDeleteSet() const { return m_InDeleteSet; }
+    bool InThisForeignModel() const { return m_InThisForeignModel; }
+    bool BeingCompiled() const { return m_BeingCompiled; }
+    void SetBeingCompiled(bool on) { m_BeingCompiled = on; }
+    bool RecompileRequested() const { return m_RecompileRequested; }
+    void SetRecompileRequested(bool on) { m_RecompileRequested = on; }
+    bool CellReferences() const { return m_CellReferences; }
+    void SetCellReferences(bool on) { m_CellReferences = on; }
+    XkRoleInScenarioType RoleInScenario() const { return m_RoleInScenario; }
+    bool Mutated() const { return m_Mutated; }
+    void SetMutated(bool on) { m_Mutated = on; }
+    bool Extra() const { return m_Extra; }
+    void SetExtra(bool on) { m_Extra = on; }
+    XkComponentParType ComponentParType() const { return m_ComponentParType; }
+    quint8 ParameterNumber() const { return m_ParameterNumber; }
+    void SetComponentParameter(XkComponentParType type, quint8 number)
+    {
+        m_ComponentParType = type;
+        m_ParameterNumber = number;
+    }
+    // Marks the definition prolog writes: an optional parameter, a grid.
+    bool Optional() const { return m_Optional; }
+    void SetOptional(bool on) { m_Optional = on; }
+    bool Grid() const { return m_Grid; }
+    void SetGrid(bool on) { m_Grid = on; }
+    bool DescendantsDifferentInScenario() const { return m_DescendantsDifferentInScenario; }
+    bool ScenarioDefinitionEmpty() const { return m_ScenarioDefinitionEmpty; }
+    quint32 CreationTime() const { return m_CreationTime; }
+    quint32 ModificationTime() const { return m_ModificationTime; }
+    quint32 ReviewTime() const { return m_ReviewTime; }
+    quint16 Creator() const { return m_Creator; }
+    quint16 Modificator() const { return m_Modificator; }
+    quint16 Reviewer() const { return m_Reviewer; }
+    XkReviewStatus ReviewStatus() const { return m_ReviewStatus; }
+    qint64 ExecutionTime() const { return m_ExecutionTime; }
+    void SetExecutionTime(qint64 time) { m_ExecutionTime = time; }
+
+    // The listeners.
+    Sinks& GetSinks() { return m_Sinks; }
+    const Sinks& GetSinks() const { return m_Sinks; }
+    // Tells the model, then the listeners.
+    void FireOnIsStockChanged(bool added);
+    // The listeners, then every descendant's listeners as OnAncestorParentChanged.
+    void FireOnParentChanged(XkNamedObject* oldParent);
+    void FireOnAncestorParentChanged();
+    void FireOnCellsMoved(int dimension, int from, int count, int to);
+    void FireOnCellsShifted(int dimension, const int* positions, const int* shifts, bool insert);
+
+    // -- Queue links of the model's object lists -------------------------------
+    // -1 in none; 1 and 2: registered for later destruction.
+    int ObjectListIdx() const { return m_ObjectListIdx; }
+    void SetObjectListIdx(int index) { m_ObjectListIdx = index; }
+    XkNamedObject** ObjectListBack() const { return m_pObjectListBack; }
+    void SetObjectListBack(XkNamedObject** back) { m_pObjectListBack = back; }
+    XkNamedObject* ObjectListNext() const { return m_pObjectListNext; }
+    void SetObjectListNext(XkNamedObject* next) { m_pObjectListNext = next; }
+
+    // The symbol table's list of objects of one kind, newest first.
+    XkNamedObject* NextOfKind() const { return m_pNextOfKind; }
+
+    // Process-wide state of the thread that holds the model's change.
+    static quint32 c_CloneNotificationSeq;
+    static XkNamedObject* c_pFirstVisited;
+    static XkNamedObject* c_pFirstLinkvisited;
+    // The component whose instances are being synchronised (null outside
+    // that work); the lexer keeps unresolved relative paths as names then.
+    static XkNamedObject* c_pBlueprintRoot;
+    // Raised while the destruction pass runs and while a component function
+    // is deleted later.
+    static int& PerformDestructionLevel();
+
+protected:
+    // An object outside any model: a context for texts that has no model
+    // data (used by lower layers and their tests).
+    XkNamedObject();
+
+private:
+    friend class XkSymbolTable;
+    friend class XkModel;
+
+    // Scratch of the causal-link search.
+    quint32 m_LinkSearchMark = 0;
+    XkNamedObject* m_pNearestVisibleAncestor = nullptr;
+    XkNamedObject* m_pNextLinkSearched = nullptr;
+    XkModel* m_pModel = nullptr;
+    quint32 m_ElementId = 0;
+    XkObjectNameList m_Names;
+    int m_PredefinedId = -1;
+    int m_ObjectListIdx = -1;
+    XkNamedObject* m_pFunctionObject = nullptr;
+    Sinks m_Sinks;
+    quint32 m_Flags = 0;
+    XkComponentParType m_ComponentParType = NoComponentParameter;
+    quint8 m_ParameterNumber = 0;
+    bool m_Optional = false;
+    bool m_Grid = false;
+    bool m_CellReferences = false;
+    XkRoleInScenarioType m_RoleInScenario = NoRoleInScenario;
+    bool m_Mutated = false;
+    bool m_Extra = false;
+    bool m_InDeleteSet = false;
+    bool m_InThisForeignModel = false;
+    bool m_BeingCompiled = false;
+    bool m_RecompileRequested = false;
+    bool m_DescendantsDifferentInScenario = false;
+    bool m_ScenarioDefinitionEmpty = true;
+    bool m_ExportAsReadOnly = true;
+    bool m_ImportedAsReadOnly = false;
+    bool m_ImportAsReadOnly = false;
+    XkNamedObject** m_pObjectListBack = nullptr;
+    XkNamedObject* m_pObjectListNext = nullptr;
+    XkNamedObject* m_pNextVisited = nullptr;
+    // The kind list: the next object and the link that points to this one.
+    XkNamedObject* m_pNextOfKind = nullptr;
+    XkNamedObject** m_ppThisOfKind = nullptr;
+    quint32 m_CloneNotificationStamp = 0;
+    quint32 m_CreationTime = 0;
+    quint32 m_ModificationTime = 0;
+    quint32 m_ReviewTime = 0;
+    quint16 m_Creator = 0;
+    quint16 m_Modificator = 0;
+    quint16 m_Reviewer = 0;
+    XkReviewStatus m_ReviewStatus = NotReviewed;
+    qint64 m_ExecutionTime = 0;
 };
+
+using XkNamedObjectType = XkNamedObject::ObjectKind;

@@ -1,21 +1,470 @@
-// XkSymbolTable: the model's table of names, as far as the types use it -
-// the built-in real types of time spans in days and in months.
+// XkSymbolTable: the model's directory of named objects - the name index, the
+// child index, the lists of objects by kind, the predefined objects and the
+// model's languages - and the lookups of names under the scope rules.
 #pragma once
 
 #include "foundation/XkPtr.h"
+#include "foundation/XkUndo.h"
+#include "kernel/model/XkNameFormat.h"
+#include "kernel/model/XkNamedObject.h"
+#include "kernel/model/XkObjectName.h"
+#include "kernel/types/XkNameString.h"
+#include "kernel/units/XkLocale.h"
 #include "kernel/units/XkUnitDefinition.h"
 
+#include <QMap>
+#include <QMultiHash>
+#include <QVector>
+#include <map>
+#include <memory>
 #include <mutex>
 
+class QIODevice;
+class XkLocaleInfo;
+class XkLocaleModel;
+class XkModel;
+class XkNamedObjectServices;
 class XkType;
 
 class XkSymbolTable
 {
 public:
+    // Ordering of the name index: the name comparison rule (case, white
+    // space, "_" and soft hyphens do not count).
+    struct NameLess
+    {
+        bool operator()(const QString& a, const QString& b) const { return XkNameString::Lt(a, b); }
+    };
+
+    // One name of one object. The key of its index entry is the name text
+    // exactly as stored.
+    struct ObjectEntry
+    {
+        XkLocaleInfo* language;
+        XkNameForm form;
+        XkNamedObject* object;
+
+        // The same object, language and form; in the neutral language the
+        // key must also equal the text exactly.
+        bool Match(const QString& key, const XkObjectNameAndForm& name, const XkNamedObject& object) const;
+    };
+
+    // The name index: entries whose keys are equal by the name rule are
+    // adjacent, the most recently inserted first.
+    class Objects
+    {
+    public:
+        using Map = std::multimap<QString, ObjectEntry, NameLess>;
+        using iterator = Map::iterator;
+        using const_iterator = Map::const_iterator;
+
+        explicit Objects(XkSymbolTable& table)
+            : m_Table(table)
+        { }
+
+        // The new entry becomes the first of its run.
+        void Insert(const XkObjectNameAndForm& name, XkNamedObject& object);
+        // Removes the first entry of the run that matches; a diagnostic line
+        // when none does.
+        void Remove(const XkObjectNameAndForm& name, XkNamedObject& object);
+        iterator Remove(iterator position) { return m_Map.erase(position); }
+        // The first entry of the text's run, or the end.
+        iterator Find(const QString& text);
+        const_iterator Find(const QString& text) const;
+        iterator begin() { return m_Map.begin(); }
+        iterator end() { return m_Map.end(); }
+        const_iterator begin() const { return m_Map.begin(); }
+        const_iterator end() const { return m_Map.end(); }
+        std::size_t size() const { return m_Map.size(); }
+
+    private:
+        XkSymbolTable& m_Table;
+        Map m_Map;
+    };
+
+    // The child index: parent (null for objects without one) to child, the
+    // newest child of a parent first.
+    class Children
+    {
+    public:
+        using Hash = QMultiHash<const XkNamedObject*, XkNamedObject*>;
+
+        // Walks one parent's children; at its end past the last entry or when
+        // the current child no longer has the walked parent.
+        class Iterator
+        {
+        public:
+            Iterator(const Children& children, const XkNamedObject* parent);
+            bool AtEnd() const;
+            XkNamedObject* operator*() const { return m_Position.value(); }
+            XkNamedObject* Child() const { return m_Position.value(); }
+            Iterator& operator++()
+            {
+                ++m_Position;
+                return *this;
+            }
+
+        private:
+            const Hash* m_Hash;
+            Hash::const_iterator m_Position;
+            const XkNamedObject* m_Parent;
+        };
+
+        // Under the object's current parent; a parent's first child tells it
+        // OnGetFirstChild.
+        void Insert(XkNamedObject& object);
+        // A parent that loses its last child hears OnLoseLastChild.
+        void Remove(XkNamedObject& object);
+        // Called before the object's own parent changes.
+        void SetParent(XkNamedObject& object, XkNamedObject* newParent);
+        // Deletes every child object of the parent and its entries.
+        void RemoveChildren(XkNamedObject* parent);
+
+        Iterator Begin(const XkNamedObject* parent) const { return Iterator(*this, parent); }
+        bool HasEntry(const XkNamedObject* parent) const { return m_Hash.contains(parent); }
+        // The newest child of the parent, or null.
+        XkNamedObject* First(const XkNamedObject* parent) const;
+        int Count() const { return int(m_Hash.size()); }
+        // Every child of every parent.
+        QList<XkNamedObject*> All() const { return m_Hash.values(); }
+
+    private:
+        friend class Iterator;
+        Hash m_Hash;
+    };
+
+    // The model's languages: the languages in order of addition, the current
+    // one, the built-in English entry and the neutral entry. Adding and
+    // removing are undoable; each entry is owned by the collection.
+    class LocaleCollection
+    {
+    public:
+        explicit LocaleCollection(XkSymbolTable& table);
+        ~LocaleCollection();
+        LocaleCollection(const LocaleCollection&) = delete;
+        LocaleCollection& operator=(const LocaleCollection&) = delete;
+
+        // A new model starts in the language (no notification).
+        void CompleteConstruction(const XkLocale& language);
+
+        QVector<XkLocaleInfo*>::const_iterator Begin() const { return m_Entries.cbegin(); }
+        QVector<XkLocaleInfo*>::const_iterator End() const { return m_Entries.cend(); }
+        // By language code: a model language, else with englishFallback the
+        // built-in English entry for "en", else the neutral entry for the
+        // empty code, else null.
+        XkLocaleInfo* Find(const XkLocaleId& id, bool englishFallback) const;
+        // The entry with the smallest priority number; the built-in English
+        // entry wins ties.
+        XkLocaleInfo* PreferredLocale() const;
+
+        XkLocaleInfo* Current() const { return m_pCurrent; }
+        XkLocaleInfo* English() const { return m_pEnglish; }
+        XkLocaleInfo* Neutral() const { return m_pNeutral; }
+        const QVector<XkLocaleInfo*>& Entries() const { return m_Entries; }
+
+        // Adds a language; undoable unless loading (then the entry keeps its
+        // default settings until the caller sets them).
+        XkLocaleInfo* Append(const XkLocale& language, bool loading);
+        // The entry for the language, added undoably when missing.
+        XkLocaleInfo* Acquire(const XkLocaleId& id);
+        // Removes a language undoably.
+        void Remove(const XkLocale& language);
+        // Releases an acquired language (at the end of a change).
+        void Unacquire(XkLocaleInfo& entry);
+        // Adds a model language without undo; the neutral language is never
+        // added (its entry is returned), an English one uses the built-in
+        // English entry. Callers check first that the code is not there.
+        XkLocaleInfo* RawAppend(const XkLocale& language, bool deferRefresh);
+        void RawRemove(const XkLocale& language);
+        // Makes a model language (or the neutral one) current and tells the
+        // translated texts; an internal fault for any other language.
+        void SetCurrentLocale(const XkLocale& language);
+        void SetCurrent(XkLocaleInfo& language) { m_pCurrent = &language; }
+
+        // -- Built-in names files ------------------------------------------------
+        // Every model language's file; a file that cannot be opened is traced.
+        void LoadBuiltInNames();
+        // False when the user's copy cannot be opened; content errors throw
+        // XkUserException.
+        bool LoadBuiltInNames(const XkLocaleInfo& language);
+        void LoadBuiltInNames(QIODevice& source, const XkLocaleInfo& language);
+        void RemoveBuiltInNames(const XkLocaleInfo& language);
+        void StoreBuiltInNames() const;
+        void StoreBuiltInNames(const XkLocaleInfo& language) const;
+        void CopyOriginalBuiltInNameFile(const XkLocaleInfo& language);
+        // Restores the shipped file and reloads it, as one undoable step.
+        void RestoreBuiltInNames(const XkLocaleInfo& language);
+        // The user's copy of a language's file; empty when the language code
+        // is not a plain code (2 to 8 ASCII letters, optionally "_" or "-" and
+        // a country part), so that no stored code can reach another path.
+        QString BuiltInNamesPath(const QString& code) const;
+        QString OriginalBuiltInNamesPath(const QString& code) const;
+
+        // Commands of adding and removing languages; each finds its language
+        // again by id when it runs.
+        class LocaleCommand : public XkCommand
+        {
+        public:
+            LocaleCommand(XkSymbolTable& table, const XkLocaleId& id)
+                : m_pTable(&table)
+                , m_Id(id)
+            { }
+
+        protected:
+            XkSymbolTable* m_pTable;
+            XkLocaleId m_Id;
+        };
+        // Queues the entry for release at the end of the change.
+        class UndoAcquireLocaleCommand : public LocaleCommand
+        {
+        public:
+            using LocaleCommand::LocaleCommand;
+            void Do(XkUndoManager& manager) override;
+        };
+        class AcquireLocaleCommand : public LocaleCommand
+        {
+        public:
+            using LocaleCommand::LocaleCommand;
+            void Do(XkUndoManager& manager) override;
+        };
+        class InsertLocaleCommand : public LocaleCommand
+        {
+        public:
+            using LocaleCommand::LocaleCommand;
+            void Do(XkUndoManager& manager) override;
+        };
+        class DeleteLocaleCommand : public LocaleCommand
+        {
+        public:
+            using LocaleCommand::LocaleCommand;
+            void Do(XkUndoManager& manager) override;
+        };
+        // Captures a file's contents; running it writes them back and
+        // records the contents it replaced.
+        class RestoreBuiltInFileCommand : public XkCommand
+        {
+        public:
+            explicit RestoreBuiltInFileCommand(const QString& path);
+            void Do(XkUndoManager& manager) override;
+
+        private:
+            QByteArray m_Contents;
+            QString m_Path;
+        };
+
+        // Transferred data is read and written with the separators of a
+        // language; neither the current language nor the process changes.
+        class LocalSetCurrentLocale
+        {
+        public:
+            LocalSetCurrentLocale(LocaleCollection& collection, const XkLocale* language);
+            explicit LocalSetCurrentLocale(LocaleCollection& collection);
+            QChar ListSep() const;
+            QChar DecimalSep() const;
+            QChar GroupSep() const;
+
+        private:
+            LocaleCollection& m_Collection;
+            const XkLocale* m_pLanguage;
+        };
+
+    private:
+        XkUndoManager* Manager() const;
+        void Record(XkCommand* command) const;
+        // Takes the entry out; destroys it when allowed. Returns the entry
+        // when it is still alive and not the built-in English one.
+        XkLocaleInfo* RemoveEntry(const XkLocale& language);
+
+        XkSymbolTable& m_Table;
+        QVector<XkLocaleInfo*> m_Entries;
+        XkLocaleInfo* m_pCurrent = nullptr;
+        XkLocaleInfo* m_pEnglish = nullptr;
+        XkLocaleInfo* m_pNeutral = nullptr;
+        bool m_EnglishInList = false;
+        // Entries removed while undoing or redoing: names in the history may
+        // still refer to them.
+        QVector<XkLocaleInfo*> m_Retired;
+    };
+
+    // Sizes of the arrays of predefined objects.
+    static constexpr int c_PredefinedDiagrams = 2;
+    static constexpr int c_PredefinedSubmodels = 8;
+    static constexpr int c_PredefinedKeywords = 84;
+    static constexpr int c_PredefinedTypes = 13;
+    static constexpr int c_PredefinedElements = 28;
+    static constexpr int c_PredefinedUnits = 157;
+    static constexpr int c_PredefinedVariables = 41;
+    static constexpr int c_PredefinedFunctions = 421;
+    // Predefined submodel ids.
+    static constexpr int c_ModelSubmodel = 0;
+    static constexpr int c_GlobalsSubmodel = 1;
+    static constexpr int c_ScenariosSubmodel = 2;
+
+    // Name group per kind: 0 reserved words and functions, 1 units and list
+    // elements, 2 the other kinds.
+    static const int c_ObjectTypeToNameGroup[16];
+
+    explicit XkSymbolTable(XkModel& model);
+    // A table of no model (the built-in types only; nothing is created by
+    // Acquire).
     XkSymbolTable();
     XkSymbolTable(const XkSymbolTable&) = delete;
     XkSymbolTable& operator=(const XkSymbolTable&) = delete;
     ~XkSymbolTable();
+
+    XkModel* Model() const { return m_pModel; }
+    // The model is being destroyed: definitions let go of their terms, then
+    // every object still in the kind lists is deleted.
+    void WhenDestroyed();
+    // The table whose language entry this is; null for a language of no
+    // table.
+    static XkSymbolTable* OfLanguage(const XkLocaleInfo& language);
+    // The entry for the language, added to the model's languages when
+    // missing.
+    XkLocaleInfo* AcquireLocale(const XkLocaleId& id);
+
+    Objects& NameIndex() { return m_Objects; }
+    const Objects& NameIndex() const { return m_Objects; }
+    Children& ChildIndex() { return m_Children; }
+    const Children& ChildIndex() const { return m_Children; }
+    LocaleCollection& Locales() { return *m_Locales; }
+    const LocaleCollection& Locales() const { return *m_Locales; }
+    // The model's languages as its language entries see the model.
+    XkLocaleModel& LocaleModel() const;
+
+    // -- Index maintenance -------------------------------------------------------
+    void Insert(XkNamedObject& object);
+    // Every name entry, then the child-index entry.
+    void Remove(XkNamedObject& object);
+    // The child-index entry, then (except for an index object) every name.
+    void RawRemove(XkNamedObject& object);
+    void ObjectListInsert(XkNamedObject& object);
+    // Returns the object that followed.
+    XkNamedObject* ObjectListRemove(XkNamedObject& object);
+    // The newest object of a kind.
+    XkNamedObject* FirstOfKind(int kind) const { return m_ObjectLists[kind]; }
+
+    // -- Lookups: null when nothing or nothing unique is found -------------------
+    XkNamedObject* Find(const XkObjectName& name, XkNamedObject* scope, bool ownLanguageOnly) const;
+    XkNamedObject* Find(const XkObjectNameList& names, XkNamedObject* scope, bool ownLanguageOnly) const;
+    // Never null: creates a currency or an unknown object when nothing is
+    // found.
+    XkNamedObject* Acquire(const XkObjectName& name, XkNamedObject* scope, bool ownLanguageOnly);
+    XkNamedObject* Acquire(const XkObjectNameList& names, XkNamedObject* scope, bool ownLanguageOnly);
+    XkNamedObject* FindChild(const XkNamedObject* parent, const XkObjectName& name, bool ownLanguageOnly) const;
+    XkNamedObject* FindChild(const XkNamedObject* parent, const XkObjectNames& names, bool ownLanguageOnly) const;
+    XkNamedObject* FindChild(const XkNamedObject* parent, const XkObjectNameList& names) const;
+    XkNamedObject* FindChild(const XkNamedObject* parent, const XkObjectNameList& names, int kind) const;
+    XkNamedObject* FindDescendant(const XkNamedObject* ancestor, const XkObjectName& name, bool ownLanguageOnly) const;
+    XkNamedObject* FindDescendant(
+        const XkNamedObject* ancestor, const XkObjectNames& names, bool ownLanguageOnly) const;
+    XkNamedObject* FindDescendant(
+        const XkNamedObject* ancestor, const QList<XkObjectNames>& names, bool ownLanguageOnly) const;
+    // A special name among the children of "globals": 0 not found, 1 the
+    // text, 2 the text extended by next (the caller consumes it).
+    int FindSpecial(const QString& name, QChar next, const XkLocaleInfo& language, bool ownLanguageOnly,
+        XkNamedObject*& found) const;
+    // The parent's children (no reserved words, functions or unknown objects)
+    // keyed by their names in the current language.
+    void GetSorted(const XkNamedObject* parent, QMap<QString, const XkNamedObject*>& out) const;
+    bool IsPredefinedType(const XkNamedObject& type) const;
+
+    // -- Predefined objects ------------------------------------------------------
+    XkNamedObject*& PredefinedDiagram(int id) { return m_Diagrams[id]; }
+    XkNamedObject*& PredefinedSubmodel(int id) { return m_Submodels[id]; }
+    XkNamedObject*& PredefinedKeyword(int id) { return m_Keywords[id]; }
+    XkNamedObject*& PredefinedType(int id) { return m_Types[id]; }
+    XkNamedObject*& PredefinedElement(int id) { return m_Elements[id]; }
+    XkNamedObject*& PredefinedUnit(int id) { return m_Units[id]; }
+    XkNamedObject*& PredefinedVariable(int id) { return m_Variables[id]; }
+    XkNamedObject* PredefinedSubmodel(int id) const { return m_Submodels[id]; }
+    XkNamedObject* PredefinedKeyword(int id) const { return m_Keywords[id]; }
+    XkNamedObject* PredefinedType(int id) const { return m_Types[id]; }
+    XkNamedObject* PredefinedElement(int id) const { return m_Elements[id]; }
+    XkNamedObject* PredefinedUnit(int id) const { return m_Units[id]; }
+    XkNamedObject* PredefinedVariable(int id) const { return m_Variables[id]; }
+    XkNamedObject* PredefinedDiagram(int id) const { return m_Diagrams[id]; }
+    // The function array comes from the built-in function registry; the
+    // table owns it from then on.
+    void SetPredefinedFunctions(QVector<XkNamedObject*> functions) { m_Functions = std::move(functions); }
+    XkNamedObject* PredefinedFunction(int id) const
+    {
+        return id >= 0 && id < m_Functions.size() ? m_Functions[id] : nullptr;
+    }
+    XkNamedObject* ModelSubmodel() const { return m_Submodels[c_ModelSubmodel]; }
+    XkNamedObject* Globals() const { return m_Submodels[c_GlobalsSubmodel]; }
+
+    // -- Renaming -------------------------------------------------------------------
+    // Enters the name for the object, settling a conflict with a sibling by
+    // the handling; every object whose written name may change joins
+    // affected. Throws XkUserException "Name %1 already defined." when
+    // reporting.
+    void SetName(XkNamedObject& object, const XkObjectNameAndForm& name, QSet<XkNamedObject*>& affected,
+        XkNameConflictHandling handling);
+    // Replaces the object's name of that language and form without any check
+    // or notification (the model-file reader).
+    void RawSetName(XkNamedObject& object, const XkObjectNameAndForm& name);
+    void DeleteName(
+        XkNamedObject& object, const XkLocaleInfo& language, XkNameForm form, QSet<XkNamedObject*>& affected);
+    // The names of a language leave every object (the language is removed),
+    // undoably; English names stay where they are all an object has or where
+    // the object may not lose them.
+    void DeleteNames(const XkLocaleInfo& language);
+
+    // -- Generated names ----------------------------------------------------------
+    // Unique among the object's siblings: "%1" counts from 1, a plain name
+    // first stands for itself and then has its last number replaced.
+    XkObjectName GenerateName(const XkNamedObject& object, XkObjectName nameTemplate) const;
+    // Unique among the children of the object's and other's parents; a plain
+    // name's first alternative is numbered 2.
+    XkObjectName GenerateName(const XkNamedObject& object, XkObjectName nameTemplate, const XkNamedObject& other) const;
+    XkObjectName GenerateName(XkObjectName nameTemplate, const XkNamedObject* parent) const;
+
+    // -- Qualified names ---------------------------------------------------------------
+    // Penalty of an available form (column) for a wanted form (row).
+    static const int c_FormPriority[5][5];
+    QString Name(const XkNamedObject& object, const XkLocaleInfo& language, XkNameFormat format,
+        const XkNamedObject* context1, const XkNamedObject* context2) const;
+    QString NameOnly(const XkNamedObject& object, const XkLocaleInfo& language, XkNameFormat format,
+        const XkNamedObject* context1, const XkNamedObject* context2, bool& languageClash) const;
+    QString NamePath(const XkLocaleInfo& language, XkNameFormat format, const XkNamedObject* context1,
+        const XkNamedObject* context2, const XkNamedObject* object, const XkNamedObject* root,
+        const QString& rootPrefix, unsigned int* nameLength = nullptr) const;
+    // "(relative length,absolute length,path length,name length)" followed by
+    // the relative path, the absolute path and the lower path with the name.
+    QString MixedPathName(const XkNamedObject& object, const XkLocaleInfo& language, const XkNameFormat& format,
+        const XkNamedObject& context) const;
+    QString DecorateName(const XkNamedObject& object, XkObjectNameAndForm& name, const XkLocaleInfo& language,
+        const XkNameFormat& format, const XkNamedObject* context1, const XkNamedObject* context2, bool& languageClash,
+        bool& scopeClash) const;
+    bool Ambiguous(const XkObjectName& name, bool ownLanguageOnly, const XkLocaleInfo& language,
+        const XkNamedObject& object, const XkNamedObject* context1, const XkNamedObject* context2,
+        XkNameFormat::ScopeType scope, bool& languageClash, bool& scopeClash) const;
+    XkObjectNameAndForm PreferredName(
+        const XkObjectNameList& names, const XkLocaleInfo& language, XkNameForm wanted) const;
+    XkLocaleInfo* PreferredLocale(const XkNamedObject& object, const XkLocaleInfo& language) const;
+
+    // -- Languages and services ----------------------------------------------------------
+    // Tells the translated texts that the current language changed.
+    void OnCurrentLocaleChanged();
+    // The layers above the model answer through these (not owned; null
+    // restores the answers of a model without them).
+    XkNamedObjectServices& Services() const { return *m_pServices; }
+    void SetServices(XkNamedObjectServices* services);
+    // May all these objects move to the new parent together; consolidation
+    // totals whose summands all move join the set.
+    bool CanSetParent(QSet<XkNamedObject*>& objects, XkNamedObject* newParent, QString& reason) const;
+
+    // -- Name formats ------------------------------------------------------------
+    // 0 long, 1 short, per name group.
+    quint8 ShortFormDefault(int group) const { return m_ShortFormDefaults[group]; }
+    void SetShortFormDefault(int group, quint8 value) { m_ShortFormDefaults[group] = value; }
+    // Replaces an automatic short-form setting by the default of the kind's
+    // name group (in place, and returned).
+    XkNameFormat CompleteNameFormat(XkNameFormat& format, int kind) const;
+
+    qint64 TotalExecutionTime() const { return m_TotalExecutionTime; }
+    void SetTotalExecutionTime(qint64 time) { m_TotalExecutionTime = time; }
 
     // The real type of time spans measured in days, created on first use;
     // its unit serves as the step base unit of day steps.
@@ -25,6 +474,34 @@ public:
     const XkType& MonthTimeSpanType() const;
 
 private:
+    class ModelServices;
+    XkNamedObject* FindRun(const XkObjectName& name, XkNamedObject* scope, bool ownLanguageOnly) const;
+    XkNamedObject* FindChildRun(
+        const XkNamedObject* parent, const QString& text, const XkLocaleInfo* language, bool ownLanguageOnly) const;
+    XkNamedObject* FindDescendantRun(
+        const XkNamedObject* ancestor, const QString& text, const XkLocaleInfo* language, bool ownLanguageOnly) const;
+    // Whether the model's undo manager is in normal editing (true without
+    // a model).
+    bool NormalUndoMode() const;
+
+    qint64 m_TotalExecutionTime = 0;
+    XkModel* m_pModel = nullptr;
+    XkNamedObjectServices* m_pServices;
+    Objects m_Objects;
+    Children m_Children;
+    std::unique_ptr<ModelServices> m_LocaleModel;
+    std::unique_ptr<LocaleCollection> m_Locales;
+    quint8 m_ShortFormDefaults[3] = { 1, 1, 0 };
+    QVector<XkNamedObject*> m_Diagrams;
+    QVector<XkNamedObject*> m_Submodels;
+    QVector<XkNamedObject*> m_Keywords;
+    QVector<XkNamedObject*> m_Types;
+    QVector<XkNamedObject*> m_Elements;
+    QVector<XkNamedObject*> m_Units;
+    QVector<XkNamedObject*> m_Variables;
+    QVector<XkNamedObject*> m_Functions;
+    XkNamedObject* m_ObjectLists[XkNamedObject::c_KindCount] = {};
+
     XkUnitDefinition m_Second;
     XkUnitDefinition m_Month;
     XkUnitDefinition m_Day;

@@ -1,33 +1,119 @@
-// XkIntegrator: the integrator of a simulation run, as far as the values
-// read it: the type of the simulation's time, the current time and the time
-// step, the last two in the unit of that type.
+// XkIntegrator: the integrator of a simulation run. The values read the
+// type of the simulation's time, the current time and the time step, the
+// last two in the unit of that type; the evaluator drives it through the
+// operations below. Until the compiler delivers code chunks, the integrator
+// keeps the chunks it was given as the objects that own them, in the order
+// they were added, and counts what it was asked to run.
 #pragma once
 
 #include "foundation/XkPtr.h"
 #include "foundation/XkSimpleType.h"
 #include "kernel/types/XkType.h"
 
-// The stage moves of staged stocks ask which calendar the time runs in (the
-// time type's unit: seconds, months or plain numbers) and how far one step
-// goes from the current time.
+#include <QList>
+#include <atomic>
+
+class XkNamedObject;
+
 class XkIntegrator
 {
 public:
+    // An integrator without a time type yet (the evaluator's, before the
+    // predefined objects are complete).
+    XkIntegrator();
     XkIntegrator(const XkType& timeType, XkReal time, XkReal timeStep)
         : m_TimeType(&timeType)
         , m_Time(time)
         , m_TimeStep(timeStep)
     { }
+    virtual ~XkIntegrator();
+    XkIntegrator(const XkIntegrator&) = delete;
+    XkIntegrator& operator=(const XkIntegrator&) = delete;
 
+    bool HasTimeType() const { return m_TimeType.Get() != nullptr; }
     const XkType& TimeType() const { return *m_TimeType; }
+    void SetTimeType(const XkType& timeType) { m_TimeType = &timeType; }
     XkReal Time() const { return m_Time; }
     XkReal TimeStep() const { return m_TimeStep; }
 
     void SetTime(XkReal time) { m_Time = time; }
     void SetTimeStep(XkReal timeStep) { m_TimeStep = timeStep; }
 
+    // --- Code assembly: Initialize, chunks in dependency order, Finalize.
+    virtual void Initialize();
+    virtual void Finalize();
+    // The object whose chunks are added next.
+    void SetCurrentObject(XkNamedObject* object) { m_CurrentObject = object; }
+    XkNamedObject* CurrentObject() const { return m_CurrentObject; }
+    // Set while the variables with an explicit history add their chunks.
+    void SetExplicitHistoryPhase(bool on) { m_ExplicitHistoryPhase = on; }
+    bool ExplicitHistoryPhase() const { return m_ExplicitHistoryPhase; }
+    // Adds the current object's chunk: to the code, or to the probe list
+    // while one is being collected.
+    virtual void AddChunk();
+    const QList<XkNamedObject*>& Chunks() const { return m_Chunks; }
+    // Code shared between instances of component functions, and vector
+    // operations that form a circle: the evaluator assembles again after
+    // removing them.
+    virtual bool HasSharedCode() const;
+    virtual void UnshareCode();
+    virtual bool HasCircularVectorOps() const;
+    virtual void RemoveVectorOp();
+    // Reported to the simulation wizard and the uncertainty wizard.
+    virtual bool HasDynamicCode() const;
+    virtual bool HasStochasticCode() const;
+
+    // --- Running.
+    virtual void BeginIntegrate();
+    virtual void EndIntegrate();
+    bool Integrating() const { return m_IntegrateDepth > 0; }
+    // The start of a run.
+    virtual void Reset(int run);
+    // One evaluation pass at the current step.
+    virtual void Execute(bool withConstants, bool currentStepHistorical);
+    virtual void ExecuteInitialCode();
+    virtual void ExecuteConstants();
+    virtual void InitializeProbes();
+    virtual void FinalizeProbes();
+    virtual void ExecuteProbes();
+
+    // 0 Runge-Kutta 2, 1 Runge-Kutta 3, 2 Runge-Kutta 4; any other index is
+    // Euler and is kept as -1.
+    void SetIntegratorIndex(int index) { m_IntegratorIndex = (index >= 0 && index <= 2) ? index : -1; }
+    int IntegratorIndex() const { return m_IntegratorIndex; }
+
+    // The runtime context's keep-alive flag: the refresh timer stores 1 in
+    // it, the virtual machine exchanges it back to 0 while it runs code.
+    std::atomic<int>& KeepAliveFlag() { return m_KeepAlive; }
+    // Takes the flag back to 0; true when it was raised.
+    bool ConsumeKeepAlive() { return m_KeepAlive.exchange(0) == 1; }
+
+    // What the integrator was asked to do (read by tests and diagnostics).
+    struct Counts
+    {
+        int Initialized = 0;
+        int Finalized = 0;
+        int Resets = 0;
+        int Executed = 0;
+        int InitialCode = 0;
+        int Constants = 0;
+        int ProbeRuns = 0;
+        int LastRun = -1;
+    };
+    const Counts& GetCounts() const { return m_Counts; }
+    const QList<XkNamedObject*>& ProbeChunks() const { return m_ProbeChunks; }
+
 private:
     XkConstPtr<XkType> m_TimeType;
     XkReal m_Time;
     XkReal m_TimeStep;
+    XkNamedObject* m_CurrentObject = nullptr;
+    bool m_ExplicitHistoryPhase = false;
+    bool m_CollectingProbes = false;
+    QList<XkNamedObject*> m_Chunks;
+    QList<XkNamedObject*> m_ProbeChunks;
+    int m_IntegrateDepth = 0;
+    int m_IntegratorIndex = -1;
+    std::atomic<int> m_KeepAlive { 0 };
+    Counts m_Counts;
 };

@@ -237,3 +237,8 @@ QString XkLocaleInfo::FormatVariable(int id, const XkNameFormat& format, const X
     const XkNamedObject* object = m_Model ? m_Model->Predefined(XkLocaleModel::Variable, id) : nullptr;
     return object ? Format(*object, format, context) : QString();
 }
+
+QString XkLocaleInfo::LanguageCode() const
+{
+    return Locale().Id().Language();
+}

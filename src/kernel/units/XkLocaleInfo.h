@@ -71,6 +71,8 @@ public:
     QString False() const;
 
     const XkLocale& Locale() const { return *m_Locale; }
+    // The language part of the language code ("en" of en_US).
+    QString LanguageCode() const;
     // The language collection may point its English entry to another English
     // language.
     void SetLocale(XkLocale& locale) { m_Locale = &locale; }

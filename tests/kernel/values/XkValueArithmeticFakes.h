@@ -33,7 +33,7 @@
 // A model whose exchange rates are set by the test. Rates are a real array
 // over one dimension of currency codes, or over codes and the periods of a
 // horizon.
-class XkFakeCurrencyModel : public XkModel, public XkModelCurrencyServices
+class XkFakeCurrencyModel : public XkModel
 {
 public:
     bool ExchangeRateDefinitionDirty() const override { return definitionDirty; }

@@ -1,0 +1,164 @@
+// The symbol table's name lookups and insertions in large models: every name
+// the lexer reads is looked up here.
+#include "foundation/XkUndo.h"
+#include "foundation/XkUndoServices.h"
+#include "kernel/model/XkElementDirectory.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/model/XkModelOwner.h"
+#include "kernel/model/XkNamedObject.h"
+#include "kernel/model/XkSymbolTable.h"
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class NullWindow : public XkUndoWindow
+{
+public:
+    const XkUndoManager* DocumentUndoManager() const override { return nullptr; }
+    XkModelServices* DocumentModel() const override { return nullptr; }
+    XkPtr<XkUndoUnit> CreateDropSetRecord(bool) override { return {}; }
+    XkPtr<XkSelectionRecord> CreateSelectionRecord(const XkPtr<XkSharedSelection>&, bool) override { return {}; }
+    void ProcessGalleryLoadIfGallery(XkSerializable&) override { }
+};
+
+class Owner : public XkModelOwner
+{
+public:
+    Owner()
+        : m_Manager(m_Window, nullptr)
+    {
+        m_Manager.Enable(false);
+    }
+    XkUndoManager& UndoManager() override { return m_Manager; }
+
+private:
+    NullWindow m_Window;
+    XkUndoManager m_Manager;
+};
+
+class Object : public XkNamedObject
+{
+public:
+    Object(XkModel& model, int kind, XkNamedObject* parent)
+        : XkNamedObject(model, 0, -1, 0)
+        , m_Kind(kind)
+        , m_Parent(parent)
+    {
+        model.SymbolTable().ObjectListInsert(*this);
+        WhenCreated();
+    }
+    ~Object() override { WhenDestroyed(); }
+    int ObjectType() const override { return m_Kind; }
+    XkNamedObject* Parent() const override { return m_Parent; }
+    QString Tag() const override { return QStringLiteral("bench"); }
+
+private:
+    int m_Kind;
+    XkNamedObject* m_Parent;
+};
+
+// A model with 1,000 submodels under "model" and the given number of
+// variables spread evenly over them, each with a name of its own.
+class LargeModel
+{
+public:
+    explicit LargeModel(int variableCount)
+        : model(owner, directory, true)
+        , table(model.SymbolTable())
+        , english(*table.Locales().English())
+    {
+        objects.push_back(std::make_unique<Object>(model, XkNamedObject::SubmodelObject, nullptr));
+        XkNamedObject* root = objects.back().get();
+        table.PredefinedSubmodel(XkSymbolTable::c_ModelSubmodel) = root;
+        std::vector<XkNamedObject*> submodels;
+        for (int i = 0; i < c_Submodels; ++i) {
+            objects.push_back(std::make_unique<Object>(model, XkNamedObject::SubmodelObject, root));
+            objects.back()->SetName(english, QStringLiteral("Sector %1").arg(i));
+            submodels.push_back(objects.back().get());
+        }
+        for (int i = 0; i < variableCount; ++i) {
+            objects.push_back(
+                std::make_unique<Object>(model, XkNamedObject::VariableObject, submodels[i % c_Submodels]));
+            objects.back()->SetName(english, QStringLiteral("Stock of goods %1").arg(i));
+        }
+        scope = submodels[7];
+    }
+    ~LargeModel()
+    {
+        while (!objects.empty())
+            objects.pop_back();
+    }
+
+    static constexpr int c_Submodels = 1000;
+    Owner owner;
+    XkElementDirectory directory;
+    XkModel model;
+    XkSymbolTable& table;
+    const XkLocaleInfo& english;
+    XkNamedObject* scope = nullptr;
+    std::vector<std::unique_ptr<Object>> objects;
+};
+
+LargeModel& ModelOf(int variableCount)
+{
+    static std::map<int, std::unique_ptr<LargeModel>> models;
+    auto& model = models[variableCount];
+    if (!model)
+        model = std::make_unique<LargeModel>(variableCount);
+    return *model;
+}
+
+// Names as the lexer meets them: other case and spacing than stored.
+std::vector<XkObjectName> Names(const XkLocaleInfo& language, const char* pattern, int count)
+{
+    std::vector<XkObjectName> names;
+    for (int i = 0; i < 1000; ++i)
+        names.emplace_back(language, QString::fromLatin1(pattern).arg((i * 7919) % count));
+    return names;
+}
+
+void FindHit(benchmark::State& state)
+{
+    LargeModel& m = ModelOf(int(state.range(0)));
+    const std::vector<XkObjectName> names = Names(m.english, "stock_of_GOODS %1", int(state.range(0)));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        XkNamedObject* found = m.table.Find(names[i++ % names.size()], m.scope, false);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(FindHit)->Arg(10000)->Arg(100000);
+
+// A miss also tries the neutral language.
+void FindMiss(benchmark::State& state)
+{
+    LargeModel& m = ModelOf(int(state.range(0)));
+    const std::vector<XkObjectName> names = Names(m.english, "Flow of goods %1", int(state.range(0)));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        XkNamedObject* found = m.table.Find(names[i++ % names.size()], m.scope, false);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(FindMiss)->Arg(10000)->Arg(100000);
+
+// One name entered into and taken out of the name index.
+void InsertAndRemoveName(benchmark::State& state)
+{
+    LargeModel& m = ModelOf(int(state.range(0)));
+    XkNamedObject& object = *m.objects.back();
+    const std::vector<XkObjectName> names = Names(m.english, "New stock %1", int(state.range(0)));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const XkObjectNameAndForm name(names[i++ % names.size()], ShortNameForm);
+        m.table.NameIndex().Insert(name, object);
+        m.table.NameIndex().Remove(name, object);
+    }
+}
+BENCHMARK(InsertAndRemoveName)->Arg(10000)->Arg(100000);
+
+} // namespace

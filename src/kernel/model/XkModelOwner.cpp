@@ -1,0 +1,172 @@
+// XkModelOwner: the neutral answers of the owner callbacks.
+#include "kernel/model/XkModelOwner.h"
+
+#include "kernel/model/XkModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+XkModelOwner::~XkModelOwner() = default;
+
+void XkModelOwner::OnNamedObjectsChanged(bool, bool, bool, bool, bool, bool, bool)
+{ }
+
+void XkModelOwner::OnNamedObjectCreated(XkNamedObject&)
+{ }
+
+bool XkModelOwner::AllowDestruction(const QString&, const QStringList&, const QString&)
+{
+    return true;
+}
+
+void XkModelOwner::ShowInformation(const QString& title, const QString& text)
+{
+    qInfo("%ls: %ls", qUtf16Printable(title), qUtf16Printable(text));
+}
+
+void XkModelOwner::OnImplicitDimensionChanged()
+{ }
+
+bool XkModelOwner::RunSimulationWizard()
+{
+    return false;
+}
+
+bool XkModelOwner::RunUncertaintyWizard()
+{
+    return false;
+}
+
+bool XkModelOwner::RunSensitivityWizard()
+{
+    return false;
+}
+
+bool XkModelOwner::RunOptimizationWizard()
+{
+    return false;
+}
+
+bool XkModelOwner::RunCurrencyWizard()
+{
+    return false;
+}
+
+void XkModelOwner::OnCurrencyEnable()
+{ }
+
+void XkModelOwner::OnCurrencyDisable()
+{ }
+
+void XkModelOwner::OnSubmodelEnable()
+{ }
+
+void XkModelOwner::OnSubmodelDisable()
+{ }
+
+void XkModelOwner::OnComponentEnable()
+{ }
+
+void XkModelOwner::OnComponentDisable()
+{ }
+
+void XkModelOwner::OnCurrencyStatusChange(bool)
+{ }
+
+void XkModelOwner::OnPendingModelChange()
+{ }
+
+void XkModelOwner::OnValueDomainError(const QMap<XkNamedObject*, QList<XkValue>>&)
+{ }
+
+void XkModelOwner::OnRuntimeErrorChange()
+{ }
+
+void XkModelOwner::SetProgressTitle(const QString&, bool)
+{ }
+
+void XkModelOwner::UpdateProgress(bool)
+{ }
+
+int XkModelOwner::UserMode() const
+{
+    return 1;
+}
+
+void XkModelOwner::OnStart()
+{ }
+
+void XkModelOwner::OnStop()
+{ }
+
+void XkModelOwner::OnAnalysisStateChanged(XkAnalysisState)
+{ }
+
+void XkModelOwner::OnEvaluationStatusChange(bool)
+{ }
+
+void XkModelOwner::OnModelComputed()
+{ }
+
+void XkModelOwner::OnSimulationReset(int, int, const XkValue&)
+{ }
+
+void XkModelOwner::OnSimulationAdvance(int, int, const XkValue&)
+{ }
+
+void XkModelOwner::OnSimulationComplete(const XkValue&)
+{ }
+
+void XkModelOwner::OnSimulationEnable(bool)
+{ }
+
+void XkModelOwner::OnSimulationDisable()
+{ }
+
+void XkModelOwner::OnSimulationValid(bool)
+{ }
+
+void XkModelOwner::OnMustRunAnalysis()
+{ }
+
+void XkModelOwner::PaintDiagram()
+{ }
+
+void XkModelOwner::NotifyWhenDiagramPainted(XkModel& model)
+{
+    model.DiagramPainted();
+}
+
+bool XkModelOwner::SetTextCursorKeepsPosition(bool)
+{
+    return false;
+}
+
+XkModelOwner::Answer XkModelOwner::AskQuestion(const QString&, bool, Answer defaultAnswer)
+{
+    return defaultAnswer;
+}
+
+void XkModelOwner::AbortPendingQuestions()
+{ }
+
+void XkModelOwner::OnLocaleInserted(const XkLocaleId&)
+{ }
+
+void XkModelOwner::OnLocaleRemoved(const XkLocaleId&)
+{ }
+
+QString XkModelOwner::FileNameOfBuiltInNames(const QString& code) const
+{
+    return QDir::toNativeSeparators(QStringLiteral("%1/Translations/%2")
+                                        .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                            QStringLiteral("builtin_%3.xml").arg(code)));
+}
+
+QString XkModelOwner::FileNameOfOriginalBuiltInNames(const QString& code) const
+{
+    return QDir::toNativeSeparators(
+        QStringLiteral("%1/Translations/%2")
+            .arg(QCoreApplication::applicationDirPath(), QStringLiteral("builtin_%3.xml").arg(code)));
+}

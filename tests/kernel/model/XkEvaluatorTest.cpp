@@ -1,0 +1,457 @@
+// The evaluator thread, the refresh timer, the suspension guards, the
+// simulation control and the implicit dimensions.
+#include "kernel/model/XkEvaluator.h"
+
+#include "XkEvaluatorTestSupport.h"
+#include "foundation/XkException.h"
+#include "kernel/model/XkRefreshTimer.h"
+#include "kernel/simulation/XkIntegrator.h"
+
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace XkModelTest;
+
+namespace {
+
+// Runs the call on a thread other than the user-interface thread with the
+// model's mutex held, and hands back the message of what it threw.
+QString MessageThrownOnWorker(XkModel& model, const std::function<void()>& call)
+{
+    QString message;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        QMutexLocker lock(&model.Mutex());
+        try {
+            call();
+        } catch (const XkException& error) {
+            message = error.Message();
+        }
+    }));
+    worker->start();
+    EXPECT_TRUE(worker->wait(10000));
+    return message;
+}
+
+// A game engine that is playing; periods of 12 steps.
+class PlayingGame : public XkModelGameSeam
+{
+public:
+    bool Started() const override { return true; }
+    bool IsPlayback() const override { return Playback; }
+    int MinAcceptedPeriodIdx() const override { return 0; }
+    int PeriodLimit() const override { return 10; }
+    void Reset(bool) override { ++Resets; }
+    bool Playback = false;
+    int Resets = 0;
+};
+
+// Every variable it is given is outside its domain.
+class OutsideVariables : public XkModelVariablesSeam
+{
+public:
+    explicit OutsideVariables(XkNamedObject& variable)
+        : m_Variable(variable)
+    { }
+    void CollectValueBoundVariables(QList<XkNamedObject*>&, QList<XkNamedObject*>& varying) const override
+    {
+        varying.append(&m_Variable);
+    }
+    QList<XkValue> ValuesOutsideDomain(XkNamedObject&) const override { return { XkValue() }; }
+
+private:
+    XkNamedObject& m_Variable;
+};
+
+} // namespace
+
+// --- Implicit dimensions -----------------------------------------------------------
+
+TEST(XkImplicitDimensions, AnalysesAddTheirDimensionsInOrder)
+{
+    EvaluatorFixture f;
+    XkEvaluator& evaluator = f.Evaluator();
+    evaluator.GetSensitivity().SetActive(true);
+    evaluator.GetSensitivity().SetDimensions({ 3, 4 });
+    evaluator.GetUncertainty().SetActive(true);
+    evaluator.GetUncertainty().SetMode(IdealDistributionMode);
+    evaluator.GetUncertainty().SetRunCount(100);
+    evaluator.GetSimulation().SetActive(true);
+    evaluator.GetSimulation().SetStepCount(12);
+
+    f.Model->BeginChange();
+    f.Model->SetChangeFlag(XkModel::ImplicitDimensionsChanged);
+    f.Model->SetChangeFlag(XkModel::EvaluationStructureChanged);
+    f.Model->EndChange(true);
+
+    const XkImplicitDimensions& dimensions = evaluator.ImplicitDimensions();
+    EXPECT_EQ(dimensions.ElementCounts(), (std::vector<int> { 3, 4, 100, 12 }));
+    EXPECT_EQ(dimensions.Counters(), (std::vector<int> { 0, 0, 0, 0 }));
+    EXPECT_EQ(evaluator.TotalSteps(), 3 * 4 * 100 * 12);
+    EXPECT_EQ(f.Owner.DimensionReports, 1);
+
+    // Without analyses nothing is added; the owner is still told.
+    evaluator.GetSensitivity().SetActive(false);
+    evaluator.GetUncertainty().SetActive(false);
+    evaluator.GetSimulation().SetActive(false);
+    f.Model->BeginChange();
+    f.Model->SetChangeFlag(XkModel::ImplicitDimensionsChanged);
+    f.Model->SetChangeFlag(XkModel::EvaluationStructureChanged);
+    f.Model->EndChange(true);
+    EXPECT_EQ(dimensions.Count(), 0);
+    EXPECT_EQ(f.Owner.DimensionReports, 2);
+}
+
+TEST(XkImplicitDimensions, ARebuildUnderConstructionNeverTellsTheOwner)
+{
+    EvaluatorFixture f;
+    f.Model->SetUnderConstruction(true);
+    f.Model->BeginChange();
+    f.Model->SetChangeFlag(XkModel::ImplicitDimensionsChanged);
+    f.Model->SetChangeFlag(XkModel::EvaluationStructureChanged);
+    f.Model->EndChange(true);
+    EXPECT_EQ(f.Owner.DimensionReports, 0);
+}
+
+// --- Levels, progress and saving ------------------------------------------------------
+
+TEST(XkEvaluator, ToplevelIterativeAnalysis)
+{
+    EvaluatorFixture f;
+    XkEvaluator& evaluator = f.Evaluator();
+    EXPECT_EQ(evaluator.ToplevelIterativeAnalysis(), 0);
+    evaluator.GetSimulation().SetActive(true);
+    EXPECT_EQ(evaluator.ToplevelIterativeAnalysis(), 1);
+    evaluator.GetSimulation().SetValid(false);
+    EXPECT_EQ(evaluator.ToplevelIterativeAnalysis(), 0);
+    evaluator.GetUncertainty().SetActive(true);
+    evaluator.GetUncertainty().SetMode(RandomValueMode);
+    EXPECT_EQ(evaluator.ToplevelIterativeAnalysis(), 0);
+    evaluator.GetUncertainty().SetMode(RandomDistributionMode);
+    EXPECT_EQ(evaluator.ToplevelIterativeAnalysis(), 2);
+    evaluator.GetSensitivity().SetActive(true);
+    evaluator.SensOpt().SetMode(SensitivityMode);
+    EXPECT_EQ(evaluator.ToplevelIterativeAnalysis(), 3);
+    evaluator.GetOptimization().SetActive(true);
+    EXPECT_EQ(evaluator.ToplevelIterativeAnalysis(), 3);
+    evaluator.SensOpt().SetMode(OptimizationMode);
+    EXPECT_EQ(evaluator.ToplevelIterativeAnalysis(), 4);
+    evaluator.GetOptimization().SetValid(false);
+    EXPECT_EQ(evaluator.ToplevelIterativeAnalysis(), 2);
+}
+
+TEST(XkEvaluator, ProgressBeforeDuringAndAfterAnAnalysis)
+{
+    EvaluatorFixture f;
+    XkEvaluator& evaluator = f.Evaluator();
+    EXPECT_EQ(evaluator.UsedTime().Value(), 0.0);
+    EXPECT_TRUE(XkReal::IsEmptyCoded(double(evaluator.FractionCompleted())));
+
+    f.MakeSimulation(10);
+    evaluator.SetState(XkAnalysisState::Running);
+    EXPECT_TRUE(XkReal::IsIndefiniteCoded(evaluator.TimeLeft().Value()));
+
+    evaluator.SetState(XkAnalysisState::Finished);
+    EXPECT_EQ(double(evaluator.FractionCompleted()), 1.0);
+    EXPECT_EQ(evaluator.TimeLeft().Value(), 0.0);
+}
+
+TEST(XkEvaluator, AcceptAutoSave)
+{
+    EvaluatorFixture f;
+    XkEvaluator& evaluator = f.Evaluator();
+    EXPECT_TRUE(evaluator.AcceptAutoSave());
+    // An uncertainty analysis of many steps that is running refuses.
+    evaluator.GetUncertainty().SetActive(true);
+    evaluator.GetUncertainty().SetRunCount(5);
+    f.Rebuild();
+    evaluator.SetState(XkAnalysisState::Running);
+    EXPECT_FALSE(evaluator.AcceptAutoSave());
+    evaluator.SetState(XkAnalysisState::Finished);
+    EXPECT_TRUE(evaluator.AcceptAutoSave());
+    // Interactive analysis with values the user changed refuses.
+    f.Owner.Mode = 3;
+    f.Model->SetSetInteractiveInput();
+    EXPECT_FALSE(evaluator.AcceptAutoSave());
+}
+
+// --- The thread ------------------------------------------------------------------------
+
+TEST(XkEvaluator, AStaticModelIsEvaluatedAtOnce)
+{
+    EvaluatorFixture f;
+    f.Evaluator().SetAutoEvaluate(false);
+    f.Rebuild();
+    f.Model->StartEvaluator();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("state 2")));
+    EXPECT_GE(f.Model->Integrator().GetCounts().Executed, 1);
+}
+
+TEST(XkEvaluator, StepwiseSimulationPausesStepsAndResets)
+{
+    EvaluatorFixture f;
+    f.MakeSimulation(5);
+    f.Model->StartEvaluator();
+    // A stepwise simulation without auto-evaluation stops at step 0.
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 0")));
+    EXPECT_EQ(f.Evaluator().State(), XkAnalysisState::Running);
+
+    int mark = f.Owner.LogSize();
+    f.Model->ForwardStep();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 1"), mark));
+    EXPECT_EQ(f.CurrentStep(), 1);
+
+    // A reset during the pause restarts the run, which stops at step 0.
+    mark = f.Owner.LogSize();
+    f.Model->Reset();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 0"), mark));
+    EXPECT_EQ(f.CurrentStep(), 0);
+    EXPECT_EQ(f.Evaluator().State(), XkAnalysisState::Running);
+
+    // Start runs to the end.
+    mark = f.Owner.LogSize();
+    f.Model->Start();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("state 2"), mark));
+    EXPECT_EQ(f.CurrentStep(), 4);
+    EXPECT_GE(f.Owner.LogCopy().indexOf(QStringLiteral("complete"), mark), 0);
+}
+
+TEST(XkEvaluator, StopInAnalysisModeGoesToTheEndOfThePeriod)
+{
+    EvaluatorFixture f;
+    f.MakeSimulation(120, 12);
+    f.Model->StartEvaluator();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 0")));
+    int mark = f.Owner.LogSize();
+    f.Model->GoToStep(30);
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 30"), mark));
+
+    f.Owner.Mode = 0;
+    mark = f.Owner.LogSize();
+    f.Model->Stop();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 36"), mark));
+    EXPECT_EQ(f.CurrentStep(), 36);
+    // At a period's end it stays.
+    f.Model->Stop();
+    EXPECT_EQ(f.PauseStep(), 36);
+    EXPECT_EQ(f.CurrentStep(), 36);
+}
+
+TEST(XkEvaluator, StopByUserModeWithoutTheThread)
+{
+    EvaluatorFixture f;
+    f.MakeSimulation(20, 5);
+    f.Simulation().SetStepIdx(7);
+    f.Owner.Mode = 1;
+    f.Model->Stop();
+    EXPECT_EQ(f.PauseStep(), 7);
+    f.Simulation().SetPauseAtStep(-1);
+    f.Owner.Mode = 2;
+    f.Model->Stop();
+    EXPECT_EQ(f.PauseStep(), -1);
+}
+
+TEST(XkEvaluator, GameGoToAimsAtTheNearestPeriodBoundary)
+{
+    EvaluatorFixture f;
+    f.MakeSimulation(120, 12);
+    auto game = std::make_unique<PlayingGame>();
+    PlayingGame& engine = *game;
+    f.Model->Seams().Game = std::move(game);
+    f.Model->GoToStep(17);
+    EXPECT_EQ(f.PauseStep(), 12);
+    // Start and stop belong to the game while it plays.
+    f.Model->Stop();
+    EXPECT_EQ(f.PauseStep(), 12);
+    // A reset while recorded periods play back leaves the analysis alone.
+    engine.Playback = true;
+    f.Evaluator().SetState(XkAnalysisState::Running);
+    f.Model->Reset();
+    EXPECT_EQ(engine.Resets, 1);
+    EXPECT_EQ(f.Evaluator().State(), XkAnalysisState::Running);
+}
+
+TEST(XkEvaluator, ExceptionTexts)
+{
+    EvaluatorFixture f;
+    // Resumed after a reset.
+    EXPECT_EQ(MessageThrownOnWorker(*f.Model, [&] { f.Evaluator().Yield(false); }),
+        QStringLiteral("Yield : Evaluator is reset"));
+    // On the user-interface thread Yield returns at once.
+    EXPECT_NO_THROW(f.Evaluator().Yield(true));
+
+    f.Close();
+    EXPECT_EQ(MessageThrownOnWorker(*f.Model, [&] { f.Evaluator().Yield(false); }), QStringLiteral("Closing model"));
+    EXPECT_EQ(MessageThrownOnWorker(*f.Model, [&] { f.Evaluator().Pause(); }),
+        QStringLiteral("Pause : ClosingModel is true"));
+}
+
+TEST(XkEvaluator, CloseDuringAPause)
+{
+    EvaluatorFixture f;
+    f.MakeSimulation(5);
+    f.Model->StartEvaluator();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 0")));
+    f.Close();
+    EXPECT_TRUE(f.Evaluator().isFinished());
+    EXPECT_TRUE(f.Model->RefreshTimer().isFinished());
+}
+
+TEST(XkEvaluator, CloseDuringARun)
+{
+    EvaluatorFixture f;
+    f.MakeSimulation(100000000, 1, true);
+    f.Model->StartEvaluator();
+    ASSERT_TRUE(f.Owner.WaitUntil([&] { return f.Owner.LastAdvance > 10; }));
+    f.Close();
+    EXPECT_TRUE(f.Evaluator().isFinished());
+}
+
+TEST(XkEvaluator, CloseWhileTheEvaluatorWaitsForAValueDomainAnswer)
+{
+    EvaluatorFixture f;
+    TestObject variable(*f.Model, QStringLiteral("v"));
+    f.Model->Seams().Variables = std::make_unique<OutsideVariables>(variable);
+    f.MakeSimulation(100000000, 1, true);
+    f.Model->StartEvaluator();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("domain question")));
+    f.Close();
+    EXPECT_TRUE(f.Evaluator().isFinished());
+    f.Model->ErrorInfo().Clear();
+}
+
+TEST(XkEvaluator, TempoDelayAndItsInterruptions)
+{
+    EvaluatorFixture f;
+    f.MakeSimulation(50);
+    f.Model->SetTempo(60000);
+    f.Model->StartEvaluator();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 0")));
+    int mark = f.Owner.LogSize();
+    f.Model->Start();
+    // A new tempo wakes the waiting evaluator, which then waits the new
+    // delay: none.
+    ASSERT_TRUE(f.Owner.WaitUntil([&] { return f.Evaluator().InTempoDelay(); }));
+    f.Model->SetTempo(0);
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("state 2"), mark));
+
+    // A pause requested during a delay pauses at the step it was requested
+    // at, once the delay is over.
+    f.Model->SetTempo(200);
+    f.Rebuild();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 0"), mark));
+    mark = f.Owner.LogSize();
+    f.Model->Start();
+    ASSERT_TRUE(f.Owner.WaitUntil([&] { return f.Evaluator().InTempoDelay(); }));
+    int step = 0;
+    {
+        QMutexLocker lock(&f.Model->Mutex());
+        f.Simulation().PauseOn();
+        step = f.Simulation().PauseAtStep();
+    }
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause %1").arg(step), mark));
+    EXPECT_EQ(f.CurrentStep(), step);
+}
+
+// --- Suspension and the refresh timer ----------------------------------------------------
+
+TEST(XkEvaluator, NestedSuspensionsWakeOnlyAtTheOutermostEnd)
+{
+    EvaluatorFixture f;
+    f.MakeSimulation(5);
+    f.Model->StartEvaluator();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 0")));
+
+    // A guard that ends before the evaluator reaches a check sends nothing.
+    {
+        XkModel::LocalSuspendEvaluator untouched(*f.Model);
+    }
+    EXPECT_EQ(f.Evaluator().WakeSemaphore().available(), 0);
+
+    int mark = f.Owner.LogSize();
+    auto outer = std::make_unique<XkModel::LocalSuspendEvaluator>(*f.Model);
+    auto inner = std::make_unique<XkModel::LocalSuspendEvaluator>(*f.Model);
+    f.Model->ForwardStep();
+    ASSERT_TRUE(f.Owner.WaitUntil([&] { return f.Model->EvaluatorSuspended(); }));
+    // A wake-up during the suspension parks the evaluator again.
+    f.Evaluator().WakeSemaphore().release();
+    inner.reset();
+    EXPECT_EQ(f.Model->SuspensionCount(), 1);
+    EXPECT_TRUE(f.Owner.WaitUntil([&] { return f.Model->EvaluatorSuspended(); }));
+    EXPECT_LT(f.Owner.LogCopy().indexOf(QStringLiteral("pause 1"), mark), 0);
+    outer.reset();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 1"), mark));
+}
+
+TEST(XkRefreshTimer, TicksWithoutRaisingTheFlagWhileBlocked)
+{
+    EvaluatorFixture f;
+    XkRefreshTimer& timer = f.Model->RefreshTimer();
+    std::atomic<int>& flag = f.Model->Integrator().KeepAliveFlag();
+    timer.BlockGuiDuringModelInitialisation(true);
+    timer.BlockGuiDuringModelInitialisation(true);
+    timer.start();
+    timer.Resume();
+    QDeadlineTimer deadline(10000);
+    while (timer.Ticks() < 2 && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    EXPECT_GE(timer.Ticks(), 2);
+    EXPECT_EQ(flag.load(), 0);
+    timer.BlockGuiDuringModelInitialisation(false);
+    timer.BlockGuiDuringModelInitialisation(false);
+    while (flag.load() == 0 && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    EXPECT_TRUE(f.Model->Integrator().ConsumeKeepAlive());
+}
+
+// --- Code assembly -------------------------------------------------------------------------
+
+namespace {
+class AssemblyDefinition : public CountingDefinition
+{
+public:
+    using CountingDefinition::CountingDefinition;
+    bool HasExplicitHistory() const override { return ExplicitHistory; }
+    bool PartOfModelOrView() const override { return InModel; }
+    bool ExplicitHistory = false;
+    bool InModel = true;
+};
+
+class AssemblyObject : public TestObject
+{
+public:
+    AssemblyObject(XkModel& model, QString name, int kind)
+        : TestObject(model, std::move(name))
+        , Assembly(*this)
+        , m_Kind(kind)
+    {
+        model.SymbolTable().ObjectListInsert(*this);
+    }
+    ~AssemblyObject() override { Model()->SymbolTable().ObjectListRemove(*this); }
+    int ObjectType() const override { return m_Kind; }
+    XkDefinition* DefinitionPtr() override { return &Assembly; }
+    const XkDefinition* DefinitionPtr() const override { return &Assembly; }
+    AssemblyDefinition Assembly;
+
+private:
+    int m_Kind;
+};
+} // namespace
+
+TEST(XkModelBuildCode, ProbesFirstThenExplicitHistoryThenOtherVariables)
+{
+    EvaluatorFixture f;
+    AssemblyObject plain(*f.Model, QStringLiteral("plain"), XkNamedObject::VariableObject);
+    AssemblyObject history(*f.Model, QStringLiteral("history"), XkNamedObject::VariableObject);
+    history.Assembly.ExplicitHistory = true;
+    AssemblyObject probe(*f.Model, QStringLiteral("probe"), XkNamedObject::ProbeObject);
+    AssemblyObject hidden(*f.Model, QStringLiteral("hidden"), XkNamedObject::ProbeObject);
+    hidden.Assembly.InModel = false;
+
+    XkIntegrator& integrator = f.Model->Integrator();
+    f.Evaluator().PrepareInstructions();
+    EXPECT_EQ(integrator.Chunks(), (QList<XkNamedObject*> { &probe, &history, &plain }));
+    EXPECT_TRUE(f.Model->FullValueBoundsCheckRequested());
+    // Right after an assembly no archive variable follows the steps.
+    f.Model->UpdateArchivedVariables();
+}

@@ -1,0 +1,270 @@
+// Renaming with conflicts, dummy and generated names, and qualified names.
+#include "XkNamedObjectTestSupport.h"
+#include "foundation/XkException.h"
+#include "kernel/model/XkNamedObjectSink.h"
+#include "kernel/units/XkLocale.h"
+#include "kernel/units/XkLocaleInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using K = XkNamedObject;
+
+QString Text(const XkObjectNameAndForm& name)
+{
+    return name.Text();
+}
+
+XkObjectNameAndForm En(const XkTestNamedModel& m, const QString& text, XkNameForm form = NameForm)
+{
+    return XkObjectNameAndForm(m.english, text, form);
+}
+} // namespace
+
+TEST(XkRenaming, ConflictsBetweenSiblingsFollowTheHandling)
+{
+    XkTestNamedModel m;
+    XkTestObject* stock = m.Variable(m.root, QStringLiteral("Stock"));
+    XkTestObject* flow = m.Variable(m.root, QStringLiteral("Flow"));
+
+    try {
+        flow->SetName(En(m, QStringLiteral("Stock")), ReportConflict);
+        FAIL() << "no exception";
+    } catch (const XkUserException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Name Stock already defined."));
+    }
+    EXPECT_EQ(flow->NameText(m.english, NameForm), QStringLiteral("Flow"));
+
+    flow->SetName(En(m, QStringLiteral("Stock")), SkipConflict);
+    EXPECT_EQ(flow->NameText(m.english, NameForm), QStringLiteral("Flow"));
+
+    flow->SetName(En(m, QStringLiteral("Stock")), AllowConflict);
+    EXPECT_EQ(flow->NameText(m.english, NameForm), QStringLiteral("Stock"));
+    EXPECT_EQ(stock->NameText(m.english, NameForm), QStringLiteral("Stock"));
+}
+
+TEST(XkRenaming, ConflictsAreAllowedWhileRollingBack)
+{
+    XkTestNamedModel m;
+    m.Variable(m.root, QStringLiteral("Stock"));
+    XkTestObject* flow = m.Variable(m.root, QStringLiteral("Flow"));
+    XkNamedObject::SetNameCommand command(*flow, En(m, QStringLiteral("Stock")), ReportConflict);
+    m.owner.UndoManager().Rollback(command);
+    EXPECT_EQ(flow->NameText(m.english, NameForm), QStringLiteral("Stock"));
+}
+
+TEST(XkRenaming, NeutralNamesConflictOnlyWhenExactlyEqual)
+{
+    XkTestNamedModel m;
+    XkTestObject* a = m.Make(K::VariableObject, m.root);
+    XkTestObject* b = m.Make(K::VariableObject, m.root);
+    a->SetName(XkObjectNameAndForm(m.neutral, QStringLiteral("Net Cash"), NameForm), ReportConflict);
+    EXPECT_NO_THROW(b->SetName(XkObjectNameAndForm(m.neutral, QStringLiteral("net_cash"), NameForm), ReportConflict));
+    EXPECT_EQ(b->NameText(m.neutral, NameForm), QStringLiteral("net_cash"));
+
+    a->SetName(En(m, QStringLiteral("Net Cash")), ReportConflict);
+    EXPECT_THROW(b->SetName(En(m, QStringLiteral("net_cash")), ReportConflict), XkUserException);
+}
+
+TEST(XkRenaming, SameNameButForIgnoredCharactersIsReplacedInPlace)
+{
+    XkTestNamedModel m;
+    XkTestObject* stock = m.Variable(m.root, QStringLiteral("Stock"));
+    XkTestObject* other = m.Variable(m.globals, QStringLiteral("Stock"));
+    XkTestNameSink otherSink(*other);
+    XkTestNameSink ownSink(*stock);
+    stock->SetName(En(m, QStringLiteral("stock")), ReportConflict);
+    EXPECT_EQ(ownSink.renamed, 1);
+    EXPECT_EQ(otherSink.renamedByOther, 0);
+    ASSERT_EQ(stock->Names().size(), 1);
+    EXPECT_EQ(Text(stock->Names().first()), QStringLiteral("stock"));
+    EXPECT_EQ(m.table.FindChild(m.root, m.English(QStringLiteral("STOCK")), true), stock);
+}
+
+TEST(XkRenaming, DeletingTheLastNameGivesADummyNameAndANewNameRemovesIt)
+{
+    XkTestNamedModel m;
+    m.Variable(m.root, QStringLiteral("variable 1"));
+    XkTestObject* stock = m.Variable(m.root, QStringLiteral("Stock"));
+    stock->SetName(En(m, QString()), SkipConflict);
+    ASSERT_EQ(stock->Names().size(), 1);
+    EXPECT_EQ(stock->Names().first().Form(), DummyNameForm);
+    EXPECT_EQ(Text(stock->Names().first()), QStringLiteral("variable 2"));
+
+    stock->SetName(En(m, QStringLiteral("Flow")), ReportConflict);
+    ASSERT_EQ(stock->Names().size(), 1);
+    EXPECT_EQ(stock->Names().first().Form(), NameForm);
+}
+
+TEST(XkRenaming, UndoRestoresTheFormerName)
+{
+    XkTestNamedModel m;
+    XkTestObject* stock = m.Variable(m.root, QStringLiteral("Stock"));
+    stock->SetName(m.english, QStringLiteral("Flow"));
+    m.owner.UndoManager().UndoTo(nullptr);
+    EXPECT_EQ(stock->NameText(m.english, NameForm), QStringLiteral("Stock"));
+    m.owner.UndoManager().RedoTo(nullptr);
+    EXPECT_EQ(stock->NameText(m.english, NameForm), QStringLiteral("Flow"));
+}
+
+TEST(XkRenaming, ARealObjectTakesOverTheNameOfAnUnknownObject)
+{
+    XkTestNamedModel m;
+    XkNamedObject* unknown = m.table.Acquire(m.English(QStringLiteral("Price")), m.root, false);
+    ASSERT_EQ(unknown->ObjectType(), K::UnknownObject);
+    XkTestNameSink sink(*unknown);
+    XkTestObject* price = m.Make(K::VariableObject, m.root);
+    price->SetName(En(m, QStringLiteral("Price")), ReportConflict);
+    EXPECT_EQ(sink.Source(), price);
+    EXPECT_TRUE(unknown->InDeleteSet());
+}
+
+TEST(XkRenaming, AnObjectMadeWithoutNamesGetsAGeneratedNameWhenAnnounced)
+{
+    XkTestNamedModel m;
+    m.model.SetUnderConstruction(false);
+    XkTestObject* first = m.Make(K::VariableObject, m.root, QString(), K::c_NeedsGeneratedName);
+    XkTestObject* second = m.Make(K::VariableObject, m.root, QString(), K::c_NeedsGeneratedName);
+    EXPECT_EQ(first->NameText(m.english, DummyNameForm), QStringLiteral("variable 1"));
+    EXPECT_EQ(second->NameText(m.english, DummyNameForm), QStringLiteral("variable 2"));
+}
+
+TEST(XkGeneratedNames, RuleOneCountsFromOneAndRuleTwoFromTwo)
+{
+    XkTestNamedModel m;
+    XkTestObject* taken7 = m.Variable(m.root, QStringLiteral("Stock 7"));
+    XkTestObject* stock = m.Variable(m.root, QStringLiteral("Stock"));
+    EXPECT_EQ(taken7->GenerateName(m.English(QStringLiteral("Stock 7"))).Text(), QStringLiteral("Stock 1"));
+    XkTestObject* elsewhere = m.Variable(m.globals, QStringLiteral("x"));
+    EXPECT_EQ(elsewhere->GenerateName(m.English(QStringLiteral("Stock")), *stock).Text(), QStringLiteral("Stock 2"));
+    EXPECT_EQ(elsewhere->GenerateName(m.English(QStringLiteral("Stock"))).Text(), QStringLiteral("Stock"));
+}
+
+TEST(XkGeneratedNames, DiagramsAreNamedDiagramThenNumbered)
+{
+    XkTestNamedModel m;
+    XkTestObject* first = m.Make(K::DiagramObject, m.root);
+    EXPECT_EQ(first->GenerateName().Text(), QStringLiteral("diagram"));
+    first->SetName(m.english, QStringLiteral("diagram"));
+    XkTestObject* second = m.Make(K::DiagramObject, m.root);
+    EXPECT_EQ(second->GenerateName().Text(), QStringLiteral("diagram 1"));
+}
+
+TEST(XkGeneratedNames, NeutralNamesClashOnlyWhenExactlyEqual)
+{
+    XkTestNamedModel m;
+    XkTestObject* a = m.Make(K::VariableObject, m.root);
+    a->SetName(m.neutral, QStringLiteral("Stock 1"));
+    XkTestObject* b = m.Make(K::VariableObject, m.root);
+    EXPECT_EQ(b->GenerateName(m.Neutral(QStringLiteral("stock %1"))).Text(), QStringLiteral("stock 1"));
+    EXPECT_EQ(b->GenerateName(m.Neutral(QStringLiteral("Stock %1"))).Text(), QStringLiteral("Stock 2"));
+}
+
+// -- Qualified names --------------------------------------------------------------------------------
+
+TEST(XkQualifiedNames, AmbiguousChildrenOfGlobalsAndModelGetTheirRootPrefix)
+{
+    XkTestNamedModel m;
+    XkTestObject* submodel = m.Make(K::SubmodelObject, m.root, QStringLiteral("Sales"));
+    XkTestObject* globalRate = m.Variable(m.globals, QStringLiteral("Rate"));
+    XkTestObject* modelRate = m.Variable(m.root, QStringLiteral("Rate"));
+    XkTestObject* localRate = m.Variable(submodel, QStringLiteral("Rate"));
+    XkTestObject* user = m.Variable(submodel, QStringLiteral("User"));
+    const XkNameFormat format = XkNameFormat::InputDefinitionFormat();
+    EXPECT_EQ(m.table.Name(*globalRate, m.english, format, user, submodel), QStringLiteral("#Rate"));
+    EXPECT_EQ(m.table.Name(*modelRate, m.english, format, user, submodel), QStringLiteral("#.Rate"));
+    EXPECT_EQ(m.table.Name(*localRate, m.english, format, user, submodel), QStringLiteral("Rate"));
+    EXPECT_EQ(m.table.Name(*user, m.english, format, user, submodel), QStringLiteral("User"));
+}
+
+TEST(XkQualifiedNames, ALanguagePrefixMarksANameOfAnotherLanguage)
+{
+    XkTestNamedModel m;
+    XkLocaleInfo* german = m.table.Locales().Acquire(XkLocaleId(QStringLiteral("de"), QStringLiteral("DE")));
+    XkTestObject* english = m.Variable(m.root, QStringLiteral("Rate"));
+    XkTestObject* local = m.Make(K::VariableObject, m.root);
+    local->SetName(*german, QStringLiteral("Rate"));
+    XkNameFormat format(XkLogical::True, XkLogical::Indefinite, true, true, XkLogical::Indefinite, false);
+    EXPECT_EQ(m.table.Name(*english, *german, format, nullptr, m.root), QStringLiteral("_en_Rate"));
+    EXPECT_EQ(m.table.Name(*local, *german, format, nullptr, m.root), QStringLiteral("Rate"));
+    EXPECT_EQ(english->GetPreferredNames(*german), QStringLiteral("_en_Rate"));
+    EXPECT_EQ(local->GetPreferredNames(*german), QStringLiteral("Rate"));
+}
+
+TEST(XkQualifiedNames, QuotingDependsOnTheNameAndTheKind)
+{
+    XkTestNamedModel m;
+    XkTestObject* spaced = m.Variable(m.root, QStringLiteral("Net Cash"));
+    XkTestObject* plus = m.Make(K::ReservedWordObject, nullptr, QStringLiteral("+"));
+    const XkNameFormat input = XkNameFormat::InputDefinitionFormat();
+    const XkNameFormat display = XkNameFormat::DisplayNameFormat();
+    EXPECT_EQ(m.table.Name(*spaced, m.english, input, nullptr, m.root), QStringLiteral("'Net Cash'"));
+    EXPECT_EQ(m.table.Name(*spaced, m.english, display, nullptr, m.root), QStringLiteral("Net Cash"));
+    EXPECT_EQ(m.table.Name(*plus, m.english, input, nullptr, nullptr), QStringLiteral("+"));
+}
+
+TEST(XkQualifiedNames, MixedPathNames)
+{
+    XkTestNamedModel m;
+    XkTestObject* context = m.Variable(m.root, QStringLiteral("C"));
+    XkTestObject* sibling = m.Variable(m.root, QStringLiteral("S"));
+    const XkNameFormat format = XkNameFormat::InputDefinitionFormat();
+    EXPECT_EQ(m.table.MixedPathName(*context, m.english, format, *context), QStringLiteral("."));
+    const QString mixed = m.table.MixedPathName(*sibling, m.english, format, *context);
+    EXPECT_TRUE(mixed.startsWith(QStringLiteral("(2,"))) << qPrintable(mixed);
+    EXPECT_EQ(mixed, QStringLiteral("(2,2,0,1)..#.S"));
+}
+
+TEST(XkQualifiedNames, PreferredNameTakesTheWantedLanguageAndForm)
+{
+    XkTestNamedModel m;
+    XkTestObject* unit = m.Make(K::UnitObject, m.root);
+    unit->SetName(m.english, QStringLiteral("metre"));
+    unit->SetName(m.english, QStringLiteral("m"), ShortNameForm);
+    EXPECT_EQ(m.table.PreferredName(unit->Names(), m.english, ShortNameForm).Text(), QStringLiteral("m"));
+    EXPECT_EQ(m.table.PreferredName(unit->Names(), m.english, PluralNameForm).Text(), QStringLiteral("metre"));
+    // A neutral name of a strictly better form beats another form in the
+    // wanted language.
+    XkTestObject* other = m.Make(K::UnitObject, m.root);
+    other->SetName(m.english, QStringLiteral("gram"));
+    other->SetName(m.neutral, QStringLiteral("g"), ShortNameForm);
+    EXPECT_EQ(m.table.PreferredName(other->Names(), m.english, ShortNameForm).Text(), QStringLiteral("g"));
+    EXPECT_EQ(m.table.PreferredName(other->Names(), m.english, NameForm).Text(), QStringLiteral("gram"));
+    EXPECT_TRUE(m.table.PreferredName(XkObjectNameList(), m.english, NameForm).Text().isEmpty());
+}
+
+// -- Name queries ---------------------------------------------------------------------------------
+
+TEST(XkNameQueries, NamesTextSeparatesFormsWithAmpersands)
+{
+    XkTestNamedModel m;
+    XkTestObject* unit = m.Make(K::UnitObject, m.root);
+    unit->SetName(m.english, QStringLiteral("metre"));
+    unit->SetName(m.english, QStringLiteral("metres"), PluralNameForm);
+    EXPECT_EQ(unit->GetNamesText(m.english), QStringLiteral("metre&&metres"));
+    unit->SetName(m.english, QStringLiteral("square metre"));
+    EXPECT_EQ(unit->GetNamesText(m.english), QStringLiteral("'square metre'&&metres"));
+    EXPECT_TRUE(unit->Name(m.english, ShortNameForm).isEmpty());
+    const XkObjectNames none = unit->GetNames(m.neutral);
+    EXPECT_EQ(none.LanguagePtr(), &m.neutral);
+    EXPECT_TRUE(none.PickText().isEmpty());
+    EXPECT_TRUE(unit->SupportsNameForm(ShortPluralNameForm));
+    EXPECT_FALSE(unit->SupportsNameForm(DummyNameForm));
+    EXPECT_FALSE(m.Variable(m.root, QStringLiteral("v"))->SupportsNameForm(PluralNameForm));
+}
+
+TEST(XkNameQueries, RenamingAndTranslationPermissions)
+{
+    XkTestNamedModel m;
+    XkTestObject* locked = m.Make(K::VariableObject, m.root, QStringLiteral("Locked"), K::c_AutomaticLock);
+    m.owner.mode = AnalysisMode;
+    EXPECT_FALSE(locked->CanRename());
+    m.owner.mode = DesignMode;
+    EXPECT_TRUE(locked->CanRename());
+    EXPECT_TRUE(m.root->CanRename()); // the predefined submodel "model"
+    XkTestObject* keyword = m.Make(K::ReservedWordObject, nullptr, QStringLiteral("if"), 0, 3);
+    EXPECT_FALSE(keyword->CanRename());
+    EXPECT_TRUE(keyword->CanTranslate());
+    XkTestObject* listSep = m.Make(K::ReservedWordObject, nullptr, QStringLiteral(","), 0, 6);
+    EXPECT_FALSE(listSep->CanTranslate());
+}
