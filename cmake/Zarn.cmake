@@ -5,6 +5,25 @@
 set(ZARN_QT_PCH <QString> <QStringList> <QList> <QVector> <QHash> <QMap> <QByteArray>
     <QDataStream> <QSharedData> <QDebug>)
 
+# Unity build: each target compiles its sources in batches, one translation
+# unit per batch, so the Qt, standard and project headers are parsed once per
+# batch instead of once per source. Names in anonymous namespaces are then
+# shared by every source of a batch and must be unique within the target
+# (name file-local helpers after their file, or move shared ones into an
+# internal header). A source that cannot join a batch can be left out with
+#   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# next to the zarn_library/zarn_test call of its folder. Configure with
+# -DZARN_UNITY=OFF to compile every source alone (working on one file, or
+# checking that each source includes what it uses).
+option(ZARN_UNITY "Compile each target's sources in unity batches" ON)
+set(ZARN_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+
+function(zarn_unity target)
+  if(ZARN_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZARN_UNITY_BATCH})
+  endif()
+endfunction()
+
 # zarn_library(NAME FOLDERS folder... LINKS target...)
 # A static library of one layer, made of every source in its folders.
 function(zarn_library name)
@@ -27,6 +46,7 @@ function(zarn_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH})
+  zarn_unity(${name})
 endfunction()
 
 # zarn_test(NAME FOLDERS folder... LINKS target... [GUI])
@@ -51,6 +71,7 @@ function(zarn_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH} <gtest/gtest.h>)
+  zarn_unity(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
