@@ -18,6 +18,20 @@ set(ZARN_QT_PCH <QString> <QStringList> <QList> <QVector> <QHash> <QMap> <QByteA
 option(ZARN_UNITY "Compile each target's sources in unity batches" ON)
 set(ZARN_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 
+# Precompiled headers pay when a target has many translation units; a unity
+# build has only a few, each parsing the headers once, and compiling the
+# precompiled header then costs more than it saves.
+if(ZARN_UNITY)
+  set(ZARN_PCH_DEFAULT OFF)
+else()
+  set(ZARN_PCH_DEFAULT ON)
+endif()
+option(ZARN_PCH "Precompile the widely included headers of each target" ${ZARN_PCH_DEFAULT})
+
+# The tests registered one per test case (ctest -R picks single cases), or one
+# per test program (far fewer process starts: what CI wants).
+option(ZARN_TEST_PER_CASE "Register every test case with ctest, not only every test program" ON)
+
 function(zarn_unity target)
   if(ZARN_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZARN_UNITY_BATCH})
@@ -45,7 +59,9 @@ function(zarn_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH})
+  if(ZARN_PCH)
+    target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH})
+  endif()
   zarn_unity(${name})
 endfunction()
 
@@ -70,9 +86,17 @@ function(zarn_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH} <gtest/gtest.h>)
+  if(ZARN_PCH)
+    target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH} <gtest/gtest.h>)
+  endif()
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:CI>:${ZARN_TEST_FLAGS_CI}>")
   zarn_unity(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ZARN_TEST_PER_CASE)
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
