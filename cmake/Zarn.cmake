@@ -32,9 +32,42 @@ option(ZARN_PCH "Precompile the widely included headers of each target" ${ZARN_P
 # per test program (far fewer process starts: what CI wants).
 option(ZARN_TEST_PER_CASE "Register every test case with ctest, not only every test program" ON)
 
+# GCC lets a class in a source's anonymous namespace be the base of a class
+# with external linkage (the test fixtures) only in the main file; in a batch
+# every source is an included file, so the warning says nothing there.
 function(zarn_unity target)
   if(ZARN_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZARN_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# The project's own headers that most sources of a layer include and that
+# rarely change, precompiled with the Qt ones (when ZARN_PCH is on). A target
+# gets the set of the highest layer it builds or links.
+set(ZARN_FOUNDATION_PCH foundation/XkException.h foundation/XkSimpleType.h foundation/XkPtr.h)
+set(ZARN_KERNEL_PCH ${ZARN_FOUNDATION_PCH} kernel/types/XkType.h kernel/units/XkUnit.h kernel/values/XkValue.h
+    kernel/values/XkValueElement.h kernel/values/XkDimensions.h)
+
+function(zarn_pch target)
+  if(NOT ZARN_PCH)
+    return()
+  endif()
+  set(layers ${target} ${ARGN})
+  set(own)
+  if(zarn_kernel IN_LIST layers OR zarn_ui IN_LIST layers)
+    set(own ${ZARN_KERNEL_PCH})
+  elseif(zarn_foundation IN_LIST layers)
+    set(own ${ZARN_FOUNDATION_PCH})
+  endif()
+  list(TRANSFORM own PREPEND ${PROJECT_SOURCE_DIR}/src/)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_precompile_headers(${target} PRIVATE ${ZARN_QT_PCH} <gtest/gtest.h> ${own})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ZARN_QT_PCH} ${own})
   endif()
 endfunction()
 
@@ -59,9 +92,7 @@ function(zarn_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  if(ZARN_PCH)
-    target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH})
-  endif()
+  zarn_pch(${name} ${ARG_LINKS})
   zarn_unity(${name})
 endfunction()
 
@@ -86,9 +117,7 @@ function(zarn_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  if(ZARN_PCH)
-    target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH} <gtest/gtest.h>)
-  endif()
+  zarn_pch(${name} ${ARG_LINKS})
   target_compile_options(${name} PRIVATE "$<$<CONFIG:CI>:${ZARN_TEST_FLAGS_CI}>")
   zarn_unity(${name})
   if(ZARN_TEST_PER_CASE)
