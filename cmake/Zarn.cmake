@@ -16,6 +16,8 @@ set(ZARN_QT_PCH <QString> <QStringList> <QList> <QVector> <QHash> <QMap> <QByteA
 # -DZARN_UNITY=OFF to compile every source alone (working on one file, or
 # checking that each source includes what it uses).
 option(ZARN_UNITY "Compile each target's sources in unity batches" ON)
+# 16 keeps the rebuild after an edit short; CI, which only builds cold, uses 32
+# (scripts/cmake-options), measured a tenth less work than 16.
 set(ZARN_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 
 # Precompiled headers pay when a target has many translation units; a unity
