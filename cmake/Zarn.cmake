@@ -5,6 +5,74 @@
 set(ZARN_QT_PCH <QString> <QStringList> <QList> <QVector> <QHash> <QMap> <QByteArray>
     <QDataStream> <QSharedData> <QDebug>)
 
+# Unity build: each target compiles its sources in batches, one translation
+# unit per batch, so the Qt, standard and project headers are parsed once per
+# batch instead of once per source. Names in anonymous namespaces are then
+# shared by every source of a batch and must be unique within the target
+# (name file-local helpers after their file, or move shared ones into an
+# internal header). A source that cannot join a batch can be left out with
+#   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# next to the zarn_library/zarn_test call of its folder. Configure with
+# -DZARN_UNITY=OFF to compile every source alone (working on one file, or
+# checking that each source includes what it uses).
+option(ZARN_UNITY "Compile each target's sources in unity batches" ON)
+# 16 keeps the rebuild after an edit short; CI, which only builds cold, uses 32
+# (scripts/cmake-options), measured a tenth less work than 16.
+set(ZARN_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+
+# Precompiled headers pay when a target has many translation units; a unity
+# build has only a few, each parsing the headers once, and compiling the
+# precompiled header then costs more than it saves.
+if(ZARN_UNITY)
+  set(ZARN_PCH_DEFAULT OFF)
+else()
+  set(ZARN_PCH_DEFAULT ON)
+endif()
+option(ZARN_PCH "Precompile the widely included headers of each target" ${ZARN_PCH_DEFAULT})
+
+# The tests registered one per test case (ctest -R picks single cases), or one
+# per test program (far fewer process starts: what CI wants).
+option(ZARN_TEST_PER_CASE "Register every test case with ctest, not only every test program" ON)
+
+# GCC lets a class in a source's anonymous namespace be the base of a class
+# with external linkage (the test fixtures) only in the main file; in a batch
+# every source is an included file, so the warning says nothing there.
+function(zarn_unity target)
+  if(ZARN_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZARN_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# The project's own headers that most sources of a layer include and that
+# rarely change, precompiled with the Qt ones (when ZARN_PCH is on). A target
+# gets the set of the highest layer it builds or links.
+set(ZARN_FOUNDATION_PCH foundation/XkException.h foundation/XkSimpleType.h foundation/XkPtr.h)
+set(ZARN_KERNEL_PCH ${ZARN_FOUNDATION_PCH} kernel/types/XkType.h kernel/units/XkUnit.h kernel/values/XkValue.h
+    kernel/values/XkValueElement.h kernel/values/XkDimensions.h)
+
+function(zarn_pch target)
+  if(NOT ZARN_PCH)
+    return()
+  endif()
+  set(layers ${target} ${ARGN})
+  set(own)
+  if(zarn_kernel IN_LIST layers OR zarn_ui IN_LIST layers)
+    set(own ${ZARN_KERNEL_PCH})
+  elseif(zarn_foundation IN_LIST layers)
+    set(own ${ZARN_FOUNDATION_PCH})
+  endif()
+  list(TRANSFORM own PREPEND ${PROJECT_SOURCE_DIR}/src/)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_precompile_headers(${target} PRIVATE ${ZARN_QT_PCH} <gtest/gtest.h> ${own})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ZARN_QT_PCH} ${own})
+  endif()
+endfunction()
+
 # zarn_library(NAME FOLDERS folder... LINKS target...)
 # A static library of one layer, made of every source in its folders.
 function(zarn_library name)
@@ -26,7 +94,8 @@ function(zarn_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH})
+  zarn_pch(${name} ${ARG_LINKS})
+  zarn_unity(${name})
 endfunction()
 
 # zarn_test(NAME FOLDERS folder... LINKS target... [GUI])
@@ -50,8 +119,15 @@ function(zarn_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_precompile_headers(${name} PRIVATE ${ZARN_QT_PCH} <gtest/gtest.h>)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  zarn_pch(${name} ${ARG_LINKS})
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:CI>:${ZARN_TEST_FLAGS_CI}>")
+  zarn_unity(${name})
+  if(ZARN_TEST_PER_CASE)
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()

@@ -16,14 +16,14 @@
 namespace {
 // Order tests of two codes: three-valued when either is special (answered
 // true only when the comparison is true), else plain.
-bool LtEq(XkInteger a, XkInteger b)
+bool IntegerLtEq(XkInteger a, XkInteger b)
 {
     if (a.IsSpecial() || b.IsSpecial())
         return int(XkInteger::HardIsLtEq(a, b)) == 1;
     return int(a) <= int(b);
 }
 
-bool Equal(XkInteger a, XkInteger b)
+bool IntegerEqual(XkInteger a, XkInteger b)
 {
     if (a.IsSpecial() || b.IsSpecial())
         return int(XkInteger::HardIsEq(a, b)) == 1;
@@ -85,7 +85,7 @@ const SharedIntegers& Shared()
 constexpr int c_ExactMatch = 4;
 
 // The union of two types as explicit subsets, or null when either has none.
-XkConstPtr<XkType> SubsetUnion(const XkType& a, const XkType& b)
+XkConstPtr<XkType> IntegerSubsetUnion(const XkType& a, const XkType& b)
 {
     const XkConstPtr<XkType> left = a.AsSubset();
     const XkConstPtr<XkType> right = b.AsSubset();
@@ -301,7 +301,7 @@ void XkIntegerType::StepAt(int, XkInteger& step) const
 
 bool XkIntegerType::StepIs(const XkValue& step) const
 {
-    return Equal(XkElementOf<XkInteger>(step), m_Step);
+    return IntegerEqual(XkElementOf<XkInteger>(step), m_Step);
 }
 
 // ---- Element access --------------------------------------------------------
@@ -412,16 +412,16 @@ bool XkIntegerType::Contains(XkInteger x) const
 {
     if (m_First.IsSpecial()) {
         // Unbounded below: only an upper limit is tested, no step.
-        return m_Last.IsSpecial() || LtEq(x, LastStart());
+        return m_Last.IsSpecial() || IntegerLtEq(x, LastStart());
     }
-    if (!LtEq(m_First, x))
+    if (!IntegerLtEq(m_First, x))
         return false;
     if (m_Count.IsSpecial())
         return true;
     // A grid whose points all coincide has no step to test against.
     if (int(m_Step) == 0)
         return false;
-    if (!LtEq(x, At(XkInteger::Sub(m_Count, 1))))
+    if (!IntegerLtEq(x, At(XkInteger::Sub(m_Count, 1))))
         return false;
     // The difference is taken with saturation, so that an empty x counts as
     // 0 and nothing wraps around.
@@ -769,7 +769,7 @@ XkConstPtr<XkType> XkIntegerType::operator|(const XkType& other) const
         return this;
     if (other.IsSubrange())
         return DerivedUnion(other);
-    return SubsetUnion(*this, other);
+    return IntegerSubsetUnion(*this, other);
 }
 
 // Two grids of one step join into one grid when they overlap or touch and
@@ -777,10 +777,10 @@ XkConstPtr<XkType> XkIntegerType::operator|(const XkType& other) const
 XkConstPtr<XkType> XkIntegerType::DerivedUnion(const XkType& other) const
 {
     if (other.Family() != IntegerFamily || other.IsSubset())
-        return SubsetUnion(*this, other);
+        return IntegerSubsetUnion(*this, other);
     const XkIntegerType& grid = *other.CastToInteger();
     if (int(m_Step) != int(grid.m_Step))
-        return SubsetUnion(*this, other);
+        return IntegerSubsetUnion(*this, other);
     const XkInteger first = std::min(int(m_First), int(grid.m_First));
     const XkInteger last = std::max(int(m_Last), int(grid.m_Last));
     XkInteger needed = XkInteger::Div(XkInteger::Sub(last, first), m_Step);
@@ -791,7 +791,7 @@ XkConstPtr<XkType> XkIntegerType::DerivedUnion(const XkType& other) const
     const XkConstPtr<XkType> joined = new XkIntegerType(first, last, m_Step, m_Category);
     if (available >= qint64(int(needed)) && joined->Contains(m_First) && joined->Contains(grid.m_First))
         return joined;
-    return SubsetUnion(*this, other);
+    return IntegerSubsetUnion(*this, other);
 }
 
 // ---- Comparison hooks ------------------------------------------------------

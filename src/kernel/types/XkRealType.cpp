@@ -15,19 +15,19 @@
 namespace {
 // Real arithmetic of the element kind: an empty operand of a sum counts as
 // 0, an indefinite one wins; a product with an empty factor is empty.
-XkReal Add(XkReal a, XkReal b)
+XkReal RealAdd(XkReal a, XkReal b)
 {
     a += b;
     return a;
 }
 
-XkReal Sub(XkReal a, XkReal b)
+XkReal RealSub(XkReal a, XkReal b)
 {
     a -= b;
     return a;
 }
 
-XkReal Mul(XkReal a, XkReal b)
+XkReal RealMul(XkReal a, XkReal b)
 {
     if (XkReal::IsEmptyCoded(a) || XkReal::IsEmptyCoded(b))
         return XkReal::Empty;
@@ -71,7 +71,7 @@ double TimeOf(XkReal month)
 
 // Two integer codes in the order test of a lower bound: three-valued when
 // either is special, else plain.
-bool LtEq(XkInteger a, XkInteger b)
+bool CountLtEq(XkInteger a, XkInteger b)
 {
     if (a.IsSpecial() || b.IsSpecial())
         return int(XkInteger::HardIsLtEq(a, b)) == 1;
@@ -94,7 +94,7 @@ XkReal Extreme(XkReal a, XkReal b, bool larger)
 }
 // The union of two types listed as explicit subsets; null when either
 // cannot list its elements.
-XkConstPtr<XkType> SubsetUnion(const XkType& a, const XkType& b)
+XkConstPtr<XkType> RealSubsetUnion(const XkType& a, const XkType& b)
 {
     const XkConstPtr<XkType> left = a.AsSubset();
     const XkConstPtr<XkType> right = b.AsSubset();
@@ -135,7 +135,7 @@ XkRealType::XkRealType(
     // make every such range end at its first value).
     if (StepLength() == 0)
         return;
-    const XkReal position = Add(PointPosition(last), 1.5);
+    const XkReal position = RealAdd(PointPosition(last), 1.5);
     m_Count = XkInteger(XkReal(std::floor(double(position))));
     if (!m_Count.IsSpecial())
         m_Last = At(XkInteger::Sub(m_Count, 1));
@@ -265,7 +265,7 @@ XkReal XkRealType::DivideByStep(XkReal difference) const
 
 XkReal XkRealType::OrdinalEquidistant(XkReal x) const
 {
-    return DivideByStep(Sub(x, m_First));
+    return DivideByStep(RealSub(x, m_First));
 }
 
 XkReal XkRealType::OrdinalMonth(XkReal x) const
@@ -280,17 +280,17 @@ XkReal XkRealType::OrdinalSecond(XkReal x) const
 
 XkReal XkRealType::ValueEquidistant(int i) const
 {
-    return Add(m_First, Mul(double(i), m_Step->Scale()));
+    return RealAdd(m_First, RealMul(double(i), m_Step->Scale()));
 }
 
 XkReal XkRealType::ValueMonth(int i) const
 {
-    return TimeOf(Add(MonthOf(m_First), Mul(double(i), m_Step->Scale())));
+    return TimeOf(RealAdd(MonthOf(m_First), RealMul(double(i), m_Step->Scale())));
 }
 
 XkReal XkRealType::ValueSecond(int i) const
 {
-    return MonthOf(Add(TimeOf(m_First), Mul(double(i), m_Step->Scale())));
+    return MonthOf(RealAdd(TimeOf(m_First), RealMul(double(i), m_Step->Scale())));
 }
 
 // ---- Members answered from the fields --------------------------------------
@@ -397,10 +397,10 @@ XkReal XkRealType::ShiftedByHalfStep() const
 {
     const double half = m_Step->Scale() / 2;
     if (m_OrdinalFunction == &XkRealType::OrdinalMonth)
-        return TimeOf(Add(MonthOf(m_First), half));
+        return TimeOf(RealAdd(MonthOf(m_First), half));
     if (m_OrdinalFunction == &XkRealType::OrdinalSecond)
         return XkMonth(double(m_First)).Add(XkTimeSpan(half)).Value();
-    return Add(m_First, half);
+    return RealAdd(m_First, half);
 }
 
 XkConstPtr<XkType> XkRealType::AsMidpoints() const
@@ -453,7 +453,7 @@ XkValueElement XkRealType::CreateEmptyElement() const
 
 void XkRealType::StepAt(int i, XkReal& step) const
 {
-    step = Sub(At(i + 1), At(i));
+    step = RealSub(At(i + 1), At(i));
 }
 
 void XkRealType::StepAt(int i, XkValue& step) const
@@ -502,7 +502,7 @@ void XkRealType::EndValueAt(int i, XkReal& element) const
 
 void XkRealType::MidValueAt(int i, XkReal& element) const
 {
-    const XkReal sum = Add(At(i), At(i + 1));
+    const XkReal sum = RealAdd(At(i), At(i + 1));
     element = XkReal::IsEmptyCoded(sum) ? XkReal::Empty : XkReal(double(sum) / 2);
 }
 
@@ -532,7 +532,7 @@ XkValue XkRealType::ValueAt(double x, XkLookupOption option) const
             return Scalar(At(i));
         case LookupInterpolate:
             if (i + 1 < n)
-                return Scalar(Add(Mul(1 - f, At(i)), Mul(f, At(i + 1))));
+                return Scalar(RealAdd(RealMul(1 - f, At(i)), RealMul(f, At(i + 1))));
             break;
         default:
             return Scalar(XkReal::Empty);
@@ -545,7 +545,7 @@ XkValue XkRealType::ValueAt(double x, XkLookupOption option) const
         case 1:
             if (n < 2)
                 return First();
-            return Scalar(Add(Mul(1 - x, At(0)), Mul(x, At(1))));
+            return Scalar(RealAdd(RealMul(1 - x, At(0)), RealMul(x, At(1))));
         default:
             return Scalar(XkReal::Empty);
         }
@@ -557,7 +557,7 @@ XkValue XkRealType::ValueAt(double x, XkLookupOption option) const
         if (n < 2)
             return Scalar(At(n - 1));
         const double h = x - (n - 1);
-        return Scalar(Sub(Mul(1 + h, At(n - 1)), Mul(h, At(n - 2))));
+        return Scalar(RealSub(RealMul(1 + h, At(n - 1)), RealMul(h, At(n - 2))));
     }
     default:
         return Scalar(XkReal::Empty);
@@ -617,11 +617,11 @@ XkReal XkRealType::LowerBoundAndOrdinal(XkReal x, int& ordinal) const
     // No step: no point to bound a value by.
     if (XkReal::IsNaN(position) && !XkReal::IsEmptyCoded(x))
         return XkReal::Empty;
-    XkInteger k(XkReal(std::floor(double(Add(position, 1e-5)))));
+    XkInteger k(XkReal(std::floor(double(RealAdd(position, 1e-5)))));
     const XkInteger limit = m_Category == Fixpoints ? m_Count : XkInteger::Sub(m_Count, 1);
-    if (LtEq(limit, k))
+    if (CountLtEq(limit, k))
         k = XkInteger::Sub(limit, 1);
-    if (!LtEq(0, k) || k.IsSpecial())
+    if (!CountLtEq(0, k) || k.IsSpecial())
         return XkReal::Empty;
     ordinal = k;
     return At(k);
@@ -1066,7 +1066,7 @@ XkConstPtr<XkType> XkRealType::operator|(const XkType& other) const
         return this;
     if (other.IsSubrange())
         return DerivedUnion(other);
-    return SubsetUnion(*this, other);
+    return RealSubsetUnion(*this, other);
 }
 
 XkConstPtr<XkType> XkRealType::DerivedUnion(const XkType& other) const
@@ -1077,10 +1077,10 @@ XkConstPtr<XkType> XkRealType::DerivedUnion(const XkType& other) const
     if (other.Family() != RealFamily)
         return {};
     if (other.IsSubset())
-        return SubsetUnion(*this, other);
+        return RealSubsetUnion(*this, other);
     const XkRealType& grid = *other.CastToReal();
     if (!(*m_Step == *grid.m_Step))
-        return SubsetUnion(*this, other);
+        return RealSubsetUnion(*this, other);
     const XkReal first = Extreme(m_First, grid.m_First, false);
     int index = int(grid.m_Count) - 1;
     if (m_Category != grid.m_Category)
@@ -1090,7 +1090,7 @@ XkConstPtr<XkType> XkRealType::DerivedUnion(const XkType& other) const
     const qint64 limit = qint64(Cardinality()) + qint64(grid.Cardinality());
     if (qint64(joined->Cardinality()) <= limit && joined->Contains(m_First) && joined->Contains(grid.m_First))
         return joined;
-    return SubsetUnion(*this, other);
+    return RealSubsetUnion(*this, other);
 }
 
 // ---- Comparison hooks ------------------------------------------------------

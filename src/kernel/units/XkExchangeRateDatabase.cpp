@@ -20,14 +20,14 @@ namespace {
 
 const char* const c_ReferenceCurrency = "EUR";
 
-QString Translated(const char* message)
+QString DatabaseText(const char* message)
 {
     return QCoreApplication::translate("XkExchangeRateDatabase", message, "exception");
 }
 
 [[noreturn]] void ThrowReadError()
 {
-    throw XkUserException(Translated("Error reading currency database."));
+    throw XkUserException(DatabaseText("Error reading currency database."));
 }
 
 bool IsMissing(double rate)
@@ -152,7 +152,7 @@ XkExchangeRateDatabase::CurrencyInfo& XkExchangeRateDatabase::operator[](const Q
 {
     auto found = m_Currencies.find(code);
     if (found == m_Currencies.end())
-        throw XkUserException(Translated("Currency %1 not found in exchange rate database.").arg(code));
+        throw XkUserException(DatabaseText("Currency %1 not found in exchange rate database.").arg(code));
     return *found;
 }
 
@@ -160,7 +160,7 @@ const XkExchangeRateDatabase::CurrencyInfo& XkExchangeRateDatabase::Record(const
 {
     auto found = m_Currencies.constFind(code);
     if (found == m_Currencies.constEnd())
-        throw XkUserException(Translated("Currency %1 not found in exchange rate database.").arg(code));
+        throw XkUserException(DatabaseText("Currency %1 not found in exchange rate database.").arg(code));
     return *found;
 }
 
@@ -263,7 +263,8 @@ int XkExchangeRateDatabase::Index(const QDate& date) const
         if (date > m_Dates.back())
             return static_cast<int>(m_Dates.size() + m_Dates.back().daysTo(date));
     }
-    throw XkUserException(Translated("Date %1 not stored in exchange rate database.").arg(date.toString(Qt::TextDate)));
+    throw XkUserException(
+        DatabaseText("Date %1 not stored in exchange rate database.").arg(date.toString(Qt::TextDate)));
 }
 
 void XkExchangeRateDatabase::UpdateStatistics(int window)
@@ -347,13 +348,13 @@ void XkExchangeRateDatabase::Load(QDataStream& stream)
     stream.setByteOrder(QDataStream::BigEndian);
     stream.setVersion(QDataStream::Qt_4_8);
     if (!ReadSignature(stream))
-        throw XkUserException(Translated("Invalid currency database."));
+        throw XkUserException(DatabaseText("Invalid currency database."));
     qint16 version = 0;
     stream >> version;
     if (stream.status() != QDataStream::Ok)
         version = 0;
     if (version != c_FileVersion)
-        throw XkUserException(Translated("Invalid currency database version %1.").arg(version));
+        throw XkUserException(DatabaseText("Invalid currency database version %1.").arg(version));
 
     // Read into a fresh database, so that a failure leaves this one as it was.
     XkExchangeRateDatabase loaded;

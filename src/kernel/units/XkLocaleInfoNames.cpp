@@ -8,7 +8,7 @@ constexpr QChar c_DoubleQuote = u'"';
 constexpr QChar c_Section = u'\u00A7';
 constexpr QChar c_OpenPlaceholder = u'\u00AB';
 constexpr QChar c_ClosePlaceholder = u'\u00BB';
-constexpr QChar c_SoftHyphen = u'\u00AD';
+constexpr QChar c_NameSoftHyphen = u'\u00AD';
 constexpr QChar c_NoBreakSpace = u'\u00A0';
 constexpr QChar c_PerMille = u'\u2030';
 constexpr QChar c_LineFeed = u'\n';
@@ -153,7 +153,7 @@ bool XkLocaleInfo::ValidFirstInName(QChar c)
 
 bool XkLocaleInfo::ValidFollowInName(QChar c)
 {
-    return c.isLetter() || c.isDigit() || c == u'_' || c == c_SoftHyphen;
+    return c.isLetter() || c.isDigit() || c == u'_' || c == c_NameSoftHyphen;
 }
 
 bool XkLocaleInfo::IsSign(QChar c)

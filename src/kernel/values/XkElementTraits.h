@@ -7,6 +7,13 @@
 #include "kernel/values/XkValue.h"
 
 #include <QString>
+#include <type_traits>
+
+// The kinds stored as one 32-bit code.
+template <class T>
+inline constexpr bool c_IsCodeKind
+    = std::is_same_v<T,
+          XkInteger> || std::is_same_v<T, XkLogical> || std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
 
 template <class T> struct XkElementTraits;
 

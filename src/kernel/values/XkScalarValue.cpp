@@ -21,10 +21,6 @@ namespace {
 template <class T> constexpr bool c_IsReal = std::is_same_v<T, XkReal>;
 template <class T> constexpr bool c_IsText = std::is_same_v<T, QString>;
 template <class T> constexpr bool c_IsMixed = std::is_same_v<T, XkValue>;
-template <class T>
-constexpr bool c_IsCode
-    = std::is_same_v<T,
-          XkInteger> || std::is_same_v<T, XkLogical> || std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
 
 // The empty element that a wiped scalar holds (a text: the empty, not the
 // null, text).
@@ -127,7 +123,7 @@ template <class T> int XkScalarValue<T>::Size() const
     const int own = this->Type().Size();
     if constexpr (c_IsReal<T>)
         return own + 20;
-    else if constexpr (c_IsCode<T>)
+    else if constexpr (c_IsCodeKind<T>)
         return own + 16;
     else if constexpr (c_IsText<T>)
         return own + 20 + 2 * int(this->m_Element.capacity());
@@ -297,7 +293,7 @@ template <class T> XkValue::RValue& XkScalarValue<T>::operator=(const int& numbe
 {
     if constexpr (c_IsReal<T>)
         this->m_Element = double(number); // the plain number: no special codes
-    else if constexpr (c_IsCode<T>)
+    else if constexpr (c_IsCodeKind<T>)
         AssignOwnKind(number);
     else
         RValue::operator=(number);
@@ -348,7 +344,7 @@ template <class T> bool XkScalarValue<T>::IsNormal() const
         return x.IsBoolean();
     else if constexpr (std::is_same_v<T, XkError>)
         return false;
-    else if constexpr (c_IsCode<T>)
+    else if constexpr (c_IsCodeKind<T>)
         return int(x) != XkElementCode::Empty && int(x) != XkElementCode::Indefinite;
     else if constexpr (c_IsText<T>)
         return true;
@@ -363,7 +359,7 @@ template <class T> bool XkScalarValue<T>::IsAbnormal() const
         return XkReal::IsNaN(x);
     else if constexpr (std::is_same_v<T, XkLogical>)
         return !x.IsBoolean();
-    else if constexpr (c_IsCode<T>)
+    else if constexpr (c_IsCodeKind<T>)
         return int(x) == XkElementCode::Empty || int(x) == XkElementCode::Indefinite;
     else if constexpr (c_IsText<T>)
         return false;
@@ -403,7 +399,7 @@ template <class T> bool XkScalarValue<T>::BinaryIsZeroOrEmpty() const
         return ((x.Bits() >> 32) & 0x7FF80000u) == 0 || XkReal::IsEmptyCoded(x);
     else if constexpr (std::is_same_v<T, XkInteger>)
         return int(x) == 0 || int(x) == XkElementCode::Empty;
-    else if constexpr (c_IsCode<T>)
+    else if constexpr (c_IsCodeKind<T>)
         return int(x) == XkElementCode::Empty;
     else if constexpr (c_IsText<T>)
         return x.isEmpty();
@@ -418,7 +414,7 @@ template <class T> XkLogical XkScalarValue<T>::IsZeroOrEmpty() const
         if (XkReal::IsZeroLike(x) || XkReal::IsEmptyCoded(x))
             return XkLogical::True;
         return XkReal::IsNaN(x) ? XkLogical::Indefinite : XkLogical::False;
-    } else if constexpr (c_IsCode<T>) {
+    } else if constexpr (c_IsCodeKind<T>) {
         const int code = int(x);
         if (code == XkElementCode::Empty || (std::is_same_v<T, XkInteger> && code == 0))
             return XkLogical::True;

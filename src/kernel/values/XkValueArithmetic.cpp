@@ -68,14 +68,6 @@ using namespace Detail;
 
 namespace {
 
-const XkType& RealType()
-{
-    return *XkRealType::NativeBase();
-}
-const XkType& IntegerType()
-{
-    return *XkIntegerType::NativeBase();
-}
 const XkType& TextType()
 {
     return *XkStringType::NativeBase();

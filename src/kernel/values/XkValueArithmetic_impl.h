@@ -27,6 +27,16 @@
 namespace XkValueArithmetic {
 namespace Detail {
 
+// The native real and integer types that results fall back on.
+inline const XkType& RealType()
+{
+    return *XkRealType::NativeBase();
+}
+inline const XkType& IntegerType()
+{
+    return *XkIntegerType::NativeBase();
+}
+
 using RValue = XkValue::RValue;
 
 // ---------------------------------------------------------------------------

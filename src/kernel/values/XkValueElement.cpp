@@ -4,12 +4,9 @@
 
 #include "foundation/XkException.h"
 #include "kernel/types/XkType.h"
+#include "kernel/values/XkElementTraits.h"
 
 namespace {
-template <class T>
-constexpr bool c_IsCode
-    = std::is_same_v<T,
-          XkInteger> || std::is_same_v<T, XkLogical> || std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
 
 // The other element read through the kind T.
 template <class T> T ReadAs(const XkValue::RElement& other)
@@ -29,7 +26,7 @@ template <class T> T ReadAs(const XkValue::RElement& other)
 }
 
 // A quiet NaN of either sign.
-bool IsQuietNaN(double x)
+bool IsAnyQuietNaN(double x)
 {
     return ((XkReal::BitsOf(x) >> 48) & 0x7FF8u) == 0x7FF8u;
 }
@@ -77,7 +74,7 @@ XkValue XkValue::RElement::Value() const
 
 template <class T> int XkElement<T>::Size() const
 {
-    if constexpr (c_IsCode<T>)
+    if constexpr (c_IsCodeKind<T>)
         return 4;
     else
         return 8;
@@ -113,7 +110,7 @@ template <class T> bool XkElement<T>::IsNormal() const
         return !XkReal::IsNaN(m_Element);
     else if constexpr (std::is_same_v<T, XkLogical>)
         return m_Element.IsBoolean();
-    else if constexpr (c_IsCode<T>)
+    else if constexpr (c_IsCodeKind<T>)
         return int(m_Element) != XkElementCode::Empty && int(m_Element) != XkElementCode::Indefinite;
     else if constexpr (std::is_same_v<T, QString>)
         return true;
@@ -127,7 +124,7 @@ template <class T> bool XkElement<T>::IsAbnormal() const
         return XkReal::IsNaN(m_Element);
     else if constexpr (std::is_same_v<T, XkLogical>)
         return !m_Element.IsBoolean();
-    else if constexpr (c_IsCode<T>)
+    else if constexpr (c_IsCodeKind<T>)
         return int(m_Element) == XkElementCode::Empty || int(m_Element) == XkElementCode::Indefinite;
     else if constexpr (std::is_same_v<T, QString>)
         return false;
@@ -147,7 +144,7 @@ template <class T> bool XkElement<T>::operator<(const RElement& other) const
         if (x < y)
             return true;
         return XkReal::IsEmptyCoded(x) && !XkReal::IsEmptyCoded(y);
-    } else if constexpr (c_IsCode<T>) {
+    } else if constexpr (c_IsCodeKind<T>) {
         return int(m_Element) < int(ReadAs<T>(other));
     } else {
         return m_Element < other.String();
@@ -166,7 +163,7 @@ template <class T> bool XkElement<T>::operator<=(const RElement& other) const
         if (x <= y)
             return true;
         return XkReal::IsEmptyCoded(x) || !XkReal::IsEmptyCoded(y);
-    } else if constexpr (c_IsCode<T>) {
+    } else if constexpr (c_IsCodeKind<T>) {
         return int(m_Element) <= int(ReadAs<T>(other));
     } else {
         return !(other.String() < m_Element);
@@ -182,8 +179,8 @@ template <class T> bool XkElement<T>::operator==(const RElement& other) const
         const double y = other.Real();
         if (x == y)
             return true;
-        return IsQuietNaN(x) && (XkReal::BitsOf(x) >> 48) == (XkReal::BitsOf(y) >> 48);
-    } else if constexpr (c_IsCode<T>) {
+        return IsAnyQuietNaN(x) && (XkReal::BitsOf(x) >> 48) == (XkReal::BitsOf(y) >> 48);
+    } else if constexpr (c_IsCodeKind<T>) {
         return int(m_Element) == int(ReadAs<T>(other));
     } else {
         return m_Element == other.String();
@@ -256,13 +253,13 @@ template <class T> XkValue XkElement<T>::Value() const
 template <class T> void XkElement<T>::Inc(int amount)
 {
     // Plain two's-complement addition: 0x7FFFFFFE + 1 is the indefinite code.
-    if constexpr (c_IsCode<T>)
+    if constexpr (c_IsCodeKind<T>)
         m_Element = T(int(quint32(int(m_Element)) + quint32(amount)));
 }
 
 template <class T> int XkElement<T>::Ordinal() const
 {
-    if constexpr (c_IsCode<T>)
+    if constexpr (c_IsCodeKind<T>)
         return int(m_Element);
     else
         return -1;

@@ -22,10 +22,6 @@
 #include <utility>
 
 namespace {
-template <class T>
-constexpr bool c_IsCode
-    = std::is_same_v<T,
-          XkInteger> || std::is_same_v<T, XkLogical> || std::is_same_v<T, XkEnumeration> || std::is_same_v<T, XkError>;
 
 template <class T> std::unique_ptr<T[]> EmptyBlock(unsigned int count)
 {
@@ -291,7 +287,7 @@ template <class T> void XkValueElementVector::Elements<T>::FillZeros()
     T zero;
     if constexpr (std::is_same_v<T, XkReal>)
         zero = 0.0;
-    else if constexpr (c_IsCode<T>)
+    else if constexpr (c_IsCodeKind<T>)
         zero = T(0);
     else if constexpr (std::is_same_v<T, QString>)
         zero = QString(QLatin1String(""));
@@ -326,7 +322,7 @@ template <class T> QByteArray XkValueElementVector::Elements<T>::Pack(const XkNa
         bytes.resize(qsizetype(m_Count) * 8);
         for (unsigned int i = 0; i < m_Count; ++i)
             qToLittleEndian<quint64>(m_Elements[i].Bits(), bytes.data() + qsizetype(i) * 8);
-    } else if constexpr (c_IsCode<T>) {
+    } else if constexpr (c_IsCodeKind<T>) {
         bytes.resize(qsizetype(m_Count) * 4);
         for (unsigned int i = 0; i < m_Count; ++i)
             qToLittleEndian<qint32>(int(m_Elements[i]), bytes.data() + qsizetype(i) * 4);
@@ -346,7 +342,7 @@ template <class T> QByteArray XkValueElementVector::Elements<T>::Pack(const XkNa
 
 template <class T> void XkValueElementVector::Elements<T>::Unpack(const XkNamedObject& context, const QByteArray& bytes)
 {
-    if constexpr (std::is_same_v<T, XkReal> || c_IsCode<T>) {
+    if constexpr (std::is_same_v<T, XkReal> || c_IsCodeKind<T>) {
         constexpr qsizetype width = std::is_same_v<T, XkReal> ? 8 : 4;
         const auto count = unsigned(bytes.size() / width);
         if (count != m_Count)

@@ -19,12 +19,12 @@ using namespace XkValueAccess;
 
 static_assert(int(AndFun) == AndOperation && int(OrFun) == OrOperation && int(XOrFun) == XOrOperation);
 
-template <class T> const T& At(const void* element)
+template <class T> const T& LogicAt(const void* element)
 {
     return *static_cast<const T*>(element);
 }
 
-XkValue NewLogical(XkLogical answer)
+XkValue NewLogicalValue(XkLogical answer)
 {
     return XkLogicalType::NativeBase()->CreateValue(answer);
 }
@@ -46,25 +46,26 @@ template <int Op> XkValue CombineValues(const XkValue& a, const XkValue& b)
         return XOrValue(a, b);
 }
 
-template <int Op> void MixedMixed(const void* l, const void* r, void* result)
+template <int Op> void LogicMixedMixed(const void* l, const void* r, void* result)
 {
-    *static_cast<XkValue*>(result) = CombineValues<Op>(At<XkValue>(l), At<XkValue>(r));
+    *static_cast<XkValue*>(result) = CombineValues<Op>(LogicAt<XkValue>(l), LogicAt<XkValue>(r));
 }
-template <int Op> void LogicalLogical(const void* l, const void* r, void* result)
+template <int Op> void LogicLogicalLogical(const void* l, const void* r, void* result)
 {
-    *static_cast<XkLogical*>(result) = Combine<Op>(At<XkLogical>(l), At<XkLogical>(r));
+    *static_cast<XkLogical*>(result) = Combine<Op>(LogicAt<XkLogical>(l), LogicAt<XkLogical>(r));
 }
-template <int Op> void LogicalError(const void* l, const void* r, void* result)
+template <int Op> void LogicLogicalError(const void* l, const void* r, void* result)
 {
-    *static_cast<XkLogical*>(result) = Combine<Op>(At<XkLogical>(l), ErrorAsLogical(At<XkError>(r)));
+    *static_cast<XkLogical*>(result) = Combine<Op>(LogicAt<XkLogical>(l), ErrorAsLogical(LogicAt<XkError>(r)));
 }
-template <int Op> void ErrorLogical(const void* l, const void* r, void* result)
+template <int Op> void LogicErrorLogical(const void* l, const void* r, void* result)
 {
-    *static_cast<XkLogical*>(result) = Combine<Op>(ErrorAsLogical(At<XkError>(l)), At<XkLogical>(r));
+    *static_cast<XkLogical*>(result) = Combine<Op>(ErrorAsLogical(LogicAt<XkError>(l)), LogicAt<XkLogical>(r));
 }
-template <int Op> void ErrorError(const void* l, const void* r, void* result)
+template <int Op> void LogicErrorError(const void* l, const void* r, void* result)
 {
-    *static_cast<XkLogical*>(result) = Combine<Op>(ErrorAsLogical(At<XkError>(l)), ErrorAsLogical(At<XkError>(r)));
+    *static_cast<XkLogical*>(result)
+        = Combine<Op>(ErrorAsLogical(LogicAt<XkError>(l)), ErrorAsLogical(LogicAt<XkError>(r)));
 }
 
 // ---- Reductions -------------------------------------------------------------------
@@ -133,7 +134,7 @@ void XOrValues(const void* first, void* result, unsigned count)
     const XkValue* elements = static_cast<const XkValue*>(first);
     XkValue& answer = *static_cast<XkValue*>(result);
     if (count == 0) {
-        answer = NewLogical(XkLogical::Indefinite);
+        answer = NewLogicalValue(XkLogical::Indefinite);
         return;
     }
     unsigned trues = 0;
@@ -146,22 +147,22 @@ void XOrValues(const void* first, void* result, unsigned count)
             return;
         }
         if (code == XkElementCode::Indefinite) {
-            answer = NewLogical(XkLogical::Indefinite);
+            answer = NewLogicalValue(XkLogical::Indefinite);
             return;
         }
         empties += code == XkElementCode::Empty ? 1 : 0;
         trues += code == 1 ? 1 : 0;
     }
-    answer = NewLogical(empties == count ? XkLogical::Empty : Answer(trues == 1));
+    answer = NewLogicalValue(empties == count ? XkLogical::Empty : Answer(trues == 1));
 }
 
-enum Pair : int
+enum LogicPair : int
 {
-    MixedPair = 0,
-    LogicalLogicalPair = 1,
-    LogicalErrorPair = 2,
-    ErrorLogicalPair = 3,
-    ErrorErrorPair = 4
+    LogicMixedPair = 0,
+    LogicLogicalLogicalPair = 1,
+    LogicLogicalErrorPair = 2,
+    LogicErrorLogicalPair = 3,
+    LogicErrorErrorPair = 4
 };
 enum Kind : int
 {
@@ -175,21 +176,21 @@ enum Kind : int
 } // namespace XkValueCompare
 
 const XkValue::RelOpFun XkValue::c_CondOpFuns[3 * XkValueCompare::c_CondOpPairCount + 1] = {
-    XkValueCompare::MixedMixed<XkValueRules::AndOperation>,
-    XkValueCompare::LogicalLogical<XkValueRules::AndOperation>,
-    XkValueCompare::LogicalError<XkValueRules::AndOperation>,
-    XkValueCompare::ErrorLogical<XkValueRules::AndOperation>,
-    XkValueCompare::ErrorError<XkValueRules::AndOperation>,
-    XkValueCompare::MixedMixed<XkValueRules::OrOperation>,
-    XkValueCompare::LogicalLogical<XkValueRules::OrOperation>,
-    XkValueCompare::LogicalError<XkValueRules::OrOperation>,
-    XkValueCompare::ErrorLogical<XkValueRules::OrOperation>,
-    XkValueCompare::ErrorError<XkValueRules::OrOperation>,
-    XkValueCompare::MixedMixed<XkValueRules::XOrOperation>,
-    XkValueCompare::LogicalLogical<XkValueRules::XOrOperation>,
-    XkValueCompare::LogicalError<XkValueRules::XOrOperation>,
-    XkValueCompare::ErrorLogical<XkValueRules::XOrOperation>,
-    XkValueCompare::ErrorError<XkValueRules::XOrOperation>,
+    XkValueCompare::LogicMixedMixed<XkValueRules::AndOperation>,
+    XkValueCompare::LogicLogicalLogical<XkValueRules::AndOperation>,
+    XkValueCompare::LogicLogicalError<XkValueRules::AndOperation>,
+    XkValueCompare::LogicErrorLogical<XkValueRules::AndOperation>,
+    XkValueCompare::LogicErrorError<XkValueRules::AndOperation>,
+    XkValueCompare::LogicMixedMixed<XkValueRules::OrOperation>,
+    XkValueCompare::LogicLogicalLogical<XkValueRules::OrOperation>,
+    XkValueCompare::LogicLogicalError<XkValueRules::OrOperation>,
+    XkValueCompare::LogicErrorLogical<XkValueRules::OrOperation>,
+    XkValueCompare::LogicErrorError<XkValueRules::OrOperation>,
+    XkValueCompare::LogicMixedMixed<XkValueRules::XOrOperation>,
+    XkValueCompare::LogicLogicalLogical<XkValueRules::XOrOperation>,
+    XkValueCompare::LogicLogicalError<XkValueRules::XOrOperation>,
+    XkValueCompare::LogicErrorLogical<XkValueRules::XOrOperation>,
+    XkValueCompare::LogicErrorError<XkValueRules::XOrOperation>,
     nullptr,
 };
 
@@ -228,7 +229,7 @@ XkValue AndOr(const RValue& left, const RValue& right, AndOrFunIndex operation)
     XkValue l(const_cast<RValue*>(&left));
     XkValue r(const_cast<RValue*>(&right));
     XkValue result;
-    int pair = MixedPair;
+    int pair = LogicMixedPair;
     if (leftFamily == MixedFamily || rightFamily == MixedFamily) {
         // The mixed element function reads both operands as value handles.
         l = PromoteToMixed(left);
@@ -239,8 +240,9 @@ XkValue AndOr(const RValue& left, const RValue& right, AndOrFunIndex operation)
         const bool rightLogic = rightFamily == LogicalFamily || rightFamily == ErrorFamily;
         if (!leftLogic || !rightLogic || !HoldsBlock(left) || !HoldsBlock(right))
             return XkErrorType::TypeErrorValue();
-        pair = leftFamily == LogicalFamily ? (rightFamily == LogicalFamily ? LogicalLogicalPair : LogicalErrorPair)
-                                           : (rightFamily == LogicalFamily ? ErrorLogicalPair : ErrorErrorPair);
+        pair = leftFamily == LogicalFamily
+            ? (rightFamily == LogicalFamily ? LogicLogicalLogicalPair : LogicLogicalErrorPair)
+            : (rightFamily == LogicalFamily ? LogicErrorLogicalPair : LogicErrorErrorPair);
         result = XkLogicalType::NativeBase()->CreateValue(dimensions);
     }
     const CondOpFun function = XkValue::c_CondOpFuns[operation * c_CondOpPairCount + pair];
@@ -271,11 +273,11 @@ XkValue AndOr(const RValue& value, AndOrFunIndex operation)
         break;
     case LogicalFamily:
         kind = LogicalKind;
-        result = NewLogical(XkLogical::Empty);
+        result = NewLogicalValue(XkLogical::Empty);
         break;
     case ErrorFamily:
         kind = ErrorKind;
-        result = NewLogical(XkLogical::Empty);
+        result = NewLogicalValue(XkLogical::Empty);
         break;
     default:
         return XkErrorType::TypeErrorValue();
@@ -355,7 +357,7 @@ template <int Op> XkValue CombineHandles(const XkValue& a, const XkValue& b)
     const XkLogical answer = Dispatch(Op, a.IsNull() ? *empty : *a, b.IsNull() ? *empty : *b, &code);
     if (int(code) != XkElementCode::Empty)
         return NewError(code);
-    return NewLogical(answer);
+    return NewLogicalValue(answer);
 }
 
 template <int Op> XkValue CombineByValue(const XkValue& a, const XkValue& b)
@@ -367,7 +369,7 @@ template <int Op> XkValue CombineByValue(const XkValue& a, const XkValue& b)
     const XkLogical right = Logical(b, error);
     if (!error.IsNull())
         return error;
-    return NewLogical(Combine<Op>(left, right));
+    return NewLogicalValue(Combine<Op>(left, right));
 }
 
 } // namespace
@@ -486,9 +488,9 @@ XkValue ScalarNot(const XkValue& value)
         return {};
     switch (value->Type().Family()) {
     case ErrorFamily:
-        return NewLogical(IsEmptyCode(value->Error()) ? XkLogical::Empty : XkLogical::Indefinite);
+        return NewLogicalValue(IsEmptyCode(value->Error()) ? XkLogical::Empty : XkLogical::Indefinite);
     case LogicalFamily:
-        return NewLogical(XkLogical::Not(value->Logical()));
+        return NewLogicalValue(XkLogical::Not(value->Logical()));
     case MixedFamily: {
         // A mixed array is no scalar: its elements are negated one by one.
         if (IsArray(*value))

@@ -50,11 +50,6 @@ using namespace Detail;
 
 namespace {
 
-const XkType& RealType()
-{
-    return *XkRealType::NativeBase();
-}
-
 // The currency definitions of two units when both hold a currency factor and
 // the currencies differ.
 struct Currencies

@@ -11,16 +11,6 @@ using namespace Detail;
 
 namespace {
 
-const XkType& RealType()
-{
-    return *XkRealType::NativeBase();
-}
-
-const XkType& IntegerType()
-{
-    return *XkIntegerType::NativeBase();
-}
-
 XkValue Itself(const RValue& value)
 {
     return XkValue(const_cast<RValue*>(&value));

@@ -66,7 +66,7 @@ bool AsksWithoutUnit(const XkNameFormat& nameFormat)
     return nameFormat.OmitsSpecialCast();
 }
 
-QString Rendered(const XkFormattingTokenlist& tokens, const XkNamedObject& context)
+QString RenderedTokens(const XkFormattingTokenlist& tokens, const XkNamedObject& context)
 {
     return tokens.AsText(&context, context.Parent());
 }
@@ -87,7 +87,7 @@ QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& na
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat, numberTemplate);
     WriteValue(*this, tokens, AsksWithoutUnit(nameFormat));
-    return Rendered(tokens, context);
+    return RenderedTokens(tokens, context);
 }
 
 QString XkValue::RValue::TextWithoutUnit(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
@@ -95,7 +95,7 @@ QString XkValue::RValue::TextWithoutUnit(const XkLocaleInfo& locale, const XkNam
 {
     XkFormattingTokenlist tokens(context, locale, nameFormat, numberTemplate);
     WriteValue(*this, tokens, true);
-    return Rendered(tokens, context);
+    return RenderedTokens(tokens, context);
 }
 
 QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
@@ -124,10 +124,10 @@ QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& na
         truncated = true;
     }
     if (!truncated && tokens.Count() <= tokenLimit)
-        return Rendered(tokens, context);
+        return RenderedTokens(tokens, context);
     TextTokenlist first(context, locale, nameFormat, numberTemplate);
     first.AppendFirst(tokens, qBound(0, tokenLimit, tokens.Count()));
-    return Rendered(first, context) + QStringLiteral(" ...");
+    return RenderedTokens(first, context) + QStringLiteral(" ...");
 }
 
 QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
@@ -139,7 +139,7 @@ QString XkValue::RValue::Text(const XkLocaleInfo& locale, const XkNameFormat& na
     } catch (const XkTruncateException&) {
         // What was written before the list stopped is shown.
     }
-    return ClippedLines(Rendered(tokens, context), lines, width);
+    return ClippedLines(RenderedTokens(tokens, context), lines, width);
 }
 
 QString XkValue::RValue::TextInMessage(const XkNamedObject& object) const

@@ -13,12 +13,12 @@
 #include <gtest/gtest.h>
 
 namespace {
-int CodeOf(const XkValue& value)
+int LogicalCodeOf(const XkValue& value)
 {
     return value.IsNull() ? XkElementCode::Empty : int(value->Logical());
 }
 
-QString Written(XkLogical code, bool parseable)
+QString LogicalWritten(XkLogical code, bool parseable)
 {
     FakeNamedObject context(QStringLiteral("x"));
     XkTokenlist tokens(context, parseable, false);
@@ -39,16 +39,16 @@ TEST(XkLogicalTypeElements, FalseTrueAndIndefiniteInOrdinalOrder)
     const XkLogicalType& logicals = *XkLogicalType::NativeBase();
     EXPECT_EQ(logicals.Cardinality(), 3);
     EXPECT_EQ(logicals[1].Get(), XkLogicalType::SharedValue(1).Get());
-    EXPECT_EQ(CodeOf(logicals[7]), XkElementCode::Indefinite);
+    EXPECT_EQ(LogicalCodeOf(logicals[7]), XkElementCode::Indefinite);
     EXPECT_EQ(logicals[unsigned(XkElementCode::Empty)].Get(), XkLogicalType::SharedEmpty().Get());
     // The last element is indefinite, not true.
-    EXPECT_EQ(CodeOf(logicals.Last()), XkElementCode::Indefinite);
-    EXPECT_EQ(CodeOf(logicals.First()), 0);
+    EXPECT_EQ(LogicalCodeOf(logicals.Last()), XkElementCode::Indefinite);
+    EXPECT_EQ(LogicalCodeOf(logicals.First()), 0);
     EXPECT_EQ(double(logicals.RealOrdinalEx(XkLogical::Indefinite, 0, 3)), 2.0);
     EXPECT_EQ(double(logicals.RealOrdinalEx(XkLogical::Empty, 0, 3)), -1.0);
     EXPECT_EQ(logicals.Ordinal(logicals.CreateValue(XkLogical::True)), 1);
-    EXPECT_EQ(CodeOf(logicals.StepAt(0)), XkElementCode::Indefinite);
-    EXPECT_EQ(CodeOf(logicals.StepAt(5)), XkElementCode::Indefinite);
+    EXPECT_EQ(LogicalCodeOf(logicals.StepAt(0)), XkElementCode::Indefinite);
+    EXPECT_EQ(LogicalCodeOf(logicals.StepAt(5)), XkElementCode::Indefinite);
 }
 
 TEST(XkLogicalTypeElements, ElementXmlIgnoresCaseAndSurroundingSpace)
@@ -71,11 +71,11 @@ TEST(XkLogicalTypeElements, ElementXmlIgnoresCaseAndSurroundingSpace)
 TEST(XkLogicalTypeConversion, RealsCastAndOnlyLogicalsConvert)
 {
     const XkLogicalType& logicals = *XkLogicalType::NativeBase();
-    EXPECT_EQ(CodeOf(logicals.CreateValueFromReal(1.0)), 1);
-    EXPECT_EQ(CodeOf(logicals.CreateValueFromReal(2.0)), XkElementCode::Indefinite);
+    EXPECT_EQ(LogicalCodeOf(logicals.CreateValueFromReal(1.0)), 1);
+    EXPECT_EQ(LogicalCodeOf(logicals.CreateValueFromReal(2.0)), XkElementCode::Indefinite);
     EXPECT_TRUE(logicals.CreateValue(XkIntegerType::One()).IsNull());
     const XkValue wrapped = XkMixedType::NativeBase()->CreateValue(logicals.CreateValue(XkLogical::True));
-    EXPECT_EQ(CodeOf(logicals.CreateValue(wrapped)), 1);
+    EXPECT_EQ(LogicalCodeOf(logicals.CreateValue(wrapped)), 1);
     EXPECT_EQ(logicals.CreateIndefiniteValue().Get(), XkLogicalType::SharedValue(2).Get());
     EXPECT_TRUE(logicals.Compatible(logicals));
     EXPECT_FALSE(logicals.Compatible(*XkIntegerType::NativeBase()));
@@ -84,12 +84,12 @@ TEST(XkLogicalTypeConversion, RealsCastAndOnlyLogicalsConvert)
 
 TEST(XkLogicalTypeText, StoredTextNamesSpecialValuesWithTheirType)
 {
-    EXPECT_EQ(Written(XkLogical::True, false), QStringLiteral("true"));
-    EXPECT_EQ(Written(XkLogical::False, true), QStringLiteral("false"));
-    EXPECT_EQ(Written(XkLogical::Empty, false), QString());
-    EXPECT_EQ(Written(XkLogical::Indefinite, false), QStringLiteral("?"));
-    EXPECT_EQ(Written(XkLogical::Empty, true), QStringLiteral("empty(logical)"));
-    EXPECT_EQ(Written(XkLogical::Indefinite, true), QStringLiteral("indefinite(logical)"));
+    EXPECT_EQ(LogicalWritten(XkLogical::True, false), QStringLiteral("true"));
+    EXPECT_EQ(LogicalWritten(XkLogical::False, true), QStringLiteral("false"));
+    EXPECT_EQ(LogicalWritten(XkLogical::Empty, false), QString());
+    EXPECT_EQ(LogicalWritten(XkLogical::Indefinite, false), QStringLiteral("?"));
+    EXPECT_EQ(LogicalWritten(XkLogical::Empty, true), QStringLiteral("empty(logical)"));
+    EXPECT_EQ(LogicalWritten(XkLogical::Indefinite, true), QStringLiteral("indefinite(logical)"));
 }
 
 TEST(XkLogicalTypeSort, CodesSortEmptyFalseTrueIndefinite)

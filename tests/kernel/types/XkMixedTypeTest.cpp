@@ -24,7 +24,7 @@ bool IndefiniteWrapsTheErrorTypes()
     return !held.IsNull() && held.Get() == XkErrorType::IndefiniteValue().Get();
 }
 
-QString Written(const XkValue& value, bool parseable)
+QString MixedWritten(const XkValue& value, bool parseable)
 {
     FakeNamedObject context(QStringLiteral("x"));
     XkTokenlist tokens(context, parseable, false);
@@ -155,12 +155,12 @@ TEST(XkMixedTypeSort, ManyElementsOfEveryKindSortAndKeepEveryElement)
 TEST(XkMixedTypeText, EachValueIsWrittenByItsOwnType)
 {
     const XkMixedType& mixed = *XkMixedType::NativeBase();
-    EXPECT_EQ(Written(XkMixedType::EmptyValue(), true), QStringLiteral("empty(mixed)"));
-    EXPECT_EQ(Written(XkMixedType::EmptyValue(), false), QString());
-    EXPECT_EQ(Written(XkValue(), true), QStringLiteral("empty(mixed)"));
-    EXPECT_EQ(Written(XkMixedType::IndefiniteValue(), true), QStringLiteral("indefinite(error)"));
-    EXPECT_EQ(Written(mixed.CreateValue(XkLogicalType::SharedValue(1)), true), QStringLiteral("true"));
-    EXPECT_EQ(Written(XkIntegerType::One(), true), QStringLiteral("1"));
+    EXPECT_EQ(MixedWritten(XkMixedType::EmptyValue(), true), QStringLiteral("empty(mixed)"));
+    EXPECT_EQ(MixedWritten(XkMixedType::EmptyValue(), false), QString());
+    EXPECT_EQ(MixedWritten(XkValue(), true), QStringLiteral("empty(mixed)"));
+    EXPECT_EQ(MixedWritten(XkMixedType::IndefiniteValue(), true), QStringLiteral("indefinite(error)"));
+    EXPECT_EQ(MixedWritten(mixed.CreateValue(XkLogicalType::SharedValue(1)), true), QStringLiteral("true"));
+    EXPECT_EQ(MixedWritten(XkIntegerType::One(), true), QStringLiteral("1"));
     // The mixed note is written even where other notes are left out.
     FakeNamedObject context(QStringLiteral("x"));
     XkTokenlist tokens(context, true, false);

@@ -20,7 +20,7 @@
 namespace {
 using Space = XkToken::WhiteSpaceAndAttrib;
 
-XkConstPtr<XkType> Range(int first, int last, int step = 1, XkTypeCategory category = Fixpoints)
+XkConstPtr<XkType> TextRange(int first, int last, int step = 1, XkTypeCategory category = Fixpoints)
 {
     return new XkIntegerType(XkInteger(first), XkInteger(last), XkInteger(step), category);
 }
@@ -72,11 +72,11 @@ protected:
 
 TEST(XkIntegerTypeTokens, TypeExpressions)
 {
-    EXPECT_EQ(TypeTokens(*Range(2000, 2020, 5, Intervals)), QStringLiteral("intervals 2000 to 2020 step 5"));
+    EXPECT_EQ(TypeTokens(*TextRange(2000, 2020, 5, Intervals)), QStringLiteral("intervals 2000 to 2020 step 5"));
     const XkConstPtr<XkType> unbounded = new XkIntegerType(XkInteger(0), XkInteger(2), XkInteger::PlusInfinity);
     EXPECT_EQ(TypeTokens(*unbounded), QStringLiteral("0 to * step 2"));
-    EXPECT_EQ(TypeTokens(*Range(1, 10)), QStringLiteral("1 to 10"));
-    EXPECT_EQ(TypeTokens(*Range(0, 9, 3, LockedStages)), QStringLiteral("locked stages 0 to 9 step 3"));
+    EXPECT_EQ(TypeTokens(*TextRange(1, 10)), QStringLiteral("1 to 10"));
+    EXPECT_EQ(TypeTokens(*TextRange(0, 9, 3, LockedStages)), QStringLiteral("locked stages 0 to 9 step 3"));
     EXPECT_EQ(TypeTokens(*XkIntegerType::NativeBase()), QStringLiteral("integer"));
 }
 
@@ -91,10 +91,10 @@ TEST(XkIntegerTypeTokens, SpecialValuesAreWordsInStoredText)
 
 TEST_F(NumericTexts, IntegerElementsReadAsTheirFirstAndLastIntegers)
 {
-    const XkConstPtr<XkType> fives = Range(0, 100, 5, Intervals);
+    const XkConstPtr<XkType> fives = TextRange(0, 100, 5, Intervals);
     EXPECT_EQ(Element(*fives, 0), QStringLiteral("0 to 4"));
-    EXPECT_EQ(Element(*Range(0, 10, 1, Intervals), 3), QStringLiteral("3"));
-    EXPECT_EQ(Element(*Range(0, 100, 5), 2), QStringLiteral("10"));
+    EXPECT_EQ(Element(*TextRange(0, 10, 1, Intervals), 3), QStringLiteral("3"));
+    EXPECT_EQ(Element(*TextRange(0, 100, 5), 2), QStringLiteral("10"));
 }
 
 TEST_F(NumericTexts, RealIntervalOfStepOneWithOrdinalNaming)

@@ -26,13 +26,13 @@ XkUnit Step(double length)
 }
 
 // first to last with a step (the last value snaps to the grid).
-XkConstPtr<XkType> Grid(double first, double last, double step, XkTypeCategory category = Fixpoints)
+XkConstPtr<XkType> RealGrid(double first, double last, double step, XkTypeCategory category = Fixpoints)
 {
     return new XkRealType(XkUnit::DefaultUnit(), first, last, Step(step), category);
 }
 
 // count points from first with a step.
-XkConstPtr<XkType> Points(double first, double step, int count, XkTypeCategory category = Fixpoints)
+XkConstPtr<XkType> RealPoints(double first, double step, int count, XkTypeCategory category = Fixpoints)
 {
     return new XkRealType(XkUnit::DefaultUnit(), first, Step(step), XkInteger(count), category);
 }
@@ -52,7 +52,7 @@ bool IsEmpty(double x)
     return XkReal::IsEmptyCoded(x);
 }
 
-QVector<double> PointsOf(const XkRealType& type)
+QVector<double> RealPointsOf(const XkRealType& type)
 {
     QVector<double> points;
     for (int i = 0; i < type.PointCardinality(); ++i)
@@ -100,14 +100,14 @@ TEST(XkRealTypeNative, CreateGivesTheSharedTypeForAPlainUnboundedRequest)
 
 TEST(XkRealTypeGrid, LastValueSnapsToTheNearestPointWithHalvesGoingUp)
 {
-    EXPECT_EQ(PointsOf(Real(Grid(0, 10, 4))), (QVector<double> { 0, 4, 8, 12 }));
-    EXPECT_EQ(PointsOf(Real(Grid(0, 10, 3))), (QVector<double> { 0, 3, 6, 9 }));
-    EXPECT_EQ(double(Real(Grid(0, 10, 4)).LastValue()), 12);
+    EXPECT_EQ(RealPointsOf(Real(RealGrid(0, 10, 4))), (QVector<double> { 0, 4, 8, 12 }));
+    EXPECT_EQ(RealPointsOf(Real(RealGrid(0, 10, 3))), (QVector<double> { 0, 3, 6, 9 }));
+    EXPECT_EQ(double(Real(RealGrid(0, 10, 4)).LastValue()), 12);
 }
 
 TEST(XkRealTypeGrid, IntervalsHaveOneElementLessThanPoints)
 {
-    const XkConstPtr<XkType> intervals = Grid(0, 10, 1, Intervals);
+    const XkConstPtr<XkType> intervals = RealGrid(0, 10, 1, Intervals);
     EXPECT_EQ(intervals->PointCardinality(), 11);
     EXPECT_EQ(intervals->Cardinality(), 10);
     EXPECT_EQ(RealOf(intervals->EndValueAt(9)), 10);
@@ -120,7 +120,7 @@ TEST(XkRealTypeGrid, IntervalsHaveOneElementLessThanPoints)
 
 TEST(XkRealTypeGrid, OrdinalAcceptsOnlyValuesWithinAMillionthOfAPoint)
 {
-    const XkConstPtr<XkType> grid = Points(0, 1, 10);
+    const XkConstPtr<XkType> grid = RealPoints(0, 1, 10);
     EXPECT_EQ(grid->Ordinal(XkReal(2.0000005)), 2);
     EXPECT_EQ(grid->Ordinal(XkReal(2.00001)), -1);
     EXPECT_EQ(grid->Ordinal(XkReal(1.9999995)), 2);
@@ -130,7 +130,7 @@ TEST(XkRealTypeGrid, OrdinalAcceptsOnlyValuesWithinAMillionthOfAPoint)
 
 TEST(XkRealTypeGrid, LowerBoundStaysWithinTheGrid)
 {
-    const XkConstPtr<XkType> grid = Points(0, 10, 3);
+    const XkConstPtr<XkType> grid = RealPoints(0, 10, 3);
     EXPECT_TRUE(IsEmpty(grid->LowerBound(XkReal(-5.0))));
     EXPECT_EQ(grid->OrdinalLowerBound(XkReal(-5.0)), -1);
     EXPECT_EQ(double(grid->LowerBound(XkReal(1e9))), 20);
@@ -153,7 +153,7 @@ class XkRealTypeValueAt : public testing::TestWithParam<ValueAtCase>
 TEST_P(XkRealTypeValueAt, OnThePoints0And10And20)
 {
     const ValueAtCase& c = GetParam();
-    const XkConstPtr<XkType> grid = Points(0, 10, 3);
+    const XkConstPtr<XkType> grid = RealPoints(0, 10, 3);
     const double result = RealOf(grid->ValueAt(c.position, XkLookupOption(c.option)));
     if (std::isnan(c.expected))
         EXPECT_TRUE(IsEmpty(result)) << result;
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(XkRealType, XkRealTypeValueAt,
 
 TEST(XkRealTypeGrid, RealOrdinalMapsThroughTheLookupOption)
 {
-    const XkConstPtr<XkType> grid = Points(0, 10, 5);
+    const XkConstPtr<XkType> grid = RealPoints(0, 10, 5);
     EXPECT_DOUBLE_EQ(double(grid->RealOrdinalEx(XkReal(25.0), LookupInterpolate, 5)), 2.5);
     EXPECT_TRUE(IsEmpty(grid->RealOrdinalEx(XkReal(25.0), LookupExact, 5)));
     EXPECT_DOUBLE_EQ(double(grid->RealOrdinalEx(XkReal(100.0), LookupAboveClamp, 5)), 4);
@@ -219,7 +219,7 @@ TEST(XkRealTypeGrid, DateGridSteppedByMonthsCountsCalendarMonths)
 
 TEST(XkRealTypeShape, IntervalsGrowKeepsTheElementCount)
 {
-    const XkConstPtr<XkType> grown = Points(0, 1, 3)->AsIntervalsGrow();
+    const XkConstPtr<XkType> grown = RealPoints(0, 1, 3)->AsIntervalsGrow();
     EXPECT_EQ(grown->TypeCategory(), Intervals);
     EXPECT_EQ(int(Real(grown).Count()), 4);
     EXPECT_EQ(double(Real(grown).LastValue()), 3);
@@ -228,13 +228,13 @@ TEST(XkRealTypeShape, IntervalsGrowKeepsTheElementCount)
 
 TEST(XkRealTypeShape, CategoryCopiesAndMidpoints)
 {
-    const XkConstPtr<XkType> grid = Points(0, 2, 3);
+    const XkConstPtr<XkType> grid = RealPoints(0, 2, 3);
     EXPECT_EQ(grid->AsFixpoints().Get(), grid.Get());
     EXPECT_EQ(grid->AsLockedStages()->TypeCategory(), LockedStages);
-    EXPECT_EQ(PointsOf(Real(grid->AsMidpoints())), (QVector<double> { 1, 3, 5 }));
-    EXPECT_EQ(PointsOf(Real(grid->GrowHead(1))), (QVector<double> { -2, 0, 2, 4 }));
-    EXPECT_EQ(PointsOf(Real(grid->GrowTail(2))), (QVector<double> { 0, 2, 4, 6, 8 }));
-    EXPECT_EQ(PointsOf(Real(grid->CreateSubrange(1, 2))), (QVector<double> { 2, 4 }));
+    EXPECT_EQ(RealPointsOf(Real(grid->AsMidpoints())), (QVector<double> { 1, 3, 5 }));
+    EXPECT_EQ(RealPointsOf(Real(grid->GrowHead(1))), (QVector<double> { -2, 0, 2, 4 }));
+    EXPECT_EQ(RealPointsOf(Real(grid->GrowTail(2))), (QVector<double> { 0, 2, 4, 6, 8 }));
+    EXPECT_EQ(RealPointsOf(Real(grid->CreateSubrange(1, 2))), (QVector<double> { 2, 4 }));
 }
 
 TEST(XkRealTypeShape, UnconstrainedIsBuiltOnceUnderConcurrentFirstCalls)
@@ -260,7 +260,7 @@ TEST(XkRealTypeShape, UnconstrainedIsBuiltOnceUnderConcurrentFirstCalls)
 
 TEST(XkRealTypeMembers, ArrayMembershipSkipsEmptyElements)
 {
-    const XkConstPtr<XkType> grid = Points(0, 1, 5);
+    const XkConstPtr<XkType> grid = RealPoints(0, 1, 5);
     const XkReal inside[] = { 1.0, XkReal::Empty, 4.0 };
     const XkReal outside[] = { 1.0, 2.5 };
     EXPECT_TRUE(grid->Contains(inside, 3));
@@ -273,7 +273,7 @@ TEST(XkRealTypeMembers, ArrayMembershipSkipsEmptyElements)
 
 TEST(XkRealTypeMembers, NonMembersStopAtTenInAscendingOrder)
 {
-    const XkConstPtr<XkType> grid = Points(0, 1, 5);
+    const XkConstPtr<XkType> grid = RealPoints(0, 1, 5);
     std::vector<XkReal> values;
     for (int i = 25; i > 0; --i)
         values.push_back(100.0 + i);
@@ -285,30 +285,30 @@ TEST(XkRealTypeMembers, NonMembersStopAtTenInAscendingOrder)
 
 TEST(XkRealTypeAlgebra, AppendContinuesAGridThatFollowsOn)
 {
-    const XkConstPtr<XkType> joined = Points(0, 1, 5)->Append(*Points(5, 1, 5));
+    const XkConstPtr<XkType> joined = RealPoints(0, 1, 5)->Append(*RealPoints(5, 1, 5));
     ASSERT_FALSE(joined.IsNull());
     EXPECT_EQ(joined->Cardinality(), 10);
     EXPECT_TRUE(joined->Countable());
     // 0 to 4 and 6 to 9 leave a gap: the result is a real subset of 9 values.
-    const XkConstPtr<XkType> gapped = Points(0, 1, 5)->Append(*Points(6, 1, 4));
+    const XkConstPtr<XkType> gapped = RealPoints(0, 1, 5)->Append(*RealPoints(6, 1, 4));
     ASSERT_FALSE(gapped.IsNull());
     EXPECT_TRUE(gapped->IsSubset());
     EXPECT_EQ(gapped->Cardinality(), 9);
-    EXPECT_TRUE(Points(0, 1, 5)->Append(*Points(3, 1, 4)).IsNull());
-    EXPECT_TRUE(XkRealType::NativeBase()->Append(*Points(0, 1, 2)).IsNull());
+    EXPECT_TRUE(RealPoints(0, 1, 5)->Append(*RealPoints(3, 1, 4)).IsNull());
+    EXPECT_TRUE(XkRealType::NativeBase()->Append(*RealPoints(0, 1, 2)).IsNull());
 }
 
 TEST(XkRealTypeAlgebra, UnionOfNestedAndAdjacentGrids)
 {
-    const XkConstPtr<XkType> all = Points(0, 1, 11);
-    const XkConstPtr<XkType> part = Points(2, 1, 3);
+    const XkConstPtr<XkType> all = RealPoints(0, 1, 11);
+    const XkConstPtr<XkType> part = RealPoints(2, 1, 3);
     EXPECT_EQ((*part | *all).Get(), all.Get());
     EXPECT_EQ((*all | *part).Get(), all.Get());
-    const XkConstPtr<XkType> joined = *Points(0, 1, 5) | *Points(5, 1, 5);
+    const XkConstPtr<XkType> joined = *RealPoints(0, 1, 5) | *RealPoints(5, 1, 5);
     ASSERT_FALSE(joined.IsNull());
-    EXPECT_EQ(PointsOf(Real(joined)), (QVector<double> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    EXPECT_EQ(RealPointsOf(Real(joined)), (QVector<double> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     // Misaligned grids unite as the subset of both grids' points.
-    const XkConstPtr<XkType> misaligned = *Points(0, 1, 5) | *Points(5.5, 1, 5);
+    const XkConstPtr<XkType> misaligned = *RealPoints(0, 1, 5) | *RealPoints(5.5, 1, 5);
     ASSERT_FALSE(misaligned.IsNull());
     EXPECT_TRUE(misaligned->IsSubset());
     EXPECT_EQ(misaligned->Cardinality(), 10);
@@ -316,11 +316,11 @@ TEST(XkRealTypeAlgebra, UnionOfNestedAndAdjacentGrids)
 
 TEST(XkRealTypeAlgebra, EqualityAndOrder)
 {
-    EXPECT_TRUE(*Grid(0, 10, 1) == *Points(0, 1, 11));
-    EXPECT_FALSE(*Grid(0, 10, 1) == *Grid(0, 10, 1, Intervals));
-    EXPECT_TRUE(*Points(0, 1, 3) < *Points(1, 1, 3));
-    EXPECT_FALSE(*Points(1, 1, 3) < *Points(0, 1, 3));
-    EXPECT_TRUE(Grid(0, 10, 1)->HasSameElements(*Points(0, 1, 11)));
+    EXPECT_TRUE(*RealGrid(0, 10, 1) == *RealPoints(0, 1, 11));
+    EXPECT_FALSE(*RealGrid(0, 10, 1) == *RealGrid(0, 10, 1, Intervals));
+    EXPECT_TRUE(*RealPoints(0, 1, 3) < *RealPoints(1, 1, 3));
+    EXPECT_FALSE(*RealPoints(1, 1, 3) < *RealPoints(0, 1, 3));
+    EXPECT_TRUE(RealGrid(0, 10, 1)->HasSameElements(*RealPoints(0, 1, 11)));
 }
 
 // ---- Sorting ------------------------------------------------------------------------
@@ -377,7 +377,7 @@ TEST(XkRealTypeSort, ManyRealsWithNaNPayloadsSortAndKeepEveryElement)
     }
     EXPECT_TRUE(SortsInElementOrder(*XkRealType::NativeBase(), reals, [](XkReal x) { return x.Bits(); }));
     // A subset sorts as its superset does.
-    EXPECT_TRUE(SortsInElementOrder(*Grid(0, 10, 1)->CreateSubset(), reals, [](XkReal x) { return x.Bits(); }));
+    EXPECT_TRUE(SortsInElementOrder(*RealGrid(0, 10, 1)->CreateSubset(), reals, [](XkReal x) { return x.Bits(); }));
 }
 
 TEST(XkRealTypeConversion, ValuesConvertByUnit)
@@ -430,15 +430,15 @@ TEST(XkRealTypeText, TypeTokensAndIntervalNaming)
 {
     FakeNamedObject context(QStringLiteral("x"));
     XkTokenlist tokens(context, true, false);
-    Grid(0, 10, 1, Intervals)->GetTokensDeep(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace());
+    RealGrid(0, 10, 1, Intervals)->GetTokensDeep(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace());
     EXPECT_EQ(tokens.PlainText(), QStringLiteral("intervals 0 to 10 step 1"));
 
     XkModel model;
     model.SetIntervalNamingStepOne(OrdinalNaming);
     model.SetIntervalNamingOtherSteps(FromAndUpNaming);
-    EXPECT_EQ(Points(2000, 1, 5, Intervals)->IntervalNaming(model), OrdinalNaming);
-    EXPECT_EQ(Points(-5, 1, 5, Intervals)->IntervalNaming(model), FromAndUpNaming);
-    EXPECT_EQ(Points(2000, 1, 5)->IntervalNaming(model), PointNaming);
+    EXPECT_EQ(RealPoints(2000, 1, 5, Intervals)->IntervalNaming(model), OrdinalNaming);
+    EXPECT_EQ(RealPoints(-5, 1, 5, Intervals)->IntervalNaming(model), FromAndUpNaming);
+    EXPECT_EQ(RealPoints(2000, 1, 5)->IntervalNaming(model), PointNaming);
 }
 
 TEST(XkRealTypeText, IntervalTextsFollowTheModelsNaming)

@@ -44,13 +44,13 @@ QString InvalidCallMessage(const std::function<void()>& call)
     return QString();
 }
 
-bool IsEmpty(XkReal x)
+bool AccessIsEmpty(XkReal x)
 {
     return XkReal::IsEmptyCoded(x);
 }
 
 // A real read from a value; empty for no value.
-XkReal RealOf(const XkValue& value)
+XkReal AccessRealOf(const XkValue& value)
 {
     return value.IsNull() ? XkReal::Empty : value->Real();
 }
@@ -95,10 +95,10 @@ TEST(XkSubsetTypeAccess, PositionsBeyondTheVectorGiveTheKindsEmpty)
     XkConstPtr<XkSubsetType<XkReal>> reals = Reals({ 1.0, 2.0 });
     XkReal x = 5.0;
     reals->ValueAt(-1, x);
-    EXPECT_TRUE(IsEmpty(x));
+    EXPECT_TRUE(AccessIsEmpty(x));
     x = 5.0;
     reals->ValueAt(2, x);
-    EXPECT_TRUE(IsEmpty(x));
+    EXPECT_TRUE(AccessIsEmpty(x));
 
     XkConstPtr<XkType> texts = new FakeType({}, { .family = StringFamily });
     QString text = QStringLiteral("old");
@@ -125,7 +125,7 @@ TEST(XkSubsetTypeAccess, KindNamedReadersConvertOrAnswerFixedValues)
     EXPECT_FALSE(reals->StringAt(0).isNull());
 
     XkConstPtr<XkSubsetType<XkInteger>> integers = Integers({ XkInteger::Empty, XkInteger::MinusInfinity, 3 });
-    EXPECT_TRUE(IsEmpty(integers->RealAt(0)));
+    EXPECT_TRUE(AccessIsEmpty(integers->RealAt(0)));
     EXPECT_EQ(double(integers->RealAt(1)), XkReal::NativeMinusInfinity);
     EXPECT_EQ(double(integers->RealAt(2)), 3.0);
 
@@ -145,8 +145,8 @@ TEST(XkSubsetTypeAccess, KindNamedReadersConvertOrAnswerFixedValues)
 TEST(XkSubsetTypeAccess, RealSubsetInterpolatesAtAQuarterAndBeforeTheFirst)
 {
     XkConstPtr<XkSubsetType<XkReal>> subset = Reals({ 10.0, 20.0, 30.0 });
-    EXPECT_DOUBLE_EQ(double(RealOf(subset->ValueAt(0.25, LookupInterpolate))), 12.5);
-    EXPECT_DOUBLE_EQ(double(RealOf(subset->ValueAt(-0.5, LookupInterpolate))), 5.0);
+    EXPECT_DOUBLE_EQ(double(AccessRealOf(subset->ValueAt(0.25, LookupInterpolate))), 12.5);
+    EXPECT_DOUBLE_EQ(double(AccessRealOf(subset->ValueAt(-0.5, LookupInterpolate))), 5.0);
 }
 
 TEST(XkSubsetTypeAccess, FractionalPositionsFollowTheLookupOption)
@@ -173,9 +173,9 @@ TEST(XkSubsetTypeAccess, FractionalPositionsFollowTheLookupOption)
     };
     XkConstPtr<XkSubsetType<XkReal>> subset = Reals({ 10.0, 20.0, 30.0 });
     for (const Case& c : cases) {
-        const XkReal result = RealOf(subset->ValueAt(c.position, XkLookupOption(c.option)));
+        const XkReal result = AccessRealOf(subset->ValueAt(c.position, XkLookupOption(c.option)));
         if (std::isnan(c.expected))
-            EXPECT_TRUE(IsEmpty(result)) << c.name;
+            EXPECT_TRUE(AccessIsEmpty(result)) << c.name;
         else
             EXPECT_DOUBLE_EQ(double(result), c.expected) << c.name;
     }
@@ -184,10 +184,11 @@ TEST(XkSubsetTypeAccess, FractionalPositionsFollowTheLookupOption)
 TEST(XkSubsetTypeAccess, FractionalPositionsOfOtherKindsAndShapes)
 {
     XkConstPtr<XkSubsetType<XkReal>> intervals = Reals({ 0.0, 10.0, 20.0, 30.0 }, Intervals);
-    EXPECT_TRUE(IsEmpty(RealOf(intervals->ValueAt(2.5, LookupInterpolate))));
+    EXPECT_TRUE(AccessIsEmpty(AccessRealOf(intervals->ValueAt(2.5, LookupInterpolate))));
     EXPECT_DOUBLE_EQ(
-        double(RealOf(intervals->ValueAt(2.5, XkLookupOption(LookupInterpolate | LookupAboveExtrapolate)))), 25.0);
-    EXPECT_DOUBLE_EQ(double(RealOf(Reals({ XkReal::Empty, 10.0 })->ValueAt(0.5, LookupInterpolate))), 5.0);
+        double(AccessRealOf(intervals->ValueAt(2.5, XkLookupOption(LookupInterpolate | LookupAboveExtrapolate)))),
+        25.0);
+    EXPECT_DOUBLE_EQ(double(AccessRealOf(Reals({ XkReal::Empty, 10.0 })->ValueAt(0.5, LookupInterpolate))), 5.0);
 
     XkConstPtr<XkType> logicals = new FakeType({}, { .family = LogicalFamily });
     XkConstPtr<XkSubsetType<XkLogical>> truth = Subset<XkLogical>(*logicals, { XkLogical::False, XkLogical::True });
@@ -207,9 +208,9 @@ TEST(XkSubsetTypeAccess, FractionalPositionsOfOtherKindsAndShapes)
 TEST(XkSubsetTypeAccess, ASubsetWithoutPositionsGivesEmptyWhateverTheOption)
 {
     const XkLookupOption clamped = XkLookupOption(LookupInterpolate | LookupBelowClamp | LookupAboveClamp);
-    EXPECT_TRUE(IsEmpty(RealOf(Reals({})->ValueAt(0.0, clamped))));
-    EXPECT_TRUE(IsEmpty(RealOf(Reals({})->ValueAt(-3.0, clamped))));
-    EXPECT_TRUE(IsEmpty(RealOf(Reals({ 4.0 }, Intervals)->ValueAt(2.0, clamped))));
+    EXPECT_TRUE(AccessIsEmpty(AccessRealOf(Reals({})->ValueAt(0.0, clamped))));
+    EXPECT_TRUE(AccessIsEmpty(AccessRealOf(Reals({})->ValueAt(-3.0, clamped))));
+    EXPECT_TRUE(AccessIsEmpty(AccessRealOf(Reals({ 4.0 }, Intervals)->ValueAt(2.0, clamped))));
 }
 
 TEST(XkSubsetTypeAccess, EndAndMiddleOfIntervals)
@@ -222,8 +223,8 @@ TEST(XkSubsetTypeAccess, EndAndMiddleOfIntervals)
     };
     EXPECT_EQ(double(end(*points, 0)), 2.0);
     EXPECT_EQ(double(end(*points, 2)), 4.0);
-    EXPECT_TRUE(IsEmpty(end(*points, 3)));
-    EXPECT_TRUE(IsEmpty(end(*Reals({ 1.0, 2.0, 4.0 }, Intervals), 2)));
+    EXPECT_TRUE(AccessIsEmpty(end(*points, 3)));
+    EXPECT_TRUE(AccessIsEmpty(end(*Reals({ 1.0, 2.0, 4.0 }, Intervals), 2)));
     XkReal middle;
     points->MidValueAt(1, middle);
     EXPECT_EQ(double(middle), 3.0);
@@ -296,7 +297,7 @@ TEST(XkSubsetTypeSearch, ExactAndLowerBoundSearches)
     EXPECT_EQ(reals->FindOrdinalLowerBound(3.0), 1);
     EXPECT_EQ(double(reals->FindLowerBound(3.0)), 2.0);
     EXPECT_EQ(reals->FindOrdinalLowerBound(0.5), -1);
-    EXPECT_TRUE(IsEmpty(reals->FindLowerBound(0.5)));
+    EXPECT_TRUE(AccessIsEmpty(reals->FindLowerBound(0.5)));
     EXPECT_EQ(reals->FindOrdinalLowerBound(10.0), 2);
     EXPECT_EQ(double(reals->LowerBound(XkReal(10.0))), 4.0);
     EXPECT_EQ(reals->Ordinal(XkInteger(4)), 2);
@@ -374,7 +375,7 @@ TEST(XkSubsetTypeSearch, FractionalPositionIsTheInverseOfTheLookup)
     // A count beyond the vector reads no further than its elements.
     EXPECT_DOUBLE_EQ(double(reals->RealOrdinalEx(XkReal(25.0), LookupInterpolate, 100)), 1.5);
     EXPECT_DOUBLE_EQ(double(Integers({ 0, 10, 20 })->RealOrdinalEx(XkReal(5.0), LookupInterpolate, 3)), 0.5);
-    EXPECT_TRUE(IsEmpty(reals->RealOrdinalEx(XkReal(25.0), LookupExact, 3)));
+    EXPECT_TRUE(AccessIsEmpty(reals->RealOrdinalEx(XkReal(25.0), LookupExact, 3)));
 }
 
 // ---- Values, bounds and counts ------------------------------------------------------

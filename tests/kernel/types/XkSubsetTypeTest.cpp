@@ -17,20 +17,20 @@
 
 namespace {
 template <class T>
-XkConstPtr<XkSubsetType<T>> Subset(
+XkConstPtr<XkSubsetType<T>> NewSubset(
     const XkType& superset, const QVector<T>& elements, XkTypeCategory category = Fixpoints)
 {
     return new XkSubsetType<T>(superset, elements, category, nullptr);
 }
 
-XkConstPtr<XkSubsetType<XkInteger>> Integers(const QVector<XkInteger>& elements, XkTypeCategory category = Fixpoints)
+XkConstPtr<XkSubsetType<XkInteger>> NewIntegers(const QVector<XkInteger>& elements, XkTypeCategory category = Fixpoints)
 {
-    return Subset(*XkIntegerType::NativeBase(), elements, category);
+    return NewSubset(*XkIntegerType::NativeBase(), elements, category);
 }
 
-XkConstPtr<XkSubsetType<XkReal>> Reals(const QVector<XkReal>& elements, XkTypeCategory category = Fixpoints)
+XkConstPtr<XkSubsetType<XkReal>> NewReals(const QVector<XkReal>& elements, XkTypeCategory category = Fixpoints)
 {
-    return Subset(*XkRealType::NativeBase(), elements, category);
+    return NewSubset(*XkRealType::NativeBase(), elements, category);
 }
 
 // The elements of any countable type, read as integer codes.
@@ -53,7 +53,7 @@ template <class T> QVector<int> Codes(const XkConstPtr<XkType>& type)
     return codes;
 }
 
-QString InvalidCallMessage(const std::function<void()>& call)
+QString SubsetCallMessage(const std::function<void()>& call)
 {
     try {
         call();
@@ -73,7 +73,7 @@ quint64 Bits(XkReal x)
 
 TEST(XkSubsetTypeBuilding, EnteringKeepsAscendingOrderWithoutDuplicates)
 {
-    XkConstPtr<XkSubsetType<XkInteger>> subset = Integers({});
+    XkConstPtr<XkSubsetType<XkInteger>> subset = NewIntegers({});
     auto& building = const_cast<XkSubsetType<XkInteger>&>(*subset);
     for (int element : { 5, 1, 3, 1 })
         building.Enter(element);
@@ -82,7 +82,7 @@ TEST(XkSubsetTypeBuilding, EnteringKeepsAscendingOrderWithoutDuplicates)
 
 TEST(XkSubsetTypeBuilding, TheRealEmptyGoesFirstAndTheDefaultIsTheSameElement)
 {
-    XkConstPtr<XkSubsetType<XkReal>> subset = Reals({ 1.0, 2.0 });
+    XkConstPtr<XkSubsetType<XkReal>> subset = NewReals({ 1.0, 2.0 });
     auto& building = const_cast<XkSubsetType<XkReal>&>(*subset);
     building.Enter(XkReal::Empty);
     building.Enter(XkReal::Default);
@@ -93,7 +93,7 @@ TEST(XkSubsetTypeBuilding, TheRealEmptyGoesFirstAndTheDefaultIsTheSameElement)
 
 TEST(XkSubsetTypeBuilding, InsertConvertsOrIgnoresOtherKinds)
 {
-    XkConstPtr<XkSubsetType<XkReal>> reals = Reals({});
+    XkConstPtr<XkSubsetType<XkReal>> reals = NewReals({});
     auto& realBuilder = const_cast<XkSubsetType<XkReal>&>(*reals);
     realBuilder.Insert(XkInteger(2));
     realBuilder.Insert(QStringLiteral("text"));
@@ -103,7 +103,7 @@ TEST(XkSubsetTypeBuilding, InsertConvertsOrIgnoresOtherKinds)
     EXPECT_EQ(Bits(reals->Elements().at(0)), XkReal::c_EmptyBits);
     EXPECT_EQ(double(reals->Elements().at(1)), 2.0);
 
-    XkConstPtr<XkSubsetType<XkInteger>> integers = Integers({});
+    XkConstPtr<XkSubsetType<XkInteger>> integers = NewIntegers({});
     auto& integerBuilder = const_cast<XkSubsetType<XkInteger>&>(*integers);
     integerBuilder.Insert(XkReal(2.0));
     integerBuilder.Insert(XkValueElement(new XkElement<XkInteger>(7)));
@@ -113,9 +113,9 @@ TEST(XkSubsetTypeBuilding, InsertConvertsOrIgnoresOtherKinds)
 TEST(XkSubsetTypeBuilding, InsertOfAnErrorCodeIsRefusedEvenByTheErrorSubset)
 {
     XkConstPtr<XkType> superset = new FakeType({}, { .family = ErrorFamily });
-    XkConstPtr<XkSubsetType<XkError>> errors = Subset<XkError>(*superset, {});
+    XkConstPtr<XkSubsetType<XkError>> errors = NewSubset<XkError>(*superset, {});
     auto& builder = const_cast<XkSubsetType<XkError>&>(*errors);
-    EXPECT_TRUE(InvalidCallMessage([&] {
+    EXPECT_TRUE(SubsetCallMessage([&] {
         builder.Insert(XkError::DivZero);
     }).contains(QStringLiteral("Function XkType::Insert(XkError) should never be called")));
     builder.Insert(XkValueElement(new XkElement<XkError>(XkError::DivZero)));
@@ -125,7 +125,7 @@ TEST(XkSubsetTypeBuilding, InsertOfAnErrorCodeIsRefusedEvenByTheErrorSubset)
 TEST(XkSubsetTypeBuilding, ContractionSavesTheRemovedCodesAndExpansionRestoresThem)
 {
     XkConstPtr<FakeList> list = new FakeList(10);
-    XkConstPtr<XkSubsetType<XkEnumeration>> subset = Subset<XkEnumeration>(*list, { 2, 4, 7, 9 });
+    XkConstPtr<XkSubsetType<XkEnumeration>> subset = NewSubset<XkEnumeration>(*list, { 2, 4, 7, 9 });
     QByteArray saved;
     XkConstPtr<XkType> contracted = subset->CreateContracted(1, 2, saved);
     EXPECT_EQ(Codes<XkEnumeration>(contracted), (QVector<int> { 2, 9 }));
@@ -143,7 +143,7 @@ TEST(XkSubsetTypeBuilding, ContractionSavesTheRemovedCodesAndExpansionRestoresTh
 
 TEST(XkSubsetTypeBuilding, SubsetsAndSubrangesByPositionAndValue)
 {
-    XkConstPtr<XkSubsetType<XkInteger>> subset = Integers({ 10, 20, 30 });
+    XkConstPtr<XkSubsetType<XkInteger>> subset = NewIntegers({ 10, 20, 30 });
     EXPECT_EQ(Codes<XkInteger>(subset->CreateSubset(QVector<unsigned> { 0, 2 })), (QVector<int> { 10, 30 }));
     EXPECT_EQ(Codes<XkInteger>(subset->CreateSubset(QVector<unsigned> { 2, 0 })), (QVector<int> { 30, 10 }));
 
@@ -161,40 +161,40 @@ TEST(XkSubsetTypeBuilding, SubsetsAndSubrangesByPositionAndValue)
 
 TEST(XkSubsetTypeGrowth, IntegersGrowByOneAndStopAtTheInfinity)
 {
-    EXPECT_EQ(Codes<XkInteger>(Integers({ 10, 12 })->GrowHead(2)), (QVector<int> { 8, 9, 10, 12 }));
-    EXPECT_EQ(Codes<XkInteger>(Integers({ 0x7FFFFFFC })->GrowTail(2)),
+    EXPECT_EQ(Codes<XkInteger>(NewIntegers({ 10, 12 })->GrowHead(2)), (QVector<int> { 8, 9, 10, 12 }));
+    EXPECT_EQ(Codes<XkInteger>(NewIntegers({ 0x7FFFFFFC })->GrowTail(2)),
         (QVector<int> { 0x7FFFFFFC, 0x7FFFFFFD, XkInteger::PlusInfinity }));
-    EXPECT_EQ(Codes<XkInteger>(Integers({ 0x7FFFFFFC })->GrowTail(3)).last(), int(XkInteger::PlusInfinity));
-    XkConstPtr<XkSubsetType<XkInteger>> subset = Integers({ 1 });
+    EXPECT_EQ(Codes<XkInteger>(NewIntegers({ 0x7FFFFFFC })->GrowTail(3)).last(), int(XkInteger::PlusInfinity));
+    XkConstPtr<XkSubsetType<XkInteger>> subset = NewIntegers({ 1 });
     EXPECT_EQ(subset->GrowTail(0).Get(), subset.Get());
 }
 
 TEST(XkSubsetTypeGrowth, AnEmptySubsetHasNoEndToGrowFrom)
 {
     XkConstPtr<FakeList> list = new FakeList(10);
-    EXPECT_FALSE(Integers({})->GrowHead(1));
-    EXPECT_FALSE(Integers({})->GrowTail(1));
-    EXPECT_FALSE(Subset<XkEnumeration>(*list, {})->GrowTail(1));
-    EXPECT_FALSE(Integers({})->AppendSubsets(*Integers({ 1 })));
-    EXPECT_FALSE(Reals({})->Append(*Reals({ 1.0 })));
+    EXPECT_FALSE(NewIntegers({})->GrowHead(1));
+    EXPECT_FALSE(NewIntegers({})->GrowTail(1));
+    EXPECT_FALSE(NewSubset<XkEnumeration>(*list, {})->GrowTail(1));
+    EXPECT_FALSE(NewIntegers({})->AppendSubsets(*NewIntegers({ 1 })));
+    EXPECT_FALSE(NewReals({})->Append(*NewReals({ 1.0 })));
 }
 
 TEST(XkSubsetTypeGrowth, ListCodesGrowWithinTheList)
 {
     XkConstPtr<FakeList> list = new FakeList(10);
-    XkConstPtr<XkSubsetType<XkEnumeration>> subset = Subset<XkEnumeration>(*list, { 3, 4 });
+    XkConstPtr<XkSubsetType<XkEnumeration>> subset = NewSubset<XkEnumeration>(*list, { 3, 4 });
     EXPECT_EQ(Codes<XkEnumeration>(subset->GrowHead(3)), (QVector<int> { 0, 1, 2, 3, 4 }));
     EXPECT_FALSE(subset->GrowHead(4));
     EXPECT_EQ(Codes<XkEnumeration>(subset->GrowTail(5)), (QVector<int> { 3, 4, 5, 6, 7, 8, 9 }));
     EXPECT_FALSE(subset->GrowTail(6));
-    EXPECT_EQ(Subset<XkEnumeration>(*list, { 0, 1, 2, 3, 4 })->GrowTail(5).Get(), list.Get());
+    EXPECT_EQ(NewSubset<XkEnumeration>(*list, { 0, 1, 2, 3, 4 })->GrowTail(5).Get(), list.Get());
 }
 
 TEST(XkSubsetTypeGrowth, LogicalsGrowTowardsFalseTrueAndIndefinite)
 {
     XkConstPtr<XkType> logicals = new FakeType({}, { .family = LogicalFamily });
     const auto grow = [&](const QVector<XkLogical>& elements, bool head, unsigned n) {
-        XkConstPtr<XkSubsetType<XkLogical>> subset = Subset<XkLogical>(*logicals, elements);
+        XkConstPtr<XkSubsetType<XkLogical>> subset = NewSubset<XkLogical>(*logicals, elements);
         return head ? subset->GrowHead(n) : subset->GrowTail(n);
     };
     const XkLogical f = XkLogical::False;
@@ -214,13 +214,13 @@ TEST(XkSubsetTypeGrowth, LogicalsGrowTowardsFalseTrueAndIndefinite)
 
 TEST(XkSubsetTypeGrowth, AppendedSubsetsMustFollowAndMayCloseTheSuperset)
 {
-    EXPECT_FALSE(Integers({ 1, 2 })->AppendSubsets(*Integers({ 2, 3 })));
+    EXPECT_FALSE(NewIntegers({ 1, 2 })->AppendSubsets(*NewIntegers({ 2, 3 })));
 
     XkConstPtr<XkType> oneToFour = new XkIntegerType(XkInteger(1), XkInteger(1), XkInteger(4));
-    XkConstPtr<XkSubsetType<XkInteger>> head = Subset<XkInteger>(*oneToFour, { 1, 2 });
-    EXPECT_EQ(head->AppendSubsets(*Subset<XkInteger>(*oneToFour, { 3, 4 })).Get(), oneToFour.Get());
+    XkConstPtr<XkSubsetType<XkInteger>> head = NewSubset<XkInteger>(*oneToFour, { 1, 2 });
+    EXPECT_EQ(head->AppendSubsets(*NewSubset<XkInteger>(*oneToFour, { 3, 4 })).Get(), oneToFour.Get());
 
-    XkConstPtr<XkType> range = Integers({ 1, 2 })->Append(*Integers({ 3, 4 }));
+    XkConstPtr<XkType> range = NewIntegers({ 1, 2 })->Append(*NewIntegers({ 3, 4 }));
     ASSERT_TRUE(range);
     EXPECT_FALSE(range->IsSubset());
     EXPECT_EQ(Codes(*range), (QVector<int> { 1, 2, 3, 4 }));
@@ -229,31 +229,31 @@ TEST(XkSubsetTypeGrowth, AppendedSubsetsMustFollowAndMayCloseTheSuperset)
 TEST(XkSubsetTypeGrowth, AppendingARangeListsItsValues)
 {
     XkConstPtr<XkType> grid = new XkIntegerType(XkInteger(10), XkInteger(5), XkInteger(3));
-    EXPECT_EQ(Codes<XkInteger>(Integers({ 1, 3 })->Append(*grid)), (QVector<int> { 1, 3, 10, 15, 20 }));
-    EXPECT_FALSE(Integers({ 1, 30 })->Append(*grid));
+    EXPECT_EQ(Codes<XkInteger>(NewIntegers({ 1, 3 })->Append(*grid)), (QVector<int> { 1, 3, 10, 15, 20 }));
+    EXPECT_FALSE(NewIntegers({ 1, 30 })->Append(*grid));
     XkConstPtr<XkType> texts = new FakeType({}, { .family = StringFamily });
-    EXPECT_FALSE(Subset<QString>(*texts, { QStringLiteral("a") })->Append(*texts));
+    EXPECT_FALSE(NewSubset<QString>(*texts, { QStringLiteral("a") })->Append(*texts));
     XkConstPtr<XkType> errors = new FakeType({}, { .family = ErrorFamily });
     EXPECT_FALSE(
-        Subset<XkError>(*errors, { XkError::DivZero })->Append(*Subset<XkError>(*errors, { XkError::RefError })));
+        NewSubset<XkError>(*errors, { XkError::DivZero })->Append(*NewSubset<XkError>(*errors, { XkError::RefError })));
 }
 
 // ---- Set relations -----------------------------------------------------------------
 
 TEST(XkSubsetTypeRelations, UnionMergesAndReturnsAnOperandThatContainsTheOther)
 {
-    XkConstPtr<XkType> merged = *Integers({ 1, 3 }) | *Integers({ 2, 3, 4 });
+    XkConstPtr<XkType> merged = *NewIntegers({ 1, 3 }) | *NewIntegers({ 2, 3, 4 });
     ASSERT_TRUE(merged);
     EXPECT_EQ(Codes(*merged), (QVector<int> { 1, 2, 3, 4 }));
 
-    XkConstPtr<XkSubsetType<XkInteger>> wider = Integers({ 1, 2, 3 });
-    EXPECT_EQ((*Integers({ 1, 3 }) | *wider).Get(), wider.Get());
-    EXPECT_EQ((*Integers({ 1, 3 }) | *XkIntegerType::NativeBase()).Get(), XkIntegerType::NativeBase());
+    XkConstPtr<XkSubsetType<XkInteger>> wider = NewIntegers({ 1, 2, 3 });
+    EXPECT_EQ((*NewIntegers({ 1, 3 }) | *wider).Get(), wider.Get());
+    EXPECT_EQ((*NewIntegers({ 1, 3 }) | *XkIntegerType::NativeBase()).Get(), XkIntegerType::NativeBase());
 }
 
 TEST(XkSubsetTypeRelations, RealUnionTreatsTheIndefiniteAgainstANumberAsOneElement)
 {
-    XkConstPtr<XkType> merged = Reals({ 1.0, 2.0 })->DerivedUnion(*Reals({ 1.0, XkReal::Indefinite, 4.0 }));
+    XkConstPtr<XkType> merged = NewReals({ 1.0, 2.0 })->DerivedUnion(*NewReals({ 1.0, XkReal::Indefinite, 4.0 }));
     ASSERT_TRUE(merged->IsSubset());
     const QVector<XkReal>& elements = merged->CastToRealSubset()->Elements();
     ASSERT_EQ(elements.size(), 3);
@@ -263,27 +263,27 @@ TEST(XkSubsetTypeRelations, RealUnionTreatsTheIndefiniteAgainstANumberAsOneEleme
 
 TEST(XkSubsetTypeRelations, EmptyAndDefaultRealsAreTheSameElement)
 {
-    EXPECT_TRUE(Reals({ XkReal::Empty, 1.0 })->IsEqual(*Reals({ XkReal::Default, 1.0 }), false));
-    EXPECT_TRUE(*Reals({ XkReal::Empty, 1.0 }) == *Reals({ XkReal::Default, 1.0 }));
-    EXPECT_FALSE(*Reals({ XkReal::Indefinite, 1.0 }) == *Reals({ XkReal::Empty, 1.0 }));
-    EXPECT_FALSE(*Reals({ 1.0, 2.0 }) == *Reals({ 1.0, 2.0 }, Intervals));
+    EXPECT_TRUE(NewReals({ XkReal::Empty, 1.0 })->IsEqual(*NewReals({ XkReal::Default, 1.0 }), false));
+    EXPECT_TRUE(*NewReals({ XkReal::Empty, 1.0 }) == *NewReals({ XkReal::Default, 1.0 }));
+    EXPECT_FALSE(*NewReals({ XkReal::Indefinite, 1.0 }) == *NewReals({ XkReal::Empty, 1.0 }));
+    EXPECT_FALSE(*NewReals({ 1.0, 2.0 }) == *NewReals({ 1.0, 2.0 }, Intervals));
 }
 
 TEST(XkSubsetTypeRelations, OrderBySizeThenElementsThenCategory)
 {
-    EXPECT_TRUE(Integers({ 5 })->IsLessThan(*Integers({ 1, 2 })));
-    EXPECT_FALSE(Integers({ 1, 2 })->IsLessThan(*Integers({ 5 })));
-    EXPECT_TRUE(Integers({ 1, 2 })->IsLessThan(*Integers({ 1, 3 })));
-    EXPECT_FALSE(Integers({ 1, 3 })->IsLessThan(*Integers({ 1, 2 })));
-    EXPECT_TRUE(Integers({ 1, 2 }, Intervals)->IsLessThan(*Integers({ 1, 2 })));
-    EXPECT_FALSE(Integers({ 1, 2 })->IsLessThan(*Integers({ 1, 2 })));
+    EXPECT_TRUE(NewIntegers({ 5 })->IsLessThan(*NewIntegers({ 1, 2 })));
+    EXPECT_FALSE(NewIntegers({ 1, 2 })->IsLessThan(*NewIntegers({ 5 })));
+    EXPECT_TRUE(NewIntegers({ 1, 2 })->IsLessThan(*NewIntegers({ 1, 3 })));
+    EXPECT_FALSE(NewIntegers({ 1, 3 })->IsLessThan(*NewIntegers({ 1, 2 })));
+    EXPECT_TRUE(NewIntegers({ 1, 2 }, Intervals)->IsLessThan(*NewIntegers({ 1, 2 })));
+    EXPECT_FALSE(NewIntegers({ 1, 2 })->IsLessThan(*NewIntegers({ 1, 2 })));
 }
 
 TEST(XkSubsetTypeRelations, SameElementsIgnoreTheEndBoundaryAndTheCategory)
 {
-    EXPECT_TRUE(Integers({ 1, 2, 3 }, Intervals)->DerivedHasSameElements(*Integers({ 1, 2, 4 }, Intervals)));
-    EXPECT_FALSE(Integers({ 1, 2, 3 })->DerivedHasSameElements(*Integers({ 1, 2, 4 })));
-    EXPECT_FALSE(Integers({ 1, 2 })->DerivedHasSameStep(*Integers({ 1, 2 })));
+    EXPECT_TRUE(NewIntegers({ 1, 2, 3 }, Intervals)->DerivedHasSameElements(*NewIntegers({ 1, 2, 4 }, Intervals)));
+    EXPECT_FALSE(NewIntegers({ 1, 2, 3 })->DerivedHasSameElements(*NewIntegers({ 1, 2, 4 })));
+    EXPECT_FALSE(NewIntegers({ 1, 2 })->DerivedHasSameStep(*NewIntegers({ 1, 2 })));
 }
 
 TEST(XkSubsetTypeRelations, SubsetAndCompactSubsetTests)
@@ -308,18 +308,18 @@ TEST(XkSubsetTypeRelations, SubsetAndCompactSubsetTests)
         { "into empty", { 1 }, {}, false, false },
     };
     for (const Case& c : cases) {
-        XkConstPtr<XkSubsetType<XkInteger>> mine = Integers(c.mine);
-        XkConstPtr<XkSubsetType<XkInteger>> theirs = Integers(c.theirs);
+        XkConstPtr<XkSubsetType<XkInteger>> mine = NewIntegers(c.mine);
+        XkConstPtr<XkSubsetType<XkInteger>> theirs = NewIntegers(c.theirs);
         EXPECT_EQ(mine->DerivedIsSubset(*theirs), c.subset) << c.name;
         EXPECT_EQ(mine->DerivedIsCompactSubset(*theirs), c.compact) << c.name;
     }
-    EXPECT_FALSE(Integers({ 3, 4, 5 })->IsCompactSubset(*Integers({ 1, 2, 3, 4 })));
+    EXPECT_FALSE(NewIntegers({ 3, 4, 5 })->IsCompactSubset(*NewIntegers({ 1, 2, 3, 4 })));
 }
 
 TEST(XkSubsetTypeRelations, PositionsInAnotherSubsetLeaveMissingEntriesAlone)
 {
     QVector<int> positions { -7, -7 };
-    Integers({ 2, 4 })->ElementPositionsInOther(*Integers({ 1, 2, 3 }), positions);
+    NewIntegers({ 2, 4 })->ElementPositionsInOther(*NewIntegers({ 1, 2, 3 }), positions);
     EXPECT_EQ(positions, (QVector<int> { 1, -7 }));
 }
 
@@ -327,12 +327,12 @@ TEST(XkSubsetTypeRelations, ANewSupersetKeepsTheElementsOrNumbersListCodes)
 {
     XkConstPtr<FakeList> list = new FakeList(10);
     XkConstPtr<XkType> renumbered
-        = Subset<XkEnumeration>(*list, { 2, 5, 7 })->WithNewSuperset(*XkIntegerType::NativeBase());
+        = NewSubset<XkEnumeration>(*list, { 2, 5, 7 })->WithNewSuperset(*XkIntegerType::NativeBase());
     EXPECT_EQ(Codes<XkInteger>(renumbered), (QVector<int> { 0, 1, 2 }));
     EXPECT_EQ(renumbered->Superset(), XkIntegerType::NativeBase());
 
     XkConstPtr<XkType> grid = new XkIntegerType(XkInteger(0), XkInteger(1), XkInteger(10));
-    XkConstPtr<XkSubsetType<XkInteger>> subset = Integers({ 2, 3 });
+    XkConstPtr<XkSubsetType<XkInteger>> subset = NewIntegers({ 2, 3 });
     XkConstPtr<XkType> moved = subset->WithNewSuperset(*grid);
     EXPECT_EQ(moved->Superset(), grid.Get());
     EXPECT_EQ(subset->WithNewSuperset(*XkIntegerType::NativeBase()).Get(), subset.Get());
@@ -341,7 +341,7 @@ TEST(XkSubsetTypeRelations, ANewSupersetKeepsTheElementsOrNumbersListCodes)
 TEST(XkSubsetTypeRelations, ALeftHandSideChangesASharedSubsetOnlyInACopy)
 {
     FakeNamedObject name(QStringLiteral("Sizes"));
-    XkConstPtr<XkSubsetType<XkInteger>> first = Integers({ 1, 2 });
+    XkConstPtr<XkSubsetType<XkInteger>> first = NewIntegers({ 1, 2 });
     XkConstPtr<XkSubsetType<XkInteger>> second = first;
     XkConstPtr<XkType> named = first->WithLeftHandSide(name);
     EXPECT_NE(named.Get(), first.Get());
@@ -358,7 +358,7 @@ TEST(XkSubsetTypeRelations, LevelsOfAHierarchicalList)
 {
     XkConstPtr<FakeList> countries = new FakeList(3);
     XkConstPtr<FakeList> regions = new FakeList(4, countries.Get(), { 0, 0, 1, 2 });
-    XkConstPtr<XkSubsetType<XkEnumeration>> subset = Subset<XkEnumeration>(*regions, { 0, 1, 3 });
+    XkConstPtr<XkSubsetType<XkEnumeration>> subset = NewSubset<XkEnumeration>(*regions, { 0, 1, 3 });
     EXPECT_TRUE(subset->Hierarchical());
     EXPECT_EQ(subset->Levels(), 2);
     EXPECT_EQ(subset->MinLevels(), 2);
@@ -370,23 +370,23 @@ TEST(XkSubsetTypeRelations, LevelsOfAHierarchicalList)
     EXPECT_FALSE(subset->CreateLevel(5));
 
     // Consecutive ancestors form a run of the level list.
-    XkConstPtr<XkType> run = Subset<XkEnumeration>(*regions, { 0, 1, 2 })->CreateLevel(0);
+    XkConstPtr<XkType> run = NewSubset<XkEnumeration>(*regions, { 0, 1, 2 })->CreateLevel(0);
     ASSERT_TRUE(run);
     EXPECT_FALSE(run->IsSubset());
     EXPECT_TRUE(run->IsListSubrange(0, 1));
-    EXPECT_FALSE(Integers({ 1 })->CreateLevel(0));
+    EXPECT_FALSE(NewIntegers({ 1 })->CreateLevel(0));
 }
 
 TEST(XkSubsetTypeRelations, OnlyTheListSubsetHasAnAncestor)
 {
-    const QString message = InvalidCallMessage([] { Integers({ 1 })->AncestorPtr(); });
+    const QString message = SubsetCallMessage([] { NewIntegers({ 1 })->AncestorPtr(); });
     EXPECT_TRUE(message.contains(QStringLiteral("Function AncestorPtr should never be called")));
 }
 
 // ---- Real subsets made by the real type ---------------------------------------------
 
 namespace {
-XkConstPtr<XkType> Points(double first, double step, int count, XkTypeCategory category = Fixpoints)
+XkConstPtr<XkType> SubsetPoints(double first, double step, int count, XkTypeCategory category = Fixpoints)
 {
     return new XkRealType(
         XkUnit::DefaultUnit(), first, XkUnit::DefaultUnit().DeriveNormalUnit(step), XkInteger(count), category);
@@ -405,18 +405,18 @@ QVector<double> RealElements(const XkConstPtr<XkType>& type)
 
 TEST(XkSubsetTypeOfRealType, GridsWithAGapJoinAsSubsets)
 {
-    const XkConstPtr<XkType> appended = Points(0, 1, 5)->Append(*Points(6, 1, 4));
+    const XkConstPtr<XkType> appended = SubsetPoints(0, 1, 5)->Append(*SubsetPoints(6, 1, 4));
     EXPECT_EQ(RealElements(appended), (QVector<double> { 0, 1, 2, 3, 4, 6, 7, 8, 9 }));
-    const XkConstPtr<XkType> misaligned = *Points(0, 1, 2) | *Points(5.5, 1, 2);
+    const XkConstPtr<XkType> misaligned = *SubsetPoints(0, 1, 2) | *SubsetPoints(5.5, 1, 2);
     EXPECT_EQ(RealElements(misaligned), (QVector<double> { 0, 1, 5.5, 6.5 }));
-    const XkConstPtr<XkType> withSubset = Points(0, 1, 2)->Append(*Reals({ 5.0, 7.0 }));
+    const XkConstPtr<XkType> withSubset = SubsetPoints(0, 1, 2)->Append(*NewReals({ 5.0, 7.0 }));
     EXPECT_EQ(RealElements(withSubset), (QVector<double> { 0, 1, 5, 7 }));
-    EXPECT_FALSE(Points(0, 1, 2)->Append(*Reals({ 1.0, 7.0 })));
+    EXPECT_FALSE(SubsetPoints(0, 1, 2)->Append(*NewReals({ 1.0, 7.0 })));
 }
 
 TEST(XkSubsetTypeOfRealType, SubsetsOfAGrid)
 {
-    const XkConstPtr<XkType> grid = Points(0, 0.5, 5);
+    const XkConstPtr<XkType> grid = SubsetPoints(0, 0.5, 5);
     const XkConstPtr<XkType> empty = grid->CreateSubset();
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->IsSubset());
@@ -439,7 +439,7 @@ TEST(XkSubsetTypeOfListSubrange, ARunListsItsCodesAsASubsetOfItsList)
     EXPECT_TRUE(run->CreateSubset(QVector<unsigned> { 0, 1 })->IsListSubrange(2, 3));
     EXPECT_EQ(run->CreateSubset()->Cardinality(), 0);
 
-    const XkConstPtr<XkType> joined = *Subset<XkEnumeration>(*list, { 0, 7 }) | *run;
+    const XkConstPtr<XkType> joined = *NewSubset<XkEnumeration>(*list, { 0, 7 }) | *run;
     EXPECT_EQ(Codes<XkEnumeration>(joined), (QVector<int> { 0, 2, 3, 4, 7 }));
-    EXPECT_EQ(Subset<XkEnumeration>(*list, { 0, 3 })->ElementPtrAt(1), list->Element(3));
+    EXPECT_EQ(NewSubset<XkEnumeration>(*list, { 0, 3 })->ElementPtrAt(1), list->Element(3));
 }

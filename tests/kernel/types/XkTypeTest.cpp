@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString InvalidCallMessage(const std::function<void()>& call)
+QString TypeCallMessage(const std::function<void()>& call)
 {
     try {
         call();
@@ -26,12 +26,12 @@ QString InvalidCallMessage(const std::function<void()>& call)
     return QString();
 }
 
-bool IsEmptyReal(XkReal x)
+bool TypeIsEmptyReal(XkReal x)
 {
     return XkReal::IsEmptyCoded(x);
 }
 
-XkConstPtr<XkType> Grid(double first, double last, double step, XkTypeCategory category = Fixpoints)
+XkConstPtr<XkType> TypeGrid(double first, double last, double step, XkTypeCategory category = Fixpoints)
 {
     return new XkRealType(XkUnit::DefaultUnit(), first, last, XkUnit::DefaultUnit().DeriveNormalUnit(step), category);
 }
@@ -41,7 +41,7 @@ TEST(XkTypeRefusals, RealAtOfATypeWithoutRealsIsAnInvalidCall)
 {
     FakeType type({ 1, 2 });
     const XkType& asType = type;
-    const QString message = InvalidCallMessage([&] { asType.RealAt(0); });
+    const QString message = TypeCallMessage([&] { asType.RealAt(0); });
     EXPECT_TRUE(message.contains(QStringLiteral("Function RealAt should never be called"))) << message.toStdString();
     EXPECT_TRUE(message.startsWith(QStringLiteral("System error"))) << message.toStdString();
 }
@@ -71,7 +71,7 @@ TEST(XkTypeRefusals, EachRefusedSlotNamesItself)
     };
     for (const Case& c : cases) {
         const QString expected = QStringLiteral("Function %1 should never be called").arg(QLatin1String(c.name));
-        EXPECT_TRUE(InvalidCallMessage(c.call).contains(expected)) << c.name;
+        EXPECT_TRUE(TypeCallMessage(c.call).contains(expected)) << c.name;
     }
 }
 
@@ -117,7 +117,7 @@ TEST_P(RealOrdinalHelperTest, MapsPositionUnderOption)
     const OrdinalCase& c = GetParam();
     const XkReal result = XkType::RealOrdinalHelper(c.position, c.count, c.option);
     if (std::isnan(c.expected))
-        EXPECT_TRUE(IsEmptyReal(result)) << double(result);
+        EXPECT_TRUE(TypeIsEmptyReal(result)) << double(result);
     else
         EXPECT_DOUBLE_EQ(double(result), c.expected);
 }
@@ -217,10 +217,10 @@ TEST(XkTypeSubset, CompactSubsetIsAContiguousRunInOrder)
 
 TEST(XkTypeSubset, RealGridsRelateByStepsAndBounds)
 {
-    const XkConstPtr<XkType> all = Grid(0, 10, 1);
-    const XkConstPtr<XkType> even = Grid(0, 10, 2);
-    const XkConstPtr<XkType> middle = Grid(2, 5, 1);
-    const XkConstPtr<XkType> shifted = Grid(0.5, 5.5, 1);
+    const XkConstPtr<XkType> all = TypeGrid(0, 10, 1);
+    const XkConstPtr<XkType> even = TypeGrid(0, 10, 2);
+    const XkConstPtr<XkType> middle = TypeGrid(2, 5, 1);
+    const XkConstPtr<XkType> shifted = TypeGrid(0.5, 5.5, 1);
     EXPECT_TRUE(even->IsSubset(*all));
     EXPECT_FALSE(all->IsSubset(*even));
     EXPECT_FALSE(shifted->IsSubset(*all));
@@ -229,7 +229,7 @@ TEST(XkTypeSubset, RealGridsRelateByStepsAndBounds)
     EXPECT_TRUE(all->IsSubset(*XkRealType::NativeBase()));
     EXPECT_TRUE(all->HasSameStep(*middle));
     EXPECT_FALSE(all->HasSameStep(*even));
-    EXPECT_TRUE(Grid(0, 10, 1)->HasSameElements(*all));
+    EXPECT_TRUE(TypeGrid(0, 10, 1)->HasSameElements(*all));
 }
 
 // ---- Text forms ----------------------------------------------------------
@@ -297,7 +297,7 @@ TEST(XkTypeText, TypeAndValueTexts)
     XkLocale::Init();
     const XkLocaleInfo english(
         *XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), nullptr, false);
-    const XkConstPtr<XkType> grid = Grid(0, 10, 2, Intervals);
+    const XkConstPtr<XkType> grid = TypeGrid(0, 10, 2, Intervals);
     EXPECT_EQ(grid->Text(english, XkNameFormat::InputDefinitionFormat(), XkNumberTemplate::Parseable(), context),
         QStringLiteral("intervals 0 to 10 step 2"));
     const XkRealType& plain = *XkRealType::NativeBase();

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool IsEmpty(double x)
+bool DatabaseIsEmpty(double x)
 {
     return XkReal::IsEmptyCoded(x);
 }
@@ -74,7 +74,7 @@ QByteArray Store(const XkExchangeRateDatabase& database)
     return bytes;
 }
 
-QString LoadError(XkExchangeRateDatabase& database, const QByteArray& bytes)
+QString DatabaseLoadError(XkExchangeRateDatabase& database, const QByteArray& bytes)
 {
     try {
         Load(database, bytes);
@@ -185,7 +185,7 @@ TEST(ExchangeRateFile, BrokenFilesAreRefusedAndLeaveTheDatabaseAsItWas)
     };
     for (const Case& c : cases) {
         XkExchangeRateDatabase database = TwoDays();
-        EXPECT_EQ(LoadError(database, c.bytes), QString::fromLatin1(c.message)) << c.name;
+        EXPECT_EQ(DatabaseLoadError(database, c.bytes), QString::fromLatin1(c.message)) << c.name;
         EXPECT_EQ(database.Dates().size(), 2) << c.name;
         EXPECT_EQ(database.Dates().front(), QDate(2024, 1, 2)) << c.name;
         EXPECT_EQ(database.Currencies(), QStringList({ QStringLiteral("EUR"), QStringLiteral("USD") })) << c.name;
@@ -205,7 +205,7 @@ TEST(ExchangeRateFile, ZeroRatesAreMissingInMemoryAndZeroOnDisk)
             .Currency("USD", { 1.0, 0.0, 2.0 })
             .EndOfCurrencies()
             .Bytes());
-    EXPECT_TRUE(IsEmpty(database.Rate(QStringLiteral("USD"), 1)));
+    EXPECT_TRUE(DatabaseIsEmpty(database.Rate(QStringLiteral("USD"), 1)));
     const QByteArray bytes = Store(database);
     EXPECT_EQ(bytes.mid(bytes.size() - 3 - 16, 8), QByteArray(8, '\0'));
 }
@@ -246,10 +246,10 @@ TEST(ExchangeRateLookup, UnknownCurrenciesAndEmptyDatabases)
 {
     const XkExchangeRateDatabase database = TwoDays();
     const QString chf = QStringLiteral("CHF");
-    EXPECT_TRUE(IsEmpty(database.Rate(chf, QDate(2024, 1, 2))));
+    EXPECT_TRUE(DatabaseIsEmpty(database.Rate(chf, QDate(2024, 1, 2))));
     for (auto method : { XkExchangeRateDatabase::StartValue, XkExchangeRateDatabase::MidValue,
              XkExchangeRateDatabase::EndValue, XkExchangeRateDatabase::AverageValue })
-        EXPECT_TRUE(IsEmpty(database.Rate(chf, QDate(2024, 1, 1), QDate(2024, 1, 9), method))) << method;
+        EXPECT_TRUE(DatabaseIsEmpty(database.Rate(chf, QDate(2024, 1, 1), QDate(2024, 1, 9), method))) << method;
     try {
         database.Rate(chf, 0);
         ADD_FAILURE() << "no exception";
@@ -258,8 +258,8 @@ TEST(ExchangeRateLookup, UnknownCurrenciesAndEmptyDatabases)
     }
     XkExchangeRateDatabase copy = database;
     EXPECT_THROW(copy[chf], XkUserException);
-    EXPECT_TRUE(IsEmpty(XkExchangeRateDatabase().Rate(QStringLiteral("USD"), QDate(2024, 1, 2))));
-    EXPECT_TRUE(IsEmpty(database.Rate(QStringLiteral("USD"), 5)));
+    EXPECT_TRUE(DatabaseIsEmpty(XkExchangeRateDatabase().Rate(QStringLiteral("USD"), QDate(2024, 1, 2))));
+    EXPECT_TRUE(DatabaseIsEmpty(database.Rate(QStringLiteral("USD"), 5)));
 }
 
 TEST(ExchangeRateLookup, IndexOfDates)
@@ -373,7 +373,7 @@ protected:
 
 TEST_F(MissingRates, AMissingRateIsNeverZero)
 {
-    EXPECT_TRUE(IsEmpty(database.Rate(usd, QDate(2024, 1, 2))));
+    EXPECT_TRUE(DatabaseIsEmpty(database.Rate(usd, QDate(2024, 1, 2))));
     EXPECT_DOUBLE_EQ(
         database.Rate(usd, QDate(2024, 1, 1), QDate(2024, 1, 3), XkExchangeRateDatabase::AverageValue), 1.5);
 }
@@ -393,9 +393,10 @@ TEST_F(MissingRates, StatisticsSkipMissingRates)
 
 TEST_F(MissingRates, APeriodHoldingOnlyAMissingRateHasNoRate)
 {
+    EXPECT_TRUE(DatabaseIsEmpty(
+        database.Rate(usd, QDate(2024, 1, 2), QDate(2024, 1, 2), XkExchangeRateDatabase::AverageValue)));
     EXPECT_TRUE(
-        IsEmpty(database.Rate(usd, QDate(2024, 1, 2), QDate(2024, 1, 2), XkExchangeRateDatabase::AverageValue)));
-    EXPECT_TRUE(IsEmpty(database.Rate(usd, QDate(2024, 1, 2), QDate(2024, 1, 3), XkExchangeRateDatabase::StartValue)));
+        DatabaseIsEmpty(database.Rate(usd, QDate(2024, 1, 2), QDate(2024, 1, 3), XkExchangeRateDatabase::StartValue)));
 }
 
 TEST(ExchangeRateStatistics, RecordsWithoutRates)
@@ -403,14 +404,14 @@ TEST(ExchangeRateStatistics, RecordsWithoutRates)
     XkExchangeRateDatabase::CurrencyInfo record;
     record.m_Trend = 4;
     record.ComputeMeanAndStdDev(360);
-    EXPECT_TRUE(IsEmpty(record.m_HeadMean));
-    EXPECT_TRUE(IsEmpty(record.m_TailMean));
+    EXPECT_TRUE(DatabaseIsEmpty(record.m_HeadMean));
+    EXPECT_TRUE(DatabaseIsEmpty(record.m_TailMean));
     EXPECT_EQ(record.m_StandardDeviation, 0);
     EXPECT_EQ(record.m_Minimum, 0);
     EXPECT_EQ(record.m_Maximum, 1.0);
     EXPECT_EQ(record.m_Trend, 0);
-    EXPECT_TRUE(IsEmpty(record.At(-1)));
-    EXPECT_TRUE(IsEmpty(record.At(3)));
+    EXPECT_TRUE(DatabaseIsEmpty(record.At(-1)));
+    EXPECT_TRUE(DatabaseIsEmpty(record.At(3)));
 }
 
 TEST(ExchangeRateStatistics, AWindowLongerThanTheSeriesTakesAllRates)

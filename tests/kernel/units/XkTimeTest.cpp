@@ -12,7 +12,7 @@ namespace {
 
 constexpr double c_Day = 86400;
 
-bool IsEmpty(double x)
+bool TimeIsEmpty(double x)
 {
     return XkReal::IsEmptyCoded(x);
 }
@@ -40,7 +40,7 @@ TEST(CalendarTime, TimeFromQtDates)
     EXPECT_EQ(double(XkTime(QDate(2000, 3, 1))), 5184000);
     EXPECT_EQ(double(DateTime(2000, 1, 2, 1, 2, 3, 500)), c_Day + 3723.5);
     EXPECT_EQ(double(XkTime(QDateTime(QDate(2000, 1, 1), QTime(12, 0)))), c_Day / 2);
-    EXPECT_TRUE(IsEmpty(XkTime(QDate())));
+    EXPECT_TRUE(TimeIsEmpty(XkTime(QDate())));
 }
 
 TEST(CalendarTime, DayCountsAndLeapYears)
@@ -104,8 +104,8 @@ TEST(CalendarTime, ComponentsNeedNotLieInTheirRanges)
 
 TEST(CalendarTime, SpecialComponentsGiveSpecialTimes)
 {
-    EXPECT_TRUE(IsEmpty(XkTime(XkInteger::Empty, 0, 1, 0, 0, 0.0)));
-    EXPECT_TRUE(IsEmpty(XkTime(2000, 0, 1, XkInteger::PlusInfinity, 0, XkReal::Empty)));
+    EXPECT_TRUE(TimeIsEmpty(XkTime(XkInteger::Empty, 0, 1, 0, 0, 0.0)));
+    EXPECT_TRUE(TimeIsEmpty(XkTime(2000, 0, 1, XkInteger::PlusInfinity, 0, XkReal::Empty)));
     EXPECT_TRUE(IsIndefinite(XkTime(2000, 0, 1, XkInteger::PlusInfinity, 0, 0.0)));
     EXPECT_TRUE(IsIndefinite(XkTime(2000, XkEnumeration::Indefinite, 1, 0, 0, 0.0)));
     EXPECT_TRUE(IsIndefinite(XkTime(2000, 0, 1, 0, 0, XkReal::PlusInfinity)));
@@ -154,7 +154,7 @@ TEST(CalendarTime, PartsOfSpecialTimes)
     EXPECT_EQ(int(empty.Weekday()), int(XkEnumeration::Empty));
     EXPECT_EQ(int(infinite.Weekday()), int(XkEnumeration::Indefinite));
     EXPECT_EQ(int(empty.Week()), int(XkInteger::Indefinite));
-    EXPECT_TRUE(IsEmpty(empty.Second()));
+    EXPECT_TRUE(TimeIsEmpty(empty.Second()));
     EXPECT_FALSE(empty.AsQtDate().isValid());
     EXPECT_FALSE(infinite.AsQtTime().isValid());
 }
@@ -210,7 +210,7 @@ TEST(CalendarTime, MonthsAndTimes)
     EXPECT_EQ(XkMonth(25).DaysInMonth(), 28);
     EXPECT_EQ(int(XkMonth(XkReal::NativeEmpty).Year()), 2000);
     EXPECT_EQ(int(XkMonth(XkReal::NativeIndefinite).Month()), int(XkEnumeration::Indefinite));
-    EXPECT_TRUE(IsEmpty(XkTime(XkMonth(XkReal::NativeEmpty))));
+    EXPECT_TRUE(TimeIsEmpty(XkTime(XkMonth(XkReal::NativeEmpty))));
     EXPECT_TRUE(IsIndefinite(XkMonth(XkTime(XkReal::NativeIndefinite))));
 }
 
@@ -268,7 +268,7 @@ TEST(CalendarTime, MonthsMoveByMonthSpansWithEmptyNeutral)
     EXPECT_EQ(double(XkMonth(2).Add(XkMonthSpan(empty))), 2);
     EXPECT_EQ(double(XkMonth(empty).Sub(XkMonthSpan(3))), -3);
     EXPECT_EQ(double(XkMonth(3).Sub(XkMonthSpan(empty))), 3);
-    EXPECT_TRUE(IsEmpty(XkMonth(empty).Sub(XkMonthSpan(empty))));
+    EXPECT_TRUE(TimeIsEmpty(XkMonth(empty).Sub(XkMonthSpan(empty))));
     EXPECT_TRUE(IsIndefinite(XkMonth(indefinite).Add(XkMonthSpan(empty))));
     EXPECT_TRUE(IsIndefinite(XkMonth(empty).Sub(XkMonthSpan(indefinite))));
     EXPECT_TRUE(IsIndefinite(XkMonth(inf).Add(XkMonthSpan(-inf))));
@@ -280,7 +280,7 @@ TEST(CalendarTime, MinAndMaxOrderEmptyFirstAndLetTheFirstIndefiniteWin)
     const XkTime empty(XkReal::NativeEmpty);
     const XkTime indefinite(XkReal::NativeIndefinite);
     const XkTime five(5);
-    EXPECT_TRUE(IsEmpty(XkTime::Min(empty, five)));
+    EXPECT_TRUE(TimeIsEmpty(XkTime::Min(empty, five)));
     EXPECT_EQ(double(XkTime::Max(empty, five)), 5);
     EXPECT_EQ(double(XkTime::Min(five, indefinite)), 5);
     EXPECT_TRUE(IsIndefinite(XkTime::Min(indefinite, five)));
@@ -317,7 +317,7 @@ TEST(CalendarTime, TimeSpanParts)
 TEST(CalendarTime, TimeSpanFromParts)
 {
     EXPECT_EQ(double(XkTimeSpan(1, 2, 3.5)), 3723.5);
-    EXPECT_TRUE(IsEmpty(XkTimeSpan(XkInteger::Empty, XkInteger::PlusInfinity, 0.0)));
+    EXPECT_TRUE(TimeIsEmpty(XkTimeSpan(XkInteger::Empty, XkInteger::PlusInfinity, 0.0)));
     EXPECT_TRUE(IsIndefinite(XkTimeSpan(1, XkInteger::PlusInfinity, 0.0)));
 }
 
@@ -357,7 +357,7 @@ TEST(SpreadsheetDates, EDateAndEOMonth)
     EXPECT_EQ(double(Date(2000, 3, 31).EDate(-13)), double(Date(1999, 2, 28)));
     EXPECT_EQ(double(Date(2000, 2, 10).EOMonth(0)), double(Date(2000, 2, 29)));
     EXPECT_EQ(double(Date(2000, 12, 15).EOMonth(1)), double(Date(2001, 1, 31)));
-    EXPECT_TRUE(IsEmpty(Date(2000, 1, 1).EDate(XkInteger::Empty)));
+    EXPECT_TRUE(TimeIsEmpty(Date(2000, 1, 1).EDate(XkInteger::Empty)));
     EXPECT_TRUE(IsIndefinite(Date(2000, 1, 1).EOMonth(XkInteger::PlusInfinity)));
 }
 
@@ -425,8 +425,8 @@ TEST(SpreadsheetDates, WorkdayJumpsWholeWeeks)
 TEST(SpreadsheetDates, WorkdayWithSpecialArguments)
 {
     const XkTime monday = Date(2000, 1, 3);
-    EXPECT_TRUE(IsEmpty(XkTime(XkReal::NativeEmpty).Workday(3, nullptr, 0)));
-    EXPECT_TRUE(IsEmpty(monday.Workday(XkInteger::Empty, nullptr, 0)));
+    EXPECT_TRUE(TimeIsEmpty(XkTime(XkReal::NativeEmpty).Workday(3, nullptr, 0)));
+    EXPECT_TRUE(TimeIsEmpty(monday.Workday(XkInteger::Empty, nullptr, 0)));
     EXPECT_TRUE(IsIndefinite(XkTime(XkReal::NativePlusInfinity).Workday(3, nullptr, 0)));
     EXPECT_TRUE(IsIndefinite(monday.Workday(XkInteger::MinusInfinity, nullptr, 0)));
     EXPECT_TRUE(IsIndefinite(monday.Workday(3, nullptr, 1)));
@@ -455,7 +455,7 @@ TEST(SpreadsheetDates, YearFrac)
     EXPECT_DOUBLE_EQ(double(XkTime::YearFrac(Date(2000, 1, 31), Date(2000, 3, 31), 0)), 60.0 / 360);
     EXPECT_DOUBLE_EQ(double(XkTime::YearFrac(Date(2000, 1, 31), Date(2000, 3, 31), 4)), 60.0 / 360);
     EXPECT_DOUBLE_EQ(double(XkTime::YearFrac(july, january, 3)), -182.0 / 365);
-    EXPECT_TRUE(IsEmpty(XkTime::YearFrac(january, july, XkEnumeration::Empty)));
+    EXPECT_TRUE(TimeIsEmpty(XkTime::YearFrac(january, july, XkEnumeration::Empty)));
     EXPECT_TRUE(IsIndefinite(XkTime::YearFrac(january, july, 5)));
 }
 

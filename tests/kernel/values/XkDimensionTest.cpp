@@ -20,7 +20,7 @@ using namespace XkDimensionsTest;
 using RUsedSparseKeys = XkDimension::UsedSparseKeys::RUsedSparseKeys;
 
 namespace {
-class Context : public XkNamedObject
+class DimensionContext : public XkNamedObject
 {
 public:
     QString Name() const override { return QStringLiteral("x"); }
@@ -234,7 +234,7 @@ TEST(XkDimension, NamesAndTokens)
     XkLocale::Init();
     const XkLocaleInfo english(
         *XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))), nullptr, false);
-    const Context context;
+    const DimensionContext context;
     const XkConstPtr<XkType> five = Positions(5);
     const XkDimension dense(*five);
     const XkNameFormat& format = XkNameFormat::DisplayValueFormat();

@@ -14,7 +14,7 @@
 using namespace XkDimensionsTest;
 
 namespace {
-XkDimensions Dense(std::initializer_list<int> counts)
+XkDimensions DenseDimensions(std::initializer_list<int> counts)
 {
     QVector<XkDimension> dimensions;
     for (int count : counts)
@@ -109,7 +109,7 @@ TEST(XkDimensions, WithoutDimensionsDescribesAScalar)
 
 TEST(XkDimensions, DenseStorageOrderVariesTheLastDimensionFastest)
 {
-    const XkDimensions list = Dense({ 2, 3, 4 });
+    const XkDimensions list = DenseDimensions({ 2, 3, 4 });
     EXPECT_EQ(Strides(list), QVector<int>({ 12, 4, 1 }));
     EXPECT_EQ(list->CompactElementCount(), 24u);
     EXPECT_EQ(list->OffsetKeys(Tuple({ 1, 2, 3 })), 23);
@@ -125,7 +125,7 @@ TEST(XkDimensions, DenseStorageOrderVariesTheLastDimensionFastest)
 
 TEST(XkDimensions, KeysOutsideTheirTypeAddressNothing)
 {
-    const XkDimensions list = Dense({ 2, 3, 4 });
+    const XkDimensions list = DenseDimensions({ 2, 3, 4 });
     EXPECT_EQ(list->OffsetKeys(Tuple({ 1, 3, 0 })), -1);
     EXPECT_EQ(list->OffsetKeys(Tuple({ -1, 0, 0 })), -1);
     EXPECT_EQ(list->OffsetLowerBound(Tuple({ 1, 2, 3 })), 23);
@@ -135,13 +135,13 @@ TEST(XkDimensions, KeysOutsideTheirTypeAddressNothing)
 TEST(XkDimensions, CountsBeyond32BitsReportTheSentinel)
 {
     // 100000 ^ 3 = 10^15 elements.
-    const XkDimensions list = Dense({ 100000, 100000, 100000 });
+    const XkDimensions list = DenseDimensions({ 100000, 100000, 100000 });
     EXPECT_EQ(list->CompactElementCount(), 0xFFFFFFFFu);
     EXPECT_EQ(list->ElementCount(), 0xFFFFFFFFu);
     EXPECT_EQ(list->LongCompactElementCount(), Q_INT64_C(1000000000000000));
     // A count of 0 after the overflow still reports the overflow.
-    EXPECT_EQ(Dense({ 100000, 100000, 100000, 0 })->CompactElementCount(), 0xFFFFFFFFu);
-    EXPECT_EQ(Dense({ 2, 0, 100000, 100000, 100000 })->CompactElementCount(), 0u);
+    EXPECT_EQ(DenseDimensions({ 100000, 100000, 100000, 0 })->CompactElementCount(), 0xFFFFFFFFu);
+    EXPECT_EQ(DenseDimensions({ 2, 0, 100000, 100000, 100000 })->CompactElementCount(), 0u);
 }
 
 TEST(XkDimensions, SparseDimensionsShareOneAxis)
@@ -236,7 +236,7 @@ TEST(XkDimensions, EqualityComparesDimensionsNotTuples)
     AddTuples(b, { { 3, 3 } });
     EXPECT_FALSE(*a == *b); // strides and used keys differ
     EXPECT_TRUE(a->HasCompatibleSparseDims(*b));
-    EXPECT_FALSE(Dense({ 2 })->HasCompatibleSparseDims(*Dense({ 2 })));
+    EXPECT_FALSE(DenseDimensions({ 2 })->HasCompatibleSparseDims(*DenseDimensions({ 2 })));
 }
 
 TEST(XkDimensions, ClearKeysAndSetKeysRebuildTheUsedKeys)
@@ -263,7 +263,7 @@ TEST(XkDimensions, ClearKeysAndSetKeysRebuildTheUsedKeys)
 TEST(XkDimensions, VisitKeysWalksEveryStoredElement)
 {
     RecordingVisitor dense;
-    Dense({ 2, 2 })->VisitKeys(dense);
+    DenseDimensions({ 2, 2 })->VisitKeys(dense);
     ASSERT_EQ(dense.visits.size(), 4);
     EXPECT_EQ(dense.visits[2].first, QVector<int>({ 1, 0 }));
     EXPECT_EQ(dense.visits[2].second, 2);
@@ -391,7 +391,7 @@ TEST(XkDimensions, ShiftMovesSelectedTuplesAndKeepsTheirOffsets)
 
 TEST(XkDimensions, SizeEstimateCountsDimensionsAndTuples)
 {
-    const XkDimensions list = Dense({ 3 });
+    const XkDimensions list = DenseDimensions({ 3 });
     EXPECT_EQ(list->Size(), 16 + 1 + list->At(0).Size());
     XkDimensions sparse = MixedList();
     AddTuples(sparse, { { 1, 1 }, { 2, 2 } });

@@ -8,13 +8,15 @@
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnitSet.h"
 #include "kernel/units/XkUnitTestUnits.h"
+#include "kernel/values/XkValueArithmeticFakes.h"
 #include "kernel/values/XkValueElementVector.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
 
 namespace {
-constexpr quint64 c_IndefiniteBits = 0xFFF8000000000000ull;
+
+using namespace XkTestCodes;
 
 XkValue Mixed(const XkValue& element)
 {

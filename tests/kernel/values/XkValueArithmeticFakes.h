@@ -272,3 +272,20 @@ inline int XkErrorCodeOf(const XkValue& value)
         return -1;
     return int(value->Error());
 }
+
+// The codes and bit patterns that value tests write their tables in, shared
+// so that the tests of one program agree on them.
+namespace XkTestCodes {
+constexpr int F = 0;
+constexpr int T = 1;
+constexpr int E = XkElementCode::Empty;
+constexpr int I = XkElementCode::Indefinite;
+constexpr quint64 c_EmptyBits = 0x7FF8000000000000ull;
+constexpr quint64 c_IndefiniteBits = 0xFFF8000000000000ull;
+const double c_Empty = XkReal::NativeEmpty;
+
+inline XkValue Logical(int code)
+{
+    return XkLogicalType::NativeBase()->CreateValue(XkLogical(code));
+}
+} // namespace XkTestCodes

@@ -11,6 +11,8 @@ using namespace XkValueArithmetic;
 
 namespace {
 
+using namespace XkTestCodes;
+
 class XkValueAddition : public ::testing::Test
 {
 protected:
@@ -23,8 +25,6 @@ protected:
             *XkRealTypeOf(units.date), XkReal(XkTime(QDate(year, month, day)).Value()));
     }
 };
-
-constexpr quint64 c_IndefiniteBits = 0xFFF8000000000000ull;
 
 } // namespace
 

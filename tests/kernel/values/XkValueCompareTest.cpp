@@ -10,10 +10,7 @@ using namespace XkValueCompare;
 
 namespace {
 
-constexpr int F = 0;
-constexpr int T = 1;
-constexpr int E = XkElementCode::Empty;
-constexpr int I = XkElementCode::Indefinite;
+using namespace XkTestCodes;
 
 const CompareFunIndex c_AllRelations[]
     = { LessThanFun, GreaterThanOrEqualFun, EqualFun, NotEqualFun, GreaterThanFun, LessThanOrEqualFun };

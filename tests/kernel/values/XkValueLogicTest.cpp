@@ -9,15 +9,7 @@ using namespace XkValueCompare;
 
 namespace {
 
-constexpr int F = 0;
-constexpr int T = 1;
-constexpr int E = XkElementCode::Empty;
-constexpr int I = XkElementCode::Indefinite;
-
-XkValue Logical(int code)
-{
-    return XkLogicalType::NativeBase()->CreateValue(XkLogical(code));
-}
+using namespace XkTestCodes;
 
 int LogicalOf(const XkValue& value)
 {

@@ -9,7 +9,7 @@ using namespace XkValueArithmetic;
 
 namespace {
 
-constexpr quint64 c_IndefiniteBits = 0xFFF8000000000000ull;
+using namespace XkTestCodes;
 
 class XkValueMulDiv : public ::testing::Test
 {

@@ -12,15 +12,7 @@ using namespace XkValueOrdering;
 
 namespace {
 
-constexpr quint64 c_EmptyBits = 0x7FF8000000000000ull;
-constexpr quint64 c_IndefiniteBits = 0xFFF8000000000000ull;
-constexpr int E = XkElementCode::Empty;
-constexpr int I = XkElementCode::Indefinite;
-
-XkValue Logical(int code)
-{
-    return XkLogicalType::NativeBase()->CreateValue(XkLogical(code));
-}
+using namespace XkTestCodes;
 
 template <class T> QVector<int> CodesOf(const XkValue& value)
 {

@@ -13,15 +13,9 @@ using namespace XkValueStock;
 
 namespace {
 
-constexpr quint64 c_EmptyBits = 0x7FF8000000000000ull;
-constexpr quint64 c_IndefiniteBits = 0xFFF8000000000000ull;
-const double c_Empty = XkReal::NativeEmpty;
-const double c_Indefinite = XkReal::NativeIndefinite;
+using namespace XkTestCodes;
 
-XkValue Logical(int code)
-{
-    return XkLogicalType::NativeBase()->CreateValue(XkLogical(code));
-}
+const double c_Indefinite = XkReal::NativeIndefinite;
 
 QVector<double> RealsOf(const XkValue& value)
 {

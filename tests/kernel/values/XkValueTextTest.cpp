@@ -22,7 +22,7 @@ const XkNumberTemplate& Standard()
 }
 
 // An integer array 1, 2, ... n over a plain index.
-XkValue Integers(const XkType& index, int n)
+XkValue TextIntegers(const XkType& index, int n)
 {
     XkValue array = XkIntegerType::NativeBase()->CreateValue(XkDimensions(QVector<XkDimension> { XkDimension(index) }));
     auto* block = static_cast<XkInteger*>(array->AddressCompact());
@@ -31,7 +31,7 @@ XkValue Integers(const XkType& index, int n)
     return array;
 }
 
-XkConstPtr<XkType> Index(int n)
+XkConstPtr<XkType> TextIndex(int n)
 {
     return XkConstPtr<XkType>(
         new XkRealType(XkUnit::DefaultUnit(), 1.0, XkUnit::DefaultUnit(), XkInteger(n), Fixpoints));
@@ -84,8 +84,8 @@ TEST(XkValueText, ATokenBudgetCutsTheTextWithAnEllipsis)
 {
     const XkTestContext context;
     const XkLocaleInfo& english = XkTestEnglish();
-    const XkConstPtr<XkType> index = Index(30);
-    const XkValue array = Integers(*index, 30);
+    const XkConstPtr<XkType> index = TextIndex(30);
+    const XkValue array = TextIntegers(*index, 30);
     const QString whole = array.Text(english, Display(), Standard(), context);
     EXPECT_EQ(array.Text(english, Display(), Standard(), context, 10000), whole);
     const QString cut = array.Text(english, Display(), Standard(), context, 5);

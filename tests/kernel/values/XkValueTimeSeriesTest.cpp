@@ -10,12 +10,10 @@ using namespace XkValueTimeSeries;
 
 namespace {
 
-constexpr quint64 c_EmptyBits = 0x7FF8000000000000ull;
-constexpr quint64 c_IndefiniteBits = 0xFFF8000000000000ull;
-const double c_Empty = XkReal::NativeEmpty;
+using namespace XkTestCodes;
 
 // The elements of a real array as numbers, empty elements as "E".
-QStringList Written(const XkValue& value)
+QStringList SeriesWritten(const XkValue& value)
 {
     QStringList texts;
     for (int i = 0; i < value->CompactElementCount(); ++i) {
@@ -36,14 +34,14 @@ XkConstPtr<XkType> RealPoints(double first, int step, int count, const XkUnit& u
 TEST(XkValueTimeSeries, OpeningClosingAndDeltasOfAHistory)
 {
     const XkValue history = XkIndexArrayOf<XkReal>({ 10, 12, 15, 15 });
-    EXPECT_EQ(Written(OpeningValue(*history, 0, 4)), (QStringList { "10", "12", "15", "15" }));
-    EXPECT_EQ(Written(ClosingValue(*history, 0, 4)), (QStringList { "12", "15", "15", "E" }));
-    EXPECT_EQ(Written(DeltaValue(*history, 0, 4)), (QStringList { "2", "3", "0", "E" }));
-    EXPECT_EQ(Written(OpeningValue(*history, 0, 2)), (QStringList { "10", "12", "E", "E" }));
-    EXPECT_EQ(Written(ClosingValue(*history, 0, 2)), (QStringList { "12", "E", "E", "E" }));
-    EXPECT_EQ(Written(DeltaValue(*history, 0, 2)), (QStringList { "2", "E", "E", "E" }));
+    EXPECT_EQ(SeriesWritten(OpeningValue(*history, 0, 4)), (QStringList { "10", "12", "15", "15" }));
+    EXPECT_EQ(SeriesWritten(ClosingValue(*history, 0, 4)), (QStringList { "12", "15", "15", "E" }));
+    EXPECT_EQ(SeriesWritten(DeltaValue(*history, 0, 4)), (QStringList { "2", "3", "0", "E" }));
+    EXPECT_EQ(SeriesWritten(OpeningValue(*history, 0, 2)), (QStringList { "10", "12", "E", "E" }));
+    EXPECT_EQ(SeriesWritten(ClosingValue(*history, 0, 2)), (QStringList { "12", "E", "E", "E" }));
+    EXPECT_EQ(SeriesWritten(DeltaValue(*history, 0, 2)), (QStringList { "2", "E", "E", "E" }));
     // A count beyond the dimension is limited to it.
-    EXPECT_EQ(Written(ClosingValue(*history, 0, 9)), (QStringList { "12", "15", "15", "E" }));
+    EXPECT_EQ(SeriesWritten(ClosingValue(*history, 0, 9)), (QStringList { "12", "15", "15", "E" }));
 }
 
 TEST(XkValueTimeSeries, EveryOuterBlockHasItsOwnResults)
@@ -52,9 +50,9 @@ TEST(XkValueTimeSeries, EveryOuterBlockHasItsOwnResults)
     const XkConstPtr<XkType> time = XkIntegerType::Create(XkInteger(1), XkInteger(1), XkInteger(3));
     const XkValue value = XkArrayOf<XkReal>(*XkRealType::NativeBase(),
         XkDimensions(QVector<XkDimension> { XkDimension(*rows), XkDimension(*time) }), { 1, 2, 4, 10, 20, 40 });
-    EXPECT_EQ(Written(DeltaValue(*value, 1, 3)), (QStringList { "1", "2", "E", "10", "20", "E" }));
+    EXPECT_EQ(SeriesWritten(DeltaValue(*value, 1, 3)), (QStringList { "1", "2", "E", "10", "20", "E" }));
     // Along the first dimension each column is a series of its own.
-    EXPECT_EQ(Written(DeltaValue(*value, 0, 2)), (QStringList { "9", "18", "36", "E", "E", "E" }));
+    EXPECT_EQ(SeriesWritten(DeltaValue(*value, 0, 2)), (QStringList { "9", "18", "36", "E", "E", "E" }));
 }
 
 TEST(XkValueTimeSeries, DeltaTypesAndKinds)
@@ -81,11 +79,11 @@ TEST(XkValueTimeSeries, CumulativeIsALeftPointIntegral)
     const XkConstPtr<XkType> time = RealPoints(0, 2, 4);
     const XkDimensions dimensions(QVector<XkDimension> { XkDimension(*time) });
     const XkValue flow = XkArrayOf<XkReal>(*XkRealType::NativeBase(), dimensions, { 2, 2, 2, c_Empty });
-    EXPECT_EQ(Written(Cumulative(*flow, 0, 4)), (QStringList { "0", "4", "8", "12" }));
+    EXPECT_EQ(SeriesWritten(Cumulative(*flow, 0, 4)), (QStringList { "0", "4", "8", "12" }));
     const XkValue gap = XkArrayOf<XkReal>(*XkRealType::NativeBase(), dimensions, { 2, c_Empty, 2, 2 });
-    EXPECT_EQ(Written(Cumulative(*gap, 0, 4)), (QStringList { "0", "4", "4", "8" }));
+    EXPECT_EQ(SeriesWritten(Cumulative(*gap, 0, 4)), (QStringList { "0", "4", "4", "8" }));
     const XkValue integers = XkArrayOf<XkInteger>(*XkIntegerType::NativeBase(), dimensions, { 1, 1, 1, 1 });
-    EXPECT_EQ(Written(Cumulative(*integers, 0, 3)), (QStringList { "0", "2", "4", "E" }));
+    EXPECT_EQ(SeriesWritten(Cumulative(*integers, 0, 3)), (QStringList { "0", "2", "4", "E" }));
 }
 
 TEST(XkValueTimeSeries, RatesFromTheDimensionType)
@@ -93,12 +91,12 @@ TEST(XkValueTimeSeries, RatesFromTheDimensionType)
     const XkConstPtr<XkType> unitSteps = RealPoints(0, 1, 4);
     const XkValue value = XkArrayOf<XkReal>(
         *XkRealType::NativeBase(), XkDimensions(QVector<XkDimension> { XkDimension(*unitSteps) }), { 1, 3, 7, 8 });
-    EXPECT_EQ(Written(RateValue(*value, 0, 4)), (QStringList { "2", "4", "1", "E" }));
+    EXPECT_EQ(SeriesWritten(RateValue(*value, 0, 4)), (QStringList { "2", "4", "1", "E" }));
 
     const XkConstPtr<XkType> doubleSteps = RealPoints(0, 2, 3);
     const XkValue halved = XkArrayOf<XkReal>(
         *XkRealType::NativeBase(), XkDimensions(QVector<XkDimension> { XkDimension(*doubleSteps) }), { 0, 4, 10 });
-    EXPECT_EQ(Written(RateValue(*halved, 0, 3)), (QStringList { "2", "3", "E" }));
+    EXPECT_EQ(SeriesWritten(RateValue(*halved, 0, 3)), (QStringList { "2", "3", "E" }));
 }
 
 TEST(XkValueTimeSeries, RatesWithGivenWeights)
@@ -115,7 +113,7 @@ TEST(XkValueTimeSeries, RatesWithGivenWeights)
     const XkInteger steps[] = { 2, 1, 1 };
     const XkValue integerRates = RateValue(*integers, 0, 3, steps);
     EXPECT_EQ(&integerRates->Type(), XkRealType::NativeBase());
-    EXPECT_EQ(Written(integerRates), (QStringList { "3", "1", "E" }));
+    EXPECT_EQ(SeriesWritten(integerRates), (QStringList { "3", "1", "E" }));
 }
 
 TEST(XkValueTimeSeries, InterpolationOfReals)
@@ -166,15 +164,15 @@ TEST(XkValueTimeSeries, InterpolationOfOtherKinds)
 TEST(XkValueTimeSeries, ReachedThroughTheValueInterface)
 {
     const XkValue history = XkIndexArrayOf<XkReal>({ 10, 12, 15, 15 });
-    EXPECT_EQ(Written(history->ClosingValue(0, 4)), (QStringList { "12", "15", "15", "E" }));
-    EXPECT_EQ(Written(history->DeltaValue(0, 4)), (QStringList { "2", "3", "0", "E" }));
-    EXPECT_EQ(Written(history->OpeningValue(0, 2)), (QStringList { "10", "12", "E", "E" }));
+    EXPECT_EQ(SeriesWritten(history->ClosingValue(0, 4)), (QStringList { "12", "15", "15", "E" }));
+    EXPECT_EQ(SeriesWritten(history->DeltaValue(0, 4)), (QStringList { "2", "3", "0", "E" }));
+    EXPECT_EQ(SeriesWritten(history->OpeningValue(0, 2)), (QStringList { "10", "12", "E", "E" }));
     const XkValue vector = XkIndexArrayOf<XkReal>({ 10, 20, 30 });
     EXPECT_EQ(double(vector->Interpolate(0.5, 0, 1, LookupInterpolate)->Real()), 15.0);
     EXPECT_EQ(double(vector->Interpolate(0.5, 0, 1, LookupExact)->Real()), 20.0);
     const XkConstPtr<XkType> unitSteps = RealPoints(0, 1, 3);
     const XkValue value = XkArrayOf<XkReal>(
         *XkRealType::NativeBase(), XkDimensions(QVector<XkDimension> { XkDimension(*unitSteps) }), { 1, 3, 7 });
-    EXPECT_EQ(Written(value->RValue::RateValue(0, 3)), (QStringList { "2", "4", "E" }));
+    EXPECT_EQ(SeriesWritten(value->RValue::RateValue(0, 3)), (QStringList { "2", "4", "E" }));
     EXPECT_TRUE(XkPlainReal(1)->DeltaValue(0, 1).IsNull());
 }
