@@ -9,10 +9,10 @@
 
 namespace {
 
-class CellReferences : public ::testing::Test
+class CellReferenceFixture : public ::testing::Test
 {
 protected:
-    CellReferences()
+    CellReferenceFixture()
         : m_Locale(XkLocaleId(), QLocale::c(), QString())
         , m_Language(m_Locale, nullptr, false)
     { }
@@ -55,7 +55,7 @@ struct ReadCase
 
 } // namespace
 
-TEST_F(CellReferences, LexerReadsA1AndR1C1OrLeavesTheText)
+TEST_F(CellReferenceFixture, LexerReadsA1AndR1C1OrLeavesTheText)
 {
     const ReadCase cases[] = {
         { "a1", 2, 0, 0, 0, 0 },
@@ -99,7 +99,7 @@ TEST_F(CellReferences, LexerReadsA1AndR1C1OrLeavesTheText)
     }
 }
 
-TEST_F(CellReferences, R1C1OffsetsChooseTheSmallestBase)
+TEST_F(CellReferenceFixture, R1C1OffsetsChooseTheSmallestBase)
 {
     XkCellReference reference = Preset();
     EXPECT_EQ(XkCellReference::ReadR1C1(u"R1", 0, u'R', u'C', reference), 0);
@@ -124,14 +124,14 @@ TEST_F(CellReferences, R1C1OffsetsChooseTheSmallestBase)
     EXPECT_EQ(reference.AsTextR1C1(m_Language), QStringLiteral("R[0]C[0]"));
 }
 
-TEST_F(CellReferences, NormalizeCarriesTheDollarFlagsWithTheirCorner)
+TEST_F(CellReferenceFixture, NormalizeCarriesTheDollarFlagsWithTheirCorner)
 {
     XkCellReference reference;
     ASSERT_EQ(Read(QStringLiteral("$B3:A$1"), reference), 7);
     EXPECT_EQ(reference.AsTextA1Range(), QStringLiteral("A$1:$B3"));
 }
 
-TEST_F(CellReferences, PrefixMarkIsKeptAndWritten)
+TEST_F(CellReferenceFixture, PrefixMarkIsKeptAndWritten)
 {
     XkCellReference reference;
     ASSERT_EQ(Read(QStringLiteral("!A1"), reference), 3);
@@ -139,7 +139,7 @@ TEST_F(CellReferences, PrefixMarkIsKeptAndWritten)
     EXPECT_EQ(reference.AsTextA1(m_Language), QStringLiteral("!A1"));
 }
 
-TEST_F(CellReferences, TextFormsOfCellsAndSpans)
+TEST_F(CellReferenceFixture, TextFormsOfCellsAndSpans)
 {
     XkCellReference reference;
     reference.FirstRow = reference.LastRow = 4;
@@ -167,7 +167,7 @@ TEST_F(CellReferences, TextFormsOfCellsAndSpans)
     EXPECT_EQ(XkCellReference::ColName(255), QStringLiteral("IV"));
 }
 
-TEST_F(CellReferences, OffsetMovesRelativePartsAndInvalidatesOutsideTheGrid)
+TEST_F(CellReferenceFixture, OffsetMovesRelativePartsAndInvalidatesOutsideTheGrid)
 {
     XkCellReference reference;
     ASSERT_GT(Read(QStringLiteral("$A$1:B2"), reference), 0);
@@ -186,7 +186,7 @@ TEST_F(CellReferences, OffsetMovesRelativePartsAndInvalidatesOutsideTheGrid)
     EXPECT_EQ(reference, invalid);
 }
 
-TEST_F(CellReferences, TextReadOnItsOwnUsesItsBaseAndLastRow)
+TEST_F(CellReferenceFixture, TextReadOnItsOwnUsesItsBaseAndLastRow)
 {
     const XkCellReference relative(10, 4, u"R[-2]C[1]", m_Language, XkCellRefMode::R1C1, true, 99, 9);
     EXPECT_TRUE(relative.Valid);
@@ -204,7 +204,7 @@ TEST_F(CellReferences, TextReadOnItsOwnUsesItsBaseAndLastRow)
     EXPECT_FALSE(XkCellReference(0, 0, u"!A1", m_Language, XkCellRefMode::A1, true, 99, 9).Valid);
 }
 
-TEST_F(CellReferences, QuickTestsLookAtTheBeginningOnly)
+TEST_F(CellReferenceFixture, QuickTestsLookAtTheBeginningOnly)
 {
     struct Case
     {
