@@ -1214,17 +1214,24 @@ void XkDefinition::DefinitionVisitor::Clean()
 
 void XkDefinition::VisitSourcesAndSelf(DefinitionVisitor& visitor, XkDefinition* from)
 {
-    if (!from) {
-        // A walk of its own: its marks are reset at its end, so that a
-        // further walk may follow while this visitor is still alive.
-        VisitSourcesAndSelfMarked(visitor, nullptr, true);
-        ResetMarks(visitor);
-        return;
-    }
-    VisitSourcesAndSelfMarked(visitor, from, true);
+    Walk(visitor, from, TowardSources);
 }
 
-void XkDefinition::VisitSourcesAndSelfMarked(DefinitionVisitor& visitor, XkDefinition* from, bool)
+void XkDefinition::VisitSinksAndSelf(DefinitionVisitor& visitor, XkDefinition* from)
+{
+    Walk(visitor, from, TowardSinks);
+}
+
+void XkDefinition::Walk(DefinitionVisitor& visitor, XkDefinition* from, WalkDirection direction)
+{
+    VisitMarked(visitor, from, direction);
+    // A walk of its own resets its marks at its end, so that a further walk
+    // may follow while this visitor is still alive.
+    if (!from)
+        ResetMarks(visitor);
+}
+
+void XkDefinition::VisitMarked(DefinitionVisitor& visitor, XkDefinition* from, WalkDirection direction)
 {
     switch (GetVisitState()) {
     case VisitInProgress:
@@ -1240,50 +1247,13 @@ void XkDefinition::VisitSourcesAndSelfMarked(DefinitionVisitor& visitor, XkDefin
     }
     if (visitor.WantsVisit(*this)) {
         SetVisitState(VisitInProgress);
-        const QSet<XkDefinition*> sources = m_Sources;
-        for (XkDefinition* source : sources)
-            source->VisitSourcesAndSelfMarked(visitor, this, true);
-        VisitImplicitSources(visitor, from);
-        if (this != from)
-            visitor.Visit(*this, from);
-    }
-    if (GetVisitState() != VisitDone) {
-        SetVisitState(VisitDone);
-        visitor.Visited.append(this);
-    }
-}
-
-void XkDefinition::VisitSinksAndSelf(DefinitionVisitor& visitor, XkDefinition* from)
-{
-    if (!from) {
-        // A walk of its own: its marks are reset at its end, so that a
-        // further walk may follow while this visitor is still alive.
-        VisitSinksAndSelfMarked(visitor, nullptr, true);
-        ResetMarks(visitor);
-        return;
-    }
-    VisitSinksAndSelfMarked(visitor, from, true);
-}
-
-void XkDefinition::VisitSinksAndSelfMarked(DefinitionVisitor& visitor, XkDefinition* from, bool)
-{
-    switch (GetVisitState()) {
-    case VisitInProgress:
-        visitor.Visit(*this, from);
-        SetVisitState(VisitDone);
-        visitor.Visited.append(this);
-        return;
-    case VisitDone:
-        return;
-    case NotVisited:
-        break;
-    }
-    if (visitor.WantsVisit(*this)) {
-        SetVisitState(VisitInProgress);
-        const QSet<XkDefinition*> sinks = m_Sinks;
-        for (XkDefinition* sink : sinks)
-            sink->VisitSinksAndSelfMarked(visitor, this, true);
-        VisitImplicitSinks(visitor, from);
+        const QSet<XkDefinition*> next = direction == TowardSources ? m_Sources : m_Sinks;
+        for (XkDefinition* definition : next)
+            definition->VisitMarked(visitor, this, direction);
+        if (direction == TowardSources)
+            VisitImplicitSources(visitor, from);
+        else
+            VisitImplicitSinks(visitor, from);
         if (this != from)
             visitor.Visit(*this, from);
     }
@@ -1297,7 +1267,7 @@ void XkDefinition::VisitExplicitAndImplicitSources(DefinitionVisitor& visitor, X
 {
     const QSet<XkDefinition*> sources = m_Sources;
     for (XkDefinition* source : sources)
-        source->VisitSourcesAndSelfMarked(visitor, this, true);
+        source->VisitMarked(visitor, this, TowardSources);
     VisitImplicitSources(visitor, start ? start : this);
     ResetMarks(visitor);
 }

@@ -314,8 +314,13 @@ private:
     };
     VisitState GetVisitState() const { return VisitState(m_Flags >> 30); }
     void SetVisitState(VisitState state) { m_Flags = (m_Flags & ~quint32(VisitMask)) | (quint32(state) << 30); }
-    void VisitSourcesAndSelfMarked(DefinitionVisitor& visitor, XkDefinition* from, bool);
-    void VisitSinksAndSelfMarked(DefinitionVisitor& visitor, XkDefinition* from, bool);
+    enum WalkDirection
+    {
+        TowardSources,
+        TowardSinks,
+    };
+    void Walk(DefinitionVisitor& visitor, XkDefinition* from, WalkDirection direction);
+    void VisitMarked(DefinitionVisitor& visitor, XkDefinition* from, WalkDirection direction);
     static void ResetMarks(DefinitionVisitor& visitor);
     void AddRuntimeRecordOnce(const QString& message, quint32 category, int code);
     bool OwnerQueuedForParsing() const;
