@@ -7,7 +7,7 @@
 #include "kernel/language/XkParser.h"
 #include "kernel/model/XkElementDirectory.h"
 #include "kernel/model/XkModel.h"
-#include "kernel/model/XkModelOwner.h"
+#include "kernel/model/XkNamedObjectTestSupport.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/units/XkLocale.h"
@@ -74,66 +74,22 @@ namespace {
 constexpr int c_Equations = 10000;
 constexpr int c_Variables = 1000;
 
-class NoWindow : public XkUndoWindow
-{
-public:
-    const XkUndoManager* DocumentUndoManager() const override { return nullptr; }
-    XkModelServices* DocumentModel() const override { return nullptr; }
-    XkPtr<XkUndoUnit> CreateDropSetRecord(bool) override { return {}; }
-    XkPtr<XkSelectionRecord> CreateSelectionRecord(const XkPtr<XkSharedSelection>&, bool) override { return {}; }
-    void ProcessGalleryLoadIfGallery(XkSerializable&) override { }
-};
-
-class Owner : public XkModelOwner
-{
-public:
-    Owner()
-        : m_Manager(m_Window, nullptr)
-    { }
-    XkUndoManager& UndoManager() override { return m_Manager; }
-
-private:
-    NoWindow m_Window;
-    XkUndoManager m_Manager;
-};
-
-class Object : public XkNamedObject
-{
-public:
-    Object(XkModel& model, int kind, XkNamedObject* parent, int predefinedId = -1)
-        : XkNamedObject(model, 0, predefinedId, 0)
-        , m_Kind(kind)
-        , m_Parent(parent)
-    {
-        model.SymbolTable().ObjectListInsert(*this);
-        WhenCreated();
-    }
-    ~Object() override { WhenDestroyed(); }
-    int ObjectType() const override { return m_Kind; }
-    XkNamedObject* Parent() const override { return m_Parent; }
-    QString Tag() const override { return QStringLiteral("bench"); }
-
-private:
-    int m_Kind;
-    XkNamedObject* m_Parent;
-};
-
 // A model with "globals" holding the operators and three functions, and
 // c_Variables variables under the model submodel; the text of c_Equations
 // equations, one per line.
 struct Fixture
 {
-    Owner owner;
+    XkTestModelOwner owner;
     XkElementDirectory directory;
     XkModel model { owner, directory, true };
-    std::vector<std::unique_ptr<Object>> objects;
-    Object* root = nullptr;
+    std::vector<std::unique_ptr<XkTestObject>> objects;
+    XkTestObject* root = nullptr;
     QStringList equations;
     qsizetype characters = 0;
 
-    Object* Make(int kind, XkNamedObject* parent, const QString& name, int id = -1)
+    XkTestObject* Make(int kind, XkNamedObject* parent, const QString& name, int id = -1)
     {
-        objects.push_back(std::make_unique<Object>(model, kind, parent, id));
+        objects.push_back(std::make_unique<XkTestObject>(model, kind, parent, id));
         objects.back()->SetName(*model.SymbolTable().Locales().English(), name);
         return objects.back().get();
     }
@@ -143,7 +99,7 @@ struct Fixture
         XkSymbolTable& table = model.SymbolTable();
         root = Make(XkNamedObject::SubmodelObject, nullptr, QStringLiteral("model"), XkSymbolTable::c_ModelSubmodel);
         table.PredefinedSubmodel(XkSymbolTable::c_ModelSubmodel) = root;
-        Object* globals
+        XkTestObject* globals
             = Make(XkNamedObject::SubmodelObject, root, QStringLiteral("globals"), XkSymbolTable::c_GlobalsSubmodel);
         table.PredefinedSubmodel(XkSymbolTable::c_GlobalsSubmodel) = globals;
         for (const char* word : { "+", "-", "*", "/", "^", "=", "<", "<=", ">", ">=", "<>" })

@@ -7,7 +7,7 @@
 #include "kernel/language/XkDefinition.h"
 #include "kernel/model/XkElementDirectory.h"
 #include "kernel/model/XkModel.h"
-#include "kernel/model/XkModelOwner.h"
+#include "kernel/model/XkNamedObjectTestSupport.h"
 #include "kernel/model/XkNamedObject.h"
 
 #include <benchmark/benchmark.h>
@@ -15,31 +15,6 @@
 #include <vector>
 
 namespace {
-class NullWindow : public XkUndoWindow
-{
-public:
-    const XkUndoManager* DocumentUndoManager() const override { return nullptr; }
-    XkModelServices* DocumentModel() const override { return nullptr; }
-    XkPtr<XkUndoUnit> CreateDropSetRecord(bool) override { return {}; }
-    XkPtr<XkSelectionRecord> CreateSelectionRecord(const XkPtr<XkSharedSelection>&, bool) override { return {}; }
-    void ProcessGalleryLoadIfGallery(XkSerializable&) override { }
-};
-
-class Owner : public XkModelOwner
-{
-public:
-    Owner()
-        : m_Manager(m_Window, nullptr)
-    {
-        m_Manager.Enable(false);
-    }
-    XkUndoManager& UndoManager() override { return m_Manager; }
-
-private:
-    NullWindow m_Window;
-    XkUndoManager m_Manager;
-};
-
 class Object : public XkNamedObject
 {
 public:
@@ -60,7 +35,7 @@ private:
 
 void EndOfChange(benchmark::State& state)
 {
-    Owner owner;
+    XkTestModelOwner owner { false };
     XkElementDirectory directory;
     XkModel model(owner, directory, false);
     model.EndChange(true);

@@ -4,7 +4,7 @@
 #include "foundation/XkUndoServices.h"
 #include "kernel/model/XkElementDirectory.h"
 #include "kernel/model/XkModel.h"
-#include "kernel/model/XkModelOwner.h"
+#include "kernel/model/XkNamedObjectTestSupport.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/model/XkSymbolTable.h"
 
@@ -14,52 +14,6 @@
 #include <vector>
 
 namespace {
-
-class NullWindow : public XkUndoWindow
-{
-public:
-    const XkUndoManager* DocumentUndoManager() const override { return nullptr; }
-    XkModelServices* DocumentModel() const override { return nullptr; }
-    XkPtr<XkUndoUnit> CreateDropSetRecord(bool) override { return {}; }
-    XkPtr<XkSelectionRecord> CreateSelectionRecord(const XkPtr<XkSharedSelection>&, bool) override { return {}; }
-    void ProcessGalleryLoadIfGallery(XkSerializable&) override { }
-};
-
-class Owner : public XkModelOwner
-{
-public:
-    Owner()
-        : m_Manager(m_Window, nullptr)
-    {
-        m_Manager.Enable(false);
-    }
-    XkUndoManager& UndoManager() override { return m_Manager; }
-
-private:
-    NullWindow m_Window;
-    XkUndoManager m_Manager;
-};
-
-class Object : public XkNamedObject
-{
-public:
-    Object(XkModel& model, int kind, XkNamedObject* parent)
-        : XkNamedObject(model, 0, -1, 0)
-        , m_Kind(kind)
-        , m_Parent(parent)
-    {
-        model.SymbolTable().ObjectListInsert(*this);
-        WhenCreated();
-    }
-    ~Object() override { WhenDestroyed(); }
-    int ObjectType() const override { return m_Kind; }
-    XkNamedObject* Parent() const override { return m_Parent; }
-    QString Tag() const override { return QStringLiteral("bench"); }
-
-private:
-    int m_Kind;
-    XkNamedObject* m_Parent;
-};
 
 // A model with 1,000 submodels under "model" and the given number of
 // variables spread evenly over them, each with a name of its own.
@@ -71,18 +25,18 @@ public:
         , table(model.SymbolTable())
         , english(*table.Locales().English())
     {
-        objects.push_back(std::make_unique<Object>(model, XkNamedObject::SubmodelObject, nullptr));
+        objects.push_back(std::make_unique<XkTestObject>(model, XkNamedObject::SubmodelObject, nullptr));
         XkNamedObject* root = objects.back().get();
         table.PredefinedSubmodel(XkSymbolTable::c_ModelSubmodel) = root;
         std::vector<XkNamedObject*> submodels;
         for (int i = 0; i < c_Submodels; ++i) {
-            objects.push_back(std::make_unique<Object>(model, XkNamedObject::SubmodelObject, root));
+            objects.push_back(std::make_unique<XkTestObject>(model, XkNamedObject::SubmodelObject, root));
             objects.back()->SetName(english, QStringLiteral("Sector %1").arg(i));
             submodels.push_back(objects.back().get());
         }
         for (int i = 0; i < variableCount; ++i) {
             objects.push_back(
-                std::make_unique<Object>(model, XkNamedObject::VariableObject, submodels[i % c_Submodels]));
+                std::make_unique<XkTestObject>(model, XkNamedObject::VariableObject, submodels[i % c_Submodels]));
             objects.back()->SetName(english, QStringLiteral("Stock of goods %1").arg(i));
         }
         scope = submodels[7];
@@ -94,13 +48,13 @@ public:
     }
 
     static constexpr int c_Submodels = 1000;
-    Owner owner;
+    XkTestModelOwner owner { false };
     XkElementDirectory directory;
     XkModel model;
     XkSymbolTable& table;
     const XkLocaleInfo& english;
     XkNamedObject* scope = nullptr;
-    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<std::unique_ptr<XkTestObject>> objects;
 };
 
 LargeModel& ModelOf(int variableCount)

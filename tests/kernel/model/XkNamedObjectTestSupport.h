@@ -30,9 +30,13 @@ public:
 class XkTestModelOwner : public XkModelOwner
 {
 public:
-    XkTestModelOwner()
+    // Benchmarks build large models without an undo history.
+    explicit XkTestModelOwner(bool recordUndo = true)
         : m_Manager(m_Window, nullptr)
-    { }
+    {
+        if (!recordUndo)
+            m_Manager.Enable(false);
+    }
     XkUndoManager& UndoManager() override { return m_Manager; }
     void OnNamedObjectCreated(XkNamedObject& object) override { created.append(&object); }
     int UserMode() const override { return mode; }
