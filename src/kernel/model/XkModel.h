@@ -549,6 +549,9 @@ private:
     void WakeFeeder();
     // Steps of the passes.
     void DeleteThroughTransaction(XkNamedObject& object);
+    // Destroys the scenario objects registered for later destruction,
+    // deepest first.
+    void DestroyLaterScenarioObjects();
     void ExecuteInTransaction(const XkUndoUnit& unit);
     void AskAboutExternalData();
     void DeleteIndexObjectsWithoutDefinition();

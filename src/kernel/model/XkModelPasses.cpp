@@ -395,20 +395,7 @@ void XkModel::PerformDestruction()
             object->DeleteLater();
         RemovePersistantValuesUsingDyingTerms();
 
-        if (m_ObjectLists[LaterScenarioDestructionList]) {
-            m_Owner->SetProgressTitle(XkModel::Tr("Deleting scenario objects"), false);
-            // Deepest first; the list holds the newest first, so reversing
-            // gives registration order among equals.
-            QList<XkNamedObject*> objects = TakeObjectList(LaterScenarioDestructionList);
-            std::reverse(objects.begin(), objects.end());
-            std::stable_sort(objects.begin(), objects.end(),
-                [](const XkNamedObject* a, const XkNamedObject* b) { return a->Level() > b->Level(); });
-            for (XkNamedObject* object : std::as_const(objects)) {
-                m_Owner->UpdateProgress(false);
-                object->SetObjectListIdx(LaterScenarioDestructionList);
-                DeleteThroughTransaction(*object);
-            }
-        }
+        DestroyLaterScenarioObjects();
         if (m_ObjectLists[LaterDestructionList]) {
             m_Owner->SetProgressTitle(XkModel::Tr("Deleting model objects"), false);
             while (XkNamedObject* object = m_ObjectLists[LaterDestructionList]) {
@@ -436,6 +423,24 @@ void XkModel::PerformDestruction()
     }
 }
 
+void XkModel::DestroyLaterScenarioObjects()
+{
+    if (!m_ObjectLists[LaterScenarioDestructionList])
+        return;
+    m_Owner->SetProgressTitle(XkModel::Tr("Deleting scenario objects"), false);
+    // Deepest first; the list holds the newest first, so reversing gives
+    // registration order among equals.
+    QList<XkNamedObject*> objects = TakeObjectList(LaterScenarioDestructionList);
+    std::reverse(objects.begin(), objects.end());
+    std::stable_sort(objects.begin(), objects.end(),
+        [](const XkNamedObject* a, const XkNamedObject* b) { return a->Level() > b->Level(); });
+    for (XkNamedObject* object : std::as_const(objects)) {
+        m_Owner->UpdateProgress(false);
+        object->SetObjectListIdx(LaterScenarioDestructionList);
+        DeleteThroughTransaction(*object);
+    }
+}
+
 void XkModel::PerformDestructionOfScenarioObjects()
 {
     ScopedIncrement level(XkNamedObject::PerformDestructionLevel());
@@ -455,18 +460,7 @@ void XkModel::PerformDestructionOfScenarioObjects()
         for (XkNamedObject* object : std::as_const(scenarioObjects))
             object->DeleteLater();
         RemovePersistantValuesUsingDyingTerms();
-        if (m_ObjectLists[LaterScenarioDestructionList]) {
-            m_Owner->SetProgressTitle(XkModel::Tr("Deleting scenario objects"), false);
-            QList<XkNamedObject*> objects = TakeObjectList(LaterScenarioDestructionList);
-            std::reverse(objects.begin(), objects.end());
-            std::stable_sort(objects.begin(), objects.end(),
-                [](const XkNamedObject* a, const XkNamedObject* b) { return a->Level() > b->Level(); });
-            for (XkNamedObject* object : std::as_const(objects)) {
-                m_Owner->UpdateProgress(false);
-                object->SetObjectListIdx(LaterScenarioDestructionList);
-                DeleteThroughTransaction(*object);
-            }
-        }
+        DestroyLaterScenarioObjects();
         for (XkNamedObject* object = m_ObjectLists[BreakingList]; object; object = object->m_pObjectListNext) {
             if (XkDefinition* definition = object->DefinitionPtr())
                 definition->BreakIfCircle();
