@@ -83,3 +83,15 @@ public:
 protected:
     ~XkUndoWindow() = default;
 };
+
+// The window of a document that has no views: no document manager, no
+// selections, nothing to take up after a paste.
+class XkNullUndoWindow final : public XkUndoWindow
+{
+public:
+    const XkUndoManager* DocumentUndoManager() const override { return nullptr; }
+    XkModelServices* DocumentModel() const override { return nullptr; }
+    XkPtr<XkUndoUnit> CreateDropSetRecord(bool) override { return {}; }
+    XkPtr<XkSelectionRecord> CreateSelectionRecord(const XkPtr<XkSharedSelection>&, bool) override { return {}; }
+    void ProcessGalleryLoadIfGallery(XkSerializable&) override { }
+};

@@ -55,17 +55,6 @@ public:
 private:
     int& m_Counter;
 };
-
-// The window of a model without a document: no views, no selections.
-class NullUndoWindow : public XkUndoWindow
-{
-public:
-    const XkUndoManager* DocumentUndoManager() const override { return nullptr; }
-    XkModelServices* DocumentModel() const override { return nullptr; }
-    XkPtr<XkUndoUnit> CreateDropSetRecord(bool) override { return {}; }
-    XkPtr<XkSelectionRecord> CreateSelectionRecord(const XkPtr<XkSharedSelection>&, bool) override { return {}; }
-    void ProcessGalleryLoadIfGallery(XkSerializable&) override { }
-};
 } // namespace
 
 // The owner of a model without a document: an undo history of its own that
@@ -81,7 +70,7 @@ public:
     XkUndoManager& UndoManager() override { return m_Manager; }
 
 private:
-    NullUndoWindow m_Window;
+    XkNullUndoWindow m_Window;
     XkUndoManager m_Manager;
 };
 

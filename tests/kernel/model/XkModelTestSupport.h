@@ -15,16 +15,6 @@
 
 namespace XkModelTest {
 
-class NullWindow : public XkUndoWindow
-{
-public:
-    const XkUndoManager* DocumentUndoManager() const override { return nullptr; }
-    XkModelServices* DocumentModel() const override { return nullptr; }
-    XkPtr<XkUndoUnit> CreateDropSetRecord(bool) override { return {}; }
-    XkPtr<XkSelectionRecord> CreateSelectionRecord(const XkPtr<XkSharedSelection>&, bool) override { return {}; }
-    void ProcessGalleryLoadIfGallery(XkSerializable&) override { }
-};
-
 // Records what the model tells it; answers the external-data question with
 // AllowDeletion.
 class FakeOwner : public XkModelOwner
@@ -57,7 +47,7 @@ public:
     }
     void ShowInformation(const QString&, const QString& text) override { Informations.append(text); }
 
-    NullWindow Window;
+    XkNullUndoWindow Window;
     XkUndoManager Manager;
     QList<QList<bool>> Changes;
     QStringList Messages;

@@ -16,16 +16,6 @@
 #include <memory>
 #include <vector>
 
-class XkTestUndoWindow : public XkUndoWindow
-{
-public:
-    const XkUndoManager* DocumentUndoManager() const override { return nullptr; }
-    XkModelServices* DocumentModel() const override { return nullptr; }
-    XkPtr<XkUndoUnit> CreateDropSetRecord(bool) override { return {}; }
-    XkPtr<XkSelectionRecord> CreateSelectionRecord(const XkPtr<XkSharedSelection>&, bool) override { return {}; }
-    void ProcessGalleryLoadIfGallery(XkSerializable&) override { }
-};
-
 // Records the objects announced to it.
 class XkTestModelOwner : public XkModelOwner
 {
@@ -60,7 +50,7 @@ public:
     QString shippedFolder;
 
 private:
-    XkTestUndoWindow m_Window;
+    XkNullUndoWindow m_Window;
     XkUndoManager m_Manager;
 };
 
