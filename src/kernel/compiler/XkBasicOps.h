@@ -1,0 +1,81 @@
+// The basic operations of compiled code: literals and empty values,
+// conversions between element kinds, loop positions, the loops themselves,
+// the stores of results at the target, and carriers of owned objects. Each
+// takes the runtime context and returns the size of its entry (0 when it
+// moved the instruction pointer itself). Operand offsets below count from the
+// start of the entry (the operation pointer takes bytes 0 to 7).
+#pragma once
+
+#include "foundation/XkSimpleType.h"
+#include "kernel/compiler/XkFunction.h"
+
+#include <QString>
+
+// ---- Literals and carriers -------------------------------------------------
+int32_t EmptyMixedOp(XkFunction::RuntimeContext& context);
+// XkError, XkInteger, XkLogical, XkEnumeration: int32 element (12 bytes);
+// XkReal: double (16 bytes); QString: text operand (12 + 2n bytes). Defined
+// with the compile-time parameters (XkFunctionParameter.cpp).
+template <class T> int32_t LiteralValOp(XkFunction::RuntimeContext& context);
+int32_t NullArrOp(XkFunction::RuntimeContext& context);
+int32_t LiteralArrOp(XkFunction::RuntimeContext& context);
+int32_t OwnedOp(XkFunction::RuntimeContext& context);
+int32_t OwnedObjOp(XkFunction::RuntimeContext& context);
+int32_t OptimizeOp(XkFunction::RuntimeContext& context);
+
+// ---- Scalar conversions -------------------------------------------------------
+int32_t IntToRealOp(XkFunction::RuntimeContext& context);
+int32_t ErrorToRealOp(XkFunction::RuntimeContext& context);
+
+// ---- Array conversions: pop an address, push the owned result's --------------
+int32_t IntToRealArrayOp(XkFunction::RuntimeContext& context);
+int32_t ErrorToRealArrayOp(XkFunction::RuntimeContext& context);
+int32_t RealToIntArrayOp(XkFunction::RuntimeContext& context);
+int32_t ConvertIntToRealArrayOp(XkFunction::RuntimeContext& context);
+int32_t UnitlessToRealArrayOp(XkFunction::RuntimeContext& context);
+// T: XkInteger, XkReal, XkLogical, XkEnumeration, QString.
+template <class T> int32_t ErrorToArrayOp(XkFunction::RuntimeContext& context);
+
+// ---- Loop positions --------------------------------------------------------------
+int32_t IndexOpOffset1(XkFunction::RuntimeContext& context);
+int32_t IndexOpOffsetN(XkFunction::RuntimeContext& context);
+int32_t RealIndexOp(XkFunction::RuntimeContext& context);
+int32_t IntegerIndexOp(XkFunction::RuntimeContext& context);
+int32_t EnumerationIndexOp(XkFunction::RuntimeContext& context);
+int32_t LogicalIndexOp(XkFunction::RuntimeContext& context);
+int32_t ErrorIndexOp(XkFunction::RuntimeContext& context);
+int32_t StringIndexOp(XkFunction::RuntimeContext& context);
+// Position of the loop element in another list type × stride; a sparse
+// register (negative) and an element the target lacks (negative ordinal)
+// are pushed unscaled.
+int32_t ValSubsetIndexOp(XkFunction::RuntimeContext& context);
+
+// ---- Loops -------------------------------------------------------------------------
+int32_t ForeachOp(XkFunction::RuntimeContext& context);
+int32_t SparseForeachOp(XkFunction::RuntimeContext& context);
+int32_t LoadArrayOp(XkFunction::RuntimeContext& context);
+int32_t SetIndiciesOp(XkFunction::RuntimeContext& context);
+int32_t SetSparseIndiciesOp(XkFunction::RuntimeContext& context);
+
+// ---- Results at the target -------------------------------------------------------
+int32_t RetIntAsRealOp(XkFunction::RuntimeContext& context);
+int32_t RetIntegerArrayOp(XkFunction::RuntimeContext& context);
+int32_t RetRealArrayOp(XkFunction::RuntimeContext& context);
+int32_t RetLogicalArrayOp(XkFunction::RuntimeContext& context);
+int32_t RetEnumerationArrayOp(XkFunction::RuntimeContext& context);
+int32_t RetErrorArrayOp(XkFunction::RuntimeContext& context);
+int32_t RetMixedArrayOp(XkFunction::RuntimeContext& context);
+int32_t RetStringArrayOp(XkFunction::RuntimeContext& context);
+// Pops one element of T's stack and stores it at the target (8 bytes).
+// T: XkReal, XkInteger, XkLogical, XkEnumeration, XkError, QString, XkValue.
+// Defined with the returns (XkFunctionReturn.cpp).
+template <class T> int32_t RetScalarOp(XkFunction::RuntimeContext& context);
+template <class T> int32_t RetMixedScalarOp(XkFunction::RuntimeContext& context);
+
+// ---- Block copies of array elements ------------------------------------------------
+// layout: depth pairs (count, stride in elements), outermost first. Reading
+// at or past sourceEnd yields T's indefinite element (text: the empty one).
+template <class T>
+void Load(const T* source, const T* sourceEnd, T*& destination, int32_t depth, const int32_t* layout);
+// Writes as many empty elements as Load would copy.
+template <class T> void Clear(T*& destination, int32_t depth, const int32_t* layout);

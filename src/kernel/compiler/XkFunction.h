@@ -1,0 +1,417 @@
+// XkFunction: the home of compiled code. OpCodes is threaded code (an 8-byte
+// operation pointer followed by its operands, packed); RuntimeContext is the
+// virtual machine that runs it. The compile-time parts of the class (the
+// parameter nodes, call and return compilation) are declared here and
+// defined in their own headers.
+#pragma once
+
+#include "foundation/XkPtr.h"
+#include "kernel/language/XkSourceLocation.h"
+#include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkValue.h"
+
+#include <QString>
+#include <QVector>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+class XkDefinition;
+class XkModel;
+class XkType;
+
+class XkFunction
+{
+public:
+    class OpCodes;
+    class RuntimeContext;
+    template <class T> class SimpleValueStack;
+
+    // Compile-time nodes and call compilation (defined in
+    // XkFunctionParameter.h, XkFunctionCall.h, XkFunctionReturn.h).
+    class Parameter;
+    class Parameters;
+    class FunctionNode;
+    class ExpressionDimensions;
+
+    // An operation of compiled code: returns the number of bytes to move the
+    // instruction pointer (its own entry size; 0 when it moved it itself).
+    using Operation = int32_t (*)(RuntimeContext&);
+
+    // The number of index registers of a runtime context.
+    static constexpr int c_IndexRegisterCount = 20;
+
+    // ---- Function objects: how a call of this function compiles ----------------
+    // (CompileFromNode, CompileToNode and c_Nesting live in XkFunctionCall.cpp.)
+    virtual ~XkFunction() = default;
+    virtual bool HasDelayedFirstPar() const { return false; }
+    virtual int Associativity() const { return 0; }
+    virtual bool IsPrefix() const { return false; }
+    virtual bool IsInfix() const { return false; }
+    virtual bool IsPostfix() const { return false; }
+    virtual bool IsFunction() const { return false; }
+    virtual unsigned MinParCount() const = 0;
+    virtual unsigned MaxParCount() const = 0;
+    virtual Parameter CompileFromNode(
+        ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters);
+    virtual Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const = 0;
+    virtual bool HasVectorOp() const { return false; }
+    virtual bool PreloadVariables() const { return true; }
+    Parameter CompileToNode(const XkSourceLocation& location, Parameters& parameters) const;
+    static int32_t c_Nesting;
+};
+
+// ---------------------------------------------------------------------------
+// Operation code stream
+// ---------------------------------------------------------------------------
+class XkFunction::OpCodes
+{
+public:
+    // Everything code keeps alive for run time; owned through 16-byte
+    // entries in the code: [object pointer][int32 previous entry or -1][4 reserved].
+    class OwnedObject
+    {
+    public:
+        OwnedObject() = default;
+        OwnedObject(const OwnedObject&) = delete;
+        OwnedObject& operator=(const OwnedObject&) = delete;
+        virtual ~OwnedObject() = default;
+        // False for objects with per-instance run-time state.
+        virtual bool CanShare() const { return true; }
+        // Bytes accounted for in code-size statistics.
+        virtual int Size() const { return 16; }
+
+        void AddRef() const noexcept { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+        void Release() const noexcept
+        {
+            if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                delete this;
+        }
+        int32_t RefCount() const noexcept { return m_RefCount.load(std::memory_order_acquire); }
+
+    private:
+        mutable std::atomic<int32_t> m_RefCount { 0 };
+    };
+
+    // A value (literal arrays, result arrays of conversions).
+    class OwnedValueObject : public OwnedObject
+    {
+    public:
+        explicit OwnedValueObject(XkValue value)
+            : m_Value(std::move(value))
+        { }
+        int Size() const override;
+        const XkValue& Value() const { return m_Value; }
+        XkValue& Value() { return m_Value; }
+        // Address of the first element of the value's storage (null without value).
+        void* Elements() const;
+
+    private:
+        XkValue m_Value;
+    };
+
+    class OwnedTypeObject : public OwnedObject
+    {
+    public:
+        explicit OwnedTypeObject(const XkType& type);
+        ~OwnedTypeObject() override;
+        int Size() const override;
+        const XkType& Type() const { return *m_Type; }
+
+    private:
+        const XkType* m_Type;
+    };
+
+    // The dimensions of a sparse loop.
+    class OwnedDimensionsObject : public OwnedObject
+    {
+    public:
+        explicit OwnedDimensionsObject(XkDimensions dimensions)
+            : m_Dimensions(std::move(dimensions))
+        { }
+        int Size() const override;
+        const XkDimensions& Dimensions() const { return m_Dimensions; }
+
+    private:
+        XkDimensions m_Dimensions;
+    };
+
+    // Sizes of owned-object entries and the end entry.
+    static constexpr int c_OwnedEntrySize = 16;
+    static constexpr int c_EndEntrySize = 8;
+
+    // One dimension of a loop prologue: its type's cardinality and whether it
+    // has used sparse keys.
+    struct LoopDimension
+    {
+        int32_t cardinality = 0;
+        bool sparse = false;
+    };
+    // What a loop prologue needs of an expression's dimensions: the first
+    // index register, the dimensions (needed only when some are sparse) and
+    // one entry per dimension.
+    struct LoopShape
+    {
+        int32_t firstRegister = 0;
+        XkDimensions dimensions;
+        QVector<LoopDimension> sizes;
+        // Where nesting beyond the index registers is reported.
+        XkSourceLocation location;
+        bool HasSparse() const;
+    };
+
+    OpCodes() = default;
+    // Shares the bytes and the owned objects.
+    OpCodes(const OpCodes& other);
+    OpCodes& operator=(const OpCodes& other);
+    ~OpCodes();
+
+    // Reference counting for XkPtr<OpCodes>; objects come from a pool.
+    void AddRef() const noexcept { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release() const noexcept;
+    int32_t RefCount() const noexcept { return m_RefCount.load(std::memory_order_acquire); }
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer) noexcept;
+
+    OpCodes& operator+=(Operation operation);
+    OpCodes& operator+=(OwnedObject* object);
+    OpCodes& operator+=(const QString& text);
+    OpCodes& operator+=(const OpCodes& other);
+    // Appends an int32, double or pointer operand.
+    OpCodes& operator+=(int32_t number)
+    {
+        Append(&number, 4);
+        return *this;
+    }
+    OpCodes& operator+=(double number)
+    {
+        Append(&number, 8);
+        return *this;
+    }
+    OpCodes& AddPointer(const void* pointer)
+    {
+        Append(&pointer, 8);
+        return *this;
+    }
+
+    // Appends raw bytes (nothing for a length below 1); returns where they went.
+    char* Append(const void* bytes, int32_t length);
+    // Grows the code by n bytes and returns them for the caller to fill.
+    char* Reserve(int32_t n);
+    // The end entry: 8 zero bytes.
+    void End();
+    // An entry that pushes the empty element of an element family
+    // (XkTypeFamily numbering: 0 error ... 6 enumeration).
+    void AddEmpty(int family);
+    void Clear();
+
+    XkPtr<OpCodes> Clone() const;
+    void ShareObjects() const;
+    void UnshareObjects() const;
+
+    int32_t CodeSize() const;
+    bool CanShareCode() const;
+    int32_t OwnedElementCount() const;
+    int32_t LastOwned() const { return m_LastOwned; }
+
+    // Loop prologues: the entries that derive the index registers from the
+    // target, or repeat the code for every position.
+    void PrependSetIndices(const LoopShape& shape);
+    void AddForeach(const LoopShape& shape);
+
+    bool IsEmpty() const { return m_Code.isEmpty(); }
+    int32_t Size() const { return int32_t(m_Code.size()); }
+    const char* Data() const { return m_Code.constData(); }
+    const QVector<char>& Bytes() const { return m_Code; }
+    bool operator==(const OpCodes& other) const { return m_Code == other.m_Code; }
+
+private:
+    template <class Visit> void ForEachOwned(Visit visit) const;
+
+    mutable std::atomic<int32_t> m_RefCount { 0 };
+    QVector<char> m_Code;
+    int32_t m_LastOwned = -1;
+};
+
+// ---------------------------------------------------------------------------
+// Typed value stack: raw buffer, grows in large steps, never shrinks.
+// ---------------------------------------------------------------------------
+template <class T> class XkFunction::SimpleValueStack
+{
+public:
+    SimpleValueStack() = default;
+    SimpleValueStack(const SimpleValueStack&) = delete;
+    SimpleValueStack& operator=(const SimpleValueStack&) = delete;
+    ~SimpleValueStack() { Free(); }
+
+    void Push(T element)
+    {
+        if (m_Top == m_End)
+            Grow();
+        *m_Top++ = element;
+    }
+    T Pop()
+    {
+        if (m_Top == m_Bottom)
+            ThrowUnderflow();
+        return *--m_Top;
+    }
+    // Removes n elements at once and returns the lowest of them.
+    T* PopBlock(int n)
+    {
+        if (n < 0 || m_Top - m_Bottom < n)
+            ThrowUnderflow();
+        m_Top -= n;
+        return m_Top;
+    }
+    T& Top()
+    {
+        if (m_Top == m_Bottom)
+            ThrowUnderflow();
+        return m_Top[-1];
+    }
+    int Count() const { return int(m_Top - m_Bottom); }
+    int Capacity() const { return int(m_End - m_Bottom); }
+    bool IsEmpty() const { return m_Top == m_Bottom; }
+    // Releases the buffer: the never-used state.
+    void Free();
+
+private:
+    void Grow();
+    [[noreturn]] static void ThrowUnderflow();
+
+    T* m_Bottom = nullptr;
+    T* m_Top = nullptr;
+    T* m_End = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The virtual machine.
+// ---------------------------------------------------------------------------
+class XkFunction::RuntimeContext
+{
+public:
+    explicit RuntimeContext(XkModel& model);
+    RuntimeContext(const RuntimeContext&) = delete;
+    RuntimeContext& operator=(const RuntimeContext&) = delete;
+    ~RuntimeContext();
+
+    // ---- Execution ----------------------------------------------------------
+    // Runs code that ends with an end entry.
+    void Execute(XkDefinition* definition, void* target, const OpCodes& code);
+    void Execute(XkDefinition* definition, void* target, const char* code);
+    // Dense loop over count dimensions from the first register.
+    void ExecuteForeach(const char* body, int32_t firstRegister, int32_t count, const int32_t* sizes);
+    // Loop over dimensions of which some are sparse.
+    void ExecuteForeach(const char* body, int32_t firstRegister, int32_t depth, int32_t remaining, const int32_t* sizes,
+        const XkDimensions& dimensions);
+    // Bodies of ForeachOp, SparseForeachOp, LoadArrayOp, SetIndiciesOp and
+    // SetSparseIndiciesOp; each returns the size to advance.
+    int32_t Foreach();
+    int32_t SparseForeach();
+    int32_t LoadArray();
+    int32_t SetIndices();
+    int32_t SetSparseIndicies();
+    void KeepGuiAlive()
+    {
+        int32_t expected = 1;
+        if (refreshRequest.load(std::memory_order_relaxed) == 1
+            && refreshRequest.compare_exchange_strong(expected, 0, std::memory_order_acq_rel))
+            Yield();
+    }
+    static void Yield();
+    // Raised from the refresh timer.
+    void RequestRefresh() { refreshRequest.store(1, std::memory_order_release); }
+
+    // ---- Operands of the current entry (unaligned, read with memcpy) --------
+    template <class T> T Operand(int offset) const
+    {
+        T value;
+        std::memcpy(&value, code + offset, sizeof(T));
+        return value;
+    }
+    // The owned object of the 16-byte entry at the offset.
+    template <class T> T* Owned(int offset) const { return static_cast<T*>(Operand<OpCodes::OwnedObject*>(offset)); }
+    // A text operand at the offset; bytes receives its operand size.
+    QString StringOperand(int offset, int32_t* bytes = nullptr) const;
+
+    // ---- Stacks ---------------------------------------------------------------
+    QString PopString();
+    XkValue PopValue();
+    XkValue PopValue(const XkType& type);
+    void Pop(XkValue& value);
+    void Pop(QString& text);
+    void Push(const char* text);
+    void PushText(const QString& text) { textStack.push_back(text); }
+    void PushValue(const XkValue& value) { valueStack.push_back(value); }
+
+    // ---- Assignments at the target -----------------------------------------
+    void AssignIntegerArray(int32_t n);
+    void AssignRealArray(int32_t n);
+    void AssignLogicalArray(int32_t n);
+    void AssignEnumerationArray(int32_t n);
+    void AssignErrorArray(int32_t n);
+    void AssignStringArray(int32_t n);
+    void AssignValueArray(int32_t n);
+    // T one of XkReal, XkInteger, XkLogical, QString, XkEnumeration, XkError.
+    template <class T> void AssignMixed();
+    void AssignIntToReal();
+
+    // ---- Time -----------------------------------------------------------------
+    void SetHorizon(const XkType* type);
+    void Reset(XkValue::RValue* time, int32_t eraStep, double t, double dt);
+    void Advance(int32_t step, double t, double dt);
+    void GotoTime(int32_t step, double previous, XkValue::RValue* time, double t, double dt);
+    void ResetDiscrete(XkValue::RValue* time, int32_t unused, double t, double dt);
+    void AdvanceDiscrete(int32_t step, int32_t dt);
+    void GotoTimeDiscrete(int32_t step, XkValue::RValue* time, double dt);
+    XkValue TimeAtStartStep() const;
+    // Logical codes (XkLogical numbering).
+    int32_t TimeIsEq(double t) const;
+    int32_t TimeIsNe(double t) const;
+    int32_t TimeIsLt(int32_t n) const;
+    int32_t TimeIsGt(int32_t n) const;
+
+    // Empties every stack and raises XkResetEvaluatorException.
+    [[noreturn]] void ThrowEvaluatorResetException();
+
+    // ---- State (public: operations are free functions) ------------------------
+    XkModel* model;
+    XkDefinition* definition = nullptr;
+    SimpleValueStack<unsigned long long> pointerStack;
+    SimpleValueStack<double> realStack;
+    SimpleValueStack<int> integerStack;
+    QVector<QString> textStack;
+    QVector<XkValue> valueStack;
+    void* lastElement = nullptr;
+    const char* code = nullptr;
+    void* destination = nullptr;
+    int32_t indices[c_IndexRegisterCount] = {};
+    XkValue keys[c_IndexRegisterCount];
+    const double* exchangeRates = nullptr;
+    const XkType* horizon = nullptr;
+    XkValue::RValue* timeValue = nullptr;
+    XkValue horizonElement;
+    bool checkIntrospection = false;
+    int32_t step = 0;
+    int32_t eraStep = 0;
+    double secondsPerMonth;
+    double time;
+    double timeStep;
+    double stepStart;
+    double stepEnd;
+    int32_t subPhase = 0;
+    int32_t subPhaseCount = 1;
+    std::atomic<int32_t> refreshRequest { 0 };
+    // The first element of the value whose elements the running code stores
+    // and the size of one element: SetIndices derives the loop position from
+    // the distance of the destination to it. Set by whoever executes code
+    // that computes one element alone.
+    const void* targetBase = nullptr;
+    int32_t targetElementSize = 8;
+
+private:
+    void RunBody(const char* body);
+    void StoreHorizonElement();
+};

@@ -1,0 +1,79 @@
+// Call compilation: the argument vector of a call (XkFunction::Parameters),
+// the uncompiled function-call node (XkFunction::FunctionNode) and the
+// dimension context flags that decide between element-wise compilation and a
+// vector operation over whole arrays.
+#pragma once
+
+#include "kernel/compiler/XkFunction.h"
+#include "kernel/compiler/XkFunctionParameter.h"
+#include "kernel/language/XkToken.h"
+#include "kernel/model/XkKeyword.h"
+
+#include <QList>
+#include <QVector>
+
+// The dimension context of an expression being compiled. Only the flags that
+// call compilation reads and writes live here so far; the dimensions, the
+// subscript codes and key values and the register numbering join them with
+// subscript compilation.
+class XkFunction::ExpressionDimensions
+{
+public:
+    ExpressionDimensions() = default;
+    // A nested context for an argument compiled as a whole array: arrays are
+    // allowed and no vector operation has been compiled in it yet.
+    explicit ExpressionDimensions(const ExpressionDimensions& outer);
+
+    bool VectorOperationAllowed = false;
+    bool MayAddDimensions = false;
+    bool VectorOperationCompiled = false;
+    bool ArraysAllowed = false;
+};
+
+// The arguments of one call in written order; copies share the nodes.
+class XkFunction::Parameters : public QVector<XkFunction::Parameter>
+{
+public:
+    using QVector<XkFunction::Parameter>::QVector;
+
+    // A deep copy: every node copied (last to first), codes of their own.
+    Parameters Clone() const;
+    // True when no argument has a non-constant bit.
+    bool Constant() const;
+    int ConstantCount() const;
+    // The compile-time value of argument index as an element of one kind,
+    // or the kind's empty element when it has no value.
+    void ValueAt(int index, XkLogical& element) const;
+    void ValueAt(int index, QString& element) const;
+    void ValueAt(int index, XkInteger& element) const;
+    void ValueAt(int index, XkEnumeration& element) const;
+    void ValueAt(int index, XkReal& element) const;
+};
+
+// A call whose compilation waits for its dimension context.
+class XkFunction::FunctionNode : public XkFunction::Parameter::ExpressionNode
+{
+public:
+    FunctionNode(const XkFunction& function, Parameters parameters);
+
+    // Compiles the call (CompileFromNode) with c_Nesting counting the depth.
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location) override;
+    XkPtr<ExpressionNode> Clone() const override;
+
+    const XkFunction& Function() const { return *m_Function; }
+    const Parameters& Arguments() const { return m_Parameters; }
+
+private:
+    const XkFunction* m_Function;
+    Parameters m_Parameters;
+};
+
+// Token scanners for splitting element lists. GetToMatchingPar appends the
+// opening bracket at the cursor and everything up to the closing keyword
+// sought, nested brackets whole; it leaves the cursor on the closing keyword,
+// which is not appended, and raises "Unmatched parenthesis." at the opening
+// bracket when the tokens end first.
+void GetToMatchingPar(QList<XkToken>& list, const XkToken*& cursor, XkKeyword::KeywordId closing);
+// Appends the tokens from the cursor up to the end of the tokens or, outside
+// brackets, the next ",", "|", "||" or "=>" (not appended), then an end token.
+void GetListElement(QList<XkToken>& list, const XkToken*& cursor);
