@@ -6,6 +6,9 @@
 // allocations made while the chunk runs (a replaced operator new).
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkFunction.h"
+#include "kernel/compiler/XkFunctionReturn.h"
+#include "kernel/compiler/XkLoadOps.h"
+#include "kernel/functions/math/XkArithmeticFunctions.h"
 #include "kernel/model/XkModel.h"
 
 #include <atomic>
@@ -106,22 +109,36 @@ void Report(benchmark::State& state, long long allocations, long long operations
 // ---- Scalar chunk: y = a * b + c ----------------------------------------------
 double g_A = 1.5, g_B = 2.5, g_C = 0.25;
 
-void ScalarChunk(benchmark::State& state)
+// The six entries of y = a * b + c; the positions of the entries are kept
+// for fusing them.
+Code ScalarCode(QVector<int32_t>* entries = nullptr)
+{
+    Code code;
+    const auto entry = [&](XkFunction::Operation operation) {
+        if (entries)
+            entries->push_back(code.Size());
+        code += operation;
+    };
+    entry(&VirtualMachineLoadRealOp);
+    code.AddPointer(&g_A);
+    entry(&VirtualMachineLoadRealOp);
+    code.AddPointer(&g_B);
+    entry(&VirtualMachineMulOp);
+    entry(&VirtualMachineLoadRealOp);
+    code.AddPointer(&g_C);
+    entry(&VirtualMachineAddOp);
+    entry(&VirtualMachineStoreRealOp);
+    code.End();
+    return code;
+}
+
+void RunScalar(benchmark::State& state, const Code& code)
 {
     VirtualMachineFixture f;
-    Code code;
-    code += &VirtualMachineLoadRealOp;
-    code.AddPointer(&g_A);
-    code += &VirtualMachineLoadRealOp;
-    code.AddPointer(&g_B);
-    code += &VirtualMachineMulOp;
-    code += &VirtualMachineLoadRealOp;
-    code.AddPointer(&g_C);
-    code += &VirtualMachineAddOp;
-    code += &VirtualMachineStoreRealOp;
-    code.End();
     double y = 0;
     f.context.Execute(nullptr, &y, code); // warm the stacks
+    if (y != g_A * g_B + g_C)
+        state.SkipWithError("wrong result");
     const long long before = g_VirtualMachineAllocations.load();
     for (auto _ : state) {
         f.context.Execute(nullptr, &y, code);
@@ -129,8 +146,119 @@ void ScalarChunk(benchmark::State& state)
     }
     Report(state, g_VirtualMachineAllocations.load() - before, 6);
 }
+
+void ScalarChunk(benchmark::State& state)
+{
+    RunScalar(state, ScalarCode());
+}
 BENCHMARK(ScalarChunk);
 
+// The same bytes with pairs of entries fused (three dispatches).
+void ScalarChunkFusedPairs(benchmark::State& state)
+{
+    QVector<int32_t> at;
+    Code code = ScalarCode(&at);
+    SetOperation(code, at[0], &FusedOp<VirtualMachineLoadRealOp, VirtualMachineLoadRealOp>);
+    SetOperation(code, at[2], &FusedOp<VirtualMachineMulOp, VirtualMachineLoadRealOp>);
+    SetOperation(code, at[4], &FusedOp<VirtualMachineAddOp, VirtualMachineStoreRealOp>);
+    RunScalar(state, code);
+}
+BENCHMARK(ScalarChunkFusedPairs);
+
+// The same bytes with all six entries fused (one dispatch).
+void ScalarChunkFused(benchmark::State& state)
+{
+    QVector<int32_t> at;
+    Code code = ScalarCode(&at);
+    SetOperation(code, at[0],
+        &FusedOp<VirtualMachineLoadRealOp, VirtualMachineLoadRealOp, VirtualMachineMulOp, VirtualMachineLoadRealOp,
+            VirtualMachineAddOp, VirtualMachineStoreRealOp>);
+    RunScalar(state, code);
+}
+BENCHMARK(ScalarChunkFused);
+
+// Fused as above, but each operation is an out-of-line call, as where the
+// fused instantiation cannot see the operations' definitions.
+template <XkFunction::Operation Operation> [[gnu::noinline]] int32_t VirtualMachineOutOfLine(Context& c)
+{
+    return Operation(c);
+}
+void ScalarChunkFusedCalls(benchmark::State& state)
+{
+    QVector<int32_t> at;
+    Code code = ScalarCode(&at);
+    SetOperation(code, at[0],
+        &FusedOp<VirtualMachineOutOfLine<VirtualMachineLoadRealOp>, VirtualMachineOutOfLine<VirtualMachineLoadRealOp>,
+            VirtualMachineOutOfLine<VirtualMachineMulOp>, VirtualMachineOutOfLine<VirtualMachineLoadRealOp>,
+            VirtualMachineOutOfLine<VirtualMachineAddOp>, VirtualMachineOutOfLine<VirtualMachineStoreRealOp>>);
+    RunScalar(state, code);
+}
+BENCHMARK(ScalarChunkFusedCalls);
+
+// The same chunk made of the system's own operations: loads of variables by
+// reference, real arithmetic with the empty and indefinite rules, the scalar
+// return.
+Code ScalarRealOpsCode(QVector<int32_t>* entries = nullptr)
+{
+    Code code;
+    const auto entry = [&](XkFunction::Operation operation) {
+        if (entries)
+            entries->push_back(code.Size());
+        code += operation;
+    };
+    entry(&ScalarByRefOp<XkReal>);
+    code.AddPointer(&g_A);
+    entry(&ScalarByRefOp<XkReal>);
+    code.AddPointer(&g_B);
+    entry(&MulOp<XkReal>);
+    entry(&ScalarByRefOp<XkReal>);
+    code.AddPointer(&g_C);
+    entry(&AddOp<XkReal>);
+    entry(&RetScalarOp<XkReal>);
+    code.End();
+    return code;
+}
+
+void ScalarChunkRealOps(benchmark::State& state)
+{
+    RunScalar(state, ScalarRealOpsCode());
+}
+BENCHMARK(ScalarChunkRealOps);
+
+// Fused; the operations are defined elsewhere, so the fused entry calls
+// them directly.
+void ScalarChunkRealOpsFused(benchmark::State& state)
+{
+    QVector<int32_t> at;
+    Code code = ScalarRealOpsCode(&at);
+    SetOperation(code, at[0],
+        &FusedOp<ScalarByRefOp<XkReal>, ScalarByRefOp<XkReal>, MulOp<XkReal>, ScalarByRefOp<XkReal>, AddOp<XkReal>,
+            RetScalarOp<XkReal>>);
+    RunScalar(state, code);
+}
+BENCHMARK(ScalarChunkRealOpsFused);
+
+// The floor of dispatch: six entries that do nothing.
+int32_t VirtualMachineNopOp(Context&)
+{
+    return 8;
+}
+void ScalarChunkNops(benchmark::State& state)
+{
+    VirtualMachineFixture f;
+    Code code;
+    for (int i = 0; i < 6; ++i)
+        code += &VirtualMachineNopOp;
+    code.End();
+    for (auto _ : state)
+        f.context.Execute(nullptr, nullptr, code);
+    Report(state, 0, 6);
+}
+BENCHMARK(ScalarChunkNops);
+
+// Plain C++ as the compiler sees it in a loop: the operands are reloaded
+// (they may change between runs) but the result may stay in a register, and
+// runs overlap freely.
 void ScalarPlain(benchmark::State& state)
 {
     double y = 0;
@@ -144,6 +272,47 @@ void ScalarPlain(benchmark::State& state)
     Report(state, 0, 6);
 }
 BENCHMARK(ScalarPlain);
+
+// Plain C++ reading and writing the same memory per run as the chunk: the
+// operands through addresses the compiler cannot see through, the result
+// stored to memory every run.
+void ScalarPlainMemory(benchmark::State& state)
+{
+    const double* a = &g_A;
+    const double* b = &g_B;
+    const double* c = &g_C;
+    double y = 0;
+    double* target = &y;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        benchmark::DoNotOptimize(c);
+        benchmark::DoNotOptimize(target);
+        *target = *a * *b + *c;
+        benchmark::ClobberMemory();
+    }
+    Report(state, 0, 6);
+}
+BENCHMARK(ScalarPlainMemory);
+
+// The expression as native code called once per run through a pointer, as
+// code generated per chunk would be.
+[[gnu::noinline]] void VirtualMachineNativeChunk(const double* a, const double* b, const double* c, double* y)
+{
+    *y = *a * *b + *c;
+}
+void ScalarPlainCall(benchmark::State& state)
+{
+    void (*chunk)(const double*, const double*, const double*, double*) = &VirtualMachineNativeChunk;
+    double y = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(chunk);
+        chunk(&g_A, &g_B, &g_C, &y);
+        benchmark::ClobberMemory();
+    }
+    Report(state, 0, 6);
+}
+BENCHMARK(ScalarPlainCall);
 
 // ---- Element loop: y[i] = a[i] * b[i] + c, one element per body run -------------
 void ElementLoopChunk(benchmark::State& state)
@@ -178,6 +347,45 @@ void ElementLoopChunk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(ElementLoopChunk)->Arg(1000)->Arg(100000);
+
+// The same loop with the six entries of its body fused (one dispatch per
+// element).
+void ElementLoopChunkFused(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    VirtualMachineFixture f;
+    std::vector<double> a(n, 1.5), b(n, 2.5), y(n);
+    Code code;
+    code += &ForeachOp;
+    code += int32_t(0);
+    code += int32_t(1);
+    code += int32_t(n);
+    const int32_t body = code.Size();
+    code += &VirtualMachineLoadRealAtOp;
+    code.AddPointer(a.data());
+    code += int32_t(0);
+    code += &VirtualMachineLoadRealAtOp;
+    code.AddPointer(b.data());
+    code += int32_t(0);
+    code += &VirtualMachineMulOp;
+    code += &VirtualMachineLoadRealOp;
+    code.AddPointer(&g_C);
+    code += &VirtualMachineAddOp;
+    code += &VirtualMachineStoreRealOp;
+    code.End();
+    SetOperation(code, body,
+        &FusedOp<VirtualMachineLoadRealAtOp, VirtualMachineLoadRealAtOp, VirtualMachineMulOp, VirtualMachineLoadRealOp,
+            VirtualMachineAddOp, VirtualMachineStoreRealOp>);
+    f.context.Execute(nullptr, y.data(), code);
+    const long long before = g_VirtualMachineAllocations.load();
+    for (auto _ : state) {
+        f.context.Execute(nullptr, y.data(), code);
+        benchmark::DoNotOptimize(y.data());
+    }
+    Report(state, g_VirtualMachineAllocations.load() - before, 6LL * n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(ElementLoopChunkFused)->Arg(1000)->Arg(100000);
 
 void ElementLoopPlain(benchmark::State& state)
 {

@@ -1,11 +1,13 @@
 #include "kernel/compiler/XkBasicOps.h"
 
 #include "foundation/XkException.h"
+#include "kernel/compiler/XkFunctionConversion.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkType.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -128,7 +130,7 @@ int32_t RealToIntArrayOp(XkFunction::RuntimeContext& context)
     const int32_t n = context.Operand<int32_t>(24);
     auto [source, result] = XkBasicOpsSwapArray<double, qint32>(context, 8);
     for (int32_t i = 0; i < n; ++i)
-        result[i] = source ? XkBasicOpsCode(XkInteger(XkReal(source[i]))) : XkElementCode::Empty;
+        result[i] = source ? XkBasicOpsCode(XkRoundToInteger(source[i])) : XkElementCode::Empty;
     return 28;
 }
 
@@ -332,6 +334,16 @@ int32_t RetStringArrayOp(XkFunction::RuntimeContext& context)
     return 12;
 }
 
+// ---- Fused entries -------------------------------------------------------------------------
+void SetOperation(XkFunction::OpCodes& code, int32_t at, XkFunction::Operation operation)
+{
+    if (at < 0 || at > code.Size() - 8)
+        XK_INVALID_CASE(QStringLiteral("SetOperation"));
+    // Reserve(0) hands out the (unshared) bytes without growing them.
+    char* end = code.Reserve(0);
+    std::memcpy(end - (code.Size() - at), &operation, sizeof operation);
+}
+
 // ---- Block copies ------------------------------------------------------------------------
 namespace {
 template <class T> T XkBasicOpsIndefinite()
@@ -339,7 +351,7 @@ template <class T> T XkBasicOpsIndefinite()
     if constexpr (std::is_same_v<T, QString>)
         return QString();
     else if constexpr (std::is_same_v<T, XkValue>)
-        return XkValue();
+        return XkIndefiniteMixedValue();
     else
         return T::Indefinite;
 }
@@ -384,6 +396,7 @@ template void Load<XkEnumeration>(const XkEnumeration*, const XkEnumeration*, Xk
 template void Load<XkLogical>(const XkLogical*, const XkLogical*, XkLogical*&, int32_t, const int32_t*);
 template void Load<XkError>(const XkError*, const XkError*, XkError*&, int32_t, const int32_t*);
 template void Load<QString>(const QString*, const QString*, QString*&, int32_t, const int32_t*);
+template void Load<XkValue>(const XkValue*, const XkValue*, XkValue*&, int32_t, const int32_t*);
 template void Clear<XkReal>(XkReal*&, int32_t, const int32_t*);
 template void Clear<XkInteger>(XkInteger*&, int32_t, const int32_t*);
 template void Clear<XkEnumeration>(XkEnumeration*&, int32_t, const int32_t*);

@@ -30,6 +30,7 @@ int32_t ErrorToRealOp(XkFunction::RuntimeContext& context);
 // ---- Array conversions: pop an address, push the owned result's --------------
 int32_t IntToRealArrayOp(XkFunction::RuntimeContext& context);
 int32_t ErrorToRealArrayOp(XkFunction::RuntimeContext& context);
+// Rounds half away from zero, as the scalar conversion and constant folding.
 int32_t RealToIntArrayOp(XkFunction::RuntimeContext& context);
 int32_t ConvertIntToRealArrayOp(XkFunction::RuntimeContext& context);
 int32_t UnitlessToRealArrayOp(XkFunction::RuntimeContext& context);
@@ -72,9 +73,55 @@ int32_t RetStringArrayOp(XkFunction::RuntimeContext& context);
 template <class T> int32_t RetScalarOp(XkFunction::RuntimeContext& context);
 template <class T> int32_t RetMixedScalarOp(XkFunction::RuntimeContext& context);
 
+// ---- Fused entries -------------------------------------------------------------------
+// FusedOp<A, B, ...> runs the consecutive entries of A, B, ... with one
+// dispatch of the executor: it takes the place of A's operation pointer and
+// every entry keeps its layout, so the code reads and sizes exactly as
+// without fusion (B's entry still starts with B's pointer; the executor just
+// never calls it). Each operation sees `code` on its own entry. Where the
+// definitions are visible the compiler inlines the whole sequence, which
+// also keeps the stack tops in registers between its operations.
+// An emitter may fuse any run of entries it has just appended (SetOperation
+// below) on two conditions: every operation but the last returns its own
+// entry size or 0 (0: it moved the instruction pointer itself, e.g. a loop;
+// the fused run stops there and the executor goes on from `code`), and no
+// jump lands inside the run. The last operation may also jump forward.
+namespace XkBasicOpsDetail {
+// One operation of a fused run: false when it moved the instruction pointer
+// itself, which ends the run (the size is then 0 for the executor).
+template <XkFunction::Operation Operation>
+[[gnu::always_inline]] inline bool FusedStep(XkFunction::RuntimeContext& context, const char*& entry, int32_t& size)
+{
+    context.code = entry;
+    const int32_t step = Operation(context);
+    if (step == 0) [[unlikely]] {
+        size = 0;
+        return false;
+    }
+    entry += step;
+    size += step;
+    return true;
+}
+} // namespace XkBasicOpsDetail
+
+template <XkFunction::Operation... Operations> int32_t FusedOp(XkFunction::RuntimeContext& context)
+{
+    static_assert(sizeof...(Operations) > 0);
+    const char* entry = context.code;
+    int32_t size = 0;
+    (XkBasicOpsDetail::FusedStep<Operations>(context, entry, size) && ...);
+    return size;
+}
+
+// Replaces the operation pointer of the entry at the byte position (for
+// fusing entries after they were appended); a position without a whole
+// pointer behind it is an internal error.
+void SetOperation(XkFunction::OpCodes& code, int32_t at, XkFunction::Operation operation);
+
 // ---- Block copies of array elements ------------------------------------------------
 // layout: depth pairs (count, stride in elements), outermost first. Reading
-// at or past sourceEnd yields T's indefinite element (text: the empty one).
+// at or past sourceEnd yields T's indefinite element (text: the empty one;
+// mixed: the indefinite mixed value). T: the six element kinds and XkValue.
 template <class T>
 void Load(const T* source, const T* sourceEnd, T*& destination, int32_t depth, const int32_t* layout);
 // Writes as many empty elements as Load would copy.

@@ -15,7 +15,6 @@
 #include "kernel/values/XkValueElement.h"
 #include "kernel/values/XkValueElements.h"
 
-#include <QCoreApplication>
 #include <bit>
 #include <cstdlib>
 #include <new>
@@ -33,11 +32,6 @@ alignas(8) constexpr char c_XkFunctionEndEntry[8] = {};
 [[noreturn]] void XkFunctionThrowNotEnoughMemory()
 {
     throw XkSystemException(__LINE__, c_XkFunctionFunctionSourceName, QStringLiteral("Not enough memory"));
-}
-
-[[noreturn]] void XkFunctionThrowTooManyDimensions(const XkSourceLocation& location)
-{
-    throw XkCompilerException(QCoreApplication::translate("exception", "Too many dimensions."), location);
 }
 
 XkFastHeap& XkFunctionOpCodesPool()
@@ -309,7 +303,7 @@ void XkFunctionAppendLoopHeader(XkFunction::OpCodes& code, const XkFunction::OpC
 {
     const int32_t n = int32_t(shape.sizes.size());
     if (shape.firstRegister < 0 || shape.firstRegister + n > XkFunction::c_IndexRegisterCount)
-        XkFunctionThrowTooManyDimensions(shape.location);
+        ThrowTooManyDimensions(shape.location);
     if (shape.HasSparse()) {
         code += sparse;
         code += new XkFunction::OpCodes::OwnedDimensionsObject(shape.dimensions);
@@ -367,6 +361,12 @@ template <class T> void XkFunction::SimpleValueStack<T>::Grow()
     m_End = grown + capacity;
 }
 
+template <class T> void XkFunction::SimpleValueStack<T>::PushGrowing(T element)
+{
+    Grow();
+    *m_Top++ = element;
+}
+
 template <class T> void XkFunction::SimpleValueStack<T>::Free()
 {
     std::free(m_Bottom);
@@ -399,6 +399,35 @@ XkFunction::RuntimeContext::~RuntimeContext() = default;
 void XkFunction::RuntimeContext::Yield()
 { }
 
+namespace {
+
+// The executor: runs operations from the body up to its end entry. The
+// instruction pointer lives in a register; operations see it as `code`,
+// which is stored before every call, and it is read back only after an
+// operation that moved it itself (and so returned 0). The refresh flag is
+// not looked at here: jumps only go forward, so a body runs in bounded time,
+// and whoever runs a body checks the flag once it ends (every chunk and
+// every loop position).
+[[gnu::always_inline]] inline void XkFunctionRun(XkFunction::RuntimeContext& context, const char* body)
+{
+    const char* ip = body;
+    for (;;) {
+        XkFunction::Operation operation;
+        std::memcpy(&operation, ip, sizeof operation);
+        if (!operation)
+            break;
+        context.code = ip;
+        const int32_t size = operation(context);
+        if (size != 0) [[likely]]
+            ip += size;
+        else
+            ip = context.code;
+    }
+    context.code = ip;
+}
+
+} // namespace
+
 void XkFunction::RuntimeContext::Execute(XkDefinition* runningDefinition, void* target, const OpCodes& codes)
 {
     Execute(runningDefinition, target, codes.Data());
@@ -409,23 +438,17 @@ void XkFunction::RuntimeContext::Execute(XkDefinition* runningDefinition, void* 
     definition = runningDefinition;
     destination = target;
     try {
-        RunBody(start);
+        XkFunctionRun(*this, start);
     } catch (const std::bad_alloc&) {
         XkFunctionThrowNotEnoughMemory();
     }
+    KeepGuiAlive();
 }
 
 void XkFunction::RuntimeContext::RunBody(const char* body)
 {
-    code = body;
-    for (;;) {
-        Operation operation;
-        std::memcpy(&operation, code, sizeof operation);
-        if (!operation)
-            return;
-        code += operation(*this);
-        KeepGuiAlive();
-    }
+    XkFunctionRun(*this, body);
+    KeepGuiAlive();
 }
 
 namespace {
@@ -450,7 +473,8 @@ void XkFunction::RuntimeContext::ExecuteForeach(
     std::memcpy(saved, reg, sizeof(int32_t) * size_t(count));
     std::fill(reg, reg + count, 0);
     for (;;) {
-        RunBody(body);
+        XkFunctionRun(*this, body);
+        KeepGuiAlive();
         int d = count - 1;
         while (d >= 0 && ++reg[d] == sizes[d])
             reg[d--] = 0;
@@ -650,16 +674,34 @@ template <class T> void XkFunction::RuntimeContext::AssignMixed()
 {
     XkValue* target = static_cast<XkValue*>(destination);
     T element;
-    if constexpr (std::is_same_v<T, XkReal>)
+    XkTypeFamily family;
+    if constexpr (std::is_same_v<T, XkReal>) {
         element = XkReal(realStack.Pop());
-    else if constexpr (std::is_same_v<T, QString>)
+        family = RealFamily;
+    } else if constexpr (std::is_same_v<T, QString>) {
         element = PopString();
-    else
+        family = StringFamily;
+    } else {
         element = std::bit_cast<T>(qint32(integerStack.Pop()));
-    if (target->IsNull()) {
-        // A slot without a value receives a new scalar of the kind's
-        // built-in type (no list type is known here for enumerations: the
-        // slot then stays empty).
+        if constexpr (std::is_same_v<T, XkError>)
+            family = ErrorFamily;
+        else if constexpr (std::is_same_v<T, XkInteger>)
+            family = IntegerFamily;
+        else if constexpr (std::is_same_v<T, XkLogical>)
+            family = LogicalFamily;
+        else
+            family = EnumerationFamily;
+    }
+    // A scalar of the element's kind takes the element (its unit or list
+    // type kept); values ignore elements of another kind, so a slot without
+    // such a scalar (empty, another kind, mixed, an array) receives a new
+    // scalar of the kind's built-in type. No list type is known here for
+    // enumerations: such a slot stays as it is.
+    const bool fits = !target->IsNull() && (*target)->DimensionCount() == 0 && (*target)->Type().Family() == family;
+    if (fits) {
+        target->MakeUnshared();
+        **target = element;
+    } else if constexpr (!std::is_same_v<T, XkEnumeration>) {
         if constexpr (std::is_same_v<T, XkError>)
             *target = XkErrorType::NativeBase()->CreateValue();
         else if constexpr (std::is_same_v<T, XkReal>)
@@ -668,13 +710,10 @@ template <class T> void XkFunction::RuntimeContext::AssignMixed()
             *target = XkIntegerType::NativeBase()->CreateValue();
         else if constexpr (std::is_same_v<T, XkLogical>)
             *target = XkLogicalType::NativeBase()->CreateValue();
-        else if constexpr (std::is_same_v<T, QString>)
+        else
             *target = XkStringType::NativeBase()->CreateValue();
-    } else {
-        target->MakeUnshared();
-    }
-    if (!target->IsNull())
         **target = element;
+    }
     destination = target + 1;
 }
 template void XkFunction::RuntimeContext::AssignMixed<XkReal>();

@@ -7,6 +7,7 @@
 
 #include "foundation/XkPtr.h"
 #include "kernel/language/XkSourceLocation.h"
+#include "kernel/types/XkType.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValue.h"
 
@@ -18,7 +19,21 @@
 
 class XkDefinition;
 class XkModel;
+class XkToken;
 class XkType;
+
+// Where a function stands towards its operands, and how tightly it binds
+// there (higher binds tighter; a whole expression is read at 0).
+struct XkFunctionSignatures
+{
+    enum PositionType
+    {
+        PrefixPosition = 1,
+        InfixPosition = 2,
+        PostfixPosition = 3,
+    };
+    using PrecedenceType = int;
+};
 
 class XkFunction
 {
@@ -33,6 +48,17 @@ public:
     class Parameters;
     class FunctionNode;
     class ExpressionDimensions;
+    // Compiled code of a definition (XkFunctionChunk.h).
+    class Chunk;
+    class Chunks;
+
+    // How a variable's value is wanted: its element at the current position
+    // of the expression's dimensions, or the whole array read in place.
+    enum LoadVariableHint : int32_t
+    {
+        LoadElement = 0,
+        LoadWholeArray = 1,
+    };
 
     // An operation of compiled code: returns the number of bytes to move the
     // instruction pointer (its own entry size; 0 when it moved it itself).
@@ -50,6 +76,8 @@ public:
     virtual bool IsInfix() const { return false; }
     virtual bool IsPostfix() const { return false; }
     virtual bool IsFunction() const { return false; }
+    // Every function that is no operator binds tightest.
+    virtual XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const { return 11; }
     virtual unsigned MinParCount() const = 0;
     virtual unsigned MaxParCount() const = 0;
     virtual Parameter CompileFromNode(
@@ -60,6 +88,52 @@ public:
     virtual bool PreloadVariables() const { return true; }
     Parameter CompileToNode(const XkSourceLocation& location, Parameters& parameters) const;
     static int32_t c_Nesting;
+
+    // ---- The expression parser (XkExpressionParser.cpp, XkFactor.cpp) -----------
+    // Each reads at the token cursor, advances it past what it consumed and
+    // takes the minimum precedence level (0 for a whole expression).
+    // A whole expression, type-expression, "to" and "as" forms included,
+    // compiled.
+    static Parameter GetExpr(ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor, int level);
+    // The same, left uncompiled (but for the "as" form).
+    static Parameter GetExprTree(
+        ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor, int level);
+    // An operand with its prefix operators and every operator binding tighter
+    // than the level.
+    static Parameter GetBasicExprTree(
+        ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor, int level);
+    static Parameter GetBasicExpr(
+        ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor, int level);
+    // The same in a private copy of a context made by the caller.
+    static Parameter GetBasicExpr(
+        ExpressionDimensions&& dims, XkDefinition& definition, const XkToken*& cursor, int level);
+    // ---- Type and subset expressions (XkTypeExpression.cpp, XkSubsetExpression.cpp)
+    // The type a type expression denotes. cast: the type part of a cast;
+    // dimension: the type becomes a dimension (countable, category prefixes
+    // allowed); wholeTypeOnly (casts): no subsets or ranges, and a list
+    // element stands for its list. expected may be null; a category prefix
+    // in the text replaces the category given.
+    static XkConstPtr<XkType> GetTypeExprEx(XkDefinition& definition, const XkToken*& cursor, bool cast, bool dimension,
+        bool wholeTypeOnly, const XkConstPtr<XkType>& expected, XkTypeCategory category);
+    static XkConstPtr<XkType> GetTypeExpr(XkDefinition& definition, const XkToken*& cursor, bool dimension,
+        const XkConstPtr<XkType>& expected, XkTypeCategory category);
+    static XkConstPtr<XkType> GetTypeCastExpr(XkDefinition& definition, const XkToken*& cursor, bool wholeTypeOnly);
+    // A subset read from "[" (or the token after "subset"); definer, when
+    // given, becomes the subset's left-hand side.
+    static XkConstPtr<XkType> GetSubsetExpr(XkDefinition& definition, const XkToken*& cursor,
+        const XkConstPtr<XkType>& expected, XkTypeCategory category, XkNamedObject* definer);
+    // Continues an expression whose left operand is read; the second form
+    // starts with the operator already peeked.
+    static Parameter GetTailExpr(
+        ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor, Parameter left, int level);
+    static Parameter GetTailExpr(ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor,
+        Parameter left, const XkFunction* peeked, int level);
+    // The operator a token stands for, or null; nothing is consumed. Between
+    // two operands without an operator stands the implicit multiplication.
+    static const XkFunction* PeekPrefixOperator(const XkToken& token);
+    static const XkFunction* PeekInfixOrPostfixOperator(const XkToken& token, const XkDefinition& definition);
+    // One operand: a literal, a name, a call, a bracketed expression.
+    static Parameter GetFactor(ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor);
 };
 
 // ---------------------------------------------------------------------------
@@ -245,17 +319,30 @@ public:
     SimpleValueStack& operator=(const SimpleValueStack&) = delete;
     ~SimpleValueStack() { Free(); }
 
+    // The checks below are single compares with the slow paths out of line,
+    // so operations that push or pop stay leaf functions without a frame.
     void Push(T element)
     {
-        if (m_Top == m_End)
-            Grow();
+        if (m_Top == m_End) [[unlikely]] {
+            PushGrowing(element);
+            return;
+        }
         *m_Top++ = element;
     }
     T Pop()
     {
-        if (m_Top == m_Bottom)
+        if (m_Top == m_Bottom) [[unlikely]]
             ThrowUnderflow();
         return *--m_Top;
+    }
+    // For binary operations: removes the right operand and returns the left
+    // one, which the result replaces in place; the right operand stays
+    // readable at [1] until the next push. One underflow check for both.
+    T* PopRight()
+    {
+        if (m_Top - m_Bottom < 2) [[unlikely]]
+            ThrowUnderflow();
+        return --m_Top - 1;
     }
     // Removes n elements at once and returns the lowest of them.
     T* PopBlock(int n)
@@ -267,7 +354,7 @@ public:
     }
     T& Top()
     {
-        if (m_Top == m_Bottom)
+        if (m_Top == m_Bottom) [[unlikely]]
             ThrowUnderflow();
         return m_Top[-1];
     }
@@ -279,7 +366,8 @@ public:
 
 private:
     void Grow();
-    [[noreturn]] static void ThrowUnderflow();
+    [[gnu::noinline]] void PushGrowing(T element);
+    [[noreturn, gnu::cold]] static void ThrowUnderflow();
 
     T* m_Bottom = nullptr;
     T* m_Top = nullptr;
@@ -298,7 +386,11 @@ public:
     ~RuntimeContext();
 
     // ---- Execution ----------------------------------------------------------
-    // Runs code that ends with an end entry.
+    // Runs code that ends with an end entry. Every operation finds its entry
+    // in `code` and returns its entry size (a forward jump: plus the distance
+    // skipped), or 0 after moving `code` itself; `code` is not read back
+    // otherwise. A refresh request is honoured when a body has run: at the
+    // end of the code and after every loop position.
     void Execute(XkDefinition* definition, void* target, const OpCodes& code);
     void Execute(XkDefinition* definition, void* target, const char* code);
     // Dense loop over count dimensions from the first register.
@@ -313,6 +405,8 @@ public:
     int32_t LoadArray();
     int32_t SetIndices();
     int32_t SetSparseIndicies();
+    // Clears a refresh request and yields; the executor calls it whenever a
+    // body has run.
     void KeepGuiAlive()
     {
         int32_t expected = 1;
@@ -401,6 +495,9 @@ public:
     double timeStep;
     double stepStart;
     double stepEnd;
+    // The time of the history step an introspective read is at; empty when
+    // none.
+    double introspectionTime = XkReal::NativeEmpty;
     int32_t subPhase = 0;
     int32_t subPhaseCount = 1;
     std::atomic<int32_t> refreshRequest { 0 };

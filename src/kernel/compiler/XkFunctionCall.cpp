@@ -15,25 +15,18 @@
 int32_t XkFunction::c_Nesting = 0;
 
 // ---------------------------------------------------------------------------
-// Dimension context
-// ---------------------------------------------------------------------------
-XkFunction::ExpressionDimensions::ExpressionDimensions(const ExpressionDimensions& outer)
-    : VectorOperationAllowed(outer.VectorOperationAllowed)
-    , MayAddDimensions(outer.MayAddDimensions)
-    , VectorOperationCompiled(false)
-    , ArraysAllowed(true)
-{ }
-
-// ---------------------------------------------------------------------------
 // Argument compilation
 // ---------------------------------------------------------------------------
 void XkFunction::Parameter::CompileNode(ExpressionDimensions& dims, XkDefinition& definition)
 {
     RParameter& node = *m_Node;
     const uint8_t keepMixed = node.KeepMixed;
+    const uint8_t explicitCast = node.ExplicitCast;
     Parameter compiled = node.Node->Compile(dims, definition, node.Location);
     if (keepMixed)
         compiled->KeepMixed = keepMixed;
+    if (explicitCast)
+        compiled->ExplicitCast = explicitCast;
     m_Node = compiled.m_Node;
 }
 
@@ -43,61 +36,8 @@ void XkFunction::Parameter::CompileIfNode(ExpressionDimensions& dims, XkDefiniti
         CompileNode(dims, definition);
 }
 
-namespace {
-// Clears a flag for the duration of a scope and restores it afterwards, also
-// when an exception passes.
-class FunctionCallFlagOff
-{
-public:
-    explicit FunctionCallFlagOff(bool& flag)
-        : m_Flag(flag)
-        , m_Saved(flag)
-    {
-        flag = false;
-    }
-    FunctionCallFlagOff(const FunctionCallFlagOff&) = delete;
-    FunctionCallFlagOff& operator=(const FunctionCallFlagOff&) = delete;
-    ~FunctionCallFlagOff() { m_Flag = m_Saved; }
-
-private:
-    bool& m_Flag;
-    bool m_Saved;
-};
-} // namespace
-
-// Variable references are loaded by the variable-load compiler when it
-// joins; until then only nodes and values pass through here.
-void XkFunction::Parameter::CompileScalar(ExpressionDimensions& dims, XkDefinition& definition, bool demote)
-{
-    {
-        FunctionCallFlagOff vectorOff(dims.VectorOperationAllowed);
-        CompileIfNode(dims, definition);
-    }
-    m_Node->VerifyScalarValue(demote);
-}
-
-void XkFunction::Parameter::CompileScalarExceptTime(ExpressionDimensions& dims, XkDefinition& definition)
-{
-    FunctionCallFlagOff vectorOff(dims.VectorOperationAllowed);
-    CompileIfNode(dims, definition);
-}
-
-void XkFunction::Parameter::CompileArray(ExpressionDimensions& dims, XkDefinition& definition, bool demote)
-{
-    (void)demote;
-    ExpressionDimensions nested(dims);
-    CompileIfNode(nested, definition);
-    m_Node->VerifyValue();
-}
-
-void XkFunction::Parameter::CompileScalarOrArray(ExpressionDimensions& dims, XkDefinition& definition, bool demote)
-{
-    (void)demote;
-    ExpressionDimensions nested(dims);
-    CompileIfNode(nested, definition);
-    if (m_Node->ConstValue.IsNull())
-        ThrowValueExpected(m_Node->Location);
-}
+// CompileScalar, CompileArray and their relatives load variables: they live
+// with the variable loads (XkVariableLoad.cpp).
 
 // ---------------------------------------------------------------------------
 // Argument vectors

@@ -4,6 +4,7 @@
 // vector operation over whole arrays.
 #pragma once
 
+#include "kernel/compiler/XkExpressionDimensions.h"
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/language/XkToken.h"
@@ -11,24 +12,6 @@
 
 #include <QList>
 #include <QVector>
-
-// The dimension context of an expression being compiled. Only the flags that
-// call compilation reads and writes live here so far; the dimensions, the
-// subscript codes and key values and the register numbering join them with
-// subscript compilation.
-class XkFunction::ExpressionDimensions
-{
-public:
-    ExpressionDimensions() = default;
-    // A nested context for an argument compiled as a whole array: arrays are
-    // allowed and no vector operation has been compiled in it yet.
-    explicit ExpressionDimensions(const ExpressionDimensions& outer);
-
-    bool VectorOperationAllowed = false;
-    bool MayAddDimensions = false;
-    bool VectorOperationCompiled = false;
-    bool ArraysAllowed = false;
-};
 
 // The arguments of one call in written order; copies share the nodes.
 class XkFunction::Parameters : public QVector<XkFunction::Parameter>

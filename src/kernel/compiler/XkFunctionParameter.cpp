@@ -14,15 +14,9 @@
 #include "kernel/types/XkStringType.h"
 #include "kernel/types/XkType.h"
 
-#include <QCoreApplication>
 #include <cstring>
 
 namespace {
-[[noreturn]] void FunctionParameterRaise(const char* message, const XkSourceLocation& location)
-{
-    throw XkCompilerException(QCoreApplication::translate("exception", message), location);
-}
-
 // A scalar of the type holding the element; the type's fresh scalar is made
 // private before it is written.
 template <class T> XkValue FunctionParameterScalarOf(const XkType& type, const T& element)
@@ -201,6 +195,7 @@ XkFunction::Parameter::RParameter::RParameter(const RParameter& other)
     , PropertyBits(other.PropertyBits)
     , SubscriptMode(other.SubscriptMode)
     , KeepMixed(other.KeepMixed)
+    , ExplicitCast(other.ExplicitCast)
     , ConstValue(other.ConstValue)
     , Referent(other.Referent)
     , ReferentType(other.ReferentType)
@@ -234,9 +229,8 @@ void XkFunction::Parameter::RParameter::SetLiteral(const XkValue& value)
     AppendScalarLiteral(literal);
 }
 
-void XkFunction::Parameter::RParameter::AppendScalarLiteral(const XkValue& scalar)
+void XkAppendLiteral(XkFunction::OpCodes& code, const XkValue& scalar, const char* operation)
 {
-    OpCodes& code = Code();
     switch (scalar->Type().Family()) {
     case ErrorFamily:
         code += LiteralValOp<XkError>;
@@ -263,8 +257,13 @@ void XkFunction::Parameter::RParameter::AppendScalarLiteral(const XkValue& scala
         code += scalar->String();
         return;
     default:
-        XK_INVALID_CASE("RParameter");
+        XK_INVALID_CALL(QString::fromLatin1(operation));
     }
+}
+
+void XkFunction::Parameter::RParameter::AppendScalarLiteral(const XkValue& scalar)
+{
+    XkAppendLiteral(Code(), scalar, "AppendScalarLiteral");
 }
 
 // ---------------------------------------------------------------------------
@@ -318,22 +317,22 @@ XkValue XkFunction::Parameter::RParameter::ValueEx() const
 void XkFunction::Parameter::RParameter::VerifyStatic() const
 {
     if (PropertyBits & c_NonStaticBits)
-        FunctionParameterRaise("Static value expected.", Location);
+        ThrowStaticExpressionExpected(Location);
 }
 
 void XkFunction::Parameter::RParameter::VerifyScalarValueKeepMixed() const
 {
     VerifyValue();
     if (FunctionParameterHasDimensions(ConstValue))
-        FunctionParameterRaise("Scalar expected.", Location);
+        ThrowScalarExpected(Location);
 }
 
 void XkFunction::Parameter::RParameter::VerifyScalarValue(bool demoteMixed)
 {
     VerifyScalarValueKeepMixed();
-    // Demoting a computed mixed scalar to its specific kind needs the mixed
-    // conversions; until they exist a mixed value stays mixed.
-    (void)demoteMixed;
+    // A mixed scalar whose kind is known becomes that kind.
+    if (demoteMixed && CanDemoteFromMixedScalar())
+        DemoteFromMixedScalar();
 }
 
 bool XkFunction::Parameter::RParameter::ConstantZero() const

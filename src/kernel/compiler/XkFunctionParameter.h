@@ -14,7 +14,12 @@
 #include <QString>
 #include <utility>
 
+class XkDimension;
+class XkDimensions;
+class XkNamedIndex;
 class XkNamedObject;
+class XkNamedType;
+class XkNamedVariable;
 class XkType;
 
 // A handle: copies share the node. Construct one with the arguments of any
@@ -144,6 +149,18 @@ public:
     RParameter(const XkSourceLocation& location, const XkType& type, uint16_t subscriptMode);
     // A named object (kind 8), e.g. a list element.
     RParameter(const XkSourceLocation& location, XkNamedObject& object);
+    // A variable not yet loaded (kind 2): its current value, no code.
+    RParameter(const XkSourceLocation& location, XkNamedVariable& variable);
+    // An index (kind 3): the element of its type at the context's position
+    // on the index's dimension - fixed, a fixed key, or the loop's (then
+    // ReadsModelData and LoopDependent). Its code comes with LoadIndex.
+    RParameter(
+        const XkSourceLocation& location, XkNamedIndex& index, XkDefinition& definition, ExpressionDimensions& dims);
+    // The element of a dimension's type at an index register's loop
+    // position (kind 1, ReadsModelData): the index operation of the type's
+    // kind with the register and the type.
+    RParameter(
+        const XkSourceLocation& location, int32_t indexRegister, const XkDimension& dimension, uint16_t subscriptMode);
 
     // A copy: value shared, code of its own, expression node cloned.
     RParameter(const RParameter& other);
@@ -163,6 +180,8 @@ public:
     uint32_t PropertyBits = 0;
     uint16_t SubscriptMode = 0;
     uint8_t KeepMixed = 0;
+    // Non-zero on the result of an explicit "as" cast.
+    uint8_t ExplicitCast = 0;
     XkValue ConstValue;
     XkNamedObject* Referent = nullptr;
     XkConstPtr<XkType> ReferentType; // kind 7
@@ -196,6 +215,73 @@ public:
     bool IsConstant() const { return (PropertyBits & c_NonConstantBits) == 0; }
     // Kind 1: the empty mixed value, computed by EmptyMixedOp.
     void SetValueAndCodeToEmptyMixed();
+    // A kind-2 node of the variable with that predefined id.
+    bool IsVariable(int predefinedId) const;
+
+    // ---- Variable loads (XkVariableLoad.cpp) ---------------------------------
+    // Turn a node that names a variable, a type or an object (or a computed
+    // value of the wrong shape) into a value node (kind 1) whose code reads
+    // the value; "Value expected." for nodes that stand for no value.
+    void LoadIfVariable(ExpressionDimensions& dims, XkDefinition& definition, LoadVariableHint hint);
+    // As LoadIfVariable, but a node of the predefined variable time stays.
+    void LoadIfVariableExceptTime(ExpressionDimensions& dims, XkDefinition& definition, LoadVariableHint hint);
+    // Without a dimension context: a variable is read whole, in place.
+    void SimpleLoadIfVariable(XkDefinition& definition);
+    void SimpleLoadVariable(XkDefinition& definition);
+    // A variable's element at the context's current position (hint 0) or
+    // its whole array (hint 1).
+    void LoadVariable(ExpressionDimensions& dims, XkDefinition& definition, LoadVariableHint hint);
+    // A kind-2 node read at one subscript per dimension (compiled scalar
+    // value nodes, in order): positions fixed at compile time fold into the
+    // address, others are looked up at run time.
+    void LoadSubscriptedVariable(XkDefinition& definition, Parameters& subscripts);
+    // An index node becomes the code that reads its element (a literal when
+    // the position is fixed).
+    void LoadIndex(XkDefinition& definition);
+    // An index node of a list type becomes the ordinal of its element's
+    // ancestor at a level (the empty element of the super type where the
+    // element lies above that level).
+    void LoadSuperIndex(ExpressionDimensions& dims, XkDefinition& definition, const XkNamedIndex& index,
+        const XkType& indexType, int32_t level, const XkType& superType);
+    // A computed array's element at the context's current position.
+    void LoadArrayElement(ExpressionDimensions& dims);
+    // A computed scalar per position becomes an array over the context.
+    void LoadArray(ExpressionDimensions& dims);
+    // A named type or object node (kinds 6, 8) / a type node (kind 7) with a
+    // static ordinal in its list becomes that ordinal; false otherwise.
+    bool TryLoadObjectAsOrdinal();
+    bool TryLoadTypeAsOrdinal();
+
+    // ---- Load and lookup emitters (XkLoadEmitters.cpp) -----------------------
+    // Each appends one entry, the operation chosen by the element kind of
+    // the node's value (of the dimension's type for the subscript emitters).
+    // Registers beyond the runtime context's are "Too many dimensions.".
+    void AddIndexToOffsetOp(int32_t indexRegister, int32_t distance);
+    void AddKeyOp(int32_t indexRegister, int family);
+    // The subscript node is made compatible with the dimension's type, its
+    // code and source chunks join this node's, then the offset operation.
+    void AddSubscriptToOffsetOp(RParameter& subscript, const XkDimension& dimension);
+    void AddSubscriptToOffset_LookupBackwardOp(RParameter& subscript, const XkDimension& dimension);
+    void AddSubscriptToOffsetInterpolateOp(RParameter& subscript, const XkDimension& dimension);
+    void AddSubscriptToRealOffset(RParameter& subscript, const XkDimension& dimension);
+    // Scalars. A null address writes the kind's empty literal instead.
+    void AddScalarByRefOp(const void* address);
+    void AddScalarByValOp(int32_t offset);
+    void AddMixedScalarByRefOp(const void* address);
+    void AddLookupScalarByValOp(int32_t offset, int32_t n);
+    // index 0 or more: the node's value becomes the stored element there.
+    void AddLookupScalarByRefOp(const void* address, int32_t n, int32_t index);
+    void AddLookupScalarByKeyOp(const void* address, int32_t n, const XkDimensions& dimensions);
+    // Arrays. counts and distances: one pair per dimension, outermost first.
+    void AddArrayByRefOp(const void* address);
+    void AddArrayByValOp(
+        const void* source, const void* sourceEnd, int32_t n, const int32_t* counts, const int32_t* distances);
+    void AddLookupArrayByRefOp(const void* address, int32_t n);
+    void AddLookupArrayByRefKeyOp(const void* address, int32_t n, const XkDimensions& dimensions);
+    void AddLookupArrayByValOp(
+        const void* address, int32_t n, int32_t m, const int32_t* counts, const int32_t* distances);
+    void AddLookupArrayByValKeyOp(const void* address, int32_t n, const XkDimensions& dimensions, int32_t m,
+        const int32_t* counts, const int32_t* distances);
 
     // ---- Returns and results (XkFunctionReturn.cpp) --------------------------
     // Close the code for storing at the run-time target; no-ops for a node
@@ -207,6 +293,92 @@ public:
     // no end entry.
     void AddOptimize(XkNamedObject& variable, bool flag);
 
+    // ---- Harmonisation, promotion/demotion, unit/time/currency conversions ----
+    // (XkFunctionHarmonize.cpp, XkFunctionMixed.cpp, XkFunctionConversion.cpp)
+    // Bring the node to a target type. The flags: a real may become an
+    // integer; a value may become mixed where mixed is expected; a plain
+    // number is taken as a number in the target's unit. converted is only
+    // ever set, never cleared.
+    bool TryHarmonize(XkDefinition& definition, const XkType& target, bool allowDemotion, bool allowMixedPromotion,
+        bool unitlessInTargetUnit, bool& converted);
+    bool TryHarmonizeScalar(XkDefinition& definition, const XkType& target, bool allowDemotion,
+        bool allowMixedPromotion, bool unitlessInTargetUnit, bool& converted);
+    bool TryHarmonizeArray(XkDefinition& definition, const XkType& target, bool allowDemotion, bool allowMixedPromotion,
+        bool unitlessInTargetUnit, bool& converted);
+    // As the trying forms; a failure is "Type or unit mismatch.". Return
+    // whether the node was converted.
+    bool HarmonizeAndVerifyCompatible(XkDefinition& definition, const XkType& target, bool allowDemotion,
+        bool allowMixedPromotion, bool unitlessInTargetUnit);
+    bool HarmonizeAndVerifyCompatibleScalar(XkDefinition& definition, const XkType& target, bool allowDemotion,
+        bool allowMixedPromotion, bool unitlessInTargetUnit);
+    bool HarmonizeAndVerifyCompatibleArray(XkDefinition& definition, const XkType& target, bool allowDemotion,
+        bool allowMixedPromotion, bool unitlessInTargetUnit);
+    bool HarmonizeAndVerifyIntegerScalar(XkDefinition& definition);
+    bool HarmonizeAndVerifyLogicalScalar(XkDefinition& definition);
+    bool HarmonizeAndVerifyStringScalar(XkDefinition& definition);
+    bool HarmonizeAndVerifyRealUnityScalar(XkDefinition& definition);
+    bool HarmonizeAndVerifyRealScalar(XkDefinition& definition);
+    bool HarmonizeAndVerifyRealNormalScalar(XkDefinition& definition);
+    // An element of the named type's type; "Value from %1 expected." names it.
+    bool HarmoinizeAndVerifyElementScalar(const XkNamedType& list, XkDefinition& definition);
+    void VerifyAndHarmonizeNormalUnit(XkDefinition& definition, const XkType& target);
+    void HarmonizeAndVerifyCompabileTimeSpan(const XkType& target);
+    void HarmonizeRate(XkDefinition& definition, const XkType& target);
+    void TrimUnit();
+
+    // Checks that raise a compile error at the node's location.
+    void VerifyCompatible(const XkType& type) const;
+    void VerifyCompatible(const XkUnit& unit) const;
+    void VerifyCompatibleNormal(const XkType& type) const;
+    void VerifyCompatibleArray(const XkValue& value) const;
+    void VerifyNormalUnit() const;
+    void VerifyNormalUnitArray() const;
+    void VerifyUnity() const;
+    void VerifyUnityArray() const;
+    void VerifySquareUnit() const;
+    void VerifySquareMatrix() const;
+    void VerifyArrayValue(bool demoteMixed);
+    void VerifyVectorValue();
+    void VerifyNonpointRealVector() const;
+    void VerifyRealValue();
+    void VerifyPointInTime();
+    void VerifyPointInTimeVector();
+    void VerifyLogical() const;
+    void VerifyLogicalArray() const;
+    void VerifyType() const;
+    void VerifyUnit() const;
+    void VerifyNotArchivedUncertainty() const { }
+
+    // Mixed values and the numeric kinds.
+    void PromoteToMixedScalar();
+    void PromoteToMixedArray();
+    bool TryDemoteFromMixedScalar(
+        XkDefinition& definition, const XkType& target, bool allowDemotion, bool unitlessInTargetUnit, bool& converted);
+    bool CanDemoteFromMixedScalar() const;
+    void DemoteFromMixedScalar();
+    bool CanDemoteFromMixedArray() const;
+    bool DemoteFromMixedArray();
+    void DemoteFromMixedArray(const XkType& target);
+    void PromoteToReal();
+    void PromoteToRealScalar();
+    void PromoteToRealArray();
+    void PromoteToRealArray(const XkType& target);
+    void DemoteToInteger();
+    void DemoteToIntegerArray();
+
+    // Units, time bases and currencies.
+    void ConvertCurrencyHelper(
+        XkDefinition& definition, const char* from, const char* to, int& fromIndex, int& toIndex, int& steps);
+    void ConvertCurrencyScalar(XkDefinition& definition, const char* from, const char* to, int power);
+    void ConvertCurrencyScalar(
+        XkDefinition& definition, const char* from, const char* to, int power, const XkType& target);
+    void ConvertCurrencyArray(
+        XkDefinition& definition, const char* from, const char* to, int power, const XkType& target);
+    void ConvertTime(XkDefinition& definition, int order);
+    void ConvertSecondToMonthArray(const XkType& target);
+    void ConvertMonthToSecondArray(const XkType& target);
+    void ConvertUnitlessToRealArray(const XkType& target);
+
 private:
     void SetLiteral(const XkValue& value);
     // Appends the literal operation of a scalar's kind with its element.
@@ -214,3 +386,8 @@ private:
 
     mutable std::atomic<int32_t> m_RefCount { 0 };
 };
+
+// The literal operation of a scalar's kind with its element (integer,
+// logical, enumeration and error: 4 bytes; real: 8; text: length and
+// characters); other kinds raise the internal error naming the operation.
+void XkAppendLiteral(XkFunction::OpCodes& code, const XkValue& scalar, const char* operation);

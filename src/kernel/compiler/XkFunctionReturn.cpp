@@ -11,8 +11,6 @@
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkType.h"
 
-#include <QCoreApplication>
-
 // ---------------------------------------------------------------------------
 // Run-time operations
 // ---------------------------------------------------------------------------
@@ -203,9 +201,9 @@ void XkFunction::Parameter::RParameter::AddOptimize(XkNamedObject& variable, boo
     OpCodes::OwnedObject* objective = nullptr;
     switch (ConstValue->Type().Family()) {
     case MixedFamily:
-        throw XkCompilerException(QCoreApplication::translate("exception", "Cannot optimise mixed."), Location);
+        ThrowCompilerMessage(Location, "Cannot optimise mixed.");
     case StringFamily:
-        throw XkCompilerException(QCoreApplication::translate("exception", "Cannot optimise text."), Location);
+        ThrowCompilerMessage(Location, "Cannot optimise text.");
     case IntegerFamily:
         objective = new XkIntegerObjectiveValue(variable, flag);
         break;

@@ -6,6 +6,7 @@
 #include "foundation/XkSerializable.h"
 #include "kernel/language/XkCellReference.h"
 #include "kernel/language/XkCompilerException.h"
+#include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNamedObject.h"
@@ -221,6 +222,13 @@ bool XkDefinition::RefreshDefinitionProperties()
 }
 void XkDefinition::OnHorizonChanged()
 { }
+void XkDefinition::SinksOnHorizonChanged()
+{
+    // A sink may change its sources while it is told.
+    const QSet<XkDefinition*> sinks = m_Sinks;
+    for (XkDefinition* sink : sinks)
+        sink->OnHorizonChanged();
+}
 XkNamedObject* XkDefinition::FindIndex(const XkObjectName&, bool) const
 {
     return nullptr;
@@ -432,7 +440,7 @@ void XkDefinition::ParseUnparsedText()
     }
 }
 
-void XkDefinition::DeserializeText(XkDeserializeContext&)
+void XkDefinition::DeserializeText(XkDeserializeContext& context)
 {
     const XkTokens& tokens = GetTokens();
     if (tokens.IsEmpty())
@@ -445,9 +453,13 @@ void XkDefinition::DeserializeText(XkDeserializeContext&)
         } catch (const XkParser::Exception& error) {
             AddErrorInfo(XkDefinitionErrorInfo(this, error.Message(), XkSourceLocation(GetTokens().List()), false, 0));
         }
+    } else if (first.Type() == XkToken::SerializedToken) {
+        try {
+            XkSerializedText::Deserialize(*this, first.TokenText(), context);
+        } catch (const XkUserException& error) {
+            AddErrorInfo(XkDefinitionErrorInfo(this, error.Message(), XkSourceLocation(GetTokens().List()), false, 0));
+        }
     }
-    // The serialised form is decoded by the stored-text reader, which
-    // overrides this operation.
     SetFlag(EndSetDefinitionPending, false);
 }
 
@@ -574,8 +586,9 @@ void XkDefinition::FilterProlog(XkTokens& tokens, KeepParts& keep, XkParseType t
                         number = given;
                     } else if (number != given) {
                         const XkToken& after = index + 3 < count ? list[index + 3] : value;
-                        ThrowAt(
-                            DefinitionTr("Parameter cannot be number %1 and %2 at the same time.").arg(number).arg(given),
+                        ThrowAt(DefinitionTr("Parameter cannot be number %1 and %2 at the same time.")
+                                    .arg(number)
+                                    .arg(given),
                             after);
                     }
                     index += 2;
@@ -597,7 +610,8 @@ void XkDefinition::FilterProlog(XkTokens& tokens, KeepParts& keep, XkParseType t
             if (linear)
                 exclude(token);
             if (Location().KindValue() != XkDefinitionLocation::Flow)
-                ThrowAt(DefinitionTr("%1 only supported by inflows and outflows.").arg(TokenName(m_Owner, token)), token);
+                ThrowAt(
+                    DefinitionTr("%1 only supported by inflows and outflows.").arg(TokenName(m_Owner, token)), token);
             additive = true;
             linear = false;
             break;

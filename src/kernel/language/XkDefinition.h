@@ -278,6 +278,8 @@ public:
     void AddSourceRestartIfDirty(XkDefinition& source);
     const QSet<XkDefinition*>& Sources() const { return m_Sources; }
     const QSet<XkDefinition*>& Sinks() const { return m_Sinks; }
+    // Tells the direct sinks that the time horizon changed.
+    void SinksOnHorizonChanged();
     void DirectSources(QList<XkDefinition*>& list) const;
     void DirectSinks(QList<XkDefinition*>& list) const;
 

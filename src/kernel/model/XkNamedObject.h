@@ -390,6 +390,9 @@ public:
 
     // -- Identity and structure ----------------------------------------------
     int PredefinedId() const { return m_PredefinedId; }
+    // A stored object found again in the place of a built-in one takes its
+    // slot number.
+    void SetPredefinedId(int id) { m_PredefinedId = id; }
     QString DebugName() const;
     int Level() const;
     // other's parents, not other itself.
@@ -604,6 +607,15 @@ public:
     quint16 Modificator() const { return m_Modificator; }
     quint16 Reviewer() const { return m_Reviewer; }
     XkReviewStatus ReviewStatus() const { return m_ReviewStatus; }
+    // Archive copies keep their original's role and stamps.
+    void CopyRoleAndStamps(const XkNamedObject& other)
+    {
+        m_RoleInScenario = other.m_RoleInScenario;
+        m_CreationTime = other.m_CreationTime;
+        m_ModificationTime = other.m_ModificationTime;
+        m_Creator = other.m_Creator;
+        m_Modificator = other.m_Modificator;
+    }
     qint64 ExecutionTime() const { return m_ExecutionTime; }
     void SetExecutionTime(qint64 time) { m_ExecutionTime = time; }
 

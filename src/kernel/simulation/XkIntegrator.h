@@ -8,11 +8,13 @@
 
 #include "foundation/XkPtr.h"
 #include "foundation/XkSimpleType.h"
+#include "kernel/compiler/XkFunction.h"
 #include "kernel/types/XkType.h"
 
 #include <QList>
 #include <atomic>
 
+class XkModel;
 class XkNamedObject;
 
 class XkIntegrator
@@ -62,6 +64,14 @@ public:
     // Reported to the simulation wizard and the uncertainty wizard.
     virtual bool HasDynamicCode() const;
     virtual bool HasStochasticCode() const;
+
+    // --- What currency and time conversions read at run time: the rate
+    // table (the element storage of the predefined exchange-rate variable's
+    // value when that variable is well-defined, else none) and the length of
+    // the current month in seconds (empty while the time is empty).
+    static void InitializeExchangeRates(XkFunction::RuntimeContext& context, XkModel& model);
+    static void SetSecondsPerMonth_XkMonth(XkFunction::RuntimeContext& context, double months);
+    static void SetSecondsPerMonth_XkTime(XkFunction::RuntimeContext& context, double seconds);
 
     // --- Running.
     virtual void BeginIntegrate();

@@ -1,5 +1,14 @@
-// Searches in sorted vectors of elements of one kind, shared by the numeric,
-// list and subset types: exact match, bisection and fractional positions.
+// Searches in and reads from plain vectors of elements of one kind, shared by
+// the lookups, list subscripts, the numeric, list and subset types and the
+// array functions: exact match, bisection, fractional positions, and reading
+// a vector (or a strided column of a larger block) at a fractional position.
+//
+// The lookup mode (XkLookupOption) is one byte: bits 0 to 2 the rule for a
+// key or position between two entries (1 interpolate, 2 the entry before, 3
+// the entry after, any other value exact only), bits 4 and 5 the rule below
+// the first entry and bits 6 and 7 the rule above the last (0 none, 1
+// extrapolate, 2 clamp, 3 none: a rule chosen at run time is settled by the
+// caller before it searches).
 #pragma once
 
 #include "foundation/XkSimpleType.h"
@@ -10,8 +19,11 @@
 #include <type_traits>
 
 namespace XkSortedVectorDetail {
-// A "*" in the pattern stands for any run of characters.
-bool WildcardMatch(const QString& pattern, const QString& text);
+// The text form of MatchExact: a key with a wildcard ("*" any run of
+// characters, "?" any one character, "~" before a character that character
+// itself) finds the first entry that contains a match, ignoring case; any
+// other key finds the first entry equal to it.
+int MatchText(const QString& key, const QString* elements, int n);
 
 template <class E, class K> bool KeyBefore(const K& key, const E& element)
 {
@@ -55,20 +67,22 @@ inline XkReal Ratio(XkReal a, XkReal b, XkReal c, XkReal d)
 }
 } // namespace XkSortedVectorDetail
 
-// The first position whose element equals the key, or -1; for texts the key
-// may contain "*" as a wildcard.
+// The first position whose element equals the key, or -1 (also for n <= 0).
+// Reals equal numerically or as the same special code (empty matches empty
+// and default, indefinite matches indefinite). A text key may hold the
+// wildcards "*" and "?", with "~" taking the next character literally; such
+// a key finds the first entry that contains a match, ignoring case.
 template <class T> int MatchExact(const T& key, const T* elements, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        if constexpr (std::is_same_v<T, QString>) {
-            if (key.contains(QLatin1Char('*')) ? XkSortedVectorDetail::WildcardMatch(key, elements[i])
-                                               : key == elements[i])
+    if constexpr (std::is_same_v<T, QString>) {
+        return XkSortedVectorDetail::MatchText(key, elements, n);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (XkElementTraits<T>::Same(key, elements[i]))
                 return i;
-        } else if (XkElementTraits<T>::Same(key, elements[i])) {
-            return i;
         }
+        return -1;
     }
-    return -1;
 }
 
 // In an ascending vector, the last position whose element is not greater
@@ -104,17 +118,22 @@ template <class T> int MatchUpperDescending(const T& key, const T* elements, int
 }
 
 // The fractional position of the key among the first count elements of an
-// ascending vector, under an XkLookupOption; the empty real when there is
-// none.
+// ascending vector, under the lookup mode; the empty real when there is
+// none. A key equal to an entry gives that entry's position under every
+// rule. Texts, logicals and errors have no distances: interpolation and
+// extrapolation stay at an entry, and above the last entry the default rule
+// gives no position. Differences are taken in real arithmetic (integers and
+// ordinals converted first), so entries far apart never saturate.
 template <class E, class K> XkReal RealOrdinalSortedVector(const E* elements, int count, const K& key, int lookupOption)
 {
-    using namespace XkSortedVectorDetail;
+    namespace Detail = XkSortedVectorDetail;
+    constexpr bool numeric = Detail::IsNumeric<E>;
     const int mode = lookupOption & LookupMatchMask;
     int low = 0;
     int high = count > 0 ? count : 0;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (KeyBefore(key, elements[middle]))
+        if (Detail::KeyBefore(key, elements[middle]))
             high = middle;
         else
             low = middle + 1;
@@ -125,9 +144,10 @@ template <class E, class K> XkReal RealOrdinalSortedVector(const E* elements, in
         case LookupBelowClamp:
             return 0.0;
         case LookupBelowExtrapolate:
-            if constexpr (IsNumeric<E>) {
+            if constexpr (numeric) {
                 if (count > 1)
-                    return Ratio(AsReal(key), AsReal(elements[0]), AsReal(elements[1]), AsReal(elements[0]));
+                    return Detail::Ratio(Detail::AsReal(key), Detail::AsReal(elements[0]), Detail::AsReal(elements[1]),
+                        Detail::AsReal(elements[0]));
             }
             return 0.0;
         case 0:
@@ -137,7 +157,7 @@ template <class E, class K> XkReal RealOrdinalSortedVector(const E* elements, in
         }
     }
     if (hi < count - 1) {
-        if (SameElement(key, elements[hi]))
+        if (Detail::SameElement(key, elements[hi]))
             return hi;
         switch (mode) {
         case LookupUpper:
@@ -145,29 +165,31 @@ template <class E, class K> XkReal RealOrdinalSortedVector(const E* elements, in
         case LookupLower:
             return hi;
         case LookupInterpolate:
-            if constexpr (IsNumeric<E>)
+            if constexpr (numeric)
                 return hi
-                    + double(Ratio(AsReal(key), AsReal(elements[hi]), AsReal(elements[hi + 1]), AsReal(elements[hi])));
+                    + double(Detail::Ratio(Detail::AsReal(key), Detail::AsReal(elements[hi]),
+                        Detail::AsReal(elements[hi + 1]), Detail::AsReal(elements[hi])));
             else
                 return hi;
         default:
             return XkReal::Empty;
         }
     }
-    if (SameElement(key, elements[hi]))
+    if (Detail::SameElement(key, elements[hi]))
         return hi;
     switch (lookupOption & LookupAboveMask) {
     case LookupAboveClamp:
         return hi;
     case LookupAboveExtrapolate:
-        if constexpr (IsNumeric<E>) {
+        if constexpr (numeric) {
             if (count > 1)
                 return hi
-                    + double(Ratio(AsReal(key), AsReal(elements[hi]), AsReal(elements[hi]), AsReal(elements[hi - 1])));
+                    + double(Detail::Ratio(Detail::AsReal(key), Detail::AsReal(elements[hi]),
+                        Detail::AsReal(elements[hi]), Detail::AsReal(elements[hi - 1])));
         }
         return hi;
     case 0:
-        if constexpr (IsNumeric<E>)
+        if constexpr (numeric)
             return mode == LookupLower ? XkReal(hi) : XkReal::Empty;
         else
             return XkReal::Empty;
@@ -175,3 +197,37 @@ template <class E, class K> XkReal RealOrdinalSortedVector(const E* elements, in
         return XkReal::Empty;
     }
 }
+
+// The order in which vectors of logicals are sorted: by their codes, so the
+// empty logical comes first, then false and true, and the indefinite last.
+inline bool SmallerValue(const XkLogical& a, const XkLogical& b)
+{
+    return int(a) < int(b);
+}
+
+// Writes to out the element at a fractional position of the n entries of a
+// vector; the kind's empty element when there is none (no entries, an
+// infinite or not-a-number position, or a position the mode leaves out).
+//  - XkReal: every rule of the mode applies, below, inside and above.
+//  - XkInteger: inside, the in-range rule 1 blends the two neighbours (in
+//    reals, converted back as integers convert reals) and every other rule
+//    takes the nearest entry; outside, the value is always extrapolated from
+//    the two end entries (the only entry when there is one).
+//  - QString, XkLogical, XkError, XkEnumeration: the nearest entry (the
+//    position plus 0.5, truncated toward zero); the mode is not used.
+// A whole position inside the vector reads its entry under every rule, so a
+// special neighbour never enters the result with a weight of 0.
+// Defined for these six kinds.
+template <class T> void LookupVector(const T* elements, int n, T& out, const XkReal& position, int mode);
+
+// The same over a strided column of a block: entry k is
+// data[first + stride * k] for k below total / stride. Reals, integers and
+// mixed values (XkValue, with the arithmetic of values) all read as the
+// integer form above: extrapolated outside whatever the end rules say,
+// blended inside under rule 1. Texts, logicals, errors and ordinals take the
+// nearest entry. The column covers the positions below its count: those past
+// the last entry read the last entry rather than extrapolate or read beyond
+// the column. A stride below 1 reads as a column without entries.
+// Defined for the six kinds above and XkValue.
+template <class T>
+void LookupVectorEx(const T* data, int first, int stride, int total, T& out, const XkReal& position, int mode);

@@ -84,8 +84,8 @@ public:
     int Levels() const override;
     int MinLevels() const override;
     bool IsBaseList() const override;
-    XkType* AncestorPtr() override;
-    const XkType* AncestorPtr() const override;
+    XkNamedObject* AncestorPtr() override;
+    const XkNamedObject* AncestorPtr() const override;
     const XkType* Toplevel() const override;
     XkConstPtr<XkType> CreateLevel(unsigned level) const override;
     XkNamedObject* LeftHandSidePtr() override;

@@ -1044,15 +1044,15 @@ template <class T> int XkSubsetType<T>::MinLevels() const
     return levels;
 }
 
-template <class T> XkType* XkSubsetType<T>::AncestorPtr()
+template <class T> XkNamedObject* XkSubsetType<T>::AncestorPtr()
 {
     if constexpr (std::is_same_v<T, XkEnumeration>)
-        return const_cast<XkType*>(m_Superset->AncestorPtr());
+        return const_cast<XkNamedObject*>(m_Superset->AncestorPtr());
     else
         return XkType::AncestorPtr();
 }
 
-template <class T> const XkType* XkSubsetType<T>::AncestorPtr() const
+template <class T> const XkNamedObject* XkSubsetType<T>::AncestorPtr() const
 {
     if constexpr (std::is_same_v<T, XkEnumeration>)
         return m_Superset->AncestorPtr();

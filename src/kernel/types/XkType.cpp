@@ -135,12 +135,12 @@ bool XkType::IsLevelInList() const
     return false;
 }
 
-XkType* XkType::AncestorPtr()
+XkNamedObject* XkType::AncestorPtr()
 {
     XK_INVALID_CALL(QStringLiteral("AncestorPtr"));
 }
 
-const XkType* XkType::AncestorPtr() const
+const XkNamedObject* XkType::AncestorPtr() const
 {
     XK_INVALID_CALL(QStringLiteral("AncestorPtr"));
 }

@@ -146,8 +146,8 @@ public:
     virtual bool IsElementList() const;
     virtual bool IsElementOrObjectList() const;
     virtual bool IsLevelInList() const;
-    virtual XkType* AncestorPtr();
-    virtual const XkType* AncestorPtr() const;
+    virtual XkNamedObject* AncestorPtr();
+    virtual const XkNamedObject* AncestorPtr() const;
     virtual bool IsObjectList() const;
     virtual const XkType* Toplevel() const;
     virtual bool HasLevels() const;

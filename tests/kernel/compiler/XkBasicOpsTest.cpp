@@ -1,7 +1,11 @@
 #include "XkCompilerTestSupport.h"
+#include "foundation/XkException.h"
 #include "kernel/model/XkModel.h"
+#include "kernel/types/XkMixedType.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -119,6 +123,21 @@ TEST_F(XkBasicOpsTest, ArrayConversionsFromNullFillEmpties)
     context.pointerStack.Pop();
     EXPECT_EQ(XkCompilerTestReals(result)[0], 20.5);
     EXPECT_TRUE(XkReal::IsIndefiniteCoded(XkCompilerTestReals(result)[1]));
+
+    // Reals to integers round half away from zero, as constant folding does.
+    const double reals[5] = { 2.5, -2.5, 2.4, XkReal::NativeEmpty, XkReal::NativeIndefinite };
+    const XkConstPtr<XkType> keys(new XkIntegerType(XkInteger(1), XkInteger(1), XkInteger(5)));
+    const XkValue integers5(new XkArrayValue<XkInteger>(
+        *XkIntegerType::NativeBase(), XkDimensions(QVector<XkDimension> { XkDimension(*keys) })));
+    XkFunction::OpCodes round;
+    round += &RealToIntArrayOp;
+    round += new XkFunction::OpCodes::OwnedValueObject(integers5);
+    round += int32_t(5);
+    context.pointerStack.Push(reinterpret_cast<unsigned long long>(reals));
+    XkCompilerTestRun(context, round);
+    const auto* rounded = reinterpret_cast<const qint32*>(context.pointerStack.Pop());
+    EXPECT_EQ(std::vector<qint32>(rounded, rounded + 5),
+        (std::vector<qint32> { 3, -3, 2, XkElementCode::Empty, XkElementCode::Indefinite }));
 }
 
 TEST_F(XkBasicOpsTest, LiteralArrayAndScalarReturns)
@@ -158,6 +177,15 @@ TEST_F(XkBasicOpsTest, BlockCopiesReadNothingPastTheSource)
     Clear(cursor, 2, layout);
     EXPECT_EQ(cursor, destination + 6);
     EXPECT_TRUE(XkReal::IsEmptyCoded(double(destination[0])));
+
+    // Mixed elements: past the end is the indefinite mixed value.
+    const XkValue values[1] = { XkEmptyMixedValue() };
+    XkValue copies[2];
+    XkValue* at = copies;
+    const int32_t row[2] = { 2, 1 };
+    Load(values, values + 1, at, 1, row);
+    EXPECT_EQ(copies[0].Get(), XkEmptyMixedValue().Get());
+    EXPECT_EQ(copies[1].Get(), XkIndefiniteMixedValue().Get());
 }
 
 TEST_F(XkBasicOpsTest, SubsetPositionsMapBetweenListTypes)
@@ -182,4 +210,115 @@ TEST_F(XkBasicOpsTest, SubsetPositionsMapBetweenListTypes)
     const int32_t missing = context.integerStack.Pop();
     EXPECT_LT(missing, 0);
     EXPECT_GT(missing, -10);
+}
+
+namespace {
+
+// Test operations for fused runs: a real subtraction (left − right), a jump
+// over the int32 distance behind its pointer, and a marker that counts runs.
+int g_XkBasicOpsTestMarks = 0;
+
+int32_t XkBasicOpsTestSubOp(XkFunction::RuntimeContext& context)
+{
+    double* left = context.realStack.PopRight();
+    left[0] -= left[1];
+    return 8;
+}
+
+int32_t XkBasicOpsTestJumpOp(XkFunction::RuntimeContext& context)
+{
+    return 12 + context.Operand<int32_t>(8);
+}
+
+int32_t XkBasicOpsTestMarkOp(XkFunction::RuntimeContext&)
+{
+    ++g_XkBasicOpsTestMarks;
+    return 8;
+}
+
+// 7 − 2 stored, then 1 converted from an integer and stored.
+XkFunction::OpCodes XkBasicOpsTestSequence(QVector<int32_t>& entries)
+{
+    XkFunction::OpCodes code;
+    const auto entry = [&](XkFunction::Operation operation) {
+        entries.push_back(code.Size());
+        code += operation;
+    };
+    entry(&LiteralValOp<XkReal>);
+    code += 7.0;
+    entry(&LiteralValOp<XkReal>);
+    code += 2.0;
+    entry(&XkBasicOpsTestSubOp);
+    entry(&RetScalarOp<XkReal>);
+    entry(&LiteralValOp<XkInteger>);
+    code += int32_t(1);
+    entry(&IntToRealOp);
+    entry(&RetScalarOp<XkReal>);
+    return code;
+}
+
+} // namespace
+
+TEST_F(XkBasicOpsTest, FusedEntriesRunLikeTheEntriesTheyReplace)
+{
+    QVector<int32_t> at;
+    XkFunction::OpCodes plain = XkBasicOpsTestSequence(at);
+    at.clear();
+    XkFunction::OpCodes fused = XkBasicOpsTestSequence(at);
+    SetOperation(
+        fused, at[0], &FusedOp<LiteralValOp<XkReal>, LiteralValOp<XkReal>, XkBasicOpsTestSubOp, RetScalarOp<XkReal>>);
+    SetOperation(fused, at[4], &FusedOp<LiteralValOp<XkInteger>, IntToRealOp, RetScalarOp<XkReal>>);
+    ASSERT_EQ(fused.Size(), plain.Size());
+    // Only the first pointer of each run changed.
+    EXPECT_EQ(std::memcmp(fused.Data() + 8, plain.Data() + 8, size_t(at[4] - 8)), 0);
+
+    for (XkFunction::OpCodes* code : { &plain, &fused }) {
+        double target[2] = {};
+        XkCompilerTestRun(context, *code, target);
+        EXPECT_EQ(target[0], 5.0);
+        EXPECT_EQ(target[1], 1.0);
+        EXPECT_EQ(context.destination, target + 2);
+        EXPECT_EQ(context.realStack.Count(), 0);
+        EXPECT_EQ(context.integerStack.Count(), 0);
+    }
+    EXPECT_THROW(SetOperation(fused, fused.Size() - 7, &IntToRealOp), XkSystemException);
+    EXPECT_THROW(SetOperation(fused, -1, &IntToRealOp), XkSystemException);
+}
+
+TEST_F(XkBasicOpsTest, FusedRunsEndWithJumpsLoopsAndErrors)
+{
+    // A jump as the last operation: the marker behind it is skipped.
+    XkFunction::OpCodes jump;
+    jump += &FusedOp<XkBasicOpsTestMarkOp, XkBasicOpsTestJumpOp>;
+    jump += &XkBasicOpsTestJumpOp;
+    jump += int32_t(8);
+    jump += &XkBasicOpsTestMarkOp;
+    jump += &XkBasicOpsTestMarkOp;
+    g_XkBasicOpsTestMarks = 0;
+    XkCompilerTestRun(context, jump);
+    EXPECT_EQ(g_XkBasicOpsTestMarks, 2);
+
+    // A loop inside a run moves the instruction pointer itself: it runs the
+    // rest of the code for every position, and the run stops there.
+    XkFunction::OpCodes loop;
+    loop += &FusedOp<XkBasicOpsTestMarkOp, ForeachOp, XkBasicOpsTestMarkOp>;
+    loop += &ForeachOp;
+    loop += int32_t(0);
+    loop += int32_t(1);
+    loop += int32_t(3);
+    loop += &XkBasicOpsTestMarkOp;
+    g_XkBasicOpsTestMarks = 0;
+    XkCompilerTestRun(context, loop);
+    EXPECT_EQ(g_XkBasicOpsTestMarks, 1 + 3);
+
+    // An error inside a run leaves the instruction pointer on the failing
+    // entry.
+    XkFunction::OpCodes failing;
+    failing += &FusedOp<LiteralValOp<XkReal>, IntToRealOp>;
+    failing += 1.0;
+    failing += &IntToRealOp;
+    failing.End();
+    EXPECT_THROW(context.Execute(nullptr, nullptr, failing), XkSystemException);
+    EXPECT_EQ(context.code, failing.Data() + 16);
+    EXPECT_EQ(context.realStack.Pop(), 1.0);
 }

@@ -193,11 +193,19 @@ TEST_F(XkFunctionCallTest, GivenUpAttemptsCompileElementWiseAfresh)
     }
 }
 
-TEST_F(XkFunctionCallTest, ElementWiseCompilationChecksScalarsWhenItPreloads)
+TEST_F(XkFunctionCallTest, ElementWiseCompilationPreloadsArraysAsTheirElement)
 {
     function.vector = false;
     XkFunction::Parameters arguments { Array() };
-    CallTestExpectCompileError([&] { CompileCall(arguments); }, QStringLiteral("Scalar expected."));
+    CompileCall(arguments);
+    EXPECT_EQ(arguments[0]->ConstValue->DimensionCount(), 0);
+    EXPECT_EQ(dims.DimensionCount(), 1);
+
+    // A context that takes no dimensions has no element to give.
+    XkFunction::ExpressionDimensions scalarOnly(false, false);
+    XkFunction::Parameters again { Array() };
+    CallTestExpectCompileError([&] { function.CompileFromNode(scalarOnly, fixture.Def, XkSourceLocation(), again); },
+        QStringLiteral("Too many dimensions."));
 }
 
 TEST_F(XkFunctionCallTest, CallNodesCompileLaterAndCountTheNesting)

@@ -63,6 +63,15 @@ TEST_F(XkRuntimeContextTest, StacksGrowInLargeStepsAndCheckUnderflow)
     XkRuntimeContextTestExpectUnderflow([this] { context.PopString(); });
     XkRuntimeContextTestExpectUnderflow([this] { context.PopValue(); });
     XkRuntimeContextTestExpectUnderflow([this] { context.integerStack.PopBlock(1); });
+
+    // The binary form checks both operands at once.
+    context.integerStack.Push(7);
+    XkRuntimeContextTestExpectUnderflow([this] { context.integerStack.PopRight(); });
+    context.integerStack.Push(2);
+    int* left = context.integerStack.PopRight();
+    EXPECT_EQ(left[0], 7);
+    EXPECT_EQ(left[1], 2);
+    EXPECT_EQ(context.integerStack.Count(), 1);
 }
 
 TEST_F(XkRuntimeContextTest, PopStringTakesTheTop)
@@ -242,6 +251,39 @@ TEST_F(XkRuntimeContextTest, RefreshFlagIsClearedOnce)
     EXPECT_EQ(context.refreshRequest.load(), 0);
 }
 
+namespace {
+std::vector<int> g_XkRuntimeContextTestFlags;
+// Records the refresh flag, then raises it as the refresh timer would.
+int32_t XkRuntimeContextTestRaiseOp(XkFunction::RuntimeContext& context)
+{
+    g_XkRuntimeContextTestFlags.push_back(context.refreshRequest.load());
+    context.RequestRefresh();
+    return 8;
+}
+} // namespace
+
+TEST_F(XkRuntimeContextTest, RefreshRequestsAreHonouredAtEveryLoopPositionAndChunkEnd)
+{
+    g_XkRuntimeContextTestFlags.clear();
+    XkFunction::OpCodes code;
+    code += &XkRuntimeContextTestRaiseOp;
+    code += &ForeachOp;
+    code += int32_t(0);
+    code += int32_t(1);
+    code += int32_t(3);
+    code += &XkRuntimeContextTestRaiseOp;
+    XkCompilerTestRun(context, code);
+    // Raised before the loop and at every position, cleared by the end of
+    // each body run.
+    EXPECT_EQ(g_XkRuntimeContextTestFlags, (std::vector<int> { 0, 1, 0, 0 }));
+    EXPECT_EQ(context.refreshRequest.load(), 0);
+
+    XkFunction::OpCodes chunk;
+    chunk += &XkRuntimeContextTestRaiseOp;
+    XkCompilerTestRun(context, chunk);
+    EXPECT_EQ(context.refreshRequest.load(), 0);
+}
+
 TEST_F(XkRuntimeContextTest, ResetExceptionEmptiesEveryStack)
 {
     context.realStack.Push(1);
@@ -295,4 +337,26 @@ TEST_F(XkRuntimeContextTest, HorizonIsReleasedWithNull)
     EXPECT_TRUE(context.horizonElement.IsNull());
     context.Reset(nullptr, 0, 1.0, 1.0); // skips the horizon update
     EXPECT_EQ(context.stepEnd, 1.5);
+}
+
+TEST_F(XkRuntimeContextTest, MixedAssignmentsKeepAFittingScalarAndReplaceTheRest)
+{
+    // A real scalar takes a real in an unshared copy; the shared value stays.
+    const XkValue shared = XkRealType::NativeBase()->CreateValue(XkReal(1));
+    XkValue targets[3] = { shared, XkIntegerType::NativeBase()->CreateValue(XkInteger(4)), XkValue() };
+    context.destination = targets;
+    context.realStack.Push(2.5);
+    context.AssignMixed<XkReal>();
+    context.PushText(QStringLiteral("t"));
+    context.AssignMixed<QString>(); // an integer slot becomes a text scalar
+    context.integerStack.Push(3);
+    context.AssignMixed<XkEnumeration>(); // no list type known: stays empty
+    EXPECT_EQ(context.destination, static_cast<void*>(targets + 3));
+    EXPECT_EQ(double(shared->Real()), 1.0);
+    EXPECT_EQ(double(targets[0]->Real()), 2.5);
+    EXPECT_NE(targets[0].Get(), shared.Get());
+    ASSERT_FALSE(targets[1].IsNull());
+    EXPECT_EQ(targets[1]->Type().Family(), StringFamily);
+    EXPECT_EQ(targets[1]->String(), QStringLiteral("t"));
+    EXPECT_TRUE(targets[2].IsNull());
 }

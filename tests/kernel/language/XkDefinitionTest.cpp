@@ -182,6 +182,22 @@ TEST_F(Graph, DiamondSinkWaitsForBothSourcesAndRefreshesOnce)
     EXPECT_EQ(s.Refreshed, 1);
 }
 
+TEST_F(Graph, AHorizonChangeReachesTheDirectSinksOnly)
+{
+    XkTokenTestDefinition& p = Node("p");
+    XkTokenTestDefinition& q = Node("q");
+    XkTokenTestDefinition& r = Node("r");
+    XkTokenTestDefinition& s = Node("s");
+    q.AddSource(p);
+    r.AddSource(p);
+    s.AddSource(q);
+    p.SinksOnHorizonChanged();
+    EXPECT_EQ(p.HorizonChanges, 0);
+    EXPECT_EQ(q.HorizonChanges, 1);
+    EXPECT_EQ(r.HorizonChanges, 1);
+    EXPECT_EQ(s.HorizonChanges, 0);
+}
+
 TEST_F(Graph, EdgesMirrorAndASelfEdgeIsNeverMade)
 {
     XkTokenTestDefinition& p = Node("p");

@@ -37,8 +37,10 @@ public:
         if (ChangesDefinition)
             SetFlag(DefinitionChanged, true);
     }
+    void OnHorizonChanged() override { ++HorizonChanges; }
 
     int Refreshed = 0;
+    int HorizonChanges = 0;
     bool ChangesDefinition = false;
 
 private:
@@ -94,6 +96,8 @@ public:
     }
     ~XkDefinitionTestModel()
     {
+        // Error records name their objects: they go before the objects.
+        m.model.ErrorInfo().Clear();
         while (!objects.empty())
             objects.pop_back();
     }

@@ -2,6 +2,7 @@
 #include "kernel/model/XkNamedObjectSink.h"
 
 #include "XkNamedObjectTestSupport.h"
+#include "kernel/language/XkTokens.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,8 @@ TEST_F(XkNamedObjectSinkTest, QueriesStopWhereTheirRulesSay)
     other.stopSearch = true;
     other.answer = true;
     // The listeners never look at the tokens.
-    EXPECT_TRUE(x->GetSinks().GetActualParameter(*reinterpret_cast<XkTokens*>(&log), 1));
+    XkTokens unread;
+    EXPECT_TRUE(x->GetSinks().GetActualParameter(unread, 1));
     EXPECT_EQ(log.size(), 1); // the first asked cleared the flag
 }
 

@@ -1,0 +1,286 @@
+// The arithmetic operators: compile-time folding and the typed operations
+// of scalar arithmetic.
+#include "kernel/functions/math/XkArithmeticFunctions.h"
+
+#include "kernel/compiler/XkBasicOps.h"
+#include "kernel/compiler/XkFunctionCall.h"
+#include "kernel/compiler/XkFunctionParameter.h"
+#include "kernel/language/XkCompilerException.h"
+#include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkRealType.h"
+#include "kernel/types/XkType.h"
+#include "kernel/values/XkValueArithmetic.h"
+
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// Typed operations
+// ---------------------------------------------------------------------------
+namespace {
+template <class T, class Combine> int32_t ArithmeticBinary(XkFunction::RuntimeContext& context, Combine combine)
+{
+    if constexpr (std::is_same_v<T, XkReal>) {
+        const double right = context.realStack.Pop();
+        double& left = context.realStack.Top();
+        left = combine(left, right);
+    } else {
+        const int right = context.integerStack.Pop();
+        int& left = context.integerStack.Top();
+        left = combine(left, right);
+    }
+    return 8;
+}
+
+bool ArithmeticIsSpecialReal(double x)
+{
+    return std::isnan(x);
+}
+} // namespace
+
+template <class T> int32_t AddOp(XkFunction::RuntimeContext& context)
+{
+    if constexpr (std::is_same_v<T, XkReal>)
+        return ArithmeticBinary<T>(context, [](double a, double b) { return a + b; });
+    else
+        return ArithmeticBinary<T>(context, [](int a, int b) { return int(XkInteger::Add(a, b)); });
+}
+
+template <class T> int32_t SubOp(XkFunction::RuntimeContext& context)
+{
+    if constexpr (std::is_same_v<T, XkReal>)
+        return ArithmeticBinary<T>(context, [](double a, double b) { return a - b; });
+    else
+        return ArithmeticBinary<T>(context, [](int a, int b) { return int(XkInteger::Sub(a, b)); });
+}
+
+template <class T> int32_t MulOp(XkFunction::RuntimeContext& context)
+{
+    if constexpr (std::is_same_v<T, XkReal>)
+        return ArithmeticBinary<T>(context, [](double a, double b) { return a * b; });
+    else
+        return ArithmeticBinary<T>(context, [](int a, int b) { return int(XkInteger::Mul(a, b)); });
+}
+
+template <class T> int32_t NegOp(XkFunction::RuntimeContext& context)
+{
+    if constexpr (std::is_same_v<T, XkReal>) {
+        double& x = context.realStack.Top();
+        if (!ArithmeticIsSpecialReal(x))
+            x = -x;
+    } else {
+        int& x = context.integerStack.Top();
+        x = int(XkInteger::Sub(0, x));
+    }
+    return 8;
+}
+
+template <class T> int32_t AbsOp(XkFunction::RuntimeContext& context)
+{
+    if constexpr (std::is_same_v<T, XkReal>) {
+        double& x = context.realStack.Top();
+        if (!ArithmeticIsSpecialReal(x))
+            x = std::fabs(x);
+    } else {
+        int& x = context.integerStack.Top();
+        if (!XkInteger(x).IsSpecial() && x < 0)
+            x = int(XkInteger::Sub(0, x));
+    }
+    return 8;
+}
+
+template int32_t AddOp<XkReal>(XkFunction::RuntimeContext&);
+template int32_t AddOp<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t SubOp<XkReal>(XkFunction::RuntimeContext&);
+template int32_t SubOp<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t MulOp<XkReal>(XkFunction::RuntimeContext&);
+template int32_t MulOp<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t NegOp<XkReal>(XkFunction::RuntimeContext&);
+template int32_t NegOp<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t AbsOp<XkReal>(XkFunction::RuntimeContext&);
+template int32_t AbsOp<XkInteger>(XkFunction::RuntimeContext&);
+
+int32_t DivRealOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<XkReal>(context, [](double a, double b) {
+        if (ArithmeticIsSpecialReal(a))
+            return a;
+        if (b == 0.0 || std::isnan(b))
+            return XkReal::NativeIndefinite;
+        return a / b;
+    });
+}
+
+int32_t PowRealOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<XkReal>(context, [](double a, double b) {
+        if (ArithmeticIsSpecialReal(a))
+            return a;
+        if (ArithmeticIsSpecialReal(b))
+            return b;
+        const double result = std::pow(a, b);
+        return std::isnan(result) ? XkReal::NativeIndefinite : result;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Compilation
+// ---------------------------------------------------------------------------
+namespace {
+using ArithmeticParameter = XkFunction::Parameter;
+
+XkValue ArithmeticFold(XkModFun::ArithmeticFun::Operation operation, const XkValue& left, const XkValue& right)
+{
+    switch (operation) {
+    case XkModFun::ArithmeticFun::Add:
+        return XkValueArithmetic::Add(left, right);
+    case XkModFun::ArithmeticFun::Subtract:
+        return XkValueArithmetic::Sub(left, right);
+    case XkModFun::ArithmeticFun::Multiply:
+        return XkValueArithmetic::Mul(left, right);
+    case XkModFun::ArithmeticFun::Divide:
+        return XkValueArithmetic::Div(left, right);
+    case XkModFun::ArithmeticFun::Power:
+        break;
+    }
+    // A power of plain numbers.
+    const double result = std::pow(double(left->CastToReal()), double(right->CastToReal()));
+    return XkRealType::NativeBase()->CreateValue(XkReal(std::isnan(result) ? XkReal::NativeIndefinite : result));
+}
+
+void ArithmeticVerifyNumber(const ArithmeticParameter& argument, int family)
+{
+    if (family != IntegerFamily && family != RealFamily)
+        ThrowRealOrIntegerExpected(argument->Location);
+}
+
+} // namespace
+
+XkFunction::Parameter XkModFun::ArithmeticFun::Compile(
+    ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters& parameters, unsigned) const
+{
+    const Parameter& left = parameters[0];
+    const Parameter& right = parameters[1];
+    const Operation operation = Kind();
+    const int leftFamily = FamilyOf(left);
+    const int rightFamily = FamilyOf(right);
+    if (operation == Power) {
+        // Powers of quantities with units are not compiled yet.
+        if (!left->TypeEx()->HasNormalFactorlessIdentityUnit() && !left->TypeEx()->Unit().IsNull())
+            ThrowUnitlessExpected(left->Location);
+    }
+    if (parameters.Constant())
+        return FoldedResult(location, ArithmeticFold(operation, left->ConstValue, right->ConstValue), parameters);
+
+    ArithmeticVerifyNumber(left, leftFamily);
+    ArithmeticVerifyNumber(right, rightFamily);
+    const XkValue prototype = ArithmeticFold(operation, left->ConstValue, right->ConstValue);
+    if (!prototype.IsNull() && prototype->Type().Family() == ErrorFamily)
+        ThrowTypeMismatch(location);
+
+    const bool integer = leftFamily == IntegerFamily && rightFamily == IntegerFamily
+        && (operation == Add || operation == Subtract || operation == Multiply);
+    XkPtr<OpCodes> code(new OpCodes);
+    AppendOperand(*code, left, !integer);
+    AppendOperand(*code, right, !integer);
+    switch (operation) {
+    case Add:
+        *code += integer ? AddOp<XkInteger> : AddOp<XkReal>;
+        break;
+    case Subtract:
+        *code += integer ? SubOp<XkInteger> : SubOp<XkReal>;
+        break;
+    case Multiply:
+        *code += integer ? MulOp<XkInteger> : MulOp<XkReal>;
+        break;
+    case Divide:
+        *code += DivRealOp;
+        break;
+    case Power:
+        *code += PowRealOp;
+        break;
+    }
+    XkValue result = prototype;
+    if (!integer && !result.IsNull() && result->Type().Family() == IntegerFamily)
+        result = XkRealType::NativeBase()->CreateValue(result->CastToReal());
+    return RuntimeResult(location, result, code, parameters);
+}
+
+namespace {
+// The one-argument forms of "+" and "-".
+XkFunction::Parameter ArithmeticUnary(const XkSourceLocation& location, XkFunction::Parameters& parameters, bool negate,
+    int32_t (*realOp)(XkFunction::RuntimeContext&), int32_t (*integerOp)(XkFunction::RuntimeContext&),
+    XkValue (*fold)(const XkValue&))
+{
+    const XkFunction::Parameter& operand = parameters[0];
+    const XkType* type = operand->TypeEx();
+    const int family = type ? int(type->Family()) : int(ErrorFamily);
+    if (operand->IsConstant() && !operand->ConstValue.IsNull()) {
+        XkValue value = fold(operand->ConstValue);
+        return XkFunction::Parameter(location, value);
+    }
+    ArithmeticVerifyNumber(operand, family);
+    if (!negate)
+        return operand;
+    XkPtr<XkFunction::OpCodes> code(new XkFunction::OpCodes);
+    *code += operand->Code();
+    *code += family == IntegerFamily ? integerOp : realOp;
+    XkFunction::Parameter result(location, operand->ConstValue);
+    result->PropertyBits = operand->PropertyBits;
+    result.SetCode(code);
+    return result;
+}
+
+XkValue ArithmeticNegateValue(const XkValue& value)
+{
+    return XkValueArithmetic::Negate(value);
+}
+
+XkValue ArithmeticSameValue(const XkValue& value)
+{
+    return value;
+}
+
+XkValue ArithmeticAbsValue(const XkValue& value)
+{
+    return value->Abs();
+}
+} // namespace
+
+XkFunction::Parameter XkModFun::AddFun::Compile(ExpressionDimensions& dims, XkDefinition& definition,
+    const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const
+{
+    if (parameters.size() == 1)
+        return ArithmeticUnary(location, parameters, false, nullptr, nullptr, ArithmeticSameValue);
+    return ArithmeticFun::Compile(dims, definition, location, parameters, vectorMask);
+}
+
+XkFunction::Parameter XkModFun::SubtractFun::Compile(ExpressionDimensions& dims, XkDefinition& definition,
+    const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const
+{
+    if (parameters.size() == 1)
+        return ArithmeticUnary(location, parameters, true, NegOp<XkReal>, NegOp<XkInteger>, ArithmeticNegateValue);
+    return ArithmeticFun::Compile(dims, definition, location, parameters, vectorMask);
+}
+
+XkFunction::Parameter XkModFun::AbsFun::Compile(
+    ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters& parameters, unsigned) const
+{
+    return ArithmeticUnary(location, parameters, true, AbsOp<XkReal>, AbsOp<XkInteger>, ArithmeticAbsValue);
+}
+
+XkFunction::Parameter XkModFun::FactFun::Compile(
+    ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters& parameters, unsigned) const
+{
+    // Only constant factorials so far; the run-time operation joins with the
+    // rest of the integer functions.
+    const Parameter& operand = parameters[0];
+    if (!operand->IsConstant() || FamilyOf(operand) != IntegerFamily)
+        ThrowIntegerExpected(operand->Location);
+    const int n = int(operand->ConstValue->Integer());
+    if (n < 0 || n > 170)
+        return Parameter(location, XkReal(XkReal::NativeIndefinite));
+    double result = 1.0;
+    for (int i = 2; i <= n; ++i)
+        result *= i;
+    return Parameter(location, XkReal(result));
+}

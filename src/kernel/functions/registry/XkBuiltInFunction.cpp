@@ -1,0 +1,167 @@
+// Built-in function objects: construction and naming, the operator set of
+// a model, and the helpers the operators share when they compile.
+#include "kernel/functions/registry/XkBuiltInFunction.h"
+
+#include "kernel/compiler/XkBasicOps.h"
+#include "kernel/compiler/XkFunctionCall.h"
+#include "kernel/compiler/XkFunctionParameter.h"
+#include "kernel/functions/logic/XkLogicFunctions.h"
+#include "kernel/functions/math/XkArithmeticFunctions.h"
+#include "kernel/language/XkCompilerException.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/model/XkSymbolTable.h"
+#include "kernel/types/XkType.h"
+
+namespace {
+// Writes one slot of the model's function table (sized on first use).
+void BuiltInFunctionEnter(XkModel& model, int id, XkNamedObject* function)
+{
+    XkSymbolTable& table = model.SymbolTable();
+    if (id < 0 || id >= XkSymbolTable::c_PredefinedFunctions)
+        return;
+    QVector<XkNamedObject*> functions(XkSymbolTable::c_PredefinedFunctions, nullptr);
+    for (int i = 0; i < XkSymbolTable::c_PredefinedFunctions; ++i)
+        functions[i] = table.PredefinedFunction(i);
+    functions[id] = function;
+    table.SetPredefinedFunctions(std::move(functions));
+}
+} // namespace
+
+XkBuiltInFunction::XkBuiltInFunction(XkModel& model, int id)
+    : XkNamedObject(model, 0, id, 0)
+{
+    model.SymbolTable().ObjectListInsert(*this);
+    BuiltInFunctionEnter(model, id, this);
+    WhenCreated();
+}
+
+XkBuiltInFunction::~XkBuiltInFunction()
+{
+    if (XkModel* model = Model()) {
+        if (model->SymbolTable().PredefinedFunction(PredefinedId()) == this)
+            BuiltInFunctionEnter(*model, PredefinedId(), nullptr);
+    }
+    WhenDestroyed();
+}
+
+XkNamedObject* XkBuiltInFunction::Parent() const
+{
+    const XkModel* model = Model();
+    return model ? model->SymbolTable().Globals() : nullptr;
+}
+
+QString XkBuiltInFunction::Tag() const
+{
+    return QStringLiteral("XkFunction");
+}
+
+int XkBuiltInFunction::FamilyOf(const Parameter& argument)
+{
+    const XkType* type = argument->TypeEx();
+    return type ? int(type->Family()) : int(ErrorFamily);
+}
+
+XkFunction::Parameter XkBuiltInFunction::RuntimeResult(
+    const XkSourceLocation& location, const XkValue& prototype, const XkPtr<OpCodes>& code, const Parameters& arguments)
+{
+    Parameter result(location, prototype);
+    uint32_t bits = 0;
+    for (const Parameter& argument : arguments)
+        bits |= argument->PropertyBits;
+    result->PropertyBits = bits;
+    result.SetCode(code);
+    return result;
+}
+
+XkFunction::Parameter XkBuiltInFunction::FoldedResult(
+    const XkSourceLocation& location, const XkValue& result, const Parameters& arguments)
+{
+    if (!result.IsNull() && result->DimensionCount() == 0 && result->Type().Family() == ErrorFamily) {
+        bool brought = false;
+        for (const Parameter& argument : arguments)
+            brought = brought || FamilyOf(argument) == ErrorFamily;
+        if (!brought)
+            ThrowTypeMismatch(location);
+    }
+    return Parameter(location, result);
+}
+
+void XkBuiltInFunction::AppendOperand(OpCodes& code, const Parameter& argument, bool toReal)
+{
+    code += argument->Code();
+    if (toReal && FamilyOf(argument) == IntegerFamily)
+        code += IntToRealOp;
+}
+
+// ---------------------------------------------------------------------------
+// The operator set
+// ---------------------------------------------------------------------------
+namespace {
+// Operator symbols are the same in every language: they are neutral names.
+void BuiltInFunctionName(
+    XkNamedObject& function, const XkLocaleInfo& language, const char* text, XkNameForm form = NameForm)
+{
+    function.SetName(XkObjectNameAndForm(language, QString::fromUtf8(text), form), SkipNameConflict);
+}
+} // namespace
+
+XkOperatorSet::XkOperatorSet(XkModel& model)
+{
+    using namespace XkModFun;
+    XkSymbolTable& table = model.SymbolTable();
+    const XkLocaleInfo& neutral = *table.Locales().Neutral();
+    const XkLocaleInfo& english = *table.Locales().English();
+    auto add = [this](XkBuiltInFunction* function) {
+        m_Functions.emplace_back(function);
+        return function;
+    };
+
+    BuiltInFunctionName(*add(new AddFun(model)), neutral, "+");
+    BuiltInFunctionName(*add(new SubtractFun(model)), neutral, "-");
+    BuiltInFunctionName(*add(new MultiplyFun(model)), neutral, "*");
+    add(new SpaceMulFun(model));
+    BuiltInFunctionName(*add(new DivideFun(model)), neutral, "/");
+    BuiltInFunctionName(*add(new PowerFun(model)), neutral, "^");
+    BuiltInFunctionName(*add(new FactFun(model)), neutral, "!");
+    XkBuiltInFunction* abs = add(new AbsFun(model));
+    BuiltInFunctionName(*abs, english, "absolute");
+    BuiltInFunctionName(*abs, english, "abs", ShortNameForm);
+
+    BuiltInFunctionName(*add(new ComparisonFun(model, XkBuiltInFunction::EqualId, ComparisonFun::Equal)), neutral, "=");
+    XkBuiltInFunction* unequal = add(new ComparisonFun(model, XkBuiltInFunction::UnequalId, ComparisonFun::Unequal));
+    BuiltInFunctionName(*unequal, neutral, "\u2260", ShortNameForm);
+    BuiltInFunctionName(*unequal, neutral, "<>");
+    BuiltInFunctionName(*add(new ComparisonFun(model, XkBuiltInFunction::LessId, ComparisonFun::Less)), neutral, "<");
+    XkBuiltInFunction* lessOrEqual
+        = add(new ComparisonFun(model, XkBuiltInFunction::LessOrEqualId, ComparisonFun::LessOrEqual));
+    BuiltInFunctionName(*lessOrEqual, neutral, "\u2264", ShortNameForm);
+    BuiltInFunctionName(*lessOrEqual, neutral, "<=");
+    BuiltInFunctionName(
+        *add(new ComparisonFun(model, XkBuiltInFunction::GreaterId, ComparisonFun::Greater)), neutral, ">");
+    XkBuiltInFunction* greaterOrEqual
+        = add(new ComparisonFun(model, XkBuiltInFunction::GreaterOrEqualId, ComparisonFun::GreaterOrEqual));
+    BuiltInFunctionName(*greaterOrEqual, neutral, "\u2265", ShortNameForm);
+    BuiltInFunctionName(*greaterOrEqual, neutral, ">=");
+    BuiltInFunctionName(*add(new IfFun(model)), english, "if");
+    BuiltInFunctionName(*add(new LogicalFun(model, XkBuiltInFunction::AndId, LogicalFun::And)), english, "and");
+    BuiltInFunctionName(*add(new NotFun(model)), english, "not");
+    BuiltInFunctionName(*add(new LogicalFun(model, XkBuiltInFunction::OrId, LogicalFun::Or)), english, "or");
+    XkBuiltInFunction* xorFunction = add(new LogicalFun(model, XkBuiltInFunction::XOrId, LogicalFun::XOr));
+    BuiltInFunctionName(*xorFunction, english, "exclusive or");
+    BuiltInFunctionName(*xorFunction, english, "xor", ShortNameForm);
+}
+
+XkOperatorSet::~XkOperatorSet()
+{
+    while (!m_Functions.empty())
+        m_Functions.pop_back();
+}
+
+XkBuiltInFunction* XkOperatorSet::Find(int id) const
+{
+    for (const auto& function : m_Functions) {
+        if (function->FunctionIdentifier() == id)
+            return function.get();
+    }
+    return nullptr;
+}

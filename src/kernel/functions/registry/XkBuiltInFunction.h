@@ -1,0 +1,93 @@
+// XkBuiltInFunction: a built-in operator or function of the expression
+// language - a named object of the function kind that is its own function
+// object - and XkOperatorSet, which makes the operator objects of a model
+// and enters them in its symbol table's function table.
+#pragma once
+
+#include "kernel/compiler/XkFunction.h"
+#include "kernel/model/XkNamedObject.h"
+
+#include <memory>
+#include <vector>
+
+class XkModel;
+
+class XkBuiltInFunction : public XkNamedObject, public XkFunction
+{
+public:
+    // Function ids the compiler reaches by number.
+    enum FunctionId
+    {
+        AtId = 2,
+        AddId = 28,
+        SubtractId = 29,
+        MultiplyId = 30,
+        DivideId = 31,
+        PowerId = 37,
+        AbsId = 40,
+        FactorialId = 58,
+        EqualId = 114,
+        UnequalId = 115,
+        LessId = 116,
+        LessOrEqualId = 117,
+        GreaterId = 118,
+        GreaterOrEqualId = 119,
+        IfId = 123,
+        AndId = 124,
+        NotId = 125,
+        OrId = 126,
+        XOrId = 127,
+        MidId = 269,
+        SpaceMultiplyId = 345,
+        NameId = 362,
+        TextId = 363,
+        CellId = 400,
+        ObjectIdId = 404,
+    };
+
+    // A function of the model's function list, under "globals"; an id of 0
+    // or more also takes that slot of the function table (given back when
+    // the object goes).
+    XkBuiltInFunction(XkModel& model, int id);
+    ~XkBuiltInFunction() override;
+
+    int FunctionIdentifier() const { return PredefinedId(); }
+
+    // -- XkNamedObject -------------------------------------------------------------
+    int ObjectType() const override { return FunctionObject; }
+    // The lexer finds operator symbols among the children of "globals".
+    XkNamedObject* Parent() const override;
+    XkFunction& CastToFunction() override { return *this; }
+    QString Tag() const override;
+
+protected:
+    // The family of a compiled scalar argument (XkTypeFamily numbering).
+    static int FamilyOf(const Parameter& argument);
+    // The node of a result computed at run time: the prototype value gives
+    // its type, the code is the given code, and the property bits are those
+    // of the arguments.
+    static Parameter RuntimeResult(const XkSourceLocation& location, const XkValue& prototype,
+        const XkPtr<OpCodes>& code, const Parameters& arguments);
+    // A result computed at compile time; an error value that no argument
+    // brought in means the kinds or units do not fit.
+    static Parameter FoldedResult(const XkSourceLocation& location, const XkValue& result, const Parameters& arguments);
+    // Appends an argument's code, an integer argument converted to a real
+    // when toReal.
+    static void AppendOperand(OpCodes& code, const Parameter& argument, bool toReal);
+};
+
+// The operator objects of one model. Owned by whoever makes them and
+// destroyed before the model.
+class XkOperatorSet
+{
+public:
+    explicit XkOperatorSet(XkModel& model);
+    XkOperatorSet(const XkOperatorSet&) = delete;
+    XkOperatorSet& operator=(const XkOperatorSet&) = delete;
+    ~XkOperatorSet();
+
+    XkBuiltInFunction* Find(int id) const;
+
+private:
+    std::vector<std::unique_ptr<XkBuiltInFunction>> m_Functions;
+};

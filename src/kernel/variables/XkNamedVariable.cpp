@@ -1,0 +1,36 @@
+// A variable of the model: its value objects and what reads of it depend on.
+#include "kernel/variables/XkNamedVariable.h"
+
+#include "kernel/model/XkModel.h"
+#include "kernel/model/XkSymbolTable.h"
+
+XkNamedVariable::XkNamedVariable(XkModel& model, XkNamedObject* parent, quint32 flags, int predefinedId)
+    : XkNamedObject(model, flags | c_ValueObject, predefinedId, 0)
+    , m_Parent(parent)
+    , m_Definition(*this)
+{
+    model.SymbolTable().ObjectListInsert(*this);
+    WhenCreated();
+}
+
+XkNamedVariable::~XkNamedVariable()
+{
+    WhenDestroyed();
+}
+
+QString XkNamedVariable::Tag() const
+{
+    return QStringLiteral("variable");
+}
+
+XkDimensions XkNamedVariable::Dimensions() const
+{
+    const XkValue& value = CurrentValue();
+    return value.IsNull() ? XkDimensions() : value->Dimensions();
+}
+
+void XkNamedVariable::SetFlows(bool hasFlows, bool continuous)
+{
+    m_HasFlows = hasFlows;
+    m_HasContinuousFlow = hasFlows && continuous;
+}
