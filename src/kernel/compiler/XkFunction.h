@@ -51,6 +51,7 @@ public:
     // Compiled code of a definition (XkFunctionChunk.h).
     class Chunk;
     class Chunks;
+    class ChunkStackNode;
 
     // How a variable's value is wanted: its element at the current position
     // of the expression's dimensions, or the whole array read in place.

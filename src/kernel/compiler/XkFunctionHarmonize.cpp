@@ -147,7 +147,8 @@ void HarmonizePromoteErrorToArray(HarmonizeNode& node, const XkType& type)
             static_cast<double*>(storage)[i] = empty ? XkReal::NativeEmpty : XkReal::NativeIndefinite;
             break;
         case StringFamily:
-            static_cast<QString*>(storage)[i] = empty ? QString() : QStringLiteral("?");
+            // A text has no indefinite value: both are "", as at run time.
+            static_cast<QString*>(storage)[i] = QString();
             break;
         default:
             static_cast<qint32*>(storage)[i] = empty ? XkElementCode::Empty : XkElementCode::Indefinite;

@@ -48,15 +48,27 @@ template <class T> T MixedEmpty()
 }
 
 // The kind's element for an error element: empty for the empty error,
-// indefinite otherwise (text: "" and "?").
+// indefinite otherwise. A text has no indefinite value of its own, so both
+// give the empty text.
 template <class T> T MixedFromError(XkError error)
 {
     if constexpr (std::is_same_v<T, QString>) {
-        return qint32(error) == XkElementCode::Empty ? QString() : QStringLiteral("?");
+        (void)error;
+        return QString();
     } else if constexpr (std::is_same_v<T, XkError>) {
         return error;
     } else {
         return qint32(error) == XkElementCode::Empty ? T::Empty : T::Indefinite;
+    }
+}
+
+template <class T> T MixedEmptyOrIndefinite(bool empty)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        (void)empty;
+        return QString();
+    } else {
+        return empty ? T::Empty : T::Indefinite;
     }
 }
 
@@ -105,10 +117,12 @@ XkValue MixedUnwrap(XkValue value)
     return value;
 }
 
-// The element held as T when it is of T's kind; errors map to T's empty or
-// indefinite element; anything else, with a target type, goes through the
-// element conversions of units and time bases, else is indefinite.
-template <class T> T MixedToKind(const XkValue& held, const XkType* target)
+// The element a mixed value holds, read as T: the compiler emits the reads
+// that use this only where it has checked the content's kind. Errors give
+// T's empty or indefinite element and an integer read as a real is widened,
+// as the compile-time demotion of constants does; any other content of
+// another kind is T's indefinite element rather than a misread.
+template <class T> T MixedToKind(const XkValue& held)
 {
     const XkValue value = MixedUnwrap(held);
     if (value.IsNull())
@@ -119,26 +133,89 @@ template <class T> T MixedToKind(const XkValue& held, const XkType* target)
     if constexpr (std::is_same_v<T, QString>) {
         return family == StringFamily ? value->String() : QString();
     } else {
-        if (family == MixedFamilyOf<T>() && (!target || value->Type().Compatible(*target)))
+        if (family == MixedFamilyOf<T>())
             return MixedElement<T>(*value);
-        if (target) {
-            if constexpr (std::is_same_v<T, XkReal>) {
-                if (family == IntegerFamily)
-                    return ConvertRealTime<XkInteger, XkReal>(value->Integer(), value->Type(), *target);
-                if (family == RealFamily)
-                    return ConvertRealTime<XkReal, XkReal>(value->Real(), value->Type(), *target);
-            } else if constexpr (std::is_same_v<T, XkInteger>) {
-                if (family == RealFamily)
-                    return ConvertRealTime<XkReal, XkInteger>(value->Real(), value->Type(), *target);
-            }
+        if constexpr (std::is_same_v<T, XkReal>) {
+            if (family == IntegerFamily)
+                return XkReal(XkElementDetail::CodeToReal(qint32(value->Integer())));
         }
         return T::Indefinite;
     }
 }
 
+// Whether a held element counts as empty: the empty code of the coded kinds,
+// a quiet NaN with the sign bit clear for reals, no characters for texts.
+bool MixedHeldEmpty(const XkValue::RValue& value)
+{
+    switch (value.Type().Family()) {
+    case ErrorFamily:
+        return qint32(value.Error()) == XkElementCode::Empty;
+    case IntegerFamily:
+        return qint32(value.Integer()) == XkElementCode::Empty;
+    case LogicalFamily:
+        return qint32(value.Logical()) == XkElementCode::Empty;
+    case EnumerationFamily:
+        return qint32(value.Enumeration()) == XkElementCode::Empty;
+    case RealFamily:
+        return XkReal::IsEmptyCoded(double(value.Real()));
+    case StringFamily:
+        return value.String().isEmpty();
+    default:
+        return true;
+    }
+}
+
+// A mixed value as an element of the target type whose content is not known
+// at compile time: compatible content as it is, numbers through the unit,
+// currency and time-base conversions, anything else only as empty or
+// indefinite.
+template <class T> T MixedToFixed(const XkValue& held, const XkType& target)
+{
+    XkValue value = held;
+    while (!value.IsNull() && !value->Type().Compatible(target) && value->Type().Family() == MixedFamily)
+        value = value->Specific();
+    if (value.IsNull())
+        return MixedEmpty<T>();
+    const XkType& type = value->Type();
+    if (type.Compatible(target)) {
+        if constexpr (std::is_same_v<T, QString>) {
+            QString text;
+            value.GetValue(text);
+            return text;
+        } else {
+            return MixedElement<T>(*value);
+        }
+    }
+    const XkTypeFamily family = type.Family();
+    if constexpr (std::is_same_v<T, QString>) {
+        return QString();
+    } else {
+        if constexpr (std::is_same_v<T, XkReal>) {
+            if (family == IntegerFamily)
+                return ConvertRealTime<XkInteger, XkReal>(value->Integer(), type, target);
+            if (family == RealFamily)
+                return ConvertRealTime<XkReal, XkReal>(value->Real(), type, target);
+        } else if constexpr (std::is_same_v<T, XkInteger>) {
+            if (family == RealFamily)
+                return ConvertRealTime<XkReal, XkInteger>(value->Real(), type, target);
+        }
+        switch (family) {
+        case ErrorFamily:
+        case IntegerFamily:
+        case RealFamily:
+        case StringFamily:
+        case LogicalFamily:
+        case EnumerationFamily:
+            return MixedEmptyOrIndefinite<T>(MixedHeldEmpty(*value));
+        default:
+            return MixedEmpty<T>();
+        }
+    }
+}
+
 template <class T> void MixedPushOrIndefinite(XkFunction::RuntimeContext& context, const XkValue& value)
 {
-    MixedPush<T>(context, MixedToKind<T>(value, nullptr));
+    MixedPush<T>(context, MixedToKind<T>(value));
 }
 
 } // namespace
@@ -183,20 +260,19 @@ template <class T> int32_t FromMixedOp(XkFunction::RuntimeContext& context)
 template <class T> int32_t FromMixedToFixedOp(XkFunction::RuntimeContext& context)
 {
     const XkType& target = context.Owned<MixedOwnedType>(8)->Type();
-    MixedPush<T>(context, MixedToKind<T>(context.PopValue(), &target));
+    MixedPush<T>(context, MixedToFixed<T>(context.PopValue(), target));
     return 24;
 }
 
 template <class T> int32_t FromMixedArrayOp(XkFunction::RuntimeContext& context)
 {
     MixedOwnedValue* owned = context.Owned<MixedOwnedValue>(8);
-    const XkType& target = owned->Value()->Type();
     const int32_t n = owned->Value()->CompactElementCount();
     const XkValue* source = reinterpret_cast<const XkValue*>(context.pointerStack.Pop());
     auto* result = static_cast<T*>(owned->Elements());
     context.pointerStack.Push(reinterpret_cast<unsigned long long>(result));
     for (int32_t i = 0; i < n; ++i)
-        result[i] = source ? MixedToKind<T>(source[i], &target) : MixedEmpty<T>();
+        result[i] = source ? MixedToKind<T>(source[i]) : MixedEmpty<T>();
     return 24;
 }
 
@@ -217,8 +293,7 @@ int32_t RealToIntOp(XkFunction::RuntimeContext& context)
     template int32_t FixedToMixedArrayOp<T>(XkFunction::RuntimeContext&);                                              \
     template int32_t FromMixedOp<T>(XkFunction::RuntimeContext&);                                                      \
     template int32_t FromMixedToFixedOp<T>(XkFunction::RuntimeContext&);                                               \
-    template int32_t FromMixedArrayOp<T>(XkFunction::RuntimeContext&);                                                 \
-    template int32_t ErrorToSimpleOp<T>(XkFunction::RuntimeContext&);
+    template int32_t FromMixedArrayOp<T>(XkFunction::RuntimeContext&);
 XK_MIXED_INSTANCES(XkError)
 XK_MIXED_INSTANCES(XkInteger)
 XK_MIXED_INSTANCES(XkReal)
@@ -226,6 +301,11 @@ XK_MIXED_INSTANCES(QString)
 XK_MIXED_INSTANCES(XkLogical)
 XK_MIXED_INSTANCES(XkEnumeration)
 #undef XK_MIXED_INSTANCES
+template int32_t ErrorToSimpleOp<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t ErrorToSimpleOp<XkReal>(XkFunction::RuntimeContext&);
+template int32_t ErrorToSimpleOp<QString>(XkFunction::RuntimeContext&);
+template int32_t ErrorToSimpleOp<XkLogical>(XkFunction::RuntimeContext&);
+template int32_t ErrorToSimpleOp<XkEnumeration>(XkFunction::RuntimeContext&);
 template int32_t FromMixedOp<XkValue>(XkFunction::RuntimeContext&);
 
 // ---- Shared compile helpers -----------------------------------------------------------------
@@ -245,7 +325,8 @@ XkValue XkEmptyOrIndefiniteScalar(const XkType& type, bool empty, const char* op
         *value = empty ? XkReal::Empty : XkReal::Indefinite;
         break;
     case StringFamily:
-        *value = empty ? QString() : QStringLiteral("?");
+        // A text has no indefinite value of its own.
+        *value = QString();
         break;
     case LogicalFamily:
         *value = empty ? XkLogical::Empty : XkLogical::Indefinite;
@@ -443,7 +524,7 @@ void MixedStore(void* storage, int kind, int32_t i, const XkValue& element)
     case StringFamily:
         if (family != StringFamily && !error)
             XK_INVALID_CALL(QStringLiteral("DemoteFromMixedArray"));
-        static_cast<QString*>(storage)[i] = error ? (emptyError ? QString() : QStringLiteral("?")) : element->String();
+        static_cast<QString*>(storage)[i] = error ? QString() : element->String();
         return;
     case ErrorFamily:
     case IntegerFamily:

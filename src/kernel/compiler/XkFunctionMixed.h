@@ -21,17 +21,21 @@ template <class T> int32_t ToMixedOp(XkFunction::RuntimeContext& context);
 // the address of T elements, wraps each into the result, pushes its address.
 template <class T> int32_t FixedToMixedArrayOp(XkFunction::RuntimeContext& context);
 // 8 bytes: pops a value and pushes its element of T (T's empty element when
-// the value holds none). FromMixedOp<XkValue> pushes the held value itself.
+// the value holds none); emitted only where the content's kind is known.
+// FromMixedOp<XkValue> pushes the held value itself.
 template <class T> int32_t FromMixedOp(XkFunction::RuntimeContext& context);
 // Owned target type (24 bytes): pops a value and pushes its element
-// converted to the target (compatible elements as they are, others through
-// ConvertRealTime, errors as the empty or indefinite element).
+// converted to the target: compatible content as it is, numbers through
+// ConvertRealTime, any other content as the target's empty element when it
+// is empty and its indefinite one otherwise (a text target: "").
 template <class T> int32_t FromMixedToFixedOp(XkFunction::RuntimeContext& context);
 // Owned result array of T (24 bytes): pops the address of mixed elements,
-// converts each as FromMixedToFixedOp into the result, pushes its address.
+// reads each as FromMixedOp into the result (all empty for a null address),
+// pushes its address.
 template <class T> int32_t FromMixedArrayOp(XkFunction::RuntimeContext& context);
-// 8 bytes: pops an error and pushes T's empty element for the empty error,
-// else T's indefinite one (text: "" and "?").
+// 8 bytes (T one of XkInteger, XkReal, QString, XkLogical, XkEnumeration):
+// pops an error and pushes T's empty element for the empty error, else T's
+// indefinite one; a text is "" for both.
 template <class T> int32_t ErrorToSimpleOp(XkFunction::RuntimeContext& context);
 // 8 bytes: pops a real, pushes the integer rounded half away from zero.
 int32_t RealToIntOp(XkFunction::RuntimeContext& context);
@@ -39,5 +43,5 @@ int32_t RealToIntOp(XkFunction::RuntimeContext& context);
 class XkType;
 
 // A private scalar of the type holding the kind's empty element (empty: the
-// error is the empty error) or its indefinite one (text: "" and "?").
+// error is the empty error) or its indefinite one (a text is "" for both).
 XkValue XkEmptyOrIndefiniteScalar(const XkType& type, bool empty, const char* operation);

@@ -261,11 +261,7 @@ XkTokens::RTokens::Term::Term(RTokens& tokens, XkNamedObject& object)
     , m_Tokens(&tokens)
 { }
 
-void XkTokens::RTokens::Term::OnSourceDestroyed()
-{
-    // Deletes this term.
-    m_Tokens->MakeDestroyedName(Object());
-}
+// The notifications are in XkTokenTerm.cpp.
 
 // ---------------------------------------------------------------------------
 // XkTokens::RTokens

@@ -29,10 +29,14 @@ public:
     // What the compiler and the parameter scans learnt about a term's object.
     enum TermRole : unsigned int
     {
-        Scanned = 0x1, // the source scan met the object
-        ComponentArgument = 0x2, // named inside the arguments of a component call
+        SourceIsFlow = 0x1, // the object is a flow of the owner's special stock
+        SpecialOutflow = 0x2, // the owner defines a special outflow of the stock
         DelayedInput = 0x4, // named in the delayed first parameter of a dynamic function
         DelayParameter = 0x8, // named in the delay parameter of a dynamic function
+        ComponentArgument = 0x40, // named inside the arguments of a component call
+        Scanned = 0x80, // the source scan met the object
+        // What clearing the roles before a compilation keeps.
+        KeptTermRoles = ComponentArgument | Scanned,
     };
 
     class RTokens;
@@ -114,18 +118,41 @@ public:
     };
 
     // The listener on one object named by the tokens, with its roles.
+    // The notifications are implemented in XkTokenTerm.cpp.
     class Term : public XkNamedObjectSink, public XkFastHeapObject<Term>
     {
     public:
+        // Re-points a term and its tokens to another object (XkTokenTerm.h).
+        class SetTermSourceCommand;
+
         Term(RTokens& tokens, XkNamedObject& object);
+        // The watched object.
         XkNamedObject& Object() const { return *Source(); }
         RTokens& Tokens() const { return *m_Tokens; }
+        // The object whose definition holds the term; null outside one.
+        XkNamedObject* Owner() const;
         unsigned int Roles() const { return m_Roles; }
         void AddRoles(unsigned int roles) { m_Roles |= roles; }
         void SetRoles(unsigned int roles) { m_Roles = roles; }
-        // The object goes: its tokens become destroyed names and the term
-        // deletes itself.
+
+        // The object goes: the term leaves it, either deleted with its tokens
+        // turned into destroyed or unresolved names, or moved (undoably) to
+        // a replacement object.
         void OnSourceDestroyed() override;
+        unsigned int CloneCount() const override;
+        bool UsesSourceAsFlow() const override;
+        bool HasSpecialOutflow(const XkNamedVariable& level) const override;
+        void OnNameChanged(bool indirect) override;
+        void OnLockChanged() override;
+        void OnDefinitionChanged() override { }
+        void OnDefinitionTextChanged(bool) override { }
+        bool OnSourceChanging(XkNamedObject& newSource) override;
+        void OnParentChanged(XkNamedObject* newParent) override;
+        void OnCellsMoved(XkUndoManager& manager, int dimension, int from, int count, int to) override;
+        void OnCellsShifted(
+            XkUndoManager& manager, int dimension, const int* positions, const int* shifts, bool insert) override;
+        void OnComponentResync() override;
+        bool GetActualParameter(XkTokens& tokens, int number, bool& searchOn) override;
 
     private:
         RTokens* m_Tokens;
@@ -169,6 +196,32 @@ public:
     void GetDelayFunParameters(XkToken*& cursor, QVector<int>& positions, unsigned int delayParameter);
 
     void SetPositionInGrid(int row, int column, int lastRow, int lastColumn);
+    // Rows (dimension 0) or columns of the variable's grid: the block of
+    // count starting at from now starts at to. References to that grid
+    // follow their cells; when any changed, the old tokens are recorded in
+    // the manager as an XkSetTokensCommand. Answers whether any changed.
+    bool OnCellsMoved(XkNamedObject& variable, XkUndoManager& manager, int dimension, int from, int count, int to);
+    // Cells inserted (or deleted) at positions[dimension], shifts[dimension]
+    // of them, within the band of the other dimension from
+    // positions[other] of width shifts[other]. A reference into deleted
+    // cells becomes invalid.
+    bool OnCellsShifted(XkNamedObject& variable, XkUndoManager& manager, int dimension, const int* positions,
+        const int* shifts, bool insert);
+    // The tokens of the number-th actual parameter of the call of the
+    // component-function instance, followed by an end token; false for a
+    // number outside the call's parameters (tokens untouched).
+    bool GetActualParameter(XkTokens& tokens, int number, const XkNamedObject& instance) const;
+    // Tells the owner's listeners that its text changed, unless the object
+    // is the owner itself; guarded against re-entry.
+    void OnDefinitionTextChanged(const XkNamedObject& object, bool indirect);
+    // The term's position in the table; -1 when it is not there.
+    int IndexOf(const Term& term) const { return int(m_Terms.indexOf(const_cast<Term*>(&term))); }
+    // The serialised text of every token, with its white space.
+    QString SerializedText() const;
+    // Removes and deletes the term (the caller must not use it again).
+    void RemoveTerm(Term& term);
+    // Keeps the component-argument and scan roles and clears the others.
+    void ClearTermRoles();
     void GetVariableSources(QSet<XkNamedObject*>& sources) const;
 
     // Resolves every unknown name of the sequence.

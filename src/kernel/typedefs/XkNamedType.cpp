@@ -39,26 +39,6 @@ const XkNameFormat& NamedTypeCloneFormat()
     return format;
 }
 
-// The unbounded type a fixed built-in stands for.
-XkConstPtr<XkType> NamedTypeScalarBase(int id)
-{
-    switch (id) {
-    case XkNamedType::MixedTypeId:
-        return XkMixedType::NativeBase();
-    case XkNamedType::IntegerTypeId:
-        return XkIntegerType::NativeBase();
-    case XkNamedType::RealTypeId:
-        return XkRealType::NativeBase();
-    case XkNamedType::TextTypeId:
-        return XkStringType::NativeBase();
-    case XkNamedType::LogicalTypeId:
-        return XkLogicalType::NativeBase();
-    case XkNamedType::ErrorTypeId:
-        return XkErrorType::StaticBase();
-    default:
-        XK_INVALID_CASE(QStringLiteral("NamedTypeScalarBase"));
-    }
-}
 } // namespace
 
 XkNamedType::XkNamedType(XkNamedObject& parent, quint32 flags, int predefinedId)
@@ -104,6 +84,28 @@ XkNamedType::~XkNamedType()
 }
 
 // -- Built-in types -------------------------------------------------------------------------
+
+// The shared type a built-in scalar type's own name stands for; null for
+// other owners.
+const XkType* XkNamedType::ScalarBuiltIn(int predefinedId)
+{
+    switch (predefinedId) {
+    case IntegerTypeId:
+        return XkIntegerType::NativeBase();
+    case RealTypeId:
+        return XkRealType::NativeBase();
+    case TextTypeId:
+        return XkStringType::NativeBase();
+    case LogicalTypeId:
+        return XkLogicalType::NativeBase();
+    case MixedTypeId:
+        return XkMixedType::NativeBase();
+    case ErrorTypeId:
+        return XkErrorType::StaticBase();
+    default:
+        return nullptr;
+    }
+}
 
 QString XkNamedType::HorizonText(int year)
 {
@@ -165,7 +167,7 @@ void XkNamedType::Register(XkModel& model, const QDate& today)
             definition.XkDefinition::SetText(name, *english, ParseStored);
             // What compiling the word gives, held until type definitions
             // compile: the shared unbounded type of the kind.
-            definition.HoldType(NamedTypeScalarBase(builtIn.id));
+            definition.HoldType(XkConstPtr<XkType>(ScalarBuiltIn(builtIn.id)));
         } else if (builtIn.id == RoleListId) {
             definition.XkDefinition::SetText(QStringLiteral("__[ __]"), *english, ParseStored);
             // The empty list the text compiles to, held until lists compile.

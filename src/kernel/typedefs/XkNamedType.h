@@ -87,6 +87,9 @@ public:
     static void Register(XkModel& model, const QDate& today);
     // "date(Y) to date(Y+1) step 1 month".
     static QString HorizonText(int year);
+    // The shared type a built-in scalar type's own name stands for (mixed,
+    // integer, real, text, logical, error); null for other ids.
+    static const XkType* ScalarBuiltIn(int predefinedId);
     // Every new model makes its built-in types, and then its built-in
     // elements, in the steps of the predefined objects.
     static void InstallRegistration();

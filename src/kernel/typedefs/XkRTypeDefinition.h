@@ -7,21 +7,42 @@
 #include "kernel/language/XkTokens.h"
 #include "kernel/types/XkType.h"
 
+#include <atomic>
+#include <functional>
+
+class XkModel;
 class XkNamedType;
+class XkTypeClientNotification;
 
 // Shared between the named type and any other holder (type clients, undo
 // units); it dies with its last reference, so it may outlive its owner.
 //
 // Text reaches the definition as tokens (a parse), as unparsed or serialized
 // text (parsed later by the model's passes), or not at all when a type is
-// given directly (SetType: the built-in types and the built-in lists). Turning
-// tokens into a type is the type compile, which is not part of this class yet:
-// tokens are kept and resolved, and the type stays as it was.
+// given directly (SetType: the built-in types and the built-in lists). When
+// the definition becomes clean, Refresh compiles the tokens into the type and
+// tells whatever depends on the type how its elements moved.
 class XkRTypeDefinition : public XkDefinition, public XkShared<XkRTypeDefinition>
 {
 public:
     // The definition is a base list that owns its named elements.
     static constexpr quint32 DefinesElements = 0x08000000;
+
+    // Where a type change reaches the rest of the model. The layers that
+    // keep data along types (variables, archived values, accessors, subset
+    // definitions, the game engine) install them; unset, nobody is told.
+    // The model's type clients, told of a change with position maps.
+    static std::function<void(XkModel&, XkTypeClientNotification&)> c_OnTypeChanging;
+    // The symbol table's type clients, told when a list is replaced by the
+    // integer type over its positions.
+    static std::function<void(XkModel&, XkTypeClientNotification&)> c_FireOnTypeChanging;
+    // The role list was compiled (its type, null when it has none).
+    static std::function<void(XkModel&, const XkType*)> c_OnRoleListChanged;
+    // The horizon was compiled.
+    static std::function<void(XkModel&)> c_OnHorizonChanged;
+    // While set, element insertions and deletions carry scenario metadata
+    // along; a type compile sets it for the length of one notification.
+    static std::atomic<bool> s_UpdateScenarioMetadata;
 
     explicit XkRTypeDefinition(XkNamedType& owner);
     ~XkRTypeDefinition() override;
@@ -57,6 +78,9 @@ public:
     const XkTokens& GetTokens() const override { return m_Tokens; }
     bool HasTokens() const override { return !m_Tokens.IsEmpty(); }
     bool HasSerializedTokens() const override;
+    // The owner is being destroyed: the definition keeps its whole text as
+    // one serialized token, so that undo can bring the type back.
+    void OnDestruction() override;
     // The tokens, or without tokens the tokens of an owned list or subset.
     void GetTokensDeep(XkTokenlist& list) const override;
     // Inside brackets a list element's name may carry several forms.
@@ -65,9 +89,13 @@ public:
     // -- Dirty and clean ---------------------------------------------------------
     void BecomeDirtyIfTokensDeep() override;
     void BecomeCleanIfTokensDeep() override;
-    // Marks the model and tells the owner's listeners after a changed
-    // result; does the owner's queued units once the definition is clean.
+    // Compiles the tokens, checks the role list and the horizon, marks the
+    // model and tells the owner's listeners after a changed result, and
+    // does the owner's queued units once the definition is clean.
     void Refresh() override;
+    // Turns the tokens into the type. Never raises: a failure is recorded on
+    // the definition, which is then left without a type.
+    void Compile();
 
     // An object list is rebuilt when one of its objects moved.
     void OnTermParentChanged(XkNamedObject& term, XkNamedObject* oldParent);
@@ -85,6 +113,19 @@ public:
     bool IsPartOfBaseList() const;
 
 private:
+    // The type taken after a successful compile (clients told first).
+    void TakeCompiledType(const XkConstPtr<XkType>& type, bool replaying);
+    // Leaves the definition without a type after a failure or a circle.
+    void DropCompiledType(bool replaying);
+    // A list replaced by the integer type over its positions, told to the
+    // symbol table's type clients.
+    void NotifyListBecomesIntegers(const XkType& list, bool replaying);
+    // A group of a list whose range no longer matches the elements under
+    // it is rewritten to match. False when the refresh stops here.
+    bool RepairListSubtype(bool replaying);
+    // A refresh check failed: the type goes and the message is recorded.
+    void RejectType(const QString& message);
+
     XkTokens m_Tokens;
     XkConstPtr<XkType> m_Type;
 };

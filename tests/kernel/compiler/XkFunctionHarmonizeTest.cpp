@@ -169,8 +169,8 @@ TEST_F(XkFunctionHarmonizeTest, ErrorsBecomeTheEmptyOrIndefiniteElementOfTheExpe
     };
     const Case cases[] = {
         { XkError::Empty, true, QString() },
-        { XkError::SubscriptError, true, QStringLiteral("?") },
-        { XkError::SubscriptError, false, QStringLiteral("?") },
+        { XkError::SubscriptError, true, QString() },
+        { XkError::SubscriptError, false, QString() },
     };
     for (const Case& c : cases) {
         XkFunction::Parameter node(XkSourceLocation(), c.error);
@@ -252,7 +252,7 @@ TEST_F(XkFunctionHarmonizeTest, ArraysHarmoniseElementByElement)
     XkFunction::Parameter errors = Node(XkIndexArrayOf<XkError>({ XkError::Empty, XkError::SubscriptError }));
     ASSERT_TRUE(errors->TryHarmonizeArray(Definition(), *XkStringType::NativeBase(), false, false, false, converted));
     EXPECT_EQ(XkElementAt<QString>(errors->ConstValue, 0), QString());
-    EXPECT_EQ(XkElementAt<QString>(errors->ConstValue, 1), QStringLiteral("?"));
+    EXPECT_EQ(XkElementAt<QString>(errors->ConstValue, 1), QString());
 }
 
 TEST_F(XkFunctionHarmonizeTest, ChecksNameWhatWasExpected)

@@ -1,4 +1,7 @@
 #include "XkConversionTestSupport.h"
+#include "kernel/compiler/XkBasicOps.h"
+#include "kernel/types/XkLogicalType.h"
+#include "kernel/types/XkStringType.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +59,7 @@ TEST_F(XkFunctionMixedTest, ConstantMixedArraysDemoteWhenTheirElementsShareAKind
     XkFunction::Parameter texts
         = Node(Mixed({ XkText(QStringLiteral("a")), Error(XkError::SubscriptError), Error(XkError::Empty) }));
     texts->DemoteFromMixedArray();
-    EXPECT_EQ(XkElementAt<QString>(texts->ConstValue, 1), QStringLiteral("?"));
+    EXPECT_EQ(XkElementAt<QString>(texts->ConstValue, 1), QString());
     EXPECT_EQ(XkElementAt<QString>(texts->ConstValue, 2), QString());
 }
 
@@ -157,4 +160,178 @@ TEST_F(XkFunctionMixedTest, ScalarsMoveBetweenTheNumericKinds)
     EXPECT_EQ(held->ConstValue->Type().Family(), IntegerFamily);
     RunNode(held);
     EXPECT_EQ(context.integerStack.Pop(), 4);
+}
+
+namespace {
+
+// Runs one FromMixedToFixedOp<T> over a value pushed on the value stack.
+template <class T>
+void XkFunctionMixedTestDemote(XkFunction::RuntimeContext& context, const XkValue& value, const XkType& target)
+{
+    context.PushValue(value);
+    XkFunction::OpCodes code;
+    code += &FromMixedToFixedOp<T>;
+    code += new XkFunction::OpCodes::OwnedTypeObject(target);
+    EXPECT_EQ(code.Size(), 24);
+    XkCompilerTestRun(context, code);
+}
+
+} // namespace
+
+TEST_F(XkFunctionMixedTest, MixedValuesDemotedAtRunTimeKeepOnlyWhatTheTargetCanHold)
+{
+    u.model.SetRates({ { QStringLiteral("EUR"), 1.0 }, { QStringLiteral("USD"), 1.25 } });
+    const double seconds = XkTime(XkMonth(XkInteger(2003), XkEnumeration(7))).Value();
+    struct RealCase
+    {
+        const char* what;
+        XkValue value;
+        XkConstPtr<XkType> target;
+        double expected; // NaN: see the flags
+        bool empty;
+    };
+    const double nan = XkReal::NativeIndefinite;
+    const RealCase reals[] = {
+        { "a plain real", XkMixed(XkPlainReal(3)), XkRealType::NativeBase(), 3.0, false },
+        { "nested mixed", XkMixed(XkMixed(XkPlainReal(3))), XkRealType::NativeBase(), 3.0, false },
+        { "null", XkValue(), XkRealTypeOf(u.metre), nan, true },
+        { "an integer into metres", XkMixed(XkPlainInteger(2)), XkRealTypeOf(u.metre), nan, false },
+        { "an empty integer into metres", XkMixed(XkIntegerType::NativeBase()->CreateValue(XkInteger::Empty)),
+            XkRealTypeOf(u.metre), nan, true },
+        { "an integer unitless", XkMixed(XkPlainInteger(2)), XkRealType::NativeBase(), 2.0, false },
+        { "months into seconds", XkMixed(XkQuantity(XkMonth(XkTime(seconds)).Value(), u.monthPoint)),
+            XkRealTypeOf(u.date), seconds, false },
+        { "dollars into euros", XkMixed(XkQuantity(10, u.dollar)), XkRealTypeOf(u.euro), 8.0, false },
+        { "metres into seconds", XkMixed(XkQuantity(1, u.metre)), XkRealTypeOf(u.second), nan, false },
+        { "an empty text", XkMixed(XkText(QString())), XkRealType::NativeBase(), nan, true },
+        { "a text", XkMixed(XkText(QStringLiteral("a"))), XkRealType::NativeBase(), nan, false },
+        { "an empty error", XkMixed(Error(XkError::Empty)), XkRealType::NativeBase(), nan, true },
+    };
+    for (const RealCase& c : reals) {
+        SCOPED_TRACE(c.what);
+        XkFunctionMixedTestDemote<XkReal>(context, c.value, *c.target);
+        const double real = context.realStack.Pop();
+        if (XkReal::IsNaN(c.expected))
+            EXPECT_EQ(XkReal::IsEmptyCoded(real), c.empty) << real;
+        else
+            EXPECT_DOUBLE_EQ(real, c.expected);
+        EXPECT_TRUE(XkReal::IsNaN(real) == XkReal::IsNaN(c.expected));
+    }
+
+    struct CodeCase
+    {
+        const char* what;
+        XkValue value;
+        XkConstPtr<XkType> target;
+        qint32 expected;
+    };
+    const XkConstPtr<XkType> logical = XkLogicalType::NativeBase();
+    const CodeCase codes[] = {
+        { "a real into an integer", XkMixed(XkPlainReal(3)), XkIntegerType::NativeBase(), 3 },
+        { "metres into an integer", XkMixed(XkQuantity(3, u.metre)), XkIntegerType::NativeBase(),
+            XkElementCode::Indefinite },
+        { "an empty text into a logical", XkMixed(XkText(QString())), logical, XkElementCode::Empty },
+        { "a text into a logical", XkMixed(XkText(QStringLiteral("yes"))), logical, XkElementCode::Indefinite },
+        { "a logical", XkMixed(XkValueArithmetic::Detail::NewScalar<XkLogical>(*logical, XkLogical::True)), logical,
+            qint32(XkLogical::True) },
+        { "null into a logical", XkValue(), logical, XkElementCode::Empty },
+    };
+    for (const CodeCase& c : codes) {
+        SCOPED_TRACE(c.what);
+        if (c.target->Family() == LogicalFamily)
+            XkFunctionMixedTestDemote<XkLogical>(context, c.value, *c.target);
+        else
+            XkFunctionMixedTestDemote<XkInteger>(context, c.value, *c.target);
+        EXPECT_EQ(context.integerStack.Pop(), c.expected);
+    }
+
+    // A text target takes texts only.
+    XkFunctionMixedTestDemote<QString>(context, XkMixed(XkText(QStringLiteral("b"))), *XkStringType::NativeBase());
+    EXPECT_EQ(context.PopString(), QStringLiteral("b"));
+    XkFunctionMixedTestDemote<QString>(context, XkMixed(XkPlainReal(1)), *XkStringType::NativeBase());
+    EXPECT_EQ(context.PopString(), QString());
+}
+
+TEST_F(XkFunctionMixedTest, ErrorsBecomeTheTargetsEmptyOrIndefiniteValueAlikeFoldedAndRun)
+{
+    // Scalars at run time; a text is "" for every error.
+    for (const XkError error : { XkError::Empty, XkError::DivZero }) {
+        const bool empty = error == XkError::Empty;
+        XkFunction::OpCodes code;
+        for (const XkFunction::Operation operation : { &ErrorToSimpleOp<XkReal>, &ErrorToSimpleOp<XkInteger>,
+                 &ErrorToSimpleOp<QString>, &ErrorToSimpleOp<XkLogical> }) {
+            code += &LiteralValOp<XkInteger>;
+            code += int32_t(qint32(error));
+            code += operation;
+        }
+        XkCompilerTestRun(context, code);
+        EXPECT_EQ(context.integerStack.Pop(), empty ? XkElementCode::Empty : XkElementCode::Indefinite);
+        EXPECT_EQ(context.PopString(), QString());
+        EXPECT_EQ(context.integerStack.Pop(), empty ? XkElementCode::Empty : XkElementCode::Indefinite);
+        const double real = context.realStack.Pop();
+        EXPECT_TRUE(XkReal::IsNaN(real));
+        EXPECT_EQ(XkReal::IsEmptyCoded(real), empty);
+    }
+
+    // Arrays: the folded constant and the array computed at run time agree.
+    const XkValue errors = XkIndexArrayOf<XkError>({ XkError::Empty, XkError::SubscriptError });
+    bool converted = false;
+    XkFunction::Parameter integers = Node(errors);
+    ASSERT_TRUE(
+        integers->TryHarmonizeArray(Definition(), *XkIntegerType::NativeBase(), false, false, false, converted));
+    EXPECT_EQ(OperationAt(integers, 0), &LiteralArrOp);
+    EXPECT_EQ(qint32(XkElementAt<XkInteger>(integers->ConstValue, 0)), XkElementCode::Empty);
+    EXPECT_EQ(qint32(XkElementAt<XkInteger>(integers->ConstValue, 1)), XkElementCode::Indefinite);
+
+    for (const bool constant : { true, false }) {
+        SCOPED_TRACE(constant);
+        XkFunction::Parameter texts = Node(errors, constant);
+        ASSERT_TRUE(
+            texts->TryHarmonizeArray(Definition(), *XkStringType::NativeBase(), false, false, false, converted));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(XkElementAt<QString>(texts->ConstValue, i), QString());
+        RunNode(texts);
+        const auto* run = reinterpret_cast<const QString*>(context.pointerStack.Pop());
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(run[i], QString());
+    }
+}
+
+TEST_F(XkFunctionMixedTest, ArraysAreWrappedAndUnwrappedIntoTheOwnedTargets)
+{
+    // Three logicals wrapped into mixed elements of the logical type.
+    const XkConstPtr<XkType> logical = XkLogicalType::NativeBase();
+    const XkValue mixed = XkIndexArrayOf<XkValue>({ XkValue(), XkValue(), XkValue() });
+    const qint32 logicals[] = { qint32(XkLogical::True), qint32(XkLogical::False), XkElementCode::Empty };
+    context.pointerStack.Push(reinterpret_cast<unsigned long long>(logicals));
+    XkFunction::OpCodes wrap;
+    wrap += &FixedToMixedArrayOp<XkLogical>;
+    wrap += new XkFunction::OpCodes::OwnedValueObject(mixed);
+    wrap += int32_t(3);
+    wrap += new XkFunction::OpCodes::OwnedTypeObject(*logical);
+    EXPECT_EQ(wrap.Size(), 44);
+    XkCompilerTestRun(context, wrap);
+    const auto* wrapped = reinterpret_cast<const XkValue*>(context.pointerStack.Pop());
+    EXPECT_EQ(wrapped, mixed->AddressCompact());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_FALSE(wrapped[i].IsNull());
+        EXPECT_EQ(&wrapped[i]->Type(), logical.Get());
+        EXPECT_EQ(qint32(wrapped[i]->Logical()), logicals[i]);
+    }
+
+    // Unwrapped again, and a null source fills the target with empties.
+    const XkValue integers = XkIndexArrayOf<XkInteger>({ XkInteger(5), XkInteger(6), XkInteger(7) });
+    const XkValue source = XkIndexArrayOf<XkValue>({ XkMixed(XkPlainInteger(1)), XkValue(), Error(XkError::DivZero) });
+    for (const bool null : { false, true }) {
+        context.pointerStack.Push(null ? 0ull : reinterpret_cast<unsigned long long>(source->AddressCompact()));
+        XkFunction::OpCodes unwrap;
+        unwrap += &FromMixedArrayOp<XkInteger>;
+        unwrap += new XkFunction::OpCodes::OwnedValueObject(integers);
+        XkCompilerTestRun(context, unwrap);
+        const auto* result = reinterpret_cast<const qint32*>(context.pointerStack.Pop());
+        const qint32 expected[] = { null ? XkElementCode::Empty : 1, XkElementCode::Empty,
+            null ? XkElementCode::Empty : XkElementCode::Indefinite };
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(result[i], expected[i]) << i << null;
+    }
 }

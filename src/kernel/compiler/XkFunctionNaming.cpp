@@ -1,0 +1,172 @@
+// The run-time text and count operations.
+#include "kernel/compiler/XkFunctionNaming.h"
+
+#include "kernel/model/XkModel.h"
+#include "kernel/model/XkNameFormat.h"
+#include "kernel/model/XkNamedObject.h"
+#include "kernel/model/XkSymbolTable.h"
+#include "kernel/types/XkType.h"
+#include "kernel/units/XkLocale.h"
+#include "kernel/units/XkNumberTemplate.h"
+#include "kernel/values/XkValue.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+template <class T> T NamingPop(XkFunction::RuntimeContext& context)
+{
+    if constexpr (std::is_same_v<T, XkReal>)
+        return XkReal(context.realStack.Pop());
+    else if constexpr (std::is_same_v<T, QString>)
+        return context.PopString();
+    else if constexpr (std::is_same_v<T, XkValue>)
+        return context.PopValue();
+    else
+        return std::bit_cast<T>(qint32(context.integerStack.Pop()));
+}
+
+// The options of the text function, popped last argument first, and the
+// language it asks for (null: the model has none such).
+struct NamingOptions
+{
+    const XkLocaleInfo* language = nullptr;
+    const XkNamedObject* scope = nullptr;
+    const XkNamedObject* object = nullptr; // the object whose definition calls
+    XkNameFormat format;
+};
+
+NamingOptions NamingPopOptions(XkFunction::RuntimeContext& context, const XkNamedObject* object, int n, bool list)
+{
+    NamingOptions options;
+    options.object = object;
+    options.scope = object ? object->Parent() : nullptr;
+    const XkSymbolTable::LocaleCollection& locales = context.model->SymbolTable().Locales();
+    options.language = locales.Current();
+    qint32 shortForm = XkElementCode::Indefinite;
+    bool plural = false;
+    bool quote = false;
+    bool path = false;
+    if (n >= 2 && n <= 7) {
+        if (n == 7) {
+            const unsigned long long scope = context.pointerStack.Pop();
+            if (scope)
+                options.scope = reinterpret_cast<const XkNamedObject*>(scope);
+        }
+        if (n >= 6)
+            path = context.integerStack.Pop() == qint32(XkLogical::True);
+        if (n >= 5)
+            quote = context.integerStack.Pop() == qint32(XkLogical::True);
+        if (n >= 4)
+            plural = context.integerStack.Pop() == qint32(XkLogical::True);
+        if (n >= 3)
+            shortForm = qint32(context.integerStack.Pop());
+        const QString text = context.PopString();
+        if (text.startsWith(QLatin1Char('_'))) {
+            options.language = locales.Neutral();
+        } else if (!text.isEmpty()) {
+            QString language;
+            QString country;
+            options.language = XkLocaleId::Split(text, language, country)
+                ? locales.Find(XkLocaleId(language, country), false)
+                : nullptr;
+        }
+    }
+    XkNameFormat format(XkLogical::False, path ? XkLogical::True : XkLogical::False, quote, quote,
+        std::bit_cast<XkLogical>(shortForm), plural);
+    quint32 word = (format.Word() & ~XkNameFormat::c_ScopeTypeMask) | (quint32(XkNameFormat::ListScope) << 12);
+    if (n == 7)
+        word |= XkNameFormat::c_RelativePath;
+    else if (n <= 5 && list)
+        word = (word & ~XkNameFormat::c_PathMask) | (2u << 4);
+    options.format = XkNameFormat(word);
+    return options;
+}
+
+QString NamingText(const XkValue& value, const NamingOptions& options)
+{
+    // Names are written as seen from the scope; without one (an object at the
+    // top of the model), from the calling object itself.
+    return value.Text(
+        *options.language, options.format, XkNumberTemplate(), options.scope ? options.scope : options.object);
+}
+
+} // namespace
+
+template <class T> int32_t ValNameOp(XkFunction::RuntimeContext& context)
+{
+    const XkType& type = context.Owned<XkFunction::OpCodes::OwnedTypeObject>(8)->Type();
+    const auto* object = context.Operand<const XkNamedObject*>(24);
+    const int n = context.Operand<uint8_t>(32);
+    const NamingOptions options = NamingPopOptions(context, object, n, type.Family() == EnumerationFamily);
+    const T element = NamingPop<T>(context);
+    if (!options.language) {
+        context.PushText(QString());
+        return 33;
+    }
+    XkValue value;
+    if constexpr (std::is_same_v<T, XkValue>) {
+        value = type.CreateValue(element);
+    } else {
+        value = type.CreateValue();
+        value.MakeUnshared();
+        *value = element;
+    }
+    context.PushText(NamingText(value, options));
+    return 33;
+}
+
+template <class T> int32_t ArrayValNameOp(XkFunction::RuntimeContext& context)
+{
+    const XkDimensions& dimensions = context.Owned<XkFunction::OpCodes::OwnedDimensionsObject>(8)->Dimensions();
+    const XkType& type = context.Owned<XkFunction::OpCodes::OwnedTypeObject>(24)->Type();
+    const auto* object = context.Operand<const XkNamedObject*>(40);
+    const int n = context.Operand<uint8_t>(48);
+    const NamingOptions options = NamingPopOptions(context, object, n, type.Family() == EnumerationFamily);
+    const void* source = reinterpret_cast<const void*>(context.pointerStack.Pop());
+    if (!options.language || !source) {
+        context.PushText(QString());
+        return 49;
+    }
+    XkValue value = type.CreateValue(dimensions);
+    value.MakeUnshared();
+    value->AssignElements(value->AddressCompact(), source, int(value->CompactElementCount()));
+    context.PushText(NamingText(value, options));
+    return 49;
+}
+
+template <class T> int32_t CountOp(XkFunction::RuntimeContext& context)
+{
+    const int32_t m = context.Operand<int32_t>(8);
+    const auto* source = reinterpret_cast<const T*>(context.pointerStack.Pop());
+    qint32 count = 0;
+    for (int32_t i = 0; source && i < m; ++i) {
+        const T& element = source[i];
+        bool empty;
+        if constexpr (std::is_same_v<T, XkReal>)
+            empty = XkReal::IsEmptyCoded(double(element));
+        else if constexpr (std::is_same_v<T, QString>)
+            empty = element.isEmpty();
+        else if constexpr (std::is_same_v<T, XkValue>)
+            empty = element.IsNull() || element->IsEmpty();
+        else
+            empty = qint32(element) == XkElementCode::Empty;
+        count += empty ? 0 : 1;
+    }
+    context.integerStack.Push(count);
+    return 12;
+}
+
+#define XK_NAMING_INSTANCES(T)                                                                                         \
+    template int32_t ValNameOp<T>(XkFunction::RuntimeContext&);                                                        \
+    template int32_t ArrayValNameOp<T>(XkFunction::RuntimeContext&);                                                   \
+    template int32_t CountOp<T>(XkFunction::RuntimeContext&);
+XK_NAMING_INSTANCES(XkReal)
+XK_NAMING_INSTANCES(XkInteger)
+XK_NAMING_INSTANCES(XkEnumeration)
+XK_NAMING_INSTANCES(XkLogical)
+XK_NAMING_INSTANCES(XkError)
+XK_NAMING_INSTANCES(QString)
+XK_NAMING_INSTANCES(XkValue)
+#undef XK_NAMING_INSTANCES

@@ -1,0 +1,29 @@
+// The run-time operations of the text and count functions on values computed
+// at run time: writing a value as the expression language would write it,
+// and counting the non-empty elements of an array.
+//
+// T below is one of XkReal, XkInteger, XkEnumeration, XkLogical, XkError,
+// QString and XkValue. Operand offsets count from the start of the entry; an
+// owned object takes a 16-byte entry.
+#pragma once
+
+#include "foundation/XkSimpleType.h"
+#include "kernel/compiler/XkFunction.h"
+
+#include <QString>
+
+// Owned value type, context object address, uint8 argument count n (33
+// bytes). Pops the options given (n = 7: the scope object from the pointer
+// stack; then path, quote, plural, short from the integer stack, as many as
+// given), the language text when 2 <= n <= 7, then the value of T; pushes
+// its text, or "" when the model has no such language. A language text
+// starting with "_" names the model's neutral language, an empty one keeps
+// the model's current language.
+template <class T> int32_t ValNameOp(XkFunction::RuntimeContext& context);
+// Owned dimensions, owned value type, context object address, uint8 count
+// (49 bytes). As ValNameOp over the array at the address popped from the
+// pointer stack after the options; "" for a null address.
+template <class T> int32_t ArrayValNameOp(XkFunction::RuntimeContext& context);
+// int32 element count (12 bytes): pops an array address and pushes the number
+// of its non-empty elements (0 for a null address) onto the integer stack.
+template <class T> int32_t CountOp(XkFunction::RuntimeContext& context);
