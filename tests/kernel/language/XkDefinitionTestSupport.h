@@ -24,6 +24,12 @@ public:
     }
     const XkTokens& GetTokens() const override { return m_Tokens; }
     bool HasTokens() const override { return true; }
+    // Lets go of the objects the tokens name, before a fixture destroys them.
+    void Forget()
+    {
+        m_Tokens = XkTokens();
+        ClearSources();
+    }
     void SetUnparsedText(const QString& text, const XkLocaleInfo& language) override
     {
         RemoveErrorInfo();
@@ -96,8 +102,13 @@ public:
     }
     ~XkDefinitionTestModel()
     {
-        // Error records name their objects: they go before the objects.
+        // Error records and tokens name their objects: they go before the
+        // objects.
         m.model.ErrorInfo().Clear();
+        for (const auto& object : objects) {
+            if (auto* defined = dynamic_cast<XkDefinedTestObject*>(object.get()))
+                defined->Def.Forget();
+        }
         while (!objects.empty())
             objects.pop_back();
     }

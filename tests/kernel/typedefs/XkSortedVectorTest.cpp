@@ -42,6 +42,12 @@ struct SortedVectorTextMatchCase
     int expected;
 };
 
+// Cases print as their names (the bytes of a case hold padding).
+void PrintTo(const SortedVectorTextMatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class XkSortedVectorTextMatch : public testing::TestWithParam<SortedVectorTextMatchCase>
 {
 };
@@ -157,6 +163,11 @@ struct SortedVectorPositionCase
     double expected; // NaN: the empty real
 };
 
+void PrintTo(const SortedVectorPositionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class XkRealOrdinalSortedVector : public testing::TestWithParam<SortedVectorPositionCase>
 {
 };
@@ -230,6 +241,11 @@ struct SortedVectorRealReadCase
     int mode;
     double expected; // NaN: the empty real
 };
+
+void PrintTo(const SortedVectorRealReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class XkSortedVectorRealRead : public testing::TestWithParam<SortedVectorRealReadCase>
 {
