@@ -119,6 +119,18 @@ XkFunction::Parameter::RParameter::RParameter(const XkSourceLocation& location, 
 { }
 
 namespace {
+// The ordinal in the value's dimension of the element a mapped fixed
+// subscript code names in the expression's dimension i; -1 when the value's
+// dimension does not hold it.
+int VariableLoadMappedOrdinal(
+    const XkFunction::ExpressionDimensions& dims, int i, int32_t code, const XkDimension& dimension)
+{
+    const XkType& own = dims.Dimensions->At(i).Type();
+    const unsigned position = uint32_t(code) & XkFunction::ExpressionDimensions::c_MappedPositionMask;
+    const int ordinal = int(position) < own.Cardinality() ? dimension.Type().Ordinal(own[position]) : -1;
+    return ordinal < dimension.Type().Cardinality() ? ordinal : -1;
+}
+
 // The operation that pushes the loop position of an index register as an
 // element of the family.
 XkFunction::Operation VariableLoadIndexOp(int family, const char* place)
@@ -503,10 +515,8 @@ void XkFunction::Parameter::RParameter::LoadVariable(
         } else if (code == ExpressionDimensions::c_LoopCode) {
             AddIndexToOffsetOp(dims.IndexRegister(i, Location), dimension.Stride());
         } else if (ExpressionDimensions::IsMappedFixedCode(code)) {
-            const XkType& own = dims.Dimensions->At(i).Type();
-            const unsigned position = uint32_t(code) & ExpressionDimensions::c_MappedPositionMask;
-            const int ordinal = int(position) < own.Cardinality() ? dimension.Type().Ordinal(own[position]) : -1;
-            if (ordinal < 0 || ordinal >= dimension.Type().Cardinality()) {
+            const int ordinal = VariableLoadMappedOrdinal(dims, i, code, dimension);
+            if (ordinal < 0) {
                 missing = true;
                 continue;
             }
@@ -667,10 +677,8 @@ void XkFunction::Parameter::RParameter::LoadArrayElement(ExpressionDimensions& d
         } else if (ExpressionDimensions::IsMappedFixedCode(code)) {
             // A fixed position has no loop register to map at run time: the
             // element is mapped now (an absent one reads as empty).
-            const XkType& own = dims.Dimensions->At(i).Type();
-            const unsigned position = uint32_t(code) & ExpressionDimensions::c_MappedPositionMask;
-            const int ordinal = int(position) < own.Cardinality() ? dimension.Type().Ordinal(own[position]) : -1;
-            if (ordinal < 0 || ordinal >= dimension.Type().Cardinality()) {
+            const int ordinal = VariableLoadMappedOrdinal(dims, i, code, dimension);
+            if (ordinal < 0) {
                 Code() += LiteralValOp<XkInteger>;
                 Code() += int32_t(-1);
             } else {
