@@ -33,6 +33,8 @@ class FakeFont : public XkSerializable
 {
 public:
     QString Tag() const override { return QStringLiteral("Font"); }
+    // A member belongs to its shape: undoing a paste never deletes it.
+    bool GenerateUndoOnCopy() const override { return false; }
     bool HasSerializableChildren() const override { return false; }
     bool HasSerializableContents() const override { return false; }
     void SetProperty(const QString& name, const QByteArray& value, XkDeserializeContext& context) override

@@ -374,26 +374,34 @@ FactorParameter FactorVariable(
     const XkToken* open = cursor;
     ++cursor;
     FactorParameters subscripts;
+    unsigned int indexCount = 0;
     for (;;) {
         if (subscripts.size() >= count)
             ThrowTooManySubscripts(XkSourceLocation(*cursor));
-        FactorDimensions nested(dims, false);
-        FactorParameter subscript = XkFunction::GetExpr(nested, definition, cursor, 0);
-        subscript->LoadIfVariable(nested, definition, XkFunction::LoadElement);
-        subscript->VerifyScalarValue(true);
-        subscripts.append(subscript);
+        subscripts.append(XkFunction::GetSubscript(
+            dims, definition, cursor, dimensions->At(int(subscripts.size())), false, indexCount));
         if (!XkExpressionParser::IsWord(*cursor, FactorWord::ListSep))
             break;
         ++cursor;
+    }
+    if (indexCount > 0) {
+        // The "index" subscripts name the loop dimensions: all of them.
+        dims.MayAddDimensions = false;
+        if (int(indexCount) < dims.DimensionCount()) {
+            const XkNamedObject* index
+                = FactorModel(definition).SymbolTable().PredefinedKeyword(FactorWord::Index);
+            FactorRaise(XkSourceLocation(*cursor), "Too few %1 subscripts", nullptr,
+                index ? XkExpressionParser::NameInMessage(*index, definition) : QStringLiteral("index"));
+        }
     }
     if (!XkExpressionParser::IsWord(*cursor, FactorWord::RightPar))
         ThrowUnmatchedParenthesis(XkSourceLocation(*open));
     if (subscripts.size() < count)
         FactorRaise(XkSourceLocation(*cursor), "Too few subscripts.", "exception");
-    node->Location = FactorSpan(name, cursor);
+    const XkSourceLocation location = FactorSpan(name, cursor);
     ++cursor;
-    node->LoadSubscriptedVariable(definition, subscripts);
-    return node;
+    return FactorParameter(
+        location, variable, subscripts, definition, dimensions, false, false, false, dims.SingleEvaluation);
 }
 
 // While the undo manager replays units, list elements may be dirty: the

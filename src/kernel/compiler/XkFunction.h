@@ -18,6 +18,7 @@
 #include <cstring>
 
 class XkDefinition;
+class XkDimension;
 class XkModel;
 class XkToken;
 class XkType;
@@ -135,6 +136,13 @@ public:
     static const XkFunction* PeekInfixOrPostfixOperator(const XkToken& token, const XkDefinition& definition);
     // One operand: a literal, a name, a call, a bracketed expression.
     static Parameter GetFactor(ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor);
+    // One subscript of a variable reference on the given dimension
+    // (XkSubscripts.cpp): the node, unloaded, with its lookup option; the
+    // cursor ends on the "," or ")" after it. timeSubscript: the subscript
+    // stands on the time dimension of a history read. indexCount counts the
+    // "index" subscripts of the whole subscript list.
+    static Parameter GetSubscript(ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor,
+        const XkDimension& dimension, bool timeSubscript, unsigned int& indexCount);
 };
 
 // ---------------------------------------------------------------------------
@@ -496,9 +504,6 @@ public:
     double timeStep;
     double stepStart;
     double stepEnd;
-    // The time of the history step an introspective read is at; empty when
-    // none.
-    double introspectionTime = XkReal::NativeEmpty;
     int32_t subPhase = 0;
     int32_t subPhaseCount = 1;
     std::atomic<int32_t> refreshRequest { 0 };

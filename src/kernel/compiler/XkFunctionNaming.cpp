@@ -1,10 +1,12 @@
-// The run-time text and count operations.
+// The run-time text and count operations and the read of a parameter value.
 #include "kernel/compiler/XkFunctionNaming.h"
 
+#include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/model/XkSymbolTable.h"
+#include "kernel/simulation/XkParameterValue.h"
 #include "kernel/types/XkType.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkNumberTemplate.h"
@@ -170,3 +172,45 @@ XK_NAMING_INSTANCES(XkError)
 XK_NAMING_INSTANCES(QString)
 XK_NAMING_INSTANCES(XkValue)
 #undef XK_NAMING_INSTANCES
+
+template <class T> int32_t ParameterValueOp(XkFunction::RuntimeContext& context)
+{
+    const XkValue& value = context.Owned<XkParameterValue>(8)->CurrentValue();
+    if constexpr (std::is_same_v<T, XkReal>)
+        context.realStack.Push(value.IsNull() ? XkReal::NativeEmpty : double(value->Real()));
+    else if constexpr (std::is_same_v<T, XkInteger>)
+        context.integerStack.Push(value.IsNull() ? XkElementCode::Empty : std::bit_cast<qint32>(value->Integer()));
+    else if constexpr (std::is_same_v<T, XkEnumeration>)
+        context.integerStack.Push(value.IsNull() ? XkElementCode::Empty : std::bit_cast<qint32>(value->Enumeration()));
+    else
+        context.integerStack.Push(value.IsNull() ? XkElementCode::Empty : std::bit_cast<qint32>(value->Logical()));
+    return 24;
+}
+
+template int32_t ParameterValueOp<XkReal>(XkFunction::RuntimeContext&);
+template int32_t ParameterValueOp<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t ParameterValueOp<XkEnumeration>(XkFunction::RuntimeContext&);
+template int32_t ParameterValueOp<XkLogical>(XkFunction::RuntimeContext&);
+
+void XkAppendParameterValueOp(XkFunction::OpCodes& code, XkParameterValue* value, const XkSourceLocation& location)
+{
+    XkFunction::Operation operation = nullptr;
+    switch (value->Type().Family()) {
+    case RealFamily:
+        operation = &ParameterValueOp<XkReal>;
+        break;
+    case IntegerFamily:
+        operation = &ParameterValueOp<XkInteger>;
+        break;
+    case EnumerationFamily:
+        operation = &ParameterValueOp<XkEnumeration>;
+        break;
+    case LogicalFamily:
+        operation = &ParameterValueOp<XkLogical>;
+        break;
+    default:
+        ThrowRealIntEnumLogExpected(location);
+    }
+    code += operation;
+    code += value;
+}

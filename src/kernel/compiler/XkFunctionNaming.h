@@ -1,6 +1,7 @@
 // The run-time operations of the text and count functions on values computed
 // at run time: writing a value as the expression language would write it,
-// and counting the non-empty elements of an array.
+// and counting the non-empty elements of an array; and the read of a
+// parameter variable's current value.
 //
 // T below is one of XkReal, XkInteger, XkEnumeration, XkLogical, XkError,
 // QString and XkValue. Operand offsets count from the start of the entry; an
@@ -11,6 +12,9 @@
 #include "kernel/compiler/XkFunction.h"
 
 #include <QString>
+
+class XkParameterValue;
+class XkSourceLocation;
 
 // Owned value type, context object address, uint8 argument count n (33
 // bytes). Pops the options given (n = 7: the scope object from the pointer
@@ -27,3 +31,13 @@ template <class T> int32_t ArrayValNameOp(XkFunction::RuntimeContext& context);
 // int32 element count (12 bytes): pops an array address and pushes the number
 // of its non-empty elements (0 for a null address) onto the integer stack.
 template <class T> int32_t CountOp(XkFunction::RuntimeContext& context);
+
+// Owned XkParameterValue (24 bytes): pushes the parameter's current value as
+// T (its empty element when there is none). T: XkReal, XkInteger,
+// XkEnumeration, XkLogical.
+template <class T> int32_t ParameterValueOp(XkFunction::RuntimeContext& context);
+// Appends ParameterValueOp of the family of the value's type and the value
+// as an owned operand (the code takes its own reference; the caller keeps
+// its own). Any other family is the compile error "Real, integer, list
+// element, or logical expected." at the location, and nothing is appended.
+void XkAppendParameterValueOp(XkFunction::OpCodes& code, XkParameterValue* value, const XkSourceLocation& location);

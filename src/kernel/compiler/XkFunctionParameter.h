@@ -32,10 +32,8 @@ public:
 
     Parameter() = default;
     explicit Parameter(RParameter* node);
-    template <class... Args>
-    explicit Parameter(const XkSourceLocation& location, Args&&... args)
-        : Parameter(new RParameter(location, std::forward<Args>(args)...))
-    { }
+    // Defined below RParameter, which must be complete where it is allocated.
+    template <class... Args> explicit Parameter(const XkSourceLocation& location, Args&&... args);
 
     RParameter* Get() const { return m_Node.Get(); }
     RParameter* operator->() const { return m_Node.Get(); }
@@ -161,6 +159,12 @@ public:
     // kind with the register and the type.
     RParameter(
         const XkSourceLocation& location, int32_t indexRegister, const XkDimension& dimension, uint16_t subscriptMode);
+    // A subscripted reference to a variable (kind 1, ReadsModelData and
+    // FreshValue, PendingDefinition while the variable's definition is
+    // pending), compiled by InitSubscripts with these arguments.
+    RParameter(const XkSourceLocation& location, XkNamedVariable& variable, Parameters& subscripts,
+        XkDefinition& definition, const XkDimensions& dimensions, bool history, bool samples, bool baseValue,
+        bool singleEvaluation);
 
     // A copy: value shared, code of its own, expression node cloned.
     RParameter(const RParameter& other);
@@ -231,10 +235,19 @@ public:
     // A variable's element at the context's current position (hint 0) or
     // its whole array (hint 1).
     void LoadVariable(ExpressionDimensions& dims, XkDefinition& definition, LoadVariableHint hint);
-    // A kind-2 node read at one subscript per dimension (compiled scalar
-    // value nodes, in order): positions fixed at compile time fold into the
-    // address, others are looked up at run time.
-    void LoadSubscriptedVariable(XkDefinition& definition, Parameters& subscripts);
+    // A kind-6 node (a named type) becomes a type node (kind 7) of the named
+    // type's type.
+    void LoadType();
+    // A subscripted reference (XkSubscriptAnalysis.cpp): the subscripts are
+    // matched to the dimensions by position (for a samples read the samples
+    // dimension comes first, for a history read the time dimension next,
+    // then the variable's own). baseValue: read the variable's first value
+    // object; singleEvaluation: the enclosing context's flag. Analyses the
+    // subscripts, chooses the load and appends an interpolation when a
+    // subscript reads between elements.
+    void InitSubscripts(const XkSourceLocation& location, XkNamedVariable& variable, Parameters& subscripts,
+        XkDefinition& definition, XkDimensions dimensions, bool history, bool samples, bool baseValue,
+        bool singleEvaluation);
     // An index node becomes the code that reads its element (a literal when
     // the position is fixed).
     void LoadIndex(XkDefinition& definition);
@@ -282,6 +295,29 @@ public:
         const void* address, int32_t n, int32_t m, const int32_t* counts, const int32_t* distances);
     void AddLookupArrayByValKeyOp(const void* address, int32_t n, const XkDimensions& dimensions, int32_t m,
         const int32_t* counts, const int32_t* distances);
+
+    // ---- History reads (XkHistoryOps.cpp) -------------------------------------
+    // Each writes a new XkOwnedArchVarObject for the variable (acquiring its
+    // archive variable), then the archive offset and the operands of the
+    // member chosen by the kind of the node's value: a stored element, the
+    // address of stored elements, a block copied into the node's value (d
+    // pairs of counts and distances, outermost first); the lookup forms pop n
+    // offsets, the keyed ones a key per sparse dimension of the variable's
+    // dimensions first.
+    void AddArchiveScalarByRefOp(XkNamedVariable& variable, int32_t archiveOffset);
+    void AddArchiveArrayByRefOp(XkNamedVariable& variable, int32_t archiveOffset);
+    void AddArchiveArrayByValOp(
+        XkNamedVariable& variable, int32_t archiveOffset, int32_t d, const int32_t* counts, const int32_t* distances);
+    void AddArchiveLookupArrayByValOp(XkNamedVariable& variable, int32_t archiveOffset, int32_t n, int32_t d,
+        const int32_t* counts, const int32_t* distances);
+    void AddArchiveLookupScalarByRefOp(XkNamedVariable& variable, int32_t archiveOffset, int32_t n);
+    void AddArchiveLookupScalarByKeyOp(
+        XkNamedVariable& variable, int32_t archiveOffset, int32_t n, const XkDimensions& dimensions);
+    void AddArchiveLookupArrayByRefOp(XkNamedVariable& variable, int32_t archiveOffset, int32_t n);
+    void AddArchiveLookupArrayByRefKeyOp(
+        XkNamedVariable& variable, int32_t archiveOffset, int32_t n, const XkDimensions& dimensions);
+    void AddArchiveLookupArrayByValKeyOp(XkNamedVariable& variable, int32_t archiveOffset, int32_t n,
+        const XkDimensions& dimensions, int32_t k, const int32_t* counts, const int32_t* distances);
 
     // ---- Returns and results (XkFunctionReturn.cpp) --------------------------
     // Close the code for storing at the run-time target; no-ops for a node
@@ -386,6 +422,11 @@ private:
 
     mutable std::atomic<int32_t> m_RefCount { 0 };
 };
+
+template <class... Args>
+XkFunction::Parameter::Parameter(const XkSourceLocation& location, Args&&... args)
+    : Parameter(new RParameter(location, std::forward<Args>(args)...))
+{ }
 
 // The literal operation of a scalar's kind with its element (integer,
 // logical, enumeration and error: 4 bytes; real: 8; text: length and

@@ -7,6 +7,7 @@
 #include "kernel/compiler/XkExpressionDimensions.h"
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/compiler/XkLookupOps.h"
+#include "kernel/compiler/XkOffsetOps.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/types/XkType.h"
 #include "kernel/values/XkDimension.h"

@@ -1,6 +1,5 @@
 // Run-time lookups of variable elements at computed positions and keys, loop
-// keys, mixed elements read as one kind, subset positions and the subscript
-// to offset operations.
+// keys, mixed elements read as one kind and subset positions.
 #include "kernel/compiler/XkLookupOps.h"
 
 #include "kernel/compiler/XkBasicOps.h"
@@ -17,10 +16,6 @@
 #include <type_traits>
 
 namespace {
-template <class T>
-constexpr bool c_LookupOpsIsCode
-    = !std::is_same_v<T, XkReal> && !std::is_same_v<T, QString> && !std::is_same_v<T, XkValue>;
-
 // Pushes the element stored at the address onto the stack of T's kind.
 template <class T> void LookupOpsPushAt(XkFunction::RuntimeContext& context, const void* address)
 {
@@ -121,23 +116,6 @@ XkValue LookupOpsPopKey(XkFunction::RuntimeContext& context, const XkType& type)
     return key;
 }
 
-// Pops one key per sparse dimension (the last first) and answers the stored
-// offset of the tuple, -1 when it is not stored.
-int LookupOpsKeyOffset(XkFunction::RuntimeContext& context, const XkDimensions::RDimensions& dimensions)
-{
-    const int count = dimensions.SparseDimensionCount();
-    QVector<XkValue> keys(count);
-    for (int j = count - 1; j >= 0; --j)
-        keys[j] = LookupOpsPopKey(context, dimensions.At(dimensions.SparsePositions().at(j)).Type());
-    XkValueElements tuple;
-    for (const XkValue& key : keys) {
-        if (key.IsNull())
-            return -1;
-        tuple.Append(key);
-    }
-    return dimensions.ValueOffsetSparseKeys(tuple);
-}
-
 // A source end above every element: at run time a stored block is read
 // whole.
 template <class T> const T* LookupOpsNoEnd()
@@ -151,6 +129,27 @@ void LookupOpsSubscriptError(XkFunction::RuntimeContext& context)
         context.definition->AddSubscriptErrorInfo(context.step);
 }
 } // namespace
+
+int XkLookupKeyOffset(XkFunction::RuntimeContext& context, const XkDimensions::RDimensions& dimensions)
+{
+    const int count = dimensions.SparseDimensionCount();
+    XkValueElements tuple(count);
+    bool complete = true;
+    for (int j = count - 1; j >= 0; --j) {
+        const XkValue key = LookupOpsPopKey(context, dimensions.At(dimensions.SparsePositions().at(j)).Type());
+        if (key.IsNull())
+            complete = false;
+        else
+            tuple.Set(unsigned(j), key);
+    }
+    // A list without sparse dimensions has the one empty tuple at offset 0;
+    // a list without a table of offsets stores no tuple.
+    if (count == 0)
+        return 0;
+    if (!complete || !dimensions.IsSparse())
+        return -1;
+    return dimensions.ValueOffsetSparseKeys(tuple);
+}
 
 // ---------------------------------------------------------------------------
 // Lookups at computed positions
@@ -188,7 +187,7 @@ template <class T> int32_t LookupScalarByKeyOp(XkFunction::RuntimeContext& conte
     const void* address = context.Operand<const void*>(8);
     const int32_t n = context.Operand<int32_t>(16);
     const auto* dimensions = context.Operand<const XkDimensions::RDimensions*>(20);
-    const int keyOffset = LookupOpsKeyOffset(context, *dimensions);
+    const int keyOffset = XkLookupKeyOffset(context, *dimensions);
     int64_t offset = 0;
     const bool found = LookupOpsSumOffsets(context, n, offset);
     if (keyOffset < 0)
@@ -219,11 +218,9 @@ template <class T> int32_t LookupArrayByRefKeyOp(XkFunction::RuntimeContext& con
     const void* address = context.Operand<const void*>(8);
     const int32_t n = context.Operand<int32_t>(16);
     const auto* dimensions = context.Operand<const XkDimensions::RDimensions*>(20);
-    const int keyOffset = LookupOpsKeyOffset(context, *dimensions);
+    const int keyOffset = XkLookupKeyOffset(context, *dimensions);
     int64_t offset = 0;
     const bool found = LookupOpsSumOffsets(context, n, offset);
-    if (keyOffset < 0)
-        LookupOpsSubscriptError(context);
     const void* result
         = found && keyOffset >= 0 && address ? LookupOpsAdvance<T>(address, offset + keyOffset) : nullptr;
     context.pointerStack.Push(reinterpret_cast<unsigned long long>(result));
@@ -237,23 +234,23 @@ template <class T> int32_t LookupArrayByValKeyOp(XkFunction::RuntimeContext& con
     const auto* dimensions = context.Operand<const XkDimensions::RDimensions*>(20);
     auto* target = context.Owned<XkFunction::OpCodes::OwnedValueObject>(28);
     const int32_t depth = context.Operand<int32_t>(44);
-    const auto* layout = reinterpret_cast<const int32_t*>(context.code + 48);
-    const int keyOffset = LookupOpsKeyOffset(context, *dimensions);
+    const char* layout = context.code + 48;
+    const int keyOffset = XkLookupKeyOffset(context, *dimensions);
     int64_t offset = 0;
     const bool found = LookupOpsSumOffsets(context, n, offset);
-    if (keyOffset < 0)
-        LookupOpsSubscriptError(context);
     T* elements = static_cast<T*>(target->Elements());
     context.pointerStack.Push(reinterpret_cast<unsigned long long>(elements));
-    // The layout operands are unaligned: copy them out first.
-    QVector<int32_t> pairs(2 * depth);
-    std::memcpy(pairs.data(), layout, size_t(pairs.size()) * 4);
+    // The layout operands may sit unaligned: read them through a copy. No
+    // emitter writes more levels than there are index registers.
+    if (depth < 0 || depth > XkFunction::c_IndexRegisterCount)
+        XK_INVALID_CASE(QStringLiteral("LookupArrayByValKeyOp"));
+    int32_t pairs[2 * XkFunction::c_IndexRegisterCount];
+    std::memcpy(pairs, layout, sizeof(int32_t) * 2 * size_t(depth));
     T* cursor = elements;
     if (found && keyOffset >= 0 && address)
-        Load<T>(
-            static_cast<const T*>(address) + offset + keyOffset, LookupOpsNoEnd<T>(), cursor, depth, pairs.constData());
+        Load<T>(static_cast<const T*>(address) + offset + keyOffset, LookupOpsNoEnd<T>(), cursor, depth, pairs);
     else
-        Clear<T>(cursor, depth, pairs.constData());
+        Clear<T>(cursor, depth, pairs);
     return 48 + 8 * depth;
 }
 
@@ -305,131 +302,17 @@ int32_t VarSubsetIndexOp(XkFunction::RuntimeContext& context)
 }
 
 // ---------------------------------------------------------------------------
-// Subscripts to offsets
-// ---------------------------------------------------------------------------
-namespace {
-template <class T> T LookupOpsPopElement(XkFunction::RuntimeContext& context)
-{
-    if constexpr (std::is_same_v<T, XkReal>)
-        return XkReal(context.realStack.Pop());
-    else if constexpr (std::is_same_v<T, QString>)
-        return context.PopString();
-    else
-        return std::bit_cast<T>(context.integerStack.Pop());
-}
-
-// The exact position of the popped subscript in the type, -1 when absent.
-template <class T> int32_t LookupOpsExactPosition(XkFunction::RuntimeContext& context, const XkType& type)
-{
-    const int ordinal = type.Ordinal(LookupOpsPopElement<T>(context));
-    return ordinal >= 0 && ordinal < type.Cardinality() ? ordinal : -1;
-}
-
-// The real position of the popped subscript under a lookup mode; NaN when
-// there is none.
-template <class T> double LookupOpsRealPosition(XkFunction::RuntimeContext& context, const XkType& type, int mode)
-{
-    return double(type.RealOrdinalEx(LookupOpsPopElement<T>(context), mode, type.Cardinality()));
-}
-
-template <class T> int32_t LookupOpsWholePosition(XkFunction::RuntimeContext& context, const XkType& type, int mode)
-{
-    const double position = LookupOpsRealPosition<T>(context, type, mode);
-    if (position != position || position < 0 || position >= double(type.Cardinality()))
-        return -1;
-    return int32_t(position);
-}
-
-void LookupOpsPushOffset(XkFunction::RuntimeContext& context, int32_t position, int32_t distance)
-{
-    if (position < 0)
-        LookupOpsSubscriptError(context);
-    context.integerStack.Push(position < 0 ? -1 : position * distance);
-}
-
-void LookupOpsPushRealOffset(XkFunction::RuntimeContext& context, double position, int32_t distance)
-{
-    if (position != position) {
-        LookupOpsSubscriptError(context);
-        context.realStack.Push(XkReal::NativeEmpty);
-        return;
-    }
-    context.realStack.Push(position * distance);
-}
-
-constexpr int c_LookupOpsLookupBackward = 2;
-} // namespace
-
-template <class T> int32_t SubscriptToOffsetDist1Op(XkFunction::RuntimeContext& context)
-{
-    LookupOpsPushOffset(context, LookupOpsExactPosition<T>(context, *context.Operand<const XkType*>(8)), 1);
-    return 16;
-}
-
-template <class T> int32_t SubscriptToOffsetOp(XkFunction::RuntimeContext& context)
-{
-    LookupOpsPushOffset(
-        context, LookupOpsExactPosition<T>(context, *context.Operand<const XkType*>(8)), context.Operand<int32_t>(16));
-    return 20;
-}
-
-template <class T> int32_t SubscriptToOffsetLBDist1Op(XkFunction::RuntimeContext& context)
-{
-    const XkType& type = *context.Operand<const XkType*>(8);
-    LookupOpsPushOffset(context, LookupOpsWholePosition<T>(context, type, c_LookupOpsLookupBackward), 1);
-    return 16;
-}
-
-template <class T> int32_t SubscriptToOffsetLBOp(XkFunction::RuntimeContext& context)
-{
-    const XkType& type = *context.Operand<const XkType*>(8);
-    LookupOpsPushOffset(
-        context, LookupOpsWholePosition<T>(context, type, c_LookupOpsLookupBackward), context.Operand<int32_t>(16));
-    return 20;
-}
-
-template <class T> int32_t SubscriptToOffsetInterpolateDist1Op(XkFunction::RuntimeContext& context)
-{
-    const XkType& type = *context.Operand<const XkType*>(8);
-    LookupOpsPushOffset(context, LookupOpsWholePosition<T>(context, type, context.Operand<uint8_t>(16)), 1);
-    return 17;
-}
-
-template <class T> int32_t SubscriptToOffsetInterpolateOp(XkFunction::RuntimeContext& context)
-{
-    const XkType& type = *context.Operand<const XkType*>(8);
-    LookupOpsPushOffset(
-        context, LookupOpsWholePosition<T>(context, type, context.Operand<uint8_t>(16)), context.Operand<int32_t>(17));
-    return 21;
-}
-
-template <class T> int32_t SubscriptToRealOffsetDist1Op(XkFunction::RuntimeContext& context)
-{
-    const XkType& type = *context.Operand<const XkType*>(8);
-    LookupOpsPushRealOffset(context, LookupOpsRealPosition<T>(context, type, context.Operand<uint8_t>(16)), 1);
-    return 17;
-}
-
-template <class T> int32_t SubscriptToRealOffsetOp(XkFunction::RuntimeContext& context)
-{
-    const XkType& type = *context.Operand<const XkType*>(8);
-    LookupOpsPushRealOffset(
-        context, LookupOpsRealPosition<T>(context, type, context.Operand<uint8_t>(16)), context.Operand<int32_t>(17));
-    return 21;
-}
-
-// ---------------------------------------------------------------------------
 // History time
 // ---------------------------------------------------------------------------
 template <class T> int32_t IntrospectionTimeOp(XkFunction::RuntimeContext& context)
 {
-    const double time = context.introspectionTime;
+    const XkValue& time = context.horizonElement;
     if constexpr (std::is_same_v<T, XkReal>)
-        context.realStack.Push(time);
-    else if (XkReal::IsEmptyCoded(time))
-        context.integerStack.Push(XkElementCode::Empty);
+        context.realStack.Push(time.IsNull() ? XkReal::NativeEmpty : double(time->Real()));
+    else if constexpr (std::is_same_v<T, XkInteger>)
+        context.integerStack.Push(time.IsNull() ? XkElementCode::Empty : std::bit_cast<int32_t>(time->Integer()));
     else
-        context.integerStack.Push(std::bit_cast<int32_t>(XkInteger(XkReal(time))));
+        context.integerStack.Push(time.IsNull() ? XkElementCode::Empty : std::bit_cast<int32_t>(time->Enumeration()));
     return 8;
 }
 
@@ -506,22 +389,5 @@ template int32_t LookupArrayByRefKeyOp<XkValue>(XkFunction::RuntimeContext&);
 template int32_t LookupArrayByValKeyOp<XkValue>(XkFunction::RuntimeContext&);
 XK_LOOKUP_OPS_ALL_KINDS(KeyOp)
 XK_LOOKUP_OPS_ALL_KINDS(MixedScalarByRefOp)
-XK_LOOKUP_OPS_ALL_KINDS(SubscriptToOffsetDist1Op)
-XK_LOOKUP_OPS_ALL_KINDS(SubscriptToOffsetOp)
-
-#define XK_LOOKUP_OPS_ORDERED_KINDS(Op)                                                                                \
-    template int32_t Op<XkError>(XkFunction::RuntimeContext&);                                                         \
-    template int32_t Op<XkInteger>(XkFunction::RuntimeContext&);                                                       \
-    template int32_t Op<XkReal>(XkFunction::RuntimeContext&);                                                          \
-    template int32_t Op<XkLogical>(XkFunction::RuntimeContext&);                                                       \
-    template int32_t Op<XkEnumeration>(XkFunction::RuntimeContext&);
-
-XK_LOOKUP_OPS_ORDERED_KINDS(SubscriptToOffsetLBDist1Op)
-XK_LOOKUP_OPS_ORDERED_KINDS(SubscriptToOffsetLBOp)
-XK_LOOKUP_OPS_ORDERED_KINDS(SubscriptToOffsetInterpolateDist1Op)
-XK_LOOKUP_OPS_ORDERED_KINDS(SubscriptToOffsetInterpolateOp)
-XK_LOOKUP_OPS_ORDERED_KINDS(SubscriptToRealOffsetDist1Op)
-XK_LOOKUP_OPS_ORDERED_KINDS(SubscriptToRealOffsetOp)
 
 #undef XK_LOOKUP_OPS_ALL_KINDS
-#undef XK_LOOKUP_OPS_ORDERED_KINDS

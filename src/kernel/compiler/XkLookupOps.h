@@ -11,6 +11,7 @@
 #include "foundation/XkSimpleType.h"
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/compiler/XkLoadOps.h"
+#include "kernel/values/XkDimensions.h"
 
 #include <QString>
 
@@ -27,18 +28,29 @@ template <class T> int32_t LookupScalarByRefOp(XkFunction::RuntimeContext& conte
 // base or offset or a null address.
 template <class T> int32_t LookupScalarByValOp(XkFunction::RuntimeContext& context);
 // [address][i32 n][dimensions] (28): pop one key per sparse dimension (the
-// last first), find the tuple's offset; an absent tuple pushes the empty
-// element and clears the last read element; otherwise as
-// LookupScalarByRefOp from that offset.
+// last first), then the offsets; a tuple that is not stored records
+// "Subscript out of range." for the current step, pushes the empty element
+// and clears the last read element; otherwise as LookupScalarByRefOp from
+// the tuple's offset.
 template <class T> int32_t LookupScalarByKeyOp(XkFunction::RuntimeContext& context);
 // [address][i32 n] (20): pop n offsets, push address + their sum, or a null
 // address when one is negative.
 template <class T> int32_t LookupArrayByRefOp(XkFunction::RuntimeContext& context);
-// [address][i32 n][dimensions] (28): the key tuple's offset as in
-// LookupScalarByKeyOp, then as LookupArrayByRefOp.
+// [address][i32 n][dimensions] (28): the tuple's offset as in
+// LookupScalarByKeyOp, then as LookupArrayByRefOp; a tuple that is not
+// stored gives the null address and records nothing.
 template <class T> int32_t LookupArrayByRefKeyOp(XkFunction::RuntimeContext& context);
-// [address][i32 n][dimensions][owned target][i32 m][m pairs] (48 + 8m).
+// [address][i32 n][dimensions][owned buffer value][i32 k][k pairs (count,
+// step), outermost first] (48 + 8k): locates the sub-array as
+// LookupArrayByRefKeyOp, copies it level by level into the buffer (the
+// owned value's elements; empty elements when there is no sub-array) and
+// pushes the buffer's address.
 template <class T> int32_t LookupArrayByValKeyOp(XkFunction::RuntimeContext& context);
+
+// Pops one key per sparse dimension of the list, the last first (each from
+// the stack of its dimension type's kind), and answers the compact offset of
+// the stored tuple, -1 when it is not stored. Records nothing.
+int XkLookupKeyOffset(XkFunction::RuntimeContext& context, const XkDimensions::RDimensions& dimensions);
 
 // ---- Keys, mixed elements, subset positions --------------------------------------
 // [i32 register] (12): push the register's sparse key as an element of T, or
@@ -53,30 +65,11 @@ template <class T> int32_t MixedScalarByRefOp(XkFunction::RuntimeContext& contex
 // dimension lacks it.
 int32_t VarSubsetIndexOp(XkFunction::RuntimeContext& context);
 
-// ---- Subscripts to offsets -----------------------------------------------------------
-// Pop a subscript of T's kind and push its position in a type (times a
-// distance) on the integer stack; -1, and a subscript error for the current
-// step, when it has none. [type] (16) / [type][i32 distance] (20): the exact
-// position, T all kinds but XkValue.
-template <class T> int32_t SubscriptToOffsetDist1Op(XkFunction::RuntimeContext& context);
-template <class T> int32_t SubscriptToOffsetOp(XkFunction::RuntimeContext& context);
-// The same with the whole position looked up backwards (mode 2); T all
-// kinds but XkValue and QString.
-template <class T> int32_t SubscriptToOffsetLBDist1Op(XkFunction::RuntimeContext& context);
-template <class T> int32_t SubscriptToOffsetLBOp(XkFunction::RuntimeContext& context);
-// [type][u8 mode] (17) / [type][u8 mode][i32 distance] (21): the whole
-// position under the lookup mode.
-template <class T> int32_t SubscriptToOffsetInterpolateDist1Op(XkFunction::RuntimeContext& context);
-template <class T> int32_t SubscriptToOffsetInterpolateOp(XkFunction::RuntimeContext& context);
-// As the interpolating ones, the real position (times the distance) pushed
-// on the real stack; the empty real when there is none.
-template <class T> int32_t SubscriptToRealOffsetDist1Op(XkFunction::RuntimeContext& context);
-template <class T> int32_t SubscriptToRealOffsetOp(XkFunction::RuntimeContext& context);
-
 // ---- History time ------------------------------------------------------------------------
-// No operand (8): push the runtime context's introspection time (the time of
-// the history step being read) as an element of T, the empty element when
-// there is none. T: XkInteger, XkReal, XkEnumeration.
+// No operand (8): push the value of "time" inside a history subscript - the
+// horizon's element at the current step, as the context holds it - as an
+// element of T; T's empty element without a horizon. T: XkInteger, XkReal,
+// XkEnumeration.
 template <class T> int32_t IntrospectionTimeOp(XkFunction::RuntimeContext& context);
 
 // ---- Ancestors of list elements ----------------------------------------------------------

@@ -15,6 +15,8 @@
 #include "foundation/XkSimpleType.h"
 #include "kernel/compiler/XkFunction.h"
 
+class XkNamedVariable;
+
 #include <QString>
 #include <cstdint>
 
@@ -27,6 +29,21 @@ template <class T> int32_t LookupSparseArrayOp(XkFunction::RuntimeContext& conte
 inline constexpr int32_t XkLookupSparseArrayOpSize(int32_t entries, int32_t depth)
 {
     return 44 + 8 * entries + 12 * (depth > 0 ? depth : 0);
+}
+
+// The same read from a variable's stored history or samples:
+//   [0] operation, [8] owned XkOwnedArchVarObject, [24] int32 base archive
+//   offset, [28] int32 I, [32] owned result array, [48] int32 m, [52] m
+//   pairs, then int32 K and K triples. Entry size 56 + 8m + 12K.
+// The walk starts at the stored element of the base offset; nothing stored
+// there, a -1, or a selection reaching past the stored elements clears
+// every place the selection would write. No warnings.
+// T: XkReal, XkInteger, XkEnumeration, XkLogical, QString.
+template <class T> int32_t ArchiveLookupSparseArrayOp(XkFunction::RuntimeContext& context);
+
+inline constexpr int32_t XkArchiveLookupSparseArrayOpSize(int32_t entries, int32_t depth)
+{
+    return 56 + 8 * entries + 12 * (depth > 0 ? depth : 0);
 }
 
 // Block copies. pairs: m (source offset, target offset); triples: K (count,
@@ -48,3 +65,10 @@ void XkAppendLookupSparseArrayOp(XkFunction::OpCodes& code, int family, const vo
     XkFunction::OpCodes::OwnedValueObject* result, int32_t entries, const int32_t* sourceOffsets,
     const int32_t* targetOffsets, int32_t depth, const int32_t* counts, const int32_t* sourceStrides,
     const int32_t* targetStrides);
+// Appends ArchiveLookupSparseArrayOp of the element family for the
+// variable (a new XkOwnedArchVarObject acquires its archive variable); the
+// mixed family has no member here. Checks as XkAppendLookupSparseArrayOp.
+void XkAppendArchiveLookupSparseArrayOp(XkFunction::OpCodes& code, int family, XkNamedVariable& variable,
+    int32_t baseOffset, int32_t offsets, XkFunction::OpCodes::OwnedValueObject* result, int32_t entries,
+    const int32_t* sourceOffsets, const int32_t* targetOffsets, int32_t depth, const int32_t* counts,
+    const int32_t* sourceStrides, const int32_t* targetStrides);

@@ -13,15 +13,20 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/model/XkSymbolTable.h"
+#include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkSubsetType.h"
 #include "kernel/types/XkType.h"
+#include "kernel/units/XkUnit.h"
+#include "kernel/variables/XkNamedVariable.h"
 
 #include <type_traits>
 
 namespace {
 constexpr int c_SubsetExprLocked = 70;
 constexpr int c_SubsetExprMaxElements = 4000000;
+constexpr int c_SubsetExprRealType = 2;
+constexpr int c_SubsetExprHorizonType = 8;
 
 bool SubsetExprFixpointsOnly(int family)
 {
@@ -82,6 +87,79 @@ template <> XkLogical SubsetExprElement<XkLogical>(const XkValue& v)
 template <> XkEnumeration SubsetExprElement<XkEnumeration>(const XkValue& v)
 {
     return v.IsNull() ? XkEnumeration::Empty : v->Enumeration();
+}
+
+// A variable whose value is computed once and for all: no scenario copy,
+// nothing pending, no flows, a value, and either data only or code without
+// dynamic, stochastic or otherwise changing properties.
+bool SubsetExprConstantArray(const XkNamedVariable& variable)
+{
+    constexpr uint32_t changing = 0x1FFF;
+    return !variable.TestFlag(XkNamedObject::c_ScenarioObject) && variable.Definition().DirtyCount() == 0
+        && !variable.HasFlows() && !variable.CurrentValue().IsNull()
+        && (variable.TestFlag(XkNamedObject::c_DataVariable) || (variable.PropertyBits() & changing) == 0);
+}
+
+bool SubsetExprBaseUnit(const XkUnit& unit, XkUnit::UnitId id, bool point)
+{
+    return !unit.IsNull() && unit->IsPoint() == point && unit->Compatible(id, point) && unit->GetFactors().size() == 1
+        && unit->GetFactors().front().m_Power == 1 && XkReal::IsApproxEq(unit->Scale(), 1.0) == XkLogical::True
+        && unit->Offset() == 0.0;
+}
+
+bool SubsetExprMetreOrSecond(const XkUnit& unit, bool point)
+{
+    return SubsetExprBaseUnit(unit, XkUnit::c_MetreId, point) || SubsetExprBaseUnit(unit, XkUnit::c_SecondId, point);
+}
+
+QString SubsetExprWordName(const XkDefinition& definition, int word, const char* english)
+{
+    const XkModel* model = definition.Model();
+    const XkNamedObject* object = model ? model->SymbolTable().PredefinedKeyword(word) : nullptr;
+    return object ? XkExpressionParser::NameInMessage(*object, definition) : QString::fromUtf8(english);
+}
+
+[[noreturn]] void SubsetExprRaise(
+    const XkSourceLocation& location, const char* text, const QString& a, const QString& b = QString())
+{
+    QString message = XkCompilerTr(text);
+    message = message.contains(QLatin1String("%2")) ? message.arg(a, b) : message.arg(a);
+    throw XkCompilerException(message, location);
+}
+
+// A stages subset: real values in a unit that is no point in time and
+// fits the horizon's unit. The horizon becomes a source.
+void SubsetExprVerifyStages(const XkType& subset, XkDefinition& definition, const XkSourceLocation& span)
+{
+    const XkModel* model = definition.Model();
+    const XkSymbolTable* symbols = model ? &model->SymbolTable() : nullptr;
+    const QString stages = SubsetExprWordName(definition, XkExpressionParser::Stages, "stages");
+    if (subset.Family() != RealFamily) {
+        const XkNamedObject* real = symbols ? symbols->PredefinedType(c_SubsetExprRealType) : nullptr;
+        SubsetExprRaise(span, "%1 requires %2 type", stages,
+            real ? XkExpressionParser::NameInMessage(*real, definition) : QStringLiteral("real"));
+    }
+    const XkUnit unit = subset.Unit();
+    if (!unit.IsNull() && unit->IsPoint())
+        SubsetExprRaise(span, "%1 requires non-point unit", stages);
+    // The horizon's own text is refused as stages when it is refreshed; it
+    // must not become its own source here.
+    XkNamedObject* horizon = symbols ? symbols->PredefinedType(c_SubsetExprHorizonType) : nullptr;
+    if (!horizon || &definition.Owner() == horizon)
+        return;
+    if (XkDefinition* source = horizon->DefinitionPtr())
+        definition.AddSourceRestartIfDirty(*source);
+    if (!horizon->WelldefinedStructure())
+        ThrowUsingUndefinedObject(span, XkExpressionParser::NameInMessage(*horizon, definition));
+    const XkType* horizonType = static_cast<const XkNamedType*>(horizon)->TypePtr();
+    const XkUnit h = horizonType ? horizonType->Unit() : XkUnit();
+    if (h.IsNull() || unit.IsNull())
+        return;
+    if (SubsetExprMetreOrSecond(h, h->IsPoint()) && SubsetExprMetreOrSecond(unit, false))
+        return;
+    if (!unit->Compatible(*h.AsNormal()))
+        SubsetExprRaise(span, "%1 requires type compatible with %2", stages,
+            XkExpressionParser::NameInMessage(*horizon, definition));
 }
 
 QString SubsetExprListSeparator(const XkDefinition& definition)
@@ -212,6 +290,28 @@ XkConstPtr<XkType> XkFunction::GetSubsetExpr(XkDefinition& definition, const XkT
             if (bracket)
                 ThrowExpected(XkSourceLocation(*cursor), *bracket, definition);
             ThrowExpected(XkSourceLocation(*cursor), QStringLiteral("["));
+        } else if (const XkNamedObject* named = XkExpressionParser::ObjectOf(*cursor);
+                   named && named->ObjectType() == XkNamedObject::VariableObject) {
+            // The values of a constant one-dimensional array.
+            Parameter node = GetBasicExpr(dims, definition, cursor, 0);
+            if (node->Kind != Parameter::RParameter::KindVariable || !node->Referent)
+                ThrowArrayExpected(node->Location);
+            XkNamedVariable& variable = node->Referent->CastToVariable();
+            definition.AddSourceRestartIfDirty(variable.Definition());
+            const XkSourceLocation whole(definition.GetTokens().List());
+            if (!SubsetExprConstantArray(variable))
+                ThrowCompilerMessage(whole, "Only constant arrays can be converted to subset type");
+            node->SimpleLoadIfVariable(definition);
+            node->VerifyStatic();
+            const XkValue& value = node->Value();
+            if (value.IsNull() || value->DimensionCount() != 1)
+                ThrowCompilerMessage(whole, "Only one-dimensional arrays can be converted to subset type");
+            const int family = value->Type().Family();
+            if (family == ErrorFamily || family == MixedFamily)
+                ThrowCompilerMessage(whole, "Data type not supported for conversion to subset type");
+            result = value->AsSubset(category);
+            if (!result)
+                ThrowCompilerMessage(whole, "Data type not supported for conversion to subset type");
         } else {
             // A given superset: the type the values are taken from.
             const XkToken* from = cursor;
@@ -229,7 +329,8 @@ XkConstPtr<XkType> XkFunction::GetSubsetExpr(XkDefinition& definition, const XkT
             given = true;
         }
     }
-    (void)first;
+    if (category == Stages)
+        SubsetExprVerifyStages(*result, definition, XkSourceLocation(first, cursor > first ? cursor - 1 : cursor));
     if (definer)
         result = result->WithLeftHandSide(*definer);
     return result;

@@ -591,65 +591,6 @@ void XkFunction::Parameter::RParameter::LoadVariable(
     finish();
 }
 
-void XkFunction::Parameter::RParameter::LoadSubscriptedVariable(XkDefinition& definition, Parameters& subscripts)
-{
-    XkNamedVariable& variable = VariableLoadVariableOf(*this);
-    PropertyBits |= VariableLoadBits(variable) | FreshValue;
-    VariableLoadKeptObject kept(*this);
-    const XkValue value = variable.CurrentValue();
-    if (value.IsNull()) {
-        SetValueAndCodeToEmptyMixed();
-        kept.AppendTo(*this);
-        return;
-    }
-    const XkDimensions valueDimensions = value->Dimensions();
-    const int count = valueDimensions.Count();
-    if (subscripts.size() > count)
-        ThrowTooManySubscripts(Location);
-    if (subscripts.size() < count)
-        ThrowVariableHasTooFewDimensions(Location, VariableLoadName(variable, definition));
-    int64_t offset = 0;
-    int fixed = 0;
-    for (int k = 0; k < count; ++k) {
-        const XkDimension& dimension = valueDimensions->At(k);
-        if (dimension.IsSparse())
-            ThrowCompilerMessage(subscripts[k]->Location, "%s(sparse dimension) not implemented yet");
-        RParameter& subscript = *subscripts[k];
-        const XkValue& key = subscript.Value();
-        if (subscript.IsConstant() && key->DimensionCount() == 0 && key->Type().Family() != MixedFamily) {
-            if (!key->Type().Compatible(dimension.Type()))
-                ThrowTypeMismatch(subscript.Location);
-            const int ordinal = dimension.Type().Ordinal(key);
-            if (ordinal < 0 || ordinal >= dimension.Type().Cardinality())
-                ThrowSubscriptOutOfRange(subscript.Location);
-            offset += int64_t(ordinal) * dimension.Stride();
-            ++fixed;
-        } else {
-            AddSubscriptToOffsetOp(subscript, dimension);
-        }
-    }
-    const XkType& type = value->Type();
-    void* address = offset > INT32_MAX ? nullptr : value->AddressCompactEx(unsigned(offset));
-    const XkVariableDefinition& source = variable.VariableDefinition();
-    if (!address) {
-        CompiledCode = new OpCodes;
-        Code().AddEmpty(type.Family());
-        ConstValue = type.CreateValue();
-    } else if (fixed == count) {
-        ConstValue = value->ValueAt(address, 0);
-        AddScalarByRefOp(address);
-        source.RegisterValueSources(*this, int(offset));
-    } else {
-        if (type.Family() == MixedFamily)
-            PropertyBits |= FloatingType;
-        ConstValue = type.CreateValue();
-        AddLookupScalarByRefOp(address, count - fixed, -1);
-        source.RegisterValueSources(*this);
-    }
-    Kind = KindValue;
-    kept.AppendTo(*this);
-}
-
 // ---------------------------------------------------------------------------
 // Computed arrays
 // ---------------------------------------------------------------------------

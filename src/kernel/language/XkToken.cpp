@@ -937,7 +937,7 @@ const XkNamedObject* XkToken::RToken::ResolveKeyword(XkNamedObject& context) con
     return found;
 }
 
-bool XkToken::RToken::ResolveAndTestKeyword(XkKeyword::KeywordId id, XkNamedObject& context) const
+bool XkToken::RToken::ResolveAndTestKeyword(XkKeywordId id, XkNamedObject& context) const
 {
     const XkNamedObject* object = ResolveKeyword(context);
     return object && object->ObjectType() == XkNamedObject::ReservedWordObject && object->PredefinedId() == int(id);

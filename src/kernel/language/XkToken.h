@@ -5,7 +5,7 @@
 #include "foundation/XkFastHeap.h"
 #include "foundation/XkPtr.h"
 #include "foundation/XkSimpleType.h"
-#include "kernel/model/XkKeyword.h"
+#include "kernel/model/XkKeywordId.h"
 #include "kernel/model/XkNameFormat.h"
 
 #include <QByteArray>
@@ -313,7 +313,7 @@ public:
     void SetPositionInGrid(int row, int column, int lastRow, int lastColumn);
     // Whether the token is the reserved word of the id; an unknown name that
     // names a reserved word becomes its name token.
-    bool ResolveAndTestKeyword(XkKeyword::KeywordId id, XkNamedObject& context) const;
+    bool ResolveAndTestKeyword(XkKeywordId id, XkNamedObject& context) const;
     // The keyword id of the reserved word the token is (resolving an unknown
     // name the same way), or -1.
     int PeekKeywordAndResolve(XkNamedObject& context) const;

@@ -1,79 +1,47 @@
-// XkKeyword: the reserved words of the modelling language and their ids.
+// XkKeyword: a reserved word of the modelling language - punctuation,
+// operator symbols and key words that are not functions - as a named object
+// of every model, a child of "globals". Its predefined id is its keyword id.
 #pragma once
 
-class XkKeyword
+#include "kernel/model/XkKeywordId.h"
+#include "kernel/model/XkNamedObject.h"
+
+class XkKeyword : public XkNamedObject, public XkKeywordIds
 {
 public:
-    // The ids are stored in models and token caches; never renumber them.
-    enum KeywordId
-    {
-        LeftPar = 0,
-        RightPar = 1,
-        LeftBrace = 2,
-        RightBrace = 3,
-        LeftBracket = 4,
-        RightBracket = 5,
-        ListSep = 6,
-        To = 21,
-        Step = 22,
-        As = 25,
-        Bar = 26,
-        Row = 27,
-        Key = 32,
-        Question = 40,
-        Subset = 52,
-        Intervals = 63,
-        Fixpoints = 64,
-        Stages = 69,
-        Locked = 70,
-    };
+    // Enters the word in the symbol table's list and array of reserved words
+    // and announces it; the caller names it.
+    XkKeyword(XkModel& model, KeywordId id);
+    ~XkKeyword() override;
 
-    // The English name of a reserved word; the empty text for an id that has
-    // none here.
-    static const char* EnglishName(KeywordId id);
+    // Creates the 84 reserved words of a new model and names them; a word
+    // whose slot is filled already is left as it is.
+    static void Register(XkModel& model);
+    // Makes every new model create its reserved words (application start-up
+    // and tests that want the real words).
+    static void InstallRegistration();
+
+    KeywordId Id() const { return KeywordId(PredefinedId()); }
+
+    bool Explicit() const override { return false; }
+    int ObjectType() const override { return ReservedWordObject; }
+    QString TypeName() const override;
+    QString EquationTypeName() const override;
+    // Always "globals".
+    XkNamedObject* Parent() const override;
+    void DerivedSetParent(XkNamedObject*) override { }
+    bool CanBecomeParent() const override { return false; }
+    bool HasDefinitionText() const override { return false; }
+    bool RawCanSetDefinitionText() const override { return false; }
+    bool RawCanDelete() const override { return false; }
+    bool CanBeTerm() const override { return false; }
+    // A reserved word has no text and no definition: asking is an internal
+    // fault.
+    QString Text(const XkLocaleInfo& language, const XkNameFormat& format, const XkNumberTemplate& numberTemplate,
+        bool forEditing) const override;
+    bool WelldefinedStructure() const override { return true; }
+    XkDefinition& Definition() override;
+    const XkDefinition& Definition() const override;
+    XkKeyword& CastToKeyword() override { return *this; }
+    bool DerivedCanSetParent(QString&) const override { return false; }
 };
-
-inline const char* XkKeyword::EnglishName(KeywordId id)
-{
-    switch (id) {
-    case LeftPar:
-        return "(";
-    case RightPar:
-        return ")";
-    case LeftBrace:
-        return "{";
-    case RightBrace:
-        return "}";
-    case LeftBracket:
-        return "[";
-    case RightBracket:
-        return "]";
-    case ListSep:
-        return ",";
-    case To:
-        return "to";
-    case Step:
-        return "step";
-    case As:
-        return "as";
-    case Bar:
-        return "|";
-    case Row:
-        return "||";
-    case Key:
-        return "=>";
-    case Question:
-        return "?";
-    case Subset:
-        return "subset";
-    case Intervals:
-        return "intervals";
-    case Fixpoints:
-        return "fixpoints";
-    case Stages:
-        return "stages";
-    case Locked:
-        return "locked";
-    }
-    return "";
-}

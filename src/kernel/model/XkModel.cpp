@@ -172,6 +172,7 @@ XkModel::~XkModel()
     } catch (const XkException& error) {
         qDebug("~XkModel: %ls", qUtf16Printable(error.Message()));
     }
+    DeleteUnusedUnknownObjects();
     // A model built for loading that was never completed still holds the
     // change its constructor opened.
     while (m_ChangeDepth > 0) {
@@ -184,9 +185,11 @@ XkModel::~XkModel()
 void XkModel::WhenCreated(const XkLocale& language)
 {
     m_SymbolTable.Locales().CompleteConstruction(language);
-    // The languages, the token cache, the time types and the integrator's
-    // predefined objects are completed by their own subsystems; here the
-    // predefined types and units are queued for their first parse.
+    // Every predefined object exists now: the shared tokens that name them
+    // and the built-in time types. The predefined types and units are queued
+    // for their first parse.
+    m_SymbolTable.CreateTokenCache();
+    m_SymbolTable.InitTimeTypes();
     for (int id = 0; id < XkSymbolTable::c_PredefinedTypes; ++id) {
         if (XkNamedObject* type = m_SymbolTable.PredefinedType(id))
             RegisterForParsing(*type);
@@ -286,6 +289,26 @@ void XkModel::RegisterUnitID(int id)
 XkNamedObject* XkModel::CreateUnknown()
 {
     return new XkUnknownObject(*this);
+}
+
+// Unknown objects belong to the model that made them. One that no term and
+// no definition uses any more, or never did (a read that failed after the
+// lexer made it), goes with the model; one still in use is left to its
+// users' owner.
+void XkModel::DeleteUnusedUnknownObjects()
+{
+    QList<XkNamedObject*> unused;
+    for (XkNamedObject* object = m_SymbolTable.FirstOfKind(XkNamedObject::UnknownObject); object;
+         object = object->NextOfKind()) {
+        if (object->GetSinks().IsEmpty() && object->Definition().Sinks().isEmpty())
+            unused.append(object);
+    }
+    // As a deletion does: out of the error records and the name indexes
+    // first (the destructor gives the element id back).
+    for (XkNamedObject* object : std::as_const(unused)) {
+        object->PreDelete(true);
+        delete object;
+    }
 }
 
 XkNamedObject* XkModel::CreateCurrency(const QString& code)

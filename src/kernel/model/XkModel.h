@@ -313,6 +313,8 @@ public:
     int CurrentUserIndex() const { return m_Users.Current(); }
     // A new unknown object (no names, announced).
     XkNamedObject* CreateUnknown();
+    // At the model's end: deletes the unknown objects nothing uses.
+    void DeleteUnusedUnknownObjects();
     // A currency unit under "globals"; null while units are not built.
     XkNamedObject* CreateCurrency(const QString& code);
     // Scenario variables whose archive follows every computed step.

@@ -6,6 +6,7 @@
 #include "foundation/XkTransaction.h"
 #include "foundation/XkUndo.h"
 #include "kernel/language/XkDefinition.h"
+#include "kernel/model/XkElementDirectory.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelOwner.h"
 #include "kernel/model/XkSymbolTable.h"
@@ -78,6 +79,10 @@ XkNamedObject::~XkNamedObject()
                  << "Removing dying object with Id" << m_ElementId << "from PendingSetTextClone";
     if (m_pModel && m_ppThisOfKind)
         m_pModel->SymbolTable().ObjectListRemove(*this);
+    // A stored text naming the id must find nothing rather than this dead
+    // object; an undelete registers the id again.
+    if (m_pModel && m_ElementId != 0 && m_pModel->ElementDirectory().At(m_ElementId) == this)
+        m_pModel->ElementDirectory().Remove(m_ElementId);
 }
 
 void XkNamedObject::WhenCreated()

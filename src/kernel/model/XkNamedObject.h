@@ -11,6 +11,7 @@
 #include "kernel/model/XkObjectName.h"
 #include "kernel/values/XkValue.h"
 
+#include <QFlags>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -35,6 +36,12 @@ class XkProbe;
 class XkTextDocument;
 class XkType;
 class XkUnknownObject;
+class XkTokens;
+enum XkParserHint : unsigned int;
+
+// The definition lock as one value: 0 off, 1 locked for structure, 3 fully
+// locked, 4 automatic (2 is unused and clears the lock like 0).
+using XkLockSetting = int;
 
 // An object's role in scenarios.
 enum XkRoleInScenarioType : int
@@ -568,6 +575,117 @@ public:
     virtual bool DerivedCanSetParent(QString& reason) const;
     bool IsImported() const { return (m_Flags & (c_LibraryImport | c_ForeignImport)) != 0; }
     bool IsScenarioRoot() const { return ObjectType() == SubmodelObject && (m_Flags & c_ArchivedModelRoot) != 0; }
+
+    // -- Typed text (XkNamedObjectText.cpp) ----------------------------------------
+    // Texts typed by a user, compiled and evaluated at once in this object's
+    // definition; nothing stored changes and the tokens and code made are
+    // discarded. The compile forms answer the texts "", "?", "+?" and "-?"
+    // (exactly) with the type's empty, indefinite and infinite values.
+    // The constant value of the tokens; compiler errors pass unchanged.
+    XkValue Evaluate(const XkTokens& tokens) const;
+    // A time span (a value whose unit is a time, not a point in time); any
+    // error becomes a plain XkException with its message.
+    XkValue CompileTimeSpan(const QString& text, const XkLocaleInfo& language, const XkType& type);
+    // A value of the type (unit, currency and kind conversions allowed;
+    // converted tells whether one was needed); errors become XkUserException.
+    XkValue CompileScalar(const QString& text, const XkLocaleInfo& language, const XkType& type, bool& converted);
+    XkValue CompileScalar(const QString& text, const XkLocaleInfo& language, const XkType& type);
+    // The value as computed, of any type and shape.
+    XkValue CompileScalar(const QString& text, const XkLocaleInfo& language);
+    // A type expression; "subset" may precede a bracketed list. Errors
+    // become a plain XkException.
+    XkConstPtr<XkType> CompileTypeExpression(const QString& text, const XkLocaleInfo& language);
+    XkConstPtr<XkType> CompileTypeCastExpression(
+        const QString& text, const XkLocaleInfo& language, bool wholeTypeOnly, QFlags<XkParserHint> hints);
+    // The value of the stretch of text around range (widened to whole
+    // tokens, the caller's range with it); null where it has none. Never
+    // raises.
+    virtual XkValue EvaluateText(QString text, const XkLocaleInfo& language, QPair<int, int>& range) const;
+
+    // -- Creating objects from text (XkCreateNamedObject.cpp) ------------------------
+    // Creates (or, after "redefine", redefines) the object a typed line
+    // describes, under this object (under the parent of a temporary object),
+    // in one model change. deferParsing: the text is stored unparsed and
+    // parsed when the change ends (for files whose lines refer to each
+    // other).
+    void CreateNamedObject(
+        const QString& text, const XkLocaleInfo& language, XkNamedObject*& created, bool deferParsing);
+    // Makes named objects of the kind a storage tag names, under a parent.
+    class RNamedObjectCreator;
+    // The text a new script function starts with (ten lines).
+    static QString ScriptFunctionTemplate();
+
+    // -- Moving between parents (XkSetParentCommand.cpp) --------------------------------
+    // Undoable move, carried to the instances of an enclosing component.
+    // Permission is the caller's business (CanSetParent).
+    void SetParent(XkNamedObject* newParent);
+    void SyncSetParent(XkNamedObject* newParent);
+    class SetParentCommand;
+    // The nearest ancestor that is a component; null for none.
+    XkNamedObject* EnclosingComponentPtr() const;
+    // Carries one change of this object (a child of a component) to the
+    // corresponding objects of every instance of the component.
+    void SynchronizeInstanceDefinitions(const XkNamedObjectSink::NotifyDefinitionFun& notify);
+
+    // -- Attributes and their undo commands (XkObjectAttributes.cpp) ---------------------
+    // Each setter does nothing when the value is unchanged and otherwise
+    // executes its command in the model's current transaction.
+    // 4 when automatically locked, else LockedDefinition().
+    XkLockSetting LockedDefinitionWithAuto() const;
+    // Indefinite when automatically locked, else whether locked.
+    XkLogical LockedDefinitionEx() const;
+    void LockDefinition(XkLockSetting setting, bool automatic);
+    void LockDefinitionWithAuto(XkLockSetting setting);
+    void LockDefinition(XkLogical value);
+    // Without command or notification (loading).
+    void RawLockDefinitionWithAuto(XkLockSetting setting);
+    void RawLockDefinition(XkLockSetting setting);
+    void RawLockDefinition(XkLogical value);
+    void LockChildren(bool on);
+    void SetMutable(bool on);
+    // The stamps: the forms without an undo manager store directly.
+    void SetCreationTime();
+    void SetModificationTime();
+    void SetReviewedTime();
+    void SetCreator();
+    void SetModificator();
+    void SetReviewer();
+    void SetCreationTime(XkUndoManager& manager);
+    void SetModificationTime(XkUndoManager& manager);
+    void SetReviewedTime(XkUndoManager& manager);
+    void SetCreator(XkUndoManager& manager);
+    void SetModificator(XkUndoManager& manager);
+    void SetReviewer(XkUndoManager& manager);
+    void SetCreationTime(XkUndoManager& manager, unsigned int time);
+    void SetModificationTime(XkUndoManager& manager, unsigned int time);
+    void SetCreator(XkUndoManager& manager, unsigned int user);
+    void SetModificator(XkUndoManager& manager, unsigned int user);
+    // These also reach the instances that follow a component's original.
+    void SetReviewedTime(XkUndoManager& manager, unsigned int time);
+    void SetReviewer(XkUndoManager& manager, unsigned int user);
+    void SetReviewStatus(XkUndoManager& manager, XkReviewStatus status);
+    QString CreatorName() const;
+    QString ModificatorName() const;
+    QString ReviewerName() const;
+    // A review older than the last modification, unless the object is an
+    // input of scenarios.
+    bool ReviewIsExpired() const;
+    void GrowObjectHistoryRanges(unsigned int& minCreated, unsigned int& maxCreated, unsigned int& minModified,
+        unsigned int& maxModified, unsigned int& minReviewed, unsigned int& maxReviewed) const;
+    void SetRoleInScenario(XkUndoManager& manager, XkRoleInScenarioType role);
+    void SetRoleInScenario(XkRoleInScenarioType role);
+    // The commands (XkObjectAttributes.h).
+    class LockDefinitionCommand;
+    class LockChildrenCommand;
+    class SetMutableCommand;
+    class SetCreationTimeCommand;
+    class SetModificationTimeCommand;
+    class SetReviewedTimeCommand;
+    class SetReviewStatusCommand;
+    class SetCreatorCommand;
+    class SetModificatorCommand;
+    class SetReviewerCommand;
+    class SetRoleInScenarioCommand;
 
     // -- Flags and state -----------------------------------------------------
     quint32 Flags() const { return m_Flags; }

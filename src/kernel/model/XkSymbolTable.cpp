@@ -8,6 +8,8 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelOwner.h"
 #include "kernel/model/XkNamedObjectServices.h"
+#include "kernel/model/XkTimeTypes.h"
+#include "kernel/model/XkTokenCache.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"
@@ -198,6 +200,7 @@ XkSymbolTable::~XkSymbolTable()
 
 void XkSymbolTable::WhenDestroyed()
 {
+    DestroyTokenCache();
     using K = XkNamedObject;
     for (int kind :
         { K::UnitObject, K::VariableObject, K::UnknownObject, K::TypeObject, K::ComponentObject, K::ElementObject }) {

@@ -14,16 +14,21 @@
 
 #include <QMap>
 #include <QMultiHash>
+#include <QStringList>
 #include <QVector>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 class QIODevice;
 class XkLocaleInfo;
 class XkLocaleModel;
+class XkBuiltInTimeTypes;
 class XkModel;
 class XkNamedObjectServices;
+class XkRealType;
+class XkTokenCache;
 class XkType;
 
 class XkSymbolTable
@@ -473,7 +478,47 @@ public:
     // values of it, and its unit is the step base unit of month steps.
     const XkType& MonthTimeSpanType() const;
 
+    // -- Token cache (XkTokenCache.cpp) ------------------------------------------------
+    // One shared token per predefined object that the system writes into
+    // definitions; built after the predefined objects exist. A second call
+    // keeps the tokens there are.
+    void CreateTokenCache();
+    // Runs before the predefined objects die: the cached tokens name them.
+    void DestroyTokenCache();
+    const XkTokenCache* TokenCache() const { return m_TokenCache.get(); }
+
+    // -- Built-in time and percent types, time constants, currencies (XkTimeTypes.cpp) --
+    // The average month in seconds (2629746).
+    static double AverageMonth();
+    // The points in time and time spans in seconds and months.
+    void InitTimeTypes();
+    // Any built-in type by its XkBuiltInTimeTypes::Kind; made on first use.
+    const XkRealType* BuiltInTimeType(int kind) const;
+    const XkRealType* MinuteTimeType() const;
+    const XkRealType* HourTimeType() const;
+    const XkRealType* DayTimeType() const;
+    const XkRealType* YearTimeType() const;
+    const XkRealType* MinuteTimeSpanType() const;
+    const XkRealType* HourTimeSpanType() const;
+    const XkRealType* WeekTimeSpanType() const;
+    const XkRealType* YearTimeSpanType() const;
+    const XkRealType* PercentType() const;
+    // The values of the user's variables in units compatible with unit (and,
+    // for seconds and months, those of the other time base converted by the
+    // average month); special values are left out. Holds the model's lock.
+    void GetTimeConstants(std::multiset<double>& out, const XkUnit& unit) const;
+    void GetTimeConstantsHelper(std::multiset<double>& out, const XkUnit& unit) const;
+    // Whether a definition refers to any currency.
+    bool UsesCurrencies() const;
+    // The currency with the code (any case), or null.
+    XkNamedObject* FindCurrency(const QString& code) const;
+    // The currency codes of the exchange-rate variable's first dimension and
+    // whether it has a second (time) dimension; XkUserException when the
+    // variable is not usable.
+    void GetExchangeRateInfo(QStringList& currencies, bool& timeDependent) const;
+
 private:
+    XkBuiltInTimeTypes& TimeTypes() const;
     class ModelServices;
     XkNamedObject* FindRun(const XkObjectName& name, XkNamedObject* scope, bool ownLanguageOnly) const;
     XkNamedObject* FindChildRun(
@@ -509,4 +554,7 @@ private:
     mutable std::once_flag m_MonthOnce;
     mutable XkConstPtr<XkType> m_DayType;
     mutable XkConstPtr<XkType> m_MonthType;
+    std::unique_ptr<XkTokenCache> m_TokenCache;
+    mutable std::once_flag m_TimeTypesOnce;
+    mutable std::unique_ptr<XkBuiltInTimeTypes> m_TimeTypes;
 };

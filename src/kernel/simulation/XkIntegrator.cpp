@@ -11,6 +11,7 @@ void XkIntegrator::Initialize()
     m_Chunks.clear();
     m_CurrentObject = nullptr;
     m_ExplicitHistoryPhase = false;
+    m_Dynamic = false;
 }
 
 void XkIntegrator::Finalize()

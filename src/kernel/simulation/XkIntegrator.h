@@ -63,6 +63,11 @@ public:
     virtual void RemoveVectorOp();
     // Reported to the simulation wizard and the uncertainty wizard.
     virtual bool HasDynamicCode() const;
+    // Set when time-dependent code, flows or staged stocks join the code and
+    // by SetDynamic; cleared by Initialize. History reads of whole arrays
+    // check the steps they read only while it is set.
+    void SetDynamic() { m_Dynamic = true; }
+    bool IsDynamic() const { return m_Dynamic; }
     virtual bool HasStochasticCode() const;
 
     // --- What currency and time conversions read at run time: the rate
@@ -119,6 +124,7 @@ private:
     XkReal m_TimeStep;
     XkNamedObject* m_CurrentObject = nullptr;
     bool m_ExplicitHistoryPhase = false;
+    bool m_Dynamic = false;
     bool m_CollectingProbes = false;
     QList<XkNamedObject*> m_Chunks;
     QList<XkNamedObject*> m_ProbeChunks;

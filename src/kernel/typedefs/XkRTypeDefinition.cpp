@@ -9,6 +9,7 @@
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkParser.h"
 #include "kernel/language/XkSerializedText.h"
+#include "kernel/language/XkSetTextCommand.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkKeyword.h"
@@ -19,6 +20,7 @@
 #include "kernel/typedefs/XkListType.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/typedefs/XkTypeClientNotification.h"
+#include "kernel/typedefs/XkTypeDefinitionCommands.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkLogicalType.h"
@@ -47,6 +49,11 @@ constexpr int c_RTypeDefinitionObjectListWord = 83;
 
 // A role list holds at most this many roles.
 constexpr int c_RTypeDefinitionMaxRoles = 63;
+
+bool RTypeDefinitionRecording(const XkUndoManager& manager)
+{
+    return manager.Enabled() && manager.Mode() != XkUndoManager::RollingBack;
+}
 
 bool RTypeDefinitionReplaying(const XkModel* model)
 {
@@ -95,6 +102,7 @@ std::function<void(XkModel&, XkTypeClientNotification&)> XkRTypeDefinition::c_Fi
 std::function<void(XkModel&, const XkType*)> XkRTypeDefinition::c_OnRoleListChanged;
 std::function<void(XkModel&)> XkRTypeDefinition::c_OnHorizonChanged;
 std::atomic<bool> XkRTypeDefinition::s_UpdateScenarioMetadata { false };
+const XkNamedObject* XkRTypeDefinition::c_ListBeingCompiled = nullptr;
 
 XkRTypeDefinition::XkRTypeDefinition(XkNamedType& owner)
     : XkDefinition(owner)
@@ -300,6 +308,18 @@ void XkRTypeDefinition::BecomeCleanIfTokensDeep()
     SetFlag(TokensDeepDirty, false);
 }
 
+void XkRTypeDefinition::ImplicitSinksBecomeDirty()
+{
+    if (DefinesOwnElements() && m_Type)
+        m_Type->MakeElementsDirty();
+}
+
+void XkRTypeDefinition::ImplicitSinksBecomeClean(quint32 reasons)
+{
+    if (DefinesOwnElements() && m_Type)
+        m_Type->MakeElementsClean(reasons);
+}
+
 void XkRTypeDefinition::Refresh()
 {
     XkModel* model = Model();
@@ -312,9 +332,12 @@ void XkRTypeDefinition::Refresh()
             c_OnTypeChanging(*model, notification);
     }
     // Text not parsed yet is compiled once the parse pass has read it.
-    if (HasTokens() && m_Tokens.At(0).Type() != XkToken::SerializedToken
-        && m_Tokens.At(0).Type() != XkToken::UnparsedToken)
-        Compile();
+    if (HasTokens()) {
+        if (m_Tokens.At(0).Type() != XkToken::SerializedToken && m_Tokens.At(0).Type() != XkToken::UnparsedToken)
+            Compile();
+    } else {
+        RecordDetachElements();
+    }
 
     if (TestFlag(DefinitionChanged)) {
         const int id = Owner().PredefinedId();
@@ -352,6 +375,19 @@ void XkRTypeDefinition::Refresh()
         OwnerType().DoWhenRefreshed();
 }
 
+void XkRTypeDefinition::RecordDetachElements()
+{
+    XkModel* model = Model();
+    if (!model || !XkSerializable::c_NondiscardingDelete || !TestFlag(DefinitionChanged) || TestFlag(Parsed) || !m_Type
+        || m_Type->Family() != EnumerationFamily || !RTypeDefinitionRecording(model->UndoManager()))
+        return;
+    XkTokenlist list(Owner(), true, false);
+    m_Type->GetTokensDeep(list, XkToken::WhiteSpaceAndAttrib::NoSpace());
+    list.Finalize();
+    model->UndoManager().Add(
+        XkPtr<XkUndoUnit>(new XkDetachElementsCommand(OwnerType(), XkSerializedText::AsSerialized(list))));
+}
+
 bool XkRTypeDefinition::RepairListSubtype(bool replaying)
 {
     const XkNamedObject* parent = Owner().Parent();
@@ -386,13 +422,16 @@ bool XkRTypeDefinition::RepairListSubtype(bool replaying)
         = [](const XkValue& value) { return value ? int(value->Enumeration()) : int(XkEnumeration::Empty); };
     if (m_Type->IsSubrange() && ordinal(m_Type->First()) == first && ordinal(m_Type->Last()) == last)
         return true;
+    const XkListType* list = base->CastToList();
+    const XkNamedObject* definer = list ? list->LeftHandSidePtr() : nullptr;
+    // The list compile sets its groups' ranges once the list is built.
+    if (definer && definer == c_ListBeingCompiled)
+        return true;
 
     // The group's range no longer matches the elements under it: it is
     // rewritten as its first element "to" its last. Such a mismatch is a
     // fault of the system; the user learns of it through an error record
     // and the model's owner, while the model goes on.
-    const XkListType* list = base->CastToList();
-    const XkNamedObject* definer = list ? list->LeftHandSidePtr() : nullptr;
     const QString title = RTypeDefinitionTr("Fixing subtype %1 of list %2.")
                               .arg(RTypeDefinitionName(Owner(), &Owner()),
                                   definer ? RTypeDefinitionName(*definer, &Owner()) : QStringLiteral("?"));
@@ -471,12 +510,7 @@ void XkRTypeDefinition::Compile()
                         ++at;
                     if (XkTokens::RTokens* rep = m_Tokens.Rep())
                         rep->ResolveUnknownNames(false);
-                    const XkToken* cursor = cursorAt(at);
-                    XkConstPtr<XkType> subset
-                        = XkFunction::GetSubsetExpr(*this, cursor, XkConstPtr<XkType>(), category, &Owner());
-                    if (cursor->Type() != XkToken::EndToken)
-                        ThrowTextPastEnd(XkSourceLocation(*cursor));
-                    TakeCompiledType(subset, replaying);
+                    CompileSubset(cursorAt(at), category);
                     return;
                 } else {
                     break;
@@ -589,20 +623,11 @@ void XkRTypeDefinition::TakeCompiledType(const XkConstPtr<XkType>& type, bool re
         SetDefinesElements(false);
         return;
     }
-    XkModel* model = Model();
     const XkConstPtr<XkType> oldType = m_Type;
-    if (oldType && type && model && !replaying && oldType->Compatible(*type) && oldType->LeftHandSidePtr()
+    if (oldType && type && !replaying && oldType->Compatible(*type) && oldType->LeftHandSidePtr()
         && (type->IsSubrange() || type->IsSubset())) {
         // A subrange or subset of the same list: clients follow the moves.
-        QVector<int> newToOld(type->Cardinality(), -1);
-        QVector<int> oldToNew(oldType->Cardinality(), -1);
-        type->ElementPositionsInOther(*oldType, newToOld);
-        oldType->ElementPositionsInOther(*type, oldToNew);
-        const bool before = s_UpdateScenarioMetadata.exchange(Owner().RoleInScenario() != InputRoleInScenario);
-        XkTypeClientNotification notification(newToOld, oldToNew, *oldType, type.Get(), XkLogical::Indefinite, true);
-        if (c_OnTypeChanging)
-            c_OnTypeChanging(*model, notification);
-        s_UpdateScenarioMetadata = before;
+        NotifyPositions(*oldType, type);
     } else if (oldType && oldType->Family() == EnumerationFamily && oldType->IsBaseList()) {
         const XkListType* level = type && type->IsLevelInList() ? type->CastToList() : nullptr;
         const XkListType* oldList = oldType->CastToList();
@@ -612,10 +637,55 @@ void XkRTypeDefinition::TakeCompiledType(const XkConstPtr<XkType>& type, bool re
             NotifyListBecomesIntegers(*oldType, replaying);
     }
     SetFlag(DefinitionChanged, true);
-    if (DefinesOwnElements() && oldType)
+    if (DefinesOwnElements() && oldType) {
+        if (XkModel* model = Model(); model && RTypeDefinitionRecording(model->UndoManager()))
+            model->UndoManager().Add(XkPtr<XkUndoUnit>(new XkTypeDefinesListCommand(OwnerType(), true)));
         DetachElements();
+    }
     m_Type = type;
     SetDefinesElements(false);
+}
+
+void XkRTypeDefinition::NotifyPositions(const XkType& oldType, const XkConstPtr<XkType>& type)
+{
+    XkModel* model = Model();
+    if (!model)
+        return;
+    QVector<int> newToOld(type->Cardinality(), -1);
+    QVector<int> oldToNew(oldType.Cardinality(), -1);
+    type->ElementPositionsInOther(oldType, newToOld);
+    oldType.ElementPositionsInOther(*type, oldToNew);
+    const bool before = s_UpdateScenarioMetadata.exchange(Owner().RoleInScenario() != InputRoleInScenario);
+    XkTypeClientNotification notification(newToOld, oldToNew, oldType, type.Get(), XkLogical::Indefinite, true);
+    try {
+        if (c_OnTypeChanging)
+            c_OnTypeChanging(*model, notification);
+    } catch (...) {
+        s_UpdateScenarioMetadata = before;
+        throw;
+    }
+    s_UpdateScenarioMetadata = before;
+}
+
+void XkRTypeDefinition::CompileSubset(const XkToken* first, XkTypeCategory category)
+{
+    XkModel* model = Model();
+    const bool normal = !model || model->UndoManager().Mode() == XkUndoManager::Normal;
+    const XkConstPtr<XkType> oldType = m_Type;
+    const XkToken* cursor = first;
+    const XkConstPtr<XkType> subset
+        = XkFunction::GetSubsetExpr(*this, cursor, XkConstPtr<XkType>(), category, &Owner());
+    if (cursor->Type() != XkToken::EndToken)
+        ThrowTextPastEnd(XkSourceLocation(*cursor));
+    if (oldType && oldType->Compatible(*subset) && !subset->IsBaseList()) {
+        if (*oldType == *subset)
+            return;
+        if (normal)
+            NotifyPositions(*oldType, subset);
+    }
+    m_Type = subset;
+    SetDefinesElements(false);
+    SetFlag(DefinitionChanged, true);
 }
 
 void XkRTypeDefinition::DropCompiledType(bool replaying)
@@ -681,6 +751,118 @@ void XkRTypeDefinition::BuildListHierarchy()
         const_cast<XkListType*>(list)->BuildListHierarchy();
 }
 
+// -- Type client ---------------------------------------------------------------------------
+
+void XkRTypeDefinition::NotifyTypeDefinitions(XkModel& model, XkTypeClientNotification& notification)
+{
+    // Rewriting a subset's text adds or removes no type; the walk still
+    // runs over a snapshot of the table's types.
+    QList<XkNamedType*> types;
+    for (XkNamedObject* object = model.SymbolTable().FirstOfKind(XkNamedObject::TypeObject); object;
+         object = object->NextOfKind()) {
+        const int queue = object->ObjectListIdx();
+        if (queue == LaterDestructionList || queue == CollectiveDestructionList
+            || queue == LaterScenarioDestructionList)
+            continue;
+        types.append(static_cast<XkNamedType*>(object));
+    }
+    for (XkNamedType* type : types)
+        type->TypeDefinition().OnTypeChanging(notification);
+}
+
+void XkRTypeDefinition::OnTypeChanging(XkTypeClientNotification& notification)
+{
+    if (Owner().ObjectListIdx() >= 0 || !m_Type || !m_Type->IsSubset() || m_Type->Family() != EnumerationFamily
+        || m_Type->Cardinality() < 1 || !notification.IsClient(*m_Type, true))
+        return;
+    notification.Notify(*this, nullptr);
+}
+
+const XkType* XkRTypeDefinition::NotifiedType(void*) const
+{
+    return m_Type.Get();
+}
+
+// The text is walked as "subset", category words and a type name, then
+// brackets of single element names separated by commas; anything else
+// leaves the text as it is.
+void XkRTypeDefinition::UpdateDefinition(const QVector<int>& newToOld)
+{
+    XkModel* model = Model();
+    const XkLocaleInfo* language = model ? model->SymbolTable().Locales().Current() : nullptr;
+    if (!language || m_Tokens.IsEmpty())
+        return;
+    enum
+    {
+        Start,
+        AfterSubset,
+        Collecting,
+        AfterElement,
+    } state
+        = Start;
+    XkFormattingTokenlist list(Owner(), *language, XkNameFormat::InputDefinitionFormat());
+    QList<XkToken> collected;
+    for (const XkToken& token : m_Tokens.List()) {
+        if (token.Type() == XkToken::EndToken) {
+            list.Add(token);
+            XkDefinitionCommands::SetText(
+                *this, model->UndoManager(), list.AsText(&Owner(), Owner().Parent()), language, ParseInput);
+            return;
+        }
+        const XkNamedObject* object = token.Type() == XkToken::NameToken ? token.ObjectPtr() : nullptr;
+        if (!object)
+            return;
+        const int word = RTypeDefinitionKeyword(token);
+        if (word == XkKeyword::LeftBracket) {
+            list.Add(token);
+            state = Collecting;
+        } else if (word == XkKeyword::ListSep) {
+            state = Collecting;
+        } else if (word == XkKeyword::RightBracket) {
+            bool first = true;
+            for (int position : newToOld) {
+                if (position < 0 || position >= collected.size())
+                    continue;
+                if (!first)
+                    list.AddKeywordOther(XkToken::WhiteSpaceAndAttrib::NoSpace(), XkKeyword::ListSep);
+                list.Add(collected.at(position));
+                first = false;
+            }
+            collected.clear();
+            list.Add(token);
+            state = Start;
+        } else if (word == XkKeyword::Intervals || word == XkKeyword::Fixpoints || word == XkKeyword::Stages
+            || word == XkKeyword::Locked) {
+            list.Add(token);
+        } else if (word == XkKeyword::Subset) {
+            list.Add(token);
+            state = AfterSubset;
+        } else if (word == c_RTypeDefinitionObjectListWord || object->ObjectType() == XkNamedObject::FunctionObject) {
+            // An object list, or elements chosen by a function ("level").
+            return;
+        } else if (state == Collecting) {
+            collected.append(token);
+            state = AfterElement;
+        } else if (state == AfterSubset && object->ObjectType() == XkNamedObject::TypeObject) {
+            list.Add(token);
+        } else {
+            return;
+        }
+    }
+}
+
+void XkRTypeDefinition::OnTypeElementInserted(void*, int, int, bool, int)
+{ }
+
+void XkRTypeDefinition::OnTypeElementMoved(void*, int, int, int)
+{ }
+
+void XkRTypeDefinition::OnTypeElementDeleted(void*, int, int)
+{ }
+
+void XkRTypeDefinition::OnTypeStructureChanged(void*)
+{ }
+
 // -- Queries -------------------------------------------------------------------------------
 
 unsigned XkRTypeDefinition::LevelInList() const
@@ -712,4 +894,11 @@ bool XkRTypeDefinition::IsPartOfBaseList() const
     const XkListType* list = m_Type->Base()->CastToList();
     const XkNamedObject* definer = list ? list->ToplevelLeftHandSide() : nullptr;
     return definer && definer->IsAncestorOf(Owner());
+}
+
+void XkRTypeDefinition::SelectSubscriptText(XkTokenlist& list, int first, int last) const
+{
+    if (!m_Type || first < 0 || last < first || last >= m_Type->Cardinality())
+        return;
+    m_Type->IntervalAsTokens(list, (*m_Type)[unsigned(first)], (*m_Type)[unsigned(last)]);
 }

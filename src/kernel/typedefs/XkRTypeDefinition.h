@@ -5,6 +5,7 @@
 #include "foundation/XkPtr.h"
 #include "kernel/language/XkDefinition.h"
 #include "kernel/language/XkTokens.h"
+#include "kernel/typedefs/XkTypeClientNotification.h"
 #include "kernel/types/XkType.h"
 
 #include <atomic>
@@ -12,7 +13,6 @@
 
 class XkModel;
 class XkNamedType;
-class XkTypeClientNotification;
 
 // Shared between the named type and any other holder (type clients, undo
 // units); it dies with its last reference, so it may outlive its owner.
@@ -22,7 +22,11 @@ class XkTypeClientNotification;
 // given directly (SetType: the built-in types and the built-in lists). When
 // the definition becomes clean, Refresh compiles the tokens into the type and
 // tells whatever depends on the type how its elements moved.
-class XkRTypeDefinition : public XkDefinition, public XkShared<XkRTypeDefinition>
+//
+// A definition whose type is a subset of a list follows that list as a type
+// client: when the list's elements are reordered, the subset's written
+// elements are reordered with them.
+class XkRTypeDefinition : public XkDefinition, public XkTypeClient, public XkShared<XkRTypeDefinition>
 {
 public:
     // The definition is a base list that owns its named elements.
@@ -43,6 +47,14 @@ public:
     // While set, element insertions and deletions carry scenario metadata
     // along; a type compile sets it for the length of one notification.
     static std::atomic<bool> s_UpdateScenarioMetadata;
+    // The list whose definition the list compile is building (its defining
+    // object); its groups are not repaired meanwhile.
+    static const XkNamedObject* c_ListBeingCompiled;
+
+    // Tells the definitions of the model's types of a type change, in the
+    // order of the symbol table's types, skipping types about to be
+    // deleted; only subsets of the changed list take part.
+    static void NotifyTypeDefinitions(XkModel& model, XkTypeClientNotification& notification);
 
     explicit XkRTypeDefinition(XkNamedType& owner);
     ~XkRTypeDefinition() override;
@@ -89,6 +101,9 @@ public:
     // -- Dirty and clean ---------------------------------------------------------
     void BecomeDirtyIfTokensDeep() override;
     void BecomeCleanIfTokensDeep() override;
+    // The definitions of the elements a list owns follow the list's.
+    void ImplicitSinksBecomeDirty() override;
+    void ImplicitSinksBecomeClean(quint32 reasons) override;
     // Compiles the tokens, checks the role list and the horizon, marks the
     // model and tells the owner's listeners after a changed result, and
     // does the owner's queued units once the definition is clean.
@@ -96,6 +111,25 @@ public:
     // Turns the tokens into the type. Never raises: a failure is recorded on
     // the definition, which is then left without a type.
     void Compile();
+    // Compiles the definition as a subset read from `first`: an equal subset
+    // changes nothing, a compatible one tells the clients how its elements
+    // moved. Compile errors reach the caller.
+    void CompileSubset(const XkToken* first, XkTypeCategory category);
+
+    // -- Type client ---------------------------------------------------------------
+    // A type change of the model: a subset of the changed list follows it.
+    void OnTypeChanging(XkTypeClientNotification& notification);
+    const XkType* NotifiedType(void* data) const override;
+    // Rewrites the bracketed elements of the text in the new order: entry i
+    // of the map is the position, among the written elements, of the one
+    // that goes to position i (negative entries are left out). Texts of
+    // another shape are left as they are.
+    void UpdateDefinition(const QVector<int>& newToOld) override;
+    // The written elements follow reorderings only.
+    void OnTypeElementInserted(void* data, int position, int count, bool after, int level) override;
+    void OnTypeElementMoved(void* data, int destination, int source, int count) override;
+    void OnTypeElementDeleted(void* data, int position, int count) override;
+    void OnTypeStructureChanged(void* data) override;
 
     // An object list is rebuilt when one of its objects moved.
     void OnTermParentChanged(XkNamedObject& term, XkNamedObject* oldParent);
@@ -111,10 +145,19 @@ public:
     // A base list, or a subrange whose list is defined by an ancestor of
     // the owner.
     bool IsPartOfBaseList() const;
+    // The text that selects the type's elements from position `first` to
+    // position `last` (a subscript shown as text).
+    void SelectSubscriptText(XkTokenlist& list, int first, int last) const;
 
 private:
     // The type taken after a successful compile (clients told first).
     void TakeCompiledType(const XkConstPtr<XkType>& type, bool replaying);
+    // Tells the model's type clients how the elements of the old type sit
+    // in the new one.
+    void NotifyPositions(const XkType& oldType, const XkConstPtr<XkType>& type);
+    // Without text, a list whose deletion may be undone records how to give
+    // its elements back their list.
+    void RecordDetachElements();
     // Leaves the definition without a type after a failure or a circle.
     void DropCompiledType(bool replaying);
     // A list replaced by the integer type over its positions, told to the

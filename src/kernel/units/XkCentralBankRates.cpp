@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -87,7 +88,9 @@ QDate XkExchangeRateDatabase::ECB_LoadDate(const QDomElement& row)
             Fail("Invalid date %1.", text);
     }
     const QDate date(numbers[0], numbers[1], numbers[2]);
-    if (!date.isValid())
+    // The database's file keeps a year in 16 bits and ends its dates with
+    // year 0: a date it could not store again is refused here.
+    if (!date.isValid() || numbers[0] < 1 || numbers[0] > std::numeric_limits<qint16>::max())
         Fail("Invalid date %1.", text);
     return date;
 }

@@ -339,8 +339,10 @@ qint32 XkExcelValueFormat::Scanner::Scan(bool allowFraction)
         case QuarterItem: {
             int quarter = 0;
             read = scanner.Scan(quarter, m_Format.m_QuarterCount, next);
+            // A quarter outside 1 to 4 gives month 0, which the range check
+            // refuses (and the product cannot overflow).
             if (read)
-                m_Month = 3 * quarter - 2;
+                m_Month = quarter >= 1 && quarter <= 4 ? 3 * quarter - 2 : 0;
             break;
         }
         case NumberItem:

@@ -472,7 +472,9 @@ XkTime XkTime::DatePart() const
 
 XkTimeSpan XkTime::DayFraction() const
 {
-    if (!std::isfinite(m_Value))
+    // Beyond the calendar's days a time has no day (Date gives a stand-in)
+    // and no time of day: its seconds no longer resolve one day.
+    if (!std::isfinite(m_Value) || !DayInRange(m_Value))
         return XkTimeSpan(0);
     const double t = Snap(m_Value);
     const double timeOfDay = t - c_DaySpan * std::floor(t / c_DaySpan + c_Tolerance);
@@ -587,7 +589,9 @@ bool XkTimeSpan::GetParts(XkReal& hours, XkInteger& minutes, XkReal& seconds, bo
         return false;
     }
     const double wholeHours = std::trunc(milliseconds / XkTime::c_HourTicks);
-    const double rest = milliseconds - wholeHours * XkTime::c_HourTicks;
+    // fmod is exact: for spans too long for whole milliseconds the
+    // subtraction of the hours would leave a rest of any size.
+    const double rest = std::fmod(milliseconds, XkTime::c_HourTicks);
     const double wholeMinutes = std::trunc(rest / XkTime::c_MinuteTicks);
     hours = wholeHours;
     minutes = static_cast<int>(wholeMinutes);

@@ -81,31 +81,6 @@ const XkLocaleInfo& PackingLanguage(const XkNamedObject& context)
     return *language;
 }
 
-XkValue RealScalar(XkReal x)
-{
-    return XkRealType::NativeBase()->CreateValue(x);
-}
-
-// The value of a packed mixed element's text. The infinity texts, "?" and
-// the empty text give the special reals, a number the real; any other text
-// would need the expression compiler and is refused.
-XkValue CompileScalar(const QString& text, const XkLocaleInfo& language)
-{
-    if (text.isEmpty())
-        return RealScalar(XkReal::Empty);
-    if (text == XkLocaleInfo::PosInf())
-        return RealScalar(XkReal::PlusInfinity);
-    if (text == XkLocaleInfo::NegInf())
-        return RealScalar(XkReal::MinusInfinity);
-    if (text == QLatin1String("?"))
-        return RealScalar(XkReal::Indefinite);
-    int position = 0;
-    const XkReal number = language.ToReal(text, position);
-    if (position >= 0)
-        throw XkUserException(QStringLiteral("The text \"%1\" cannot be read as a value.").arg(text));
-    return RealScalar(number);
-}
-
 // A zero byte inside a text would end it early in the packed form and shift
 // every later element; the replacement character takes its place.
 QByteArray PackedText(const QString& text)
@@ -369,8 +344,11 @@ template <class T> void XkValueElementVector::Elements<T>::Unpack(const XkNamedO
         std::unique_ptr<T[]> block(new T[count]);
         if (count > 0) {
             const XkLocaleInfo& language = PackingLanguage(context);
+            // Each text is read as if typed in the context (special texts,
+            // numbers, expressions); reading stores nothing in it.
             for (unsigned int i = 0; i < count; ++i)
-                block[i] = CompileScalar(QString::fromUtf8(texts.at(qsizetype(i))), language);
+                block[i] = const_cast<XkNamedObject&>(context).CompileScalar(
+                    QString::fromUtf8(texts.at(qsizetype(i))), language);
         }
         Take(std::move(block), count);
     }

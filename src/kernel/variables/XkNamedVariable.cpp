@@ -1,6 +1,7 @@
 // A variable of the model: its value objects and what reads of it depend on.
 #include "kernel/variables/XkNamedVariable.h"
 
+#include "kernel/archive/XkArchiveVariable.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkSymbolTable.h"
 
@@ -15,6 +16,9 @@ XkNamedVariable::XkNamedVariable(XkModel& model, XkNamedObject* parent, quint32 
 
 XkNamedVariable::~XkNamedVariable()
 {
+    // Compiled code may keep the record alive: it must not reach back.
+    if (m_ArchiveVariable)
+        m_ArchiveVariable->ForgetVariable();
     WhenDestroyed();
 }
 
@@ -33,4 +37,11 @@ void XkNamedVariable::SetFlows(bool hasFlows, bool continuous)
 {
     m_HasFlows = hasFlows;
     m_HasContinuousFlow = hasFlows && continuous;
+}
+
+XkArchiveVariable& XkNamedVariable::AcquireArchiveVariable()
+{
+    if (!m_ArchiveVariable)
+        m_ArchiveVariable = new XkArchiveVariable(*this);
+    return *m_ArchiveVariable;
 }

@@ -3,11 +3,13 @@
 // computes it. Compiled code reads the value's element storage in place.
 #pragma once
 
+#include "foundation/XkPtr.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValue.h"
 #include "kernel/variables/XkVariableDefinition.h"
 
+class XkArchiveVariable;
 class XkModel;
 
 class XkNamedVariable : public XkNamedObject
@@ -58,6 +60,12 @@ public:
     bool IsTotal() const { return m_Total; }
     void SetTotal(bool on) { m_Total = on; }
 
+    // ---- Stored values ----------------------------------------------------------------
+    // The record of the variable's stored values, null while it has none;
+    // the acquiring form creates it on demand.
+    XkArchiveVariable* ArchiveVariable() const { return m_ArchiveVariable.Get(); }
+    XkArchiveVariable& AcquireArchiveVariable();
+
 private:
     XkNamedObject* m_Parent;
     XkVariableDefinition m_Definition;
@@ -67,4 +75,5 @@ private:
     bool m_HasFlows = false;
     bool m_HasContinuousFlow = false;
     bool m_Total = false;
+    XkPtr<XkArchiveVariable> m_ArchiveVariable;
 };

@@ -45,6 +45,9 @@ public:
     }
     ~XkConversionTestSetting()
     {
+        // Warnings of the compiled definition name objects that go before
+        // the model.
+        u.model.ErrorInfo().Clear();
         XkSymbolTable& table = u.model.SymbolTable();
         table.PredefinedVariable(17) = nullptr;
         table.PredefinedVariable(15) = nullptr;

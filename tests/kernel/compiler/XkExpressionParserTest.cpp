@@ -102,6 +102,14 @@ protected:
         for (const char* name : { "p", "q", "w" })
             t.Variable(QString::fromUtf8(name), XkLogicalType::NativeBase()->CreateValue(XkLogical::True));
     }
+    ~XkExpressionParserTest() override
+    {
+        // The definition's tokens name the call objects below, which go
+        // before the model: the tokens go first.
+        t.tokens.clear();
+        t.m.model.ErrorInfo().Clear();
+        t.owner->Def.Forget();
+    }
 
     // The uncompiled tree of the text and the index of the token where
     // reading stopped.

@@ -52,6 +52,9 @@ struct ChunkTestModel
     double Results[4] = {};
     ChunkTestCollector Collector;
 
+    // Error records name the objects below, which go before the model.
+    ~ChunkTestModel() { Fixture.Model->ErrorInfo().Clear(); }
+
     QString ErrorOf(const XkModelTest::TestObject& object) const
     {
         const XkNamedObjectErrorInfo* records = Fixture.Model->ErrorInfo().Find(&object);

@@ -1,7 +1,13 @@
 #include "kernel/compiler/XkFunctionNaming.h"
 
 #include "XkConversionTestSupport.h"
+#include "kernel/simulation/XkParameterValue.h"
+#include "kernel/typedefs/XkElementListType.h"
+#include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkLogicalType.h"
+#include "kernel/types/XkRealType.h"
 #include "kernel/types/XkStringType.h"
+#include "kernel/variables/XkNamedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +111,84 @@ TEST_F(XkFunctionNamingTest, CountsSkipOnlyEmptyElements)
     const XkValue mixed[] = { XkValue(), XkMixed(XkPlainInteger(1)), XkMixed(XkText(QString())) };
     EXPECT_EQ(Count<XkValue>(mixed, 3), 1);
     EXPECT_EQ(Count<XkInteger>(reinterpret_cast<const XkInteger*>(logicals), 0), 0);
+}
+
+namespace {
+// A parameter variable's value and code that reads it through the appender.
+class XkParameterValueOpTest : public ::testing::Test, public XkConversionTestSetting
+{
+protected:
+    // Runs a copy of the code (the test keeps its own).
+    void RunCode()
+    {
+        XkFunction::OpCodes run = code;
+        XkCompilerTestRun(context, run);
+    }
+
+    XkNamedVariable variable { u.model, nullptr };
+    XkFunction::OpCodes code;
+    const XkSourceLocation at;
+};
+} // namespace
+
+TEST_F(XkParameterValueOpTest, CodeReadsWhatTheRunsSetBetweenEvaluations)
+{
+    // An integer parameter over 1..9 starts at its middle element, 5.
+    const XkConstPtr<XkType> nine = XkIntegerType::Create(1, 1, 9);
+    XkPtr<XkParameterValue> value(new XkParameterValue(variable, *nine));
+    XkAppendParameterValueOp(code, value.Get(), at);
+    ASSERT_EQ(code.Size(), 24);
+    EXPECT_EQ(value->SlotNumber(), -1);
+    RunCode();
+    EXPECT_EQ(context.integerStack.Pop(), 5);
+    // The same code reads each value the runs choose; an index outside the
+    // type keeps the current one.
+    value->SetValueIndex(0);
+    RunCode();
+    EXPECT_EQ(context.integerStack.Pop(), 1);
+    value->SetValueIndex(9);
+    RunCode();
+    EXPECT_EQ(context.integerStack.Pop(), 1);
+    value->SetDefaultValue();
+    RunCode();
+    EXPECT_EQ(context.integerStack.Pop(), 5);
+    // The code holds its own reference; a holder given the object it
+    // already holds keeps it alive.
+    EXPECT_EQ(value->RefCount(), 2);
+    code = XkFunction::OpCodes();
+    EXPECT_EQ(value->RefCount(), 1);
+    XkPtr<XkFunction::OpCodes::OwnedObject> holder(value.Get());
+    value = nullptr;
+    holder = holder.Get();
+    EXPECT_EQ(holder->RefCount(), 1);
+}
+
+TEST_F(XkParameterValueOpTest, EachFamilyReadsItsKindAndOthersAreRefused)
+{
+    XkValue half;
+    half = 0.5;
+    // A real parameter with a default given; without one the uncountable type
+    // has no middle element and the code reads the empty real.
+    XkPtr<XkParameterValue> real(new XkParameterValue(variable, *XkRealType::NativeBase(), half));
+    XkPtr<XkParameterValue> noDefault(new XkParameterValue(variable, *XkRealType::NativeBase()));
+    const XkConstPtr<XkType> list(new XkElementListType(nullptr, 3));
+    XkPtr<XkParameterValue> element(new XkParameterValue(variable, *list));
+    XkPtr<XkParameterValue> logical(new XkParameterValue(variable, *XkLogicalType::NativeBase()));
+    XkAppendParameterValueOp(code, real.Get(), at);
+    XkAppendParameterValueOp(code, noDefault.Get(), at);
+    XkAppendParameterValueOp(code, element.Get(), at);
+    XkAppendParameterValueOp(code, logical.Get(), at);
+    RunCode();
+    // The logical at index 1.
+    EXPECT_EQ(context.integerStack.Pop(), qint32(XkLogical::True));
+    EXPECT_EQ(context.integerStack.Pop(), 1);
+    EXPECT_TRUE(XkReal::IsEmptyCoded(context.realStack.Pop()));
+    EXPECT_EQ(context.realStack.Pop(), 0.5);
+
+    XkPtr<XkParameterValue> text(new XkParameterValue(variable, *XkStringType::NativeBase()));
+    XkFunction::OpCodes refused;
+    EXPECT_EQ(XkConversionTestError([&] { XkAppendParameterValueOp(refused, text.Get(), at); }),
+        QStringLiteral("Real, integer, list element, or logical expected."));
+    EXPECT_EQ(refused.Size(), 0);
+    EXPECT_EQ(text->RefCount(), 1);
 }

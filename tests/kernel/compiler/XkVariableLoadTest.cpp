@@ -1,7 +1,7 @@
 // Variable loads: a variable read in place as a scalar or a whole array, an
 // element at the positions of the expression's dimensions (loops, fixed and
 // mapped positions), computed arrays read by element and built per position,
-// subscripted reads, and the argument compile operations that load.
+// and the argument compile operations that load.
 #include "XkCompilerTestSupport.h"
 #include "kernel/compiler/XkExpressionDimensions.h"
 #include "kernel/compiler/XkFunctionCall.h"
@@ -233,31 +233,6 @@ TEST_F(XkVariableLoadTest, AScalarPerPositionBecomesAnArrayOverTheContext)
         EXPECT_EQ(elements[i], 4.0) << i;
 }
 
-TEST_F(XkVariableLoadTest, SubscriptedReadsFoldConstantsAndLookUpTheRest)
-{
-    {
-        XkFunction::Parameter node = VariableNode(VariableLoadTestArray({ two, three }));
-        XkFunction::Parameters subscripts { XkFunction::Parameter(here, XkInteger(2)),
-            XkFunction::Parameter(here, XkInteger(3)) };
-        node->LoadSubscriptedVariable(definition, subscripts);
-        ASSERT_EQ(node->Code().Size(), 16);
-        EXPECT_EQ(RunReal(*node), 5.0);
-    }
-    {
-        XkFunction::Parameter node = VariableNode(VariableLoadTestArray({ two, three }));
-        XkFunction::Parameter computed(here, XkInteger(2));
-        computed->PropertyBits |= LoadNode::ReadsModelData;
-        XkFunction::Parameters subscripts { computed, XkFunction::Parameter(here, XkInteger(1)) };
-        node->LoadSubscriptedVariable(definition, subscripts);
-        EXPECT_EQ(node->Kind, LoadNode::KindValue);
-        EXPECT_EQ(RunReal(*node), 3.0);
-    }
-    XkFunction::Parameter node = VariableNode(VariableLoadTestArray({ two }));
-    XkFunction::Parameters beyond { XkFunction::Parameter(here, XkInteger(3)) };
-    VariableLoadTestExpectError(
-        [&] { node->LoadSubscriptedVariable(definition, beyond); }, QStringLiteral("Subscript out of range."));
-}
-
 TEST_F(XkVariableLoadTest, ArgumentsAreLoadedForTheirUse)
 {
     Dims dims(true, false);
@@ -380,7 +355,7 @@ TEST_F(XkVariableLoadTest, TimeInsideAHistoryTimeSubscriptIsTheTimeOfTheStepRead
     EXPECT_EQ(node->PropertyBits & (LoadNode::ReadsLevel | LoadNode::ReadsContinuousLevel | LoadNode::FreshValue),
         uint32_t(LoadNode::ReadsLevel | LoadNode::FreshValue));
     XkFunction::RuntimeContext context(model);
-    context.introspectionTime = 42.0;
+    context.horizonElement = XkRealType::NativeBase()->CreateValueFromReal(XkReal(42.0));
     XkFunction::OpCodes code = node->Code();
     XkCompilerTestRun(context, code);
     EXPECT_EQ(context.realStack.Pop(), 42.0);

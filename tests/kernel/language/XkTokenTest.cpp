@@ -6,6 +6,7 @@
 #include "foundation/XkException.h"
 #include "kernel/archive/XkArchivedModel.h"
 #include "kernel/language/XkCellReference.h"
+#include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkNamedObjectTestSupport.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"

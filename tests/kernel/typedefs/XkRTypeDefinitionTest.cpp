@@ -3,11 +3,14 @@
 // integer positions, and the checks on the role list and the horizon.
 #include "kernel/typedefs/XkRTypeDefinition.h"
 
+#include "foundation/XkSerializable.h"
 #include "kernel/compiler/XkExpressionTestSupport.h"
+#include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/typedefs/XkElementListType.h"
 #include "kernel/typedefs/XkNamedElement.h"
 #include "kernel/typedefs/XkTypeClientNotification.h"
+#include "kernel/typedefs/XkTypeDefinitionCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -247,9 +250,12 @@ TEST_F(XkRTypeDefinitionTest, HorizonCannotBeIntervalsAndItsListenersHearEitherW
         QStringLiteral("horizon cannot be stages or intervals"));
     EXPECT_EQ(horizon.TypePtr(), nullptr);
     EXPECT_EQ(told, 1);
+    EXPECT_EQ(
+        Refresh(horizon, QStringLiteral("stages [1.0, 2.0]")), QStringLiteral("horizon cannot be stages or intervals"));
+    EXPECT_EQ(told, 2);
     EXPECT_EQ(Refresh(horizon, QStringLiteral("0 to 10 step 2")), QString());
     ASSERT_NE(horizon.TypePtr(), nullptr);
-    EXPECT_EQ(told, 2);
+    EXPECT_EQ(told, 3);
 }
 TEST_F(XkRTypeDefinitionTest, GroupWhoseRangeMissesItsElementsIsRewrittenToMatch)
 {
@@ -296,5 +302,185 @@ TEST_F(XkRTypeDefinitionTest, DestroyedTypeKeepsItsTextAsOneSerializedToken)
     EXPECT_TRUE(type.TypeDefinition().HasSerializedTokens());
     EXPECT_EQ(type.TypeDefinition().GetTokens().Count(), 1);
     EXPECT_TRUE(type.TypeDefinition().Sources().isEmpty());
+}
+} // namespace
+
+namespace {
+// The maps of the type changes the model's clients were told of.
+struct RTypeDefinitionTestMaps
+{
+    int told = 0;
+    QVector<int> newToOld;
+    QVector<int> oldToNew;
+};
+
+TEST_F(XkRTypeDefinitionTest, SubsetRecompileTellsClientsOnlyOfAChange)
+{
+    RTypeDefinitionTestMaps maps;
+    XkRTypeDefinition::c_OnTypeChanging = [&](XkModel&, XkTypeClientNotification& notification) {
+        ++maps.told;
+        maps.newToOld = notification.NewToOld();
+        maps.oldToNew = notification.OldToNew();
+    };
+    XkNamedType& type = NewType(QStringLiteral("S"));
+    ASSERT_EQ(Compile(type, QStringLiteral("subset [1, 2, 4]")), QString());
+    const XkType* first = type.TypePtr();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsSubset());
+    EXPECT_EQ(first->Cardinality(), 3);
+    EXPECT_EQ(first->LeftHandSidePtr(), &type);
+    EXPECT_EQ(maps.told, 0);
+
+    type.TypeDefinition().SetFlag(XkDefinition::DefinitionChanged, false);
+    ASSERT_EQ(Compile(type, QStringLiteral("subset [1, 2, 4]")), QString());
+    EXPECT_EQ(type.TypePtr(), first);
+    EXPECT_FALSE(type.TypeDefinition().TestFlag(XkDefinition::DefinitionChanged));
+    EXPECT_EQ(maps.told, 0);
+
+    // 2 went: the clients learn where 1 and 4 are now.
+    ASSERT_EQ(Compile(type, QStringLiteral("subset [1, 4]")), QString());
+    EXPECT_EQ(type.TypePtr()->Cardinality(), 2);
+    EXPECT_TRUE(type.TypeDefinition().TestFlag(XkDefinition::DefinitionChanged));
+    EXPECT_EQ(maps.told, 1);
+    EXPECT_EQ(maps.newToOld, QVector<int>({ 0, 2 }));
+    EXPECT_EQ(maps.oldToNew, QVector<int>({ 0, -1, 1 }));
+
+    EXPECT_EQ(Compile(type, QStringLiteral("subset [1, 4] 5")), QStringLiteral("End of definition expected."));
+    EXPECT_EQ(type.TypePtr(), nullptr);
+    // A category before the brackets makes them a subset too.
+    ASSERT_EQ(Compile(type, QStringLiteral("fixpoints [\"a\", \"b\"]")), QString());
+    EXPECT_EQ(type.TypePtr()->Family(), StringFamily);
+}
+
+TEST_F(XkRTypeDefinitionTest, SubsetOfAListFollowsItsReordering)
+{
+    XkNamedType& list = NewList(QStringLiteral("L"), { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+    XkNamedType& subset = NewType(QStringLiteral("S"));
+    ASSERT_EQ(Compile(subset, QStringLiteral("subset [a, c]")), QString());
+    ASSERT_TRUE(subset.TypePtr() && subset.TypePtr()->IsSubset());
+    // The list named before the brackets is kept.
+    XkNamedType& named = NewType(QStringLiteral("N"));
+    ASSERT_EQ(Compile(named, QStringLiteral("subset L [b, c]")), QString());
+    t.m.model.UnregisterFromObjectLists(named);
+    // A range of the list is no client of the reordering.
+    XkNamedType& range = NewType(QStringLiteral("R"));
+    ASSERT_EQ(Compile(range, QStringLiteral("a to b")), QString());
+
+    // a, b, c become c, a, b.
+    XkPtr<XkElementListType> reordered(new XkElementListType(&list));
+    for (int i : { 2, 0, 1 })
+        reordered->EditElements().Append(*elements[i]);
+    const QVector<int> newToOld { 2, 0, 1 };
+    const QVector<int> oldToNew { 1, 2, 0 };
+    XkTypeClientNotification notification(
+        newToOld, oldToNew, *list.TypePtr(), reordered.Get(), XkLogical::Indefinite, true);
+    XkUndoManager& manager = t.m.owner.UndoManager();
+    manager.DiscardFrom(nullptr);
+    // Still queued for compilation, the subset is left alone.
+    XkRTypeDefinition::NotifyTypeDefinitions(t.m.model, notification);
+    EXPECT_EQ(subset.TypeDefinition().GetTokens().At(2).ObjectPtr(), elements[0].get());
+    t.m.model.UnregisterFromObjectLists(subset);
+    XkRTypeDefinition::NotifyTypeDefinitions(t.m.model, notification);
+
+    const XkTokens& tokens = subset.TypeDefinition().GetTokens();
+    ASSERT_EQ(tokens.Count(), 7);
+    EXPECT_EQ(tokens.At(2).ObjectPtr(), elements[2].get());
+    EXPECT_EQ(tokens.At(4).ObjectPtr(), elements[0].get());
+    const XkTokens& namedTokens = named.TypeDefinition().GetTokens();
+    ASSERT_EQ(namedTokens.Count(), 8);
+    EXPECT_EQ(namedTokens.At(1).ObjectPtr(), &list);
+    EXPECT_EQ(namedTokens.At(3).ObjectPtr(), elements[2].get());
+    EXPECT_EQ(namedTokens.At(5).ObjectPtr(), elements[1].get());
+    EXPECT_EQ(range.TypeDefinition().GetTokens().At(0).ObjectPtr(), elements[0].get());
+    // The rewrites can be undone.
+    EXPECT_EQ(manager.UndoList().size(), 2);
+}
+
+TEST_F(XkRTypeDefinitionTest, ElementsGivenUpAreRecordedForUndo)
+{
+    XkUndoManager& manager = t.m.owner.UndoManager();
+    XkNamedType& list = NewList(QStringLiteral("L"), { QStringLiteral("a"), QStringLiteral("b") });
+    list.TypeDefinition().SetDefinesElements(true);
+    manager.DiscardFrom(nullptr);
+
+    // The definition's mark follows the history; only false acts.
+    XkTypeDefinesListCommand(list, false).Do(manager);
+    EXPECT_FALSE(list.TypeDefinition().DefinesOwnElements());
+    ASSERT_EQ(manager.UndoList().size(), 1);
+    const auto* inverse = dynamic_cast<const XkTypeDefinesListCommand*>(manager.UndoList().first().Get());
+    ASSERT_NE(inverse, nullptr);
+    EXPECT_TRUE(inverse->DefinesList());
+    manager.DiscardFrom(nullptr);
+
+    // A list without text whose deletion may be undone keeps its text in
+    // the history; undoing puts the text back in place of the type.
+    list.TypeDefinition().SetDefinesElements(true);
+    XkSerializable::c_NondiscardingDelete = true;
+    list.TypeDefinition().Refresh();
+    XkSerializable::c_NondiscardingDelete = false;
+    ASSERT_EQ(manager.UndoList().size(), 1);
+    const auto* detach = dynamic_cast<const XkDetachElementsCommand*>(manager.UndoList().first().Get());
+    ASSERT_NE(detach, nullptr);
+    EXPECT_FALSE(detach->SerializedText().isEmpty());
+    ASSERT_NE(list.TypePtr(), nullptr);
+
+    manager.UndoTo(nullptr);
+    EXPECT_EQ(list.TypePtr(), nullptr);
+    EXPECT_FALSE(list.TypeDefinition().DefinesOwnElements());
+    EXPECT_TRUE(list.TypeDefinition().HasSerializedTokens());
+    EXPECT_TRUE(list.TypeDefinition().TestFlag(XkDefinition::DefinitionChanged));
+    // The element objects stay for the list the text rebuilds.
+    EXPECT_EQ(elements[0]->ObjectListIdx(), -1);
+    ASSERT_EQ(manager.RedoList().size(), 1);
+    EXPECT_NE(dynamic_cast<const XkTypeDefinesListCommand*>(manager.RedoList().first().Get()), nullptr);
+}
+
+TEST_F(XkRTypeDefinitionTest, ListCompiledIntoANonListRecordsThatItDefinedItsElements)
+{
+    XkUndoManager& manager = t.m.owner.UndoManager();
+    XkNamedType& list = NewList(QStringLiteral("L"), { QStringLiteral("a"), QStringLiteral("b") });
+    list.TypeDefinition().SetDefinesElements(true);
+    manager.DiscardFrom(nullptr);
+    ASSERT_EQ(Compile(list, QStringLiteral("1 to 5")), QString());
+    EXPECT_FALSE(list.TypeDefinition().DefinesOwnElements());
+    ASSERT_FALSE(manager.UndoList().isEmpty());
+    const auto* command = dynamic_cast<const XkTypeDefinesListCommand*>(manager.UndoList().last().Get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->DefinesList());
+    // The elements go at the end of the change.
+    EXPECT_EQ(elements[0]->ObjectListIdx(), int(LaterDestructionList));
+}
+} // namespace
+
+namespace {
+TEST_F(XkRTypeDefinitionTest, ElementDefinitionsFollowTheirListsDirtyAndClean)
+{
+    XkNamedType& list = NewList(QStringLiteral("L"), { QStringLiteral("a"), QStringLiteral("b") });
+    XkDefinition* element = elements[1]->DefinitionPtr();
+    ASSERT_NE(element, nullptr);
+    list.TypeDefinition().BecomeDirty();
+    // A list that does not own its elements leaves them alone.
+    EXPECT_EQ(element->DirtyCount(), 0);
+    list.TypeDefinition().BecomeClean(XkDefinition::TokensChanged);
+
+    list.TypeDefinition().SetDefinesElements(true);
+    list.TypeDefinition().BecomeDirty();
+    EXPECT_EQ(element->DirtyCount(), 1);
+    list.TypeDefinition().BecomeClean(XkDefinition::TokensChanged);
+    EXPECT_EQ(element->DirtyCount(), 0);
+}
+
+TEST_F(XkRTypeDefinitionTest, SubscriptTextSelectsTheElementsBetweenTwoPositions)
+{
+    XkNamedType& type = NewType(QStringLiteral("T"));
+    ASSERT_EQ(Compile(type, QStringLiteral("1 to 10")), QString());
+    const auto text = [&](int first, int last) {
+        XkFormattingTokenlist list(type, t.m.english, XkNameFormat::InputDefinitionFormat());
+        type.TypeDefinition().SelectSubscriptText(list, first, last);
+        return list.AsText(&type, type.Parent());
+    };
+    EXPECT_EQ(text(2, 4), QStringLiteral("3 to 5"));
+    EXPECT_EQ(text(4, 10), QString());
+    EXPECT_EQ(text(-1, 2), QString());
 }
 } // namespace

@@ -14,8 +14,10 @@
 #include <QString>
 #include <QVector>
 #include <algorithm>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 class FakeNamedObject : public XkNamedObject
@@ -51,14 +53,24 @@ class FakeType : public XkType
 public:
     using Options = FakeTypeOptions;
 
-    // The fake lives on the test's stack: it keeps a reference of its own,
-    // so that the values and pointers made of it never delete it.
+    // A fake on the test's stack keeps a reference of its own, so that the
+    // values and pointers made of it never delete it. One made with new
+    // belongs to the pointers that hold it and goes with the last of them.
     explicit FakeType(QVector<double> elements, Options options = {})
         : m_Elements(std::move(elements))
         , m_Options(options)
     {
-        AddRef();
+        if (!std::exchange(s_OnHeap, false))
+            AddRef();
     }
+
+    static void* operator new(std::size_t size)
+    {
+        void* storage = ::operator new(size);
+        s_OnHeap = true;
+        return storage;
+    }
+    static void operator delete(void* storage) noexcept { ::operator delete(storage); }
 
     // The elements Contains was asked about, in order.
     mutable QVector<double> m_Asked;
@@ -193,6 +205,9 @@ public:
     bool IsLessThan(const XkType&) const override { return false; }
 
 private:
+    // Set by operator new for the constructor that follows it.
+    static inline thread_local bool s_OnHeap = false;
+
     QVector<double> m_Elements;
     Options m_Options;
 };

@@ -125,6 +125,9 @@ TEST(CentralBankRates, MalformedRowsAndColumnsAreRefusedAndLeaveTheDatabaseAsItW
         { "slashes", Row("2024/01/05"), "Invalid date 2024/01/05." },
         { "time of day", Row("2024-01-05T00"), "Invalid date 2024-01-05T00." },
         { "month 13", Row("2024-13-01"), "Invalid date 2024-13-01." },
+        // Years the database's file cannot hold.
+        { "year beyond 16 bits", Row("2032025-01-02"), "Invalid date 2032025-01-02." },
+        { "year 0", Row("0-01-02"), "Invalid date 0-01-02." },
         { "empty part", Row("2024--01"), "Invalid date 2024--01." },
         { "no time", QStringLiteral("<Cube/>"), "Missing time in Cube." },
         { "decimal comma", Row("2024-01-05", Column("USD", "1,0921")), "Invalid rate 1,0921 in Cube." },

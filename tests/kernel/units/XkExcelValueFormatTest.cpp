@@ -312,6 +312,13 @@ TEST_F(ExcelFormatText, ReadingLimitsNumericItemsToTheirLetterCounts)
     EXPECT_EQ(quarter.Scan(true), -1);
     EXPECT_EQ(quarter.Year(), 2024);
     EXPECT_EQ(quarter.Month(), 7);
+    // A quarter outside 1 to 4 is no date, however large.
+    const XkExcelValueFormat spaced = Parsed(QStringLiteral("yyyy q"), true);
+    for (const char* text : { "2024 5", "2024 0", "2024 2147483647" }) {
+        bool ok = true;
+        (void)spaced.ScanTime(QString::fromLatin1(text), m_Neutral, m_Units.second, ok);
+        EXPECT_FALSE(ok) << text;
+    }
 }
 
 TEST_F(ExcelFormatText, MismatchReportsThePositionAndFailure)

@@ -186,6 +186,9 @@ TEST(CalendarTime, DayFractionSnapsToTheResolution)
     EXPECT_EQ(double(XkTime(0.0015).DayFraction()), 0);
     EXPECT_NEAR(double(XkTime(0.002).DayFraction()), 0.002, 1e-12);
     EXPECT_EQ(double(XkTime(43200.0005).DayFraction()), 43200);
+    // Beyond the calendar's days there is no time of day.
+    EXPECT_EQ(double(XkTime(5e33).DayFraction()), 0);
+    EXPECT_EQ(double(XkTime(-5e33).DayFraction()), 0);
 }
 
 TEST(CalendarTime, PartsAgreeJustBeforeMidnight)
@@ -307,6 +310,16 @@ TEST(CalendarTime, TimeSpanParts)
 
     EXPECT_TRUE(XkTimeSpan(0.0004).GetParts(hours, minutes, seconds, negative));
     EXPECT_EQ(double(seconds), 0);
+
+    // Spans too long for whole milliseconds still split into minutes and
+    // seconds of an hour.
+    for (const double span : { 5e33, -1e20 }) {
+        EXPECT_TRUE(XkTimeSpan(span).GetParts(hours, minutes, seconds, negative)) << span;
+        EXPECT_GE(int(minutes), 0) << span;
+        EXPECT_LT(int(minutes), 60) << span;
+        EXPECT_GE(double(seconds), 0) << span;
+        EXPECT_LT(double(seconds), 60) << span;
+    }
 
     EXPECT_FALSE(XkTimeSpan(XkReal::NativeMinusInfinity).GetParts(hours, minutes, seconds, negative));
     EXPECT_EQ(double(hours), XkReal::NativePlusInfinity);

@@ -4,6 +4,7 @@
 
 #include "XkValueTestSupport.h"
 #include "foundation/XkException.h"
+#include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkTypeTestSupport.h"
@@ -96,10 +97,13 @@ TEST(XkValueElementVectorPacking, AZeroCharacterCannotShiftLaterTexts)
     EXPECT_EQ(At<QString>(back, 1), QStringLiteral("c"));
 }
 
+// Mixed elements are read back as if typed in the context: the special
+// texts, numbers of their own kind and whole expressions.
 TEST(XkValueElementVectorPacking, MixedElementsTravelAsEnglishText)
 {
-    XkTestModel model;
-    const XkTestContext context(QStringLiteral("context"), &model);
+    XkExpressionTestModel fixture;
+    fixture.m.model.SetLanguage(&fixture.m.english);
+    const XkNamedObject& context = *fixture.owner;
     const XkValue elements[] = { XkTestReal(2.5), XkValue(), XkTestInteger(-7) };
     const QByteArray packed = XkValueElementVector(elements, 3)->Pack(context);
     EXPECT_EQ(packed, QByteArray("2.5\0\0-7\0", 8));
@@ -110,22 +114,27 @@ TEST(XkValueElementVectorPacking, MixedElementsTravelAsEnglishText)
     // A missing value comes back as the empty real.
     EXPECT_TRUE(At<XkValue>(back, 1)->IsEmpty());
     EXPECT_EQ(&At<XkValue>(back, 1)->Type(), XkRealType::NativeBase());
-    EXPECT_EQ(double(At<XkValue>(back, 2)->Real()), -7.0);
-    // The language's texts of the infinities and "?" read as the special reals.
-    back->Unpack(context, QByteArray("+?\0-?\0?\0", 8));
-    ASSERT_EQ(back.Count(), 3u);
+    // An integer stays an integer.
+    EXPECT_EQ(At<XkValue>(back, 2)->Type().Family(), IntegerFamily);
+    EXPECT_EQ(int(At<XkValue>(back, 2)->Integer()), -7);
+    // The language's texts of the infinities and "?" read as the special
+    // reals; an expression reads as its value.
+    back->Unpack(context, QByteArray("+?\0-?\0?\0(1 + 2) * 2\0", 20));
+    ASSERT_EQ(back.Count(), 4u);
     EXPECT_EQ(double(At<XkValue>(back, 0)->Real()), XkReal::NativePlusInfinity);
     EXPECT_EQ(double(At<XkValue>(back, 1)->Real()), XkReal::NativeMinusInfinity);
     EXPECT_TRUE(At<XkValue>(back, 2)->IsIndefinite());
+    EXPECT_EQ(int(At<XkValue>(back, 3)->Integer()), 6);
 }
 
 TEST(XkValueElementVectorPacking, AFailedMixedUnpackLeavesTheVectorAsItWas)
 {
-    XkTestModel model;
-    const XkTestContext context(QStringLiteral("context"), &model);
+    XkExpressionTestModel fixture;
+    fixture.m.model.SetLanguage(&fixture.m.english);
+    const XkNamedObject& context = *fixture.owner;
     const XkValue elements[] = { XkTestReal(1.0) };
     XkValueElementVector mixed(elements, 1);
-    EXPECT_THROW(mixed->Unpack(context, QByteArray("3", 2) + QByteArray("no value", 9)), XkException);
+    EXPECT_THROW(mixed->Unpack(context, QByteArray("3", 2) + QByteArray("1 2", 4)), XkUserException);
     ASSERT_EQ(mixed.Count(), 1u);
     EXPECT_EQ(At<XkValue>(mixed, 0).Get(), elements[0].Get());
 }
@@ -209,10 +218,10 @@ TEST(XkValueElementVectorConstruction, TheKindFollowsTheTypesFamily)
     QString run[2];
     copied.AssignTo(run, 2);
     EXPECT_EQ(run[1], QStringLiteral("y"));
-    FakeType strange({}, FakeTypeOptions { false, false, false, XkTypeFamily(9), nullptr });
+    FakeType strange({}, FakeTypeOptions { false, false, false, XkTypeFamily(7), nullptr });
     try {
         (void)XkValueElementVector(strange, 1);
-        FAIL() << "no element kind has the family 9";
+        FAIL() << "no element kind has the family 7";
     } catch (const XkSystemException& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Invalid case XkValueElementVector")));
     }
