@@ -200,6 +200,7 @@ XkFunction::Parameter::RParameter::RParameter(const RParameter& other)
     , Referent(other.Referent)
     , ReferentType(other.ReferentType)
     , Location(other.Location)
+    , SourceChunks(other.SourceChunks)
 {
     if (other.CompiledCode.Get())
         CompiledCode = other.CompiledCode->Clone();

@@ -11,6 +11,7 @@
 #include "kernel/language/XkSourceLocation.h"
 #include "kernel/values/XkValue.h"
 
+#include <QSet>
 #include <QString>
 #include <utility>
 
@@ -192,6 +193,8 @@ public:
     XkPtr<ExpressionNode> Node;
     XkPtr<OpCodes> CompiledCode;
     XkSourceLocation Location;
+    // The code chunks of variables that the node's value depends on.
+    QSet<const Chunk*> SourceChunks;
 
     // ---- Operations ---------------------------------------------------------
     // The code, created empty on first use.

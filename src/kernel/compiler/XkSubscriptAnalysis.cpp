@@ -669,6 +669,8 @@ void XkFunction::Parameter::RParameter::InitSubscripts(const XkSourceLocation& l
         const XkVariableDefinition& source = variable.VariableDefinition();
         if (sources == Sources::Element)
             source.RegisterValueSources(*this, baseOffset);
+        else if (!history && !samples)
+            source.RegisterValueSources(*this, subscripts, definition);
         else
             source.RegisterValueSources(*this);
     }

@@ -1,6 +1,8 @@
-// XkNamedVariable: a variable of the model - a named object holding a value
-// (an array over its dimensions or a scalar) and the definition that
-// computes it. Compiled code reads the value's element storage in place.
+// XkNamedVariable: a variable of the model - a named object that owns one
+// definition (the parsed equation, its compiled code and the value) and,
+// optionally, the record of its stored results. Compiled code reads the
+// value's element storage in place; other threads read the value only
+// through ValueEx.
 #pragma once
 
 #include "foundation/XkPtr.h"
@@ -9,43 +11,84 @@
 #include "kernel/values/XkValue.h"
 #include "kernel/variables/XkVariableDefinition.h"
 
+#include <QList>
+#include <QSet>
+#include <cstdint>
+
 class XkArchiveVariable;
 class XkModel;
+class XkUndoUnit;
 
 class XkNamedVariable : public XkNamedObject
 {
 public:
+    // On a variable, flag 0x4 marks a built-in value: the system supplies
+    // the value and the definition may name the variable itself.
+    static constexpr quint32 c_BuiltInValue = c_ValueObject;
+    // The property bits that make a value change during a run.
+    static constexpr uint32_t c_DynamicPropertyBits = 0x19EFF;
+
     XkNamedVariable(XkModel& model, XkNamedObject* parent, quint32 flags = 0, int predefinedId = -1);
     ~XkNamedVariable() override;
+
+    // Whether the predefined variable of this id gets the built-in value
+    // flag.
+    static bool IsBuiltInValueId(int predefinedId);
 
     // ---- Named object ---------------------------------------------------------
     int ObjectType() const override { return VariableObject; }
     XkNamedObject* Parent() const override { return m_Parent; }
     void DerivedSetParent(XkNamedObject* parent) override { m_Parent = parent; }
+    bool DerivedCanSetParent(QString&) const override { return true; }
+    bool CanBecomeParent() const override { return true; }
+    bool Explicit() const override { return true; }
     QString Tag() const override;
+    static QString TypeNameVariable();
+    QString TypeName() const override { return TypeNameVariable(); }
+    QString EquationTypeName() const override;
+    QString NameTemplate() const override;
+    QString Text(const XkLocaleInfo& language, const XkNameFormat& format, const XkNumberTemplate& numberTemplate,
+        bool forEditing) const override;
     bool HasDefinitionText() const override { return true; }
+    // Users may write the definitions of their own variables and of the
+    // exchange rate, the start of the future, the report step and id 40.
+    bool RawCanSetDefinitionText() const override;
+    bool RawCanDelete() const override { return PredefinedId() < 0; }
+    bool MapTimeStepToStepHorizon() const override { return PredefinedId() == 19; }
     bool PotentialDefinitionSource() const override { return true; }
-    bool WelldefinedStructure() const override { return !m_FirstValue.IsNull(); }
+    bool WelldefinedStructure() const override { return !m_Definition.Value().IsNull(); }
     XkDefinition& Definition() override { return m_Definition; }
     const XkDefinition& Definition() const override { return m_Definition; }
     XkDefinition* DefinitionPtr() override { return &m_Definition; }
     const XkDefinition* DefinitionPtr() const override { return &m_Definition; }
+    // The dimension or the type part waits for a compile.
+    bool DirtyStructure() const override;
     XkNamedVariable& CastToVariable() override { return *this; }
+    XkNamedVariable& NamedSelf() { return *this; }
+    const XkNamedVariable& NamedSelf() const { return *this; }
+    // An undone deletion brought the variable back: the next refresh tells
+    // the listeners and decides about the archive variable again.
+    void PostUndelete();
 
     XkVariableDefinition& VariableDefinition() { return m_Definition; }
     const XkVariableDefinition& VariableDefinition() const { return m_Definition; }
 
     // ---- Values -----------------------------------------------------------------
-    // The first value object, and a second one while the variable keeps two
-    // (the value being computed beside the one last computed). The current
-    // value is the second when present, else the first.
-    const XkValue& FirstValue() const { return m_FirstValue; }
-    const XkValue& SecondValue() const { return m_SecondValue; }
-    const XkValue& CurrentValue() const { return m_SecondValue.IsNull() ? m_FirstValue : m_SecondValue; }
-    void SetValue(const XkValue& value) { m_FirstValue = value; }
-    void SetSecondValue(const XkValue& value) { m_SecondValue = value; }
+    // The values live in the definition: the value, and the current-step
+    // value while the variable keeps one (explicit history). The current
+    // value is the current-step value when present, else the value. These
+    // run on the thread that changes the model.
+    const XkValue& FirstValue() const { return m_Definition.Value(); }
+    const XkValue& SecondValue() const { return m_Definition.CurrentStepValue(); }
+    const XkValue& CurrentValue() const;
+    void SetValue(const XkValue& value) { m_Definition.SetValueObject(value); }
+    void SetSecondValue(const XkValue& value) { m_Definition.SetCurrentStepValue(value); }
     // The dimensions of the current value (none for a scalar or no value).
     XkDimensions Dimensions() const;
+    // The current value for readers on any thread: a counted handle taken
+    // under the model's mutex, so the value stays alive after the evaluator
+    // replaces or frees it. Null without a value.
+    XkValue ValueEx() const;
 
     // ---- What reads of the variable depend on ---------------------------------------
     uint32_t PropertyBits() const { return m_Definition.PropertyBits(); }
@@ -60,20 +103,89 @@ public:
     bool IsTotal() const { return m_Total; }
     void SetTotal(bool on) { m_Total = on; }
 
+    // ---- Flows ------------------------------------------------------------------------
+    // A variable is a flow when its definition says "flow" or a listener
+    // uses it as one; the treat-as-flow flag follows, and listeners hear of
+    // a change.
+    void DetermineTreatAsFlow();
+    // How often listeners use the variable as inflow and as outflow, and the
+    // levels whose flows use it.
+    void GetFlowUsage(unsigned int& inflows, unsigned int& outflows) const;
+    void GetLevels(QSet<XkNamedVariable*>& inflowTo, QSet<XkNamedVariable*>& outflowFrom) const;
+    // Whether the object is a flow that a component parameter passes on (an
+    // output parameter when outflowSide is false, an input parameter when
+    // true) and that reaches a level: those it flows into (inflows) or out
+    // of, collected into levels.
+    static bool IsPotentialContinuationFlow(
+        const XkNamedObject& object, bool outflowSide, bool inflows, QSet<XkNamedVariable*>& levels);
+
+    // ---- Totals -----------------------------------------------------------------------
+    // The consolidation of the variable (0 none, 1 sum, 2 vector).
+    int Consolidate() const { return m_Consolidate; }
+    void RawSetConsolidate(int type) { m_Consolidate = type; }
+
+    // ---- Work after a refresh ---------------------------------------------------------
+    // Units to run once the definition has been refreshed clean.
+    void RegisterDoWhenRefreshed(const XkPtr<XkUndoUnit>& unit) { m_DoWhenRefreshed.append(unit); }
+    // Runs the registered units in order with the model's undo manager. The
+    // list is taken first: units registered meanwhile wait for the next
+    // refresh.
+    void DoWhenRefreshed();
+    int DoWhenRefreshedCount() const { return int(m_DoWhenRefreshed.size()); }
+
     // ---- Stored values ----------------------------------------------------------------
     // The record of the variable's stored values, null while it has none;
-    // the acquiring form creates it on demand.
+    // the acquiring form creates it on demand (and stores the value at once
+    // when it never changes during a run).
     XkArchiveVariable* ArchiveVariable() const { return m_ArchiveVariable.Get(); }
     XkArchiveVariable& AcquireArchiveVariable();
 
+    // What decides whether a variable keeps a record of its stored values:
+    // the model's state and the variable's own.
+    struct ArchiveFacts
+    {
+        bool archiveEverything = false;
+        // The product of the model's step count and its two other run
+        // counts (samples, sensitivity runs).
+        qint64 runCountProduct = 1;
+        bool hasValue = false;
+        int elementCount = 0;
+        uint32_t propertyBits = 0;
+        bool explicitHistory = false;
+        bool userVariable = true;
+        bool archiveCopy = false;
+        bool roleInScenarios = false;
+        bool stockOrFlows = false;
+    };
+    // Large dynamic plain variables are not worth a record: freeing it saves
+    // more than keeping it.
+    static bool WorthFreeingArchive(const ArchiveFacts& facts);
+    // Whether a variable without a record gets one after a refresh.
+    static bool CreatesArchiveByDefault(const ArchiveFacts& facts);
+    // The facts of this variable under the model's current settings, or
+    // under the given run-count product and archive state.
+    ArchiveFacts CurrentArchiveFacts() const;
+    ArchiveFacts CurrentArchiveFacts(qint64 runCountProduct, bool archiveEverything) const;
+
+    bool WorthFreeingArchiveVariable() const { return WorthFreeingArchive(CurrentArchiveFacts()); }
+    void DefaultCreateArchiveVariable() { DefaultCreateArchiveVariable(CurrentArchiveFacts()); }
+    void DefaultCreateArchiveVariable(const ArchiveFacts& facts);
+    // Releases the record when nothing else holds it and it is not worth
+    // keeping. True when it was released.
+    bool TryFreeArchiveVariable() { return TryFreeArchiveVariable(CurrentArchiveFacts()); }
+    bool TryFreeArchiveVariable(const ArchiveFacts& facts);
+    // The next variable after this one in the model's list of variables that
+    // has a record; null when none follows.
+    XkNamedVariable* NextArchivedPtr() const;
+
 private:
     XkNamedObject* m_Parent;
+    XkPtr<XkArchiveVariable> m_ArchiveVariable;
     XkVariableDefinition m_Definition;
-    XkValue m_FirstValue;
-    XkValue m_SecondValue;
+    int m_Consolidate = 0;
+    QList<XkPtr<XkUndoUnit>> m_DoWhenRefreshed;
     bool m_FloatingType = false;
     bool m_HasFlows = false;
     bool m_HasContinuousFlow = false;
     bool m_Total = false;
-    XkPtr<XkArchiveVariable> m_ArchiveVariable;
 };

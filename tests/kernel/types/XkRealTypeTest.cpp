@@ -146,6 +146,12 @@ struct ValueAtCase
     double expected; // NaN: the empty real
 };
 
+// By name: gtest would otherwise print the struct's bytes, padding included.
+static void PrintTo(const ValueAtCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class XkRealTypeValueAt : public testing::TestWithParam<ValueAtCase>
 {
 };

@@ -1,0 +1,348 @@
+// What reads of a variable depend on - the reading flags and the code chunks
+// that produce what is read - what happens to the readers when the value's
+// storage is replaced, and where the cells of a grid variable stand.
+#include "kernel/compiler/XkFunctionCall.h"
+#include "kernel/language/XkTokens.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/model/XkNamedObject.h"
+#include "kernel/simulation/XkIntegrator.h"
+#include "kernel/types/XkType.h"
+#include "kernel/values/XkDimension.h"
+#include "kernel/variables/XkGridPosition.h"
+#include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkVariableDefinition.h"
+
+#include <QDebug>
+#include <QList>
+#include <cmath>
+
+namespace {
+using VariableSourcesNode = XkFunction::Parameter::RParameter;
+
+// The first built-in objects are constants: reading them reads no model data.
+constexpr unsigned c_VariableSourcesFirstNonConstantId = 12;
+} // namespace
+
+void XkVariableDefinition::AddReadingFlags(XkFunction::Parameter::RParameter& node) const
+{
+    const XkNamedVariable& variable = Variable();
+    uint32_t bits = 0;
+    // Ordinary variables have a negative id and so compare above every
+    // built-in one.
+    if (unsigned(variable.PredefinedId()) >= c_VariableSourcesFirstNonConstantId)
+        bits |= VariableSourcesNode::ReadsModelData;
+    if (variable.HasFlows())
+        bits |= VariableSourcesNode::ReadsLevel;
+    if (variable.HasContinuousFlow())
+        bits |= VariableSourcesNode::ReadsContinuousLevel;
+    node.PropertyBits |= bits;
+}
+
+void XkVariableDefinition::RegisterValueSources(XkFunction::Parameter::RParameter& node) const
+{
+    AddReadingFlags(node);
+    node.SourceChunks.insert(&m_Chunks.Main());
+    node.PropertyBits |= m_PropertyBits & ~uint32_t(VariableSourcesNode::FreshValue);
+}
+
+void XkVariableDefinition::RegisterValueSources(XkFunction::Parameter::RParameter& node, int elementOffset) const
+{
+    AddReadingFlags(node);
+    // A scenario's copy runs no code of its own; an offset outside the
+    // sub-chunks (a stale one) depends on the whole variable rather than
+    // on a chunk that is not there.
+    const bool whole = m_Chunks.SubChunkCount() == 0 || Variable().TestFlag(XkNamedObject::c_ScenarioObject)
+        || elementOffset < 0 || elementOffset >= m_Chunks.SubChunkCount();
+    node.SourceChunks.insert(whole ? &m_Chunks.Main() : &m_Chunks.SubChunk(elementOffset));
+    node.PropertyBits |= m_PropertyBits & ~uint32_t(VariableSourcesNode::FreshValue);
+}
+
+// Reads through a dimension context depend on every element until the
+// context can say which positions it fixes.
+void XkVariableDefinition::RegisterValueSources(
+    XkFunction::Parameter::RParameter& node, const XkFunction::ExpressionDimensions& dims) const
+{
+    (void)dims;
+    RegisterValueSources(node);
+}
+
+// Adds, for each element offset, that element's sub-chunk and the property
+// bits of its code. Reading a stock's elements reads a level.
+class XkVariableDefinition::AddSourceChunkFunction : public XkVariableDefinition::ElementBounds::Function
+{
+public:
+    AddSourceChunkFunction(const XkVariableDefinition& definition, XkFunction::Parameter::RParameter& node)
+        : m_Chunks(definition.Chunks())
+        , m_Node(node)
+    {
+        const XkNamedVariable& variable = definition.Variable();
+        if (variable.HasFlows()) {
+            node.PropertyBits |= VariableSourcesNode::ReadsLevel;
+            if (variable.HasContinuousFlow())
+                node.PropertyBits |= VariableSourcesNode::ReadsContinuousLevel;
+        }
+    }
+
+    void operator()(int offset) override
+    {
+        if (offset < 0 || offset >= m_Chunks.SubChunkCount())
+            return;
+        const XkFunction::Chunk& chunk = m_Chunks.SubChunk(offset);
+        m_Node.SourceChunks.insert(&chunk);
+        m_Node.PropertyBits |= chunk.Flags & XkFunction::Chunk::c_PropertyMask;
+    }
+
+private:
+    const XkFunction::Chunks& m_Chunks;
+    XkFunction::Parameter::RParameter& m_Node;
+};
+
+namespace {
+// Whether a reading definition keeps an explicit history itself: a part of
+// a variable's definition answers for its variable.
+bool VariableSourcesReaderHasHistory(const XkDefinition& reader)
+{
+    if (reader.HasExplicitHistory())
+        return true;
+    XkNamedObject& owner = reader.Owner();
+    return owner.ObjectType() == XkNamedObject::VariableObject
+        && owner.CastToVariable().VariableDefinition().HasExplicitHistory();
+}
+
+// Every bound covers its whole dimension.
+bool VariableSourcesEntire(const XkVariableDefinition::ElementBounds& bounds)
+{
+    for (const XkVariableDefinition::ElementBounds::Bound& bound : bounds.Bounds()) {
+        if (bound.Lower != 0 || bound.Count != bound.Upper + 1)
+            return false;
+    }
+    return true;
+}
+
+// The position of a real ordinal, -1 for none.
+int VariableSourcesPosition(XkReal ordinal)
+{
+    const double x = double(ordinal);
+    return std::isfinite(x) && x >= 0 && x < 2147483647.0 ? int(x) : -1;
+}
+} // namespace
+
+void XkVariableDefinition::RegisterValueSources(
+    XkFunction::Parameter::RParameter& node, const XkFunction::Parameters& subscripts, const XkDefinition& reader) const
+{
+    using Node = VariableSourcesNode;
+    AddReadingFlags(node);
+    const XkDimensions::RDimensions* value = m_Dimensions.ValueDimensions().Get();
+    if (m_Chunks.SubChunkCount() == 0 || Variable().TestFlag(XkNamedObject::c_ScenarioObject) || !value
+        || value->Count() == 0) {
+        RegisterValueSources(node);
+        return;
+    }
+    const XkDimensions::RDimensions& dims = *value;
+
+    // A reader without a history of its own that reads a variable with an
+    // explicit history depends on all of that history.
+    const bool skipHistory = HasExplicitHistory() && !VariableSourcesReaderHasHistory(reader);
+    if (skipHistory)
+        node.PropertyBits |= Node::ReadsLevel;
+
+    ElementBounds bounds;
+    for (int d = 0; d < dims.Count(); ++d) {
+        const XkDimension& dimension = dims.At(d);
+        const int count = dimension.CompactElementCount();
+        ElementBounds::Bound whole { count, 0, count - 1 };
+        const int s = skipHistory ? d - 1 : d;
+        if (s < 0 || s >= subscripts.size() || subscripts.at(s).IsNull()) {
+            bounds.Add(whole);
+            continue;
+        }
+        const Node& subscript = *subscripts.at(s);
+        node.SourceChunks.unite(subscript.SourceChunks);
+        switch (subscript.Kind) {
+        case Node::KindValue: {
+            if ((subscript.PropertyBits & Node::c_NonConstantBits) != 0 || subscript.ConstValue.IsNull()) {
+                bounds.Add(whole);
+                break;
+            }
+            const int position = dimension.Ordinal(subscript.ConstValue, false);
+            if (position < 0 || position >= count)
+                return;
+            bounds.Add({ count, position, position });
+            break;
+        }
+        case Node::KindType: {
+            const XkType* type = subscript.TypeEx();
+            if (!type) {
+                bounds.Add(whole);
+                break;
+            }
+            // Backward for the first element, forward for the last, values
+            // beyond either end held.
+            const int lower = VariableSourcesPosition(dimension.RealOrdinal(type->First(), 0xA2, false));
+            const int upper = VariableSourcesPosition(dimension.RealOrdinal(type->Last(), 0xA3, false));
+            if (lower < 0 || upper < 0) {
+                bounds.Add(whole);
+                break;
+            }
+            if (lower > upper)
+                return;
+            bounds.Add({ count, lower, upper });
+            break;
+        }
+        default:
+            // Positions known only at run time (variables, indices, named
+            // types still to be loaded) may reach every element.
+            bounds.Add(whole);
+            break;
+        }
+    }
+
+    if (VariableSourcesEntire(bounds)) {
+        RegisterValueSources(node);
+        return;
+    }
+    AddSourceChunkFunction add(*this, node);
+    bounds.ForAll(add);
+}
+
+void XkVariableDefinition::CollectChunks(XkIntegrator& integrator)
+{
+    using Chunk = XkFunction::Chunk;
+    XkNamedVariable& variable = Variable();
+    const uint32_t bits = m_Chunks.PropertyBits();
+    if (variable.TestFlag(XkNamedObject::c_ScenarioObject)) {
+        // A scenario's copy runs no code; its value follows the run when
+        // something reads it.
+        XkModel* model = variable.Model();
+        if (model && !Sinks().isEmpty() && (bits & Chunk::c_NonStaticBits) != 0)
+            model->AddArchivedVariableToUpdate(&variable);
+        if (bits & (c_StagedOrHistory | c_ContinuousLevel))
+            integrator.SetDynamic();
+        return;
+    }
+    if (variable.TestFlag(XkNamedObject::c_TemplateChild)) {
+        if (!m_Value.IsNull())
+            m_Value->Wipe();
+        if (!m_CurrentStepValue.IsNull())
+            m_CurrentStepValue->Wipe();
+        return;
+    }
+
+    m_Chunks.ClearPropertyBits(Chunk::StockInitialValue);
+    const auto notBetweenSteps = [&](uint32_t clear) {
+        qDebug(
+            "%s: Not supposed to execute between steps, %ls", "CollectChunks", qUtf16Printable(variable.DebugName()));
+        m_Chunks.ClearPropertyBits(clear);
+    };
+    if (m_Flows.Get()) {
+        m_Chunks.SetStockInit();
+        if (m_Chunks.PropertyBits() & Chunk::Dynamic)
+            notBetweenSteps(Chunk::Dynamic);
+    } else {
+        const bool linear = TestFlag(LinearProlog) || TestFlag(LinearPrologCopy);
+        const bool notReal = !m_Value.IsNull() && m_Value->Type().Family() != RealFamily;
+        if ((linear || notReal) && (m_Chunks.PropertyBits() & c_ContinuousLevel))
+            notBetweenSteps(c_ContinuousLevel);
+    }
+
+    if (m_Value.IsNull())
+        return;
+    const uint32_t property = m_Chunks.PropertyBits();
+    if (m_Chunks.SubChunkCount() > 0 || m_Chunks.Main().HasCodeBytes()) {
+        if ((property & Chunk::c_NonStaticBits) != 0 || !m_Value->Dimensions().IsEmpty()) {
+            m_Value->WipeGently();
+            if (!m_CurrentStepValue.IsNull())
+                m_CurrentStepValue->WipeGently();
+        }
+        integrator.AddChunk();
+        if ((property & c_StagedOrHistory) && !m_CurrentStepValue.IsNull())
+            integrator.SetDynamic();
+    } else if ((property & c_StagedOrHistory) && variable.TestFlag(XkNamedObject::c_DataVariable)) {
+        integrator.SetDynamic();
+    }
+}
+
+void XkVariableDefinition::GetVariableSinks(QSet<XkNamedObject*>& sinks) const
+{
+    for (XkDefinition* sink : Sinks()) {
+        XkNamedObject& owner = sink->Owner();
+        if (owner.ObjectType() == XkNamedObject::VariableObject && !owner.TestFlag(XkNamedObject::c_ScenarioObject))
+            sinks.insert(&owner);
+    }
+}
+
+void XkVariableDefinition::InvalidateReaders()
+{
+    // Copy first: a reader that compiles again changes the set of sinks.
+    const QList<XkDefinition*> readers(Sinks().cbegin(), Sinks().cend());
+    for (XkDefinition* reader : readers) {
+        XkNamedObject& owner = reader->Owner();
+        if (owner.ObjectType() == XkNamedObject::VariableObject)
+            owner.CastToVariable().VariableDefinition().Chunks().Clear();
+    }
+    // Dirty and clean again with a changed value: every reader refreshes,
+    // and so compiles against the new storage.
+    BecomeDirty();
+    BecomeClean(ValueChanged);
+}
+
+// ---------------------------------------------------------------------------
+// Grid positions
+
+namespace {
+// The layout of a grid variable's cells, from its two value dimensions.
+XkGridLayout VariableSourcesGridLayout(const XkDimensions::RDimensions& dims)
+{
+    XkGridLayout layout(dims.At(0).CompactElementCount(), dims.At(1).CompactElementCount());
+    layout.SetElementCount(qint64(dims.LongCompactElementCount()));
+    return layout;
+}
+} // namespace
+
+bool XkVariableDefinition::IsGridVariable() const
+{
+    if (!Variable().Grid() || !m_Elements.TestFlag(c_ElementWise))
+        return false;
+    const XkDimensions::RDimensions* value = m_Dimensions.ValueDimensions().Get();
+    if (!value)
+        return false;
+    const XkDimensions::RDimensions& dims = *value;
+    if (dims.Count() != 2 || dims.LongCompactElementCount() < 1)
+        return false;
+    // Sparse rows or columns are placed by their keys, which this layout
+    // does not read yet: such grids get no positions.
+    for (int i = 0; i < 2; ++i) {
+        if (dims.At(i).IsSparse() || !dims.At(i).Type().IsStandardVector())
+            return false;
+    }
+    return true;
+}
+
+void XkVariableDefinition::UpdatePositionsInGrid()
+{
+    if (!IsGridVariable())
+        return;
+    const XkGridLayout layout = VariableSourcesGridLayout(*m_Dimensions.ValueDimensions());
+    const ElementDefinitions::DefinitionVector& elements = m_Elements.Definitions();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        ElementDefinition& element = **it;
+        XkTokens::RTokens* tokens = element.GetTokens().Rep();
+        if (!tokens)
+            continue;
+        const XkGridPosition position = layout.PositionAt(element.Index());
+        tokens->SetPositionInGrid(position.Row, position.Column, position.LastRow, position.LastColumn);
+    }
+}
+
+bool XkVariableDefinition::GetPositionInGridAtOffset(
+    int offset, int& row, int& column, int& lastRow, int& lastColumn) const
+{
+    if (!IsGridVariable())
+        return false;
+    const XkGridPosition position = VariableSourcesGridLayout(*m_Dimensions.ValueDimensions()).PositionAt(offset);
+    row = position.Row;
+    column = position.Column;
+    lastRow = position.LastRow;
+    lastColumn = position.LastColumn;
+    return position.InsideSheet();
+}

@@ -1,0 +1,562 @@
+// The value of a variable: creating, replacing and dropping it as its type
+// and dimensions change, the limit on its size, the record of its sparse
+// keys, and boxes of element positions within it.
+#include "foundation/XkUndo.h"
+#include "kernel/language/XkCompilerException.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/types/XkType.h"
+#include "kernel/values/XkDimension.h"
+#include "kernel/values/XkSparseOffsets.h"
+#include "kernel/values/XkValueElements.h"
+#include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkVariableDefinition.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLocale>
+#include <new>
+
+namespace {
+constexpr quint32 VariableValuesDataVariable = 0x400;
+constexpr quint32 VariableValuesDefinitionChanged = 0x40;
+constexpr quint32 VariableValuesElementsChanged = 0x40;
+constexpr quint32 VariableValuesLinear = 0x200000;
+constexpr uint32_t VariableValuesContinuousBit = 0x400;
+
+QString VariableValuesText(const char* text)
+{
+    return QCoreApplication::translate("QObject", text, "exception");
+}
+} // namespace
+
+// ---- Element bounds ------------------------------------------------------------------
+
+XkVariableDefinition::ElementBounds::ElementBounds(std::vector<Bound> bounds)
+{
+    for (const Bound& bound : bounds)
+        Add(bound);
+}
+
+void XkVariableDefinition::ElementBounds::Add(const Bound& bound)
+{
+    m_Bounds.push_back(bound);
+    m_Size *= bound.Count;
+}
+
+int XkVariableDefinition::ElementBounds::Lower() const
+{
+    int offset = 0;
+    for (const Bound& bound : m_Bounds)
+        offset = offset * bound.Count + bound.Lower;
+    return offset;
+}
+
+int XkVariableDefinition::ElementBounds::Upper() const
+{
+    int offset = 0;
+    for (const Bound& bound : m_Bounds)
+        offset = offset * bound.Count + bound.Upper;
+    return offset;
+}
+
+int XkVariableDefinition::ElementBounds::Offset() const
+{
+    for (const Bound& bound : m_Bounds) {
+        if (bound.Lower != bound.Upper)
+            return -1;
+    }
+    return Lower();
+}
+
+void XkVariableDefinition::ElementBounds::DerivedForAll(Function& function, int dimension, int base, int size)
+{
+    if (m_Bounds.empty()) {
+        function(base);
+        return;
+    }
+    const Bound& bound = m_Bounds[size_t(dimension)];
+    if (bound.Count <= 0)
+        return;
+    const int stride = size / bound.Count;
+    const bool last = dimension + 1 == int(m_Bounds.size());
+    for (int position = bound.Lower; position <= bound.Upper; ++position) {
+        const int offset = base + stride * position;
+        if (last)
+            function(offset);
+        else
+            DerivedForAll(function, dimension + 1, offset, stride);
+    }
+}
+
+void XkVariableDefinition::ElementBoundsWithOffsetVector::DerivedForAll(
+    Function& function, int dimension, int base, int size)
+{
+    if (dimension == int(m_Bounds.size())) {
+        function(base);
+        return;
+    }
+    const Bound& bound = m_Bounds[size_t(dimension)];
+    if (bound.Count <= 0)
+        return;
+    const int stride = size / bound.Count;
+    if (bound.Lower == -1) {
+        for (int stored : m_Offsets)
+            DerivedForAll(function, dimension + 1, base + stride * stored, stride);
+        return;
+    }
+    for (int position = bound.Lower; position <= bound.Upper; ++position)
+        DerivedForAll(function, dimension + 1, base + stride * position, stride);
+}
+
+// ---- The value -------------------------------------------------------------------------
+
+void XkVariableDefinition::StoreValue(const XkValue& value, const XkValue& currentStep)
+{
+    const bool replaced = value.Get() != Value().Get() || currentStep.Get() != CurrentStepValue().Get();
+    SetValueObject(value);
+    SetCurrentStepValue(currentStep);
+    // Code of readers holds addresses inside the old value objects.
+    if (replaced && !Sinks().isEmpty())
+        InvalidateReaders();
+}
+
+void XkVariableDefinition::MarkValueChanged()
+{
+    SetFlag(VariableValuesDefinitionChanged, true);
+    ElementPart().SetFlag(VariableValuesElementsChanged, true);
+    // The code no longer writes into the old value.
+    Chunks().SetData(nullptr);
+}
+
+void XkVariableDefinition::ValueChangeTail(bool created)
+{
+    if (TestFlag(Propagating)) {
+        SetFlag(PropertyCheckPending, true);
+        if (!IsDirty()) {
+            if (XkModel* model = Variable().Model())
+                model->RegisterForDefinitionPropertyCheck(Variable());
+        }
+    }
+    if (created && !IsDirty()) {
+        TypePart().SetFlag(c_ValueTypeChanged, true);
+        ElementPart().SetFlag(0x100, true);
+    }
+}
+
+void XkVariableDefinition::RecordValueDimensions(const XkDimensions& dimensions, bool splitHistory)
+{
+    DimensionDefinitions& part = DimensionPart();
+    if (m_ValueDimensionsKnown && part.ValueDimensions()->IsStaged() != dimensions->IsStaged())
+        SetFlag(PropertyCheckPending, true);
+    part.SetValueDimensions(dimensions);
+    m_ValueDimensionsKnown = true;
+    if (!splitHistory) {
+        part.SetDimensionsWithoutTime(XkDimensions());
+        return;
+    }
+    if (dimensions.Count() <= 1) {
+        part.SetDimensionsWithoutTime(XkDimensions::c_ScalarDimensions);
+        return;
+    }
+    QVector<XkDimension> rest;
+    for (int i = 1; i < dimensions.Count(); ++i)
+        rest.append(dimensions->At(i));
+    XkDimensions without(rest);
+    if (dimensions->IsSparse()) {
+        const bool firstSparse = dimensions->SparsePositions().value(0, -1) == 0;
+        without.Unshared().SetKeys(firstSparse ? dimensions->SparseKeysExceptFirst() : dimensions->Offsets());
+    }
+    part.SetDimensionsWithoutTime(without);
+}
+
+void XkVariableDefinition::CreateValue()
+{
+    const XkType* type = TypePart().ValueType().Get();
+    if (!type || !m_ValueDimensionsKnown)
+        return;
+    const XkDimensions dimensions = DimensionPart().ValueDimensions();
+    XkValue value = type->CreateValue(dimensions);
+    MarkValueChanged();
+    RecordValueDimensions(value->Dimensions(), HasExplicitHistory());
+    XkValue currentStep;
+    if (HasExplicitHistory()) {
+        const XkDimensions& without = DimensionPart().DimensionsWithoutTime();
+        currentStep = type->CreateValue(without.Count() > 0 ? without : XkDimensions::c_ScalarDimensions);
+    }
+    StoreValue(value, currentStep);
+    ValueChangeTail(true);
+}
+
+void XkVariableDefinition::SetValue(const XkValue& value, bool share)
+{
+    // The caller's handle and ours: anything more shares the value.
+    auto privateOf = [&](const XkValue& given) {
+        XkValue own = given;
+        if (!given.IsNull() && given->RefCount() > 2)
+            own.MakeUnshared();
+        return own;
+    };
+    const bool dataVariable = Variable().TestFlag(VariableValuesDataVariable);
+    if (dataVariable && HasExplicitHistory() && !value.IsNull()) {
+        MarkValueChanged();
+        const XkValue own = privateOf(value);
+        RecordValueDimensions(own->Dimensions(), true);
+        const XkDimensions& without = DimensionPart().DimensionsWithoutTime();
+        StoreValue(own, own->Type().CreateValue(without.Count() > 0 ? without : XkDimensions::c_ScalarDimensions));
+        SetFlag(ValueChanged, true);
+        ValueChangeTail(true);
+        return;
+    }
+    XkValue stored = Value();
+    if (share) {
+        if (value.Get() != stored.Get()) {
+            MarkValueChanged();
+            stored = value;
+        }
+    } else if (!stored.IsNull() && stored.Get() != value.Get() && !value.IsNull() && stored->RefCount() <= 2
+        && stored->SameStructure(*value)) {
+        // Held by the definition and the variable alone: the elements are
+        // copied into the storage compiled code already reads.
+        stored.AssignAssumingSameStructure(value);
+    } else {
+        MarkValueChanged();
+        stored = privateOf(value);
+    }
+    StoreValue(stored, XkValue());
+    if (!stored.IsNull())
+        RecordValueDimensions(stored->Dimensions(), false);
+    SetFlag(ValueChanged, true);
+    ValueChangeTail(true);
+}
+
+void XkVariableDefinition::ClearValue()
+{
+    InvalidateChunks(TypePart().ValueType().Get());
+    if (Value().IsNull())
+        return;
+    StoreValue(XkValue(), XkValue());
+    SetFlag(VariableValuesDefinitionChanged, true);
+    ElementPart().SetFlag(VariableValuesElementsChanged, true);
+    ValueChangeTail(false);
+}
+
+void XkVariableDefinition::ClearChunksAndValue()
+{
+    if (!Chunks().Empty())
+        SetInstructionChange();
+    Chunks().Clear();
+    ClearValue();
+}
+
+void XkVariableDefinition::InvalidateChunks(const XkType* type)
+{
+    (void)type;
+    // Element definitions keep no code of their own yet: the sub-chunks are
+    // invalidated with the main chunk.
+    Chunks().Invalidate();
+    if ((Chunks().PropertyBits() & XkFunction::Chunk::c_DependantBits) != 0)
+        SetFlag(PropertyCheckPending, true);
+    SetInstructionChange();
+}
+
+void XkVariableDefinition::SetValueType(const XkConstPtr<XkType>& type)
+{
+    TypeDefinition& part = TypePart();
+    const XkType* old = part.ValueType().Get();
+    if (old && type && (old == type.Get() || *old == *type))
+        return;
+    part.SetValueType(type);
+    if (!type)
+        return;
+    if (Variable().TestFlag(VariableValuesDataVariable) && !Value().IsNull()) {
+        XkValue value = Value();
+        value.ChangeType(*type);
+        StoreValue(value, CurrentStepValue());
+        return;
+    }
+    if (DimensionPart().IsDirty() || !m_ValueDimensionsKnown) {
+        XkValue value = Value();
+        if (!value.IsNull() && value->RefCount() <= 2 && old && old->Compatible(*type)) {
+            value.ChangeType(*type);
+            StoreValue(value, CurrentStepValue());
+            SetFlag(VariableValuesDefinitionChanged, true);
+        } else {
+            ClearValue();
+        }
+    } else {
+        CreateValue();
+        InvalidateChunks(type.Get());
+    }
+    part.SetFlag(VariableValuesDefinitionChanged, true);
+}
+
+void XkVariableDefinition::ClearValueType()
+{
+    TypeDefinition& part = TypePart();
+    if (!part.ValueType())
+        return;
+    part.SetValueType(XkConstPtr<XkType>());
+    ElementPart().SetFlag(0x100, true);
+    if (Variable().TestFlag(VariableValuesDataVariable) && !Value().IsNull()) {
+        // The data outlive their type: the next type takes them over.
+        InvalidateChunks(nullptr);
+        StoreValue(Value(), XkValue());
+        SetFlag(VariableValuesDefinitionChanged, true);
+        ElementPart().SetFlag(VariableValuesElementsChanged, true);
+        ValueChangeTail(false);
+    } else {
+        ClearValue();
+    }
+    part.SetFlag(VariableValuesDefinitionChanged, true);
+}
+
+// ---- Value dimensions ----------------------------------------------------------------
+
+QString XkVariableDefinition::TooManyElementsMessage(const XkDimensions& dimensions, const QString& variableName)
+{
+    const QLocale locale;
+    QStringList counts;
+    for (int i = 0; i < dimensions.Count(); ++i)
+        counts.append(locale.toString(dimensions->At(i).CompactElementCount()));
+    const qint64 total = dimensions->LongCompactElementCount();
+    QString message = VariableValuesText("Too many elements.") + QLatin1Char('\n');
+    if (!variableName.isEmpty())
+        message += VariableValuesText("Variable") + QStringLiteral(": ") + variableName + QLatin1Char('\n');
+    const QString count
+        = (total < 0 ? QStringLiteral(">") + locale.toString(qlonglong(INT64_MAX)) : locale.toString(qlonglong(total)))
+        + QStringLiteral(" = (") + counts.join(QStringLiteral(" * ")) + QLatin1Char(')');
+    return message
+        + VariableValuesText("Cardinality %1 must not exceed %L2").arg(count).arg(qlonglong(c_MaxElementCount));
+}
+
+void XkVariableDefinition::MatchElementDefinitions(bool adapting)
+{
+    const XkDimensions& dims = DimensionPart().ValueDimensions();
+    qint64 needed = 1;
+    if (!Variable().TestFlag(VariableValuesDataVariable)) {
+        const auto& definitions = DimensionPart().Definitions();
+        for (size_t d = 0; d < definitions.size(); ++d) {
+            switch (definitions[d]->Kind()) {
+            case DimEachElement:
+                needed *= int(d) < dims.Count() ? dims->At(int(d)).CompactElementCount() : 1;
+                break;
+            case DimFirstAndFollowing:
+            case DimLeadingAndLast:
+                needed *= 2;
+                break;
+            default:
+                break;
+            }
+            if (needed > c_MaxElementCount)
+                throw XkCompilerException(VariableValuesText("Too many elements."), XkSourceLocation());
+        }
+    }
+    ElementDefinitions& elements = ElementPart();
+    const qint64 present = elements.Count();
+    if (present == needed)
+        return;
+    if (!adapting) {
+        throw XkCompilerException(
+            VariableValuesText(present < needed ? "Too few elements." : "Too many elements."), XkSourceLocation());
+    }
+    while (elements.Count() < needed)
+        elements.Insert(elements.Count());
+    while (elements.Count() > needed) {
+        elements.Definitions().back()->ClearTokensAndSources();
+        elements.Definitions().pop_back();
+    }
+    elements.SetFlag(c_ValidateElements, true);
+}
+
+void XkVariableDefinition::ReshapeDataValue(const XkDimensions& dimensions)
+{
+    const XkValue old = Value();
+    const XkDimensions oldDims = old->Dimensions();
+    const unsigned oldCount = oldDims->CompactElementCount();
+    const unsigned newCount = dimensions->CompactElementCount();
+    if (oldCount == newCount || !WithinElementLimit(dimensions))
+        return;
+    XkValue reshaped = old->Type().CreateValue(dimensions);
+    reshaped.MakeUnshared();
+    const int n = dimensions.Count();
+    const bool sameShape = n == oldDims.Count() && oldCount != 0 && !dimensions->IsSparse() && !oldDims->IsSparse();
+    for (unsigned target = 0; target < newCount; ++target) {
+        // The element at the same position in every dimension, where the old
+        // dimensions reach it; otherwise the same flat position.
+        qint64 source = target < oldCount ? qint64(target) : -1;
+        if (sameShape) {
+            source = 0;
+            unsigned rest = target;
+            unsigned newStride = newCount;
+            unsigned oldStride = oldCount;
+            for (int d = 0; d < n && source >= 0; ++d) {
+                const unsigned newDim = unsigned(dimensions->At(d).CompactElementCount());
+                const unsigned oldDim = unsigned(oldDims->At(d).CompactElementCount());
+                newStride /= newDim;
+                oldStride /= oldDim;
+                const unsigned position = rest / newStride;
+                rest %= newStride;
+                source = position < oldDim ? source + qint64(position) * oldStride : -1;
+            }
+        }
+        if (source >= 0) {
+            const XkValueElement element = old->ValueElement(unsigned(source));
+            if (!element.IsNull())
+                reshaped->AssignElement(target, old->Type().CreateValue(element));
+        }
+    }
+    StoreValue(reshaped, XkValue());
+}
+
+bool XkVariableDefinition::WithinElementLimit(const XkDimensions& dimensions)
+{
+    const qint64 count = dimensions->LongCompactElementCount();
+    return count >= 0 && count <= c_MaxElementCount;
+}
+
+bool XkVariableDefinition::SetValueDimensions(XkDimensions& dimensions, bool subChunks)
+{
+    DimensionDefinitions& dimensionPart = DimensionPart();
+    ElementDefinitions& elementPart = ElementPart();
+    const bool scenarioDataOnEntry = elementPart.TestFlag(c_ScenarioData);
+
+    bool changed = false;
+    if (!m_ValueDimensionsKnown || !(*dimensionPart.ValueDimensions() == *dimensions)) {
+        RecordValueDimensions(dimensions, HasExplicitHistory());
+        changed = true;
+    }
+    if (!dimensionPart.TestFlag(c_DimensionsMatched)) {
+        try {
+            RemoveErrorInfo();
+            // Data follow the dimensions where the edit allows adapting them
+            // (a list change, or a library being loaded).
+            const XkModel* model = Variable().Model();
+            const bool adapting = XkSerializable::c_NondiscardingDelete
+                && (!model
+                    || (model->UndoManager().Mode() != XkUndoManager::Undoing
+                        && model->UndoManager().Mode() != XkUndoManager::Redoing))
+                && (dimensionPart.TestFlag(0x2000) || XkSerializable::c_LoadingExternal);
+            if (dimensionPart.Count() > 0 && m_ValueDimensionsKnown && !dimensionPart.ValueDimensions()->IsSparse()
+                && !elementPart.TestFlag(c_ScenarioData))
+                MatchElementDefinitions(adapting);
+            if (adapting && dimensionPart.Count() > 0 && Variable().TestFlag(VariableValuesDataVariable)
+                && !Value().IsNull() && m_ValueDimensionsKnown)
+                ReshapeDataValue(dimensionPart.ValueDimensions());
+            if (dimensionPart.Count() > 0 && !elementPart.TestFlag(c_ScenarioData))
+                UpdatePositionsInGrid();
+            dimensionPart.SetFlag(c_DimensionsMatched, true);
+        } catch (const XkCompilerException& error) {
+            AddErrorInfo(XkDefinitionErrorInfo(this, error.Message(), error.Location(), error.IsWarning()));
+            dimensions = dimensionPart.ValueDimensions();
+            dimensionPart.SetValueDimensions(XkDimensions());
+            m_ValueDimensionsKnown = false;
+            changed = true;
+        } catch (const std::bad_alloc&) {
+            AddErrorInfo(XkDefinitionErrorInfo(this, VariableValuesText("Not enough memory"), {}, false));
+            dimensions = dimensionPart.ValueDimensions();
+            dimensionPart.SetValueDimensions(XkDimensions());
+            m_ValueDimensionsKnown = false;
+            changed = true;
+        } catch (...) {
+            AddErrorInfo(
+                XkDefinitionErrorInfo(this, VariableValuesText("System error while compiling variable"), {}, false));
+            dimensions = dimensionPart.ValueDimensions();
+            dimensionPart.SetValueDimensions(XkDimensions());
+            m_ValueDimensionsKnown = false;
+            changed = true;
+        }
+    }
+
+    if (changed) {
+        const XkValue value = Value();
+        if (Variable().TestFlag(VariableValuesDataVariable) && !value.IsNull() && dimensionPart.Count() > 0) {
+            const XkDimensions& now = dimensionPart.ValueDimensions();
+            if (m_ValueDimensionsKnown && value->Dimensions()->CompactElementCount() == now->CompactElementCount()) {
+                XkValue own = value;
+                own.ChangeDimensions(now);
+                StoreValue(own, XkValue());
+            } else {
+                qDebug() << "SetValueDimensions"
+                         << "data dropped: element counts differ" << Variable().Name();
+                StoreValue(XkValue(), XkValue());
+            }
+        } else {
+            StoreValue(XkValue(), XkValue());
+            Chunks().Main().ClearKeepStatus();
+            SetFlag(VariableValuesDefinitionChanged, true);
+            SetInstructionChange();
+        }
+    }
+
+    const XkDimensions& now = dimensionPart.ValueDimensions();
+    if (m_ValueDimensionsKnown && !scenarioDataOnEntry && subChunks && now.Count() >= 1) {
+        if (WithinElementLimit(now)) {
+            Chunks().CreateSubChunks(int(now->LongCompactElementCount()));
+            Chunks().Main().Clear(*this);
+        } else {
+            const QString name = XkSerializable::c_LoadingExternal ? Variable().Name() : QString();
+            const QString message = TooManyElementsMessage(now, name);
+            if (dimensionPart.Count() > 0) {
+                dimensionPart.RemoveErrorInfo();
+                dimensionPart.AddErrorInfo(XkDefinitionErrorInfo(&dimensionPart, message, {}, false));
+            } else {
+                AddErrorInfo(XkDefinitionErrorInfo(this, message, {}, true));
+            }
+            dimensions = now;
+            dimensionPart.SetValueDimensions(XkDimensions());
+            dimensionPart.SetDimensionsWithoutTime(XkDimensions());
+            m_ValueDimensionsKnown = false;
+            StoreValue(XkValue(), XkValue());
+            changed = true;
+            Chunks().ClearSubChunks();
+        }
+    } else {
+        Chunks().ClearSubChunks();
+    }
+
+    if (!TestFlag(c_SpecialStock) && !Flows() && TestFlag(VariableValuesLinear))
+        Chunks().ClearPropertyBits(VariableValuesContinuousBit);
+    if (HasExplicitHistory())
+        Chunks().SetExplicitHistory();
+    else
+        Chunks().ClearExplicitHistory();
+    return changed;
+}
+
+void XkVariableDefinition::ClearValueDimensions()
+{
+    if (!m_ValueDimensionsKnown)
+        return;
+    ClearValue();
+    DimensionPart().SetValueDimensions(XkDimensions());
+    DimensionPart().SetDimensionsWithoutTime(XkDimensions());
+    m_ValueDimensionsKnown = false;
+    if (!Chunks().Empty()) {
+        SetInstructionChange();
+        Chunks().Main().ClearKeepStatus();
+    }
+}
+
+XkDimensions::SparseOffsets XkVariableDefinition::SparseKeyRecord(
+    const XkDimensions& dimensions, const QVector<XkValueElements>& tuples, const QStringList& texts)
+{
+    XkDimensions::SparseOffsets record(true);
+    const QVector<int>& sparse = dimensions->SparsePositions();
+    for (int i = 0; i < tuples.size(); ++i) {
+        const XkValueElements& tuple = tuples[i];
+        const QString text = texts.value(i);
+        if (tuple.Count() != sparse.size())
+            throw XkCompilerException(VariableValuesText("Type or unit mismatch."), XkSourceLocation());
+        for (int k = 0; k < tuple.Count(); ++k) {
+            const XkType& type = dimensions->At(sparse[k]).Type();
+            if (tuple.At(k).IsNull() || !type.Contains(type.CreateValue(tuple.At(k))))
+                throw XkCompilerException(
+                    VariableValuesText("Sparse key value is not member of dimension."), XkSourceLocation());
+        }
+        if (!record.Unshared()->Insert(tuple).second)
+            throw XkCompilerException(
+                VariableValuesText("Sparse keys %1 already defined.").arg(text), XkSourceLocation());
+    }
+    record.Unshared()->UpdateOffsets();
+    return record;
+}

@@ -1,0 +1,421 @@
+// The variable definition as a whole: addressing its parts, their location
+// codes, the dirty and clean passes across the parts, the property bits and
+// the refresh, and the element-bounds walks.
+#include "kernel/variables/XkVariableDefinition.h"
+
+#include "kernel/model/XkModel.h"
+#include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkRealType.h"
+#include "kernel/variables/XkNamedVariable.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+using Location = XkDefinitionLocation;
+using VD = XkVariableDefinition;
+
+// A variable with three dimension definitions, four element definitions,
+// a key part with two keys and one flow with two element definitions.
+class XkVariableDefinitionTest : public ::testing::Test
+{
+protected:
+    XkVariableDefinitionTest()
+        : Variable(Model, nullptr)
+        , Def(Variable.VariableDefinition())
+    { }
+
+    void BuildParts()
+    {
+        for (int i = 0; i < 3; ++i)
+            Def.DimensionPart().Insert(i);
+        for (int i = 0; i < 4; ++i)
+            Def.ElementPart().Insert(i);
+        VD::KeyDefinitions& keys = Def.ElementPart().AcquireKeys();
+        keys.Insert(0);
+        keys.Insert(1);
+        VD::FlowDefinition& flow = Def.AcquireFlows().Insert(0);
+        flow.Elements().Insert(0);
+        flow.Elements().Insert(1);
+    }
+
+    // Gives a part one serialised token so that it counts as holding tokens.
+    static void GiveTokens(VD::PartDefinition& part, const QString& text)
+    {
+        XkTokens tokens(part);
+        tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), text, XkToken::SerializedToken));
+        part.SetTokens(tokens);
+    }
+
+    XkModel Model;
+    XkNamedVariable Variable;
+    XkVariableDefinition& Def;
+};
+
+// Collects the offsets a walk passes.
+class VariableDefinitionTestCollector : public VD::ElementBounds::Function
+{
+public:
+    void operator()(int offset) override { Offsets.push_back(offset); }
+    std::vector<int> Offsets;
+};
+} // namespace
+
+TEST_F(XkVariableDefinitionTest, ALocationAddressesThePartItNames)
+{
+    BuildParts();
+    VD::FlowDefinition& flow = Def.Flows()->At(0);
+    struct Row
+    {
+        const char* name;
+        Location location;
+        XkDefinition* expected;
+    };
+    const Row rows[] = {
+        { "dimension part", Location(1, 0, 0, 0), &Def.DimensionPart() },
+        { "dimension definition 1", Location(1, 0, 0, 2), Def.DimensionPart().Definitions()[1].get() },
+        { "dimension past the end", Location(1, 0, 0, 4), nullptr },
+        { "element part", Location(2, 0, 0, 0), &Def.ElementPart() },
+        { "element definition 2", Location(2, 0, 0, 3), Def.ElementPart().Definitions()[2].get() },
+        { "element past the end", Location(2, 0, 0, 5), nullptr },
+        { "type part", Location(3, 0, 0, 7), &Def.TypePart() },
+        { "flow 0 is the whole", Location(4, 0, 2, 1), &Def },
+        { "flow itself", Location(4, 1, 0, 0), &flow },
+        { "flow element part", Location(4, 1, 2, 0), &flow.Elements() },
+        { "flow element definition 1", Location(4, 1, 2, 2), flow.Elements().Definitions()[1].get() },
+        { "flow without keys", Location(4, 1, 1, 1), nullptr },
+        { "missing flow", Location(4, 2, 0, 0), nullptr },
+        { "key definition 1", Location(5, 0, 0, 2), Def.ElementPart().Keys()->Definitions()[1].get() },
+        { "key 0 names none", Location(5, 0, 0, 0), nullptr },
+        { "kind 0", Location(0, 0, 0, 3), &Def },
+        { "kind 6", Location(6, 0, 0, 1), &Def },
+        { "kind 7", Location(7, 0, 0, 1), &Def },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Def[row.location], row.expected) << row.name;
+}
+
+TEST_F(XkVariableDefinitionTest, EveryPartCarriesItsLocationCode)
+{
+    BuildParts();
+    EXPECT_EQ(Def.DimensionPart().Location().Word(), 0x20000000u);
+    EXPECT_EQ(Def.ElementPart().Location().Word(), 0x40000000u);
+    EXPECT_EQ(Def.TypePart().Location().Word(), 0x60000000u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Def.DimensionPart().Definitions()[size_t(i)]->Location().Word(), 0x20000001u + quint32(i));
+    for (int i = 0; i < 4; ++i) {
+        const VD::ElementDefinition& element = *Def.ElementPart().Definitions()[size_t(i)];
+        EXPECT_EQ(element.Location().Word(), 0x40000000u + quint32(i) + 1);
+        // The code leads back to the same definition.
+        EXPECT_EQ(Def[element.Location()], &element);
+    }
+    // Inserting in front renumbers the ones behind.
+    Def.ElementPart().Insert(0);
+    EXPECT_EQ(Def.ElementPart().Definitions()[4]->Location().Word(), 0x40000005u);
+    EXPECT_EQ(VD::Location0(0x40000003u), 2);
+    EXPECT_EQ(VD::Location0(0x60000000u), 3);
+}
+
+TEST_F(XkVariableDefinitionTest, ACounterpartIsFoundOnlyInTheSameStructure)
+{
+    BuildParts();
+    XkNamedVariable other(Model, nullptr);
+    XkVariableDefinition& theirs = other.VariableDefinition();
+    for (int i = 0; i < 3; ++i)
+        theirs.DimensionPart().Insert(i);
+    theirs.ElementPart().Insert(0);
+
+    EXPECT_EQ(Def.InstanceDefinitionPtr(theirs), &Def);
+    EXPECT_EQ(Def.InstanceDefinitionPtr(theirs.TypePart()), &Def.TypePart());
+    EXPECT_EQ(Def.InstanceDefinitionPtr(*theirs.DimensionPart().Definitions()[2]),
+        Def.DimensionPart().Definitions()[2].get());
+    // Four element definitions here, one there.
+    EXPECT_EQ(Def.InstanceDefinitionPtr(*theirs.ElementPart().Definitions()[0]), nullptr);
+    for (int i = 1; i < 4; ++i)
+        theirs.ElementPart().Insert(i);
+    EXPECT_EQ(
+        Def.InstanceDefinitionPtr(*theirs.ElementPart().Definitions()[3]), Def.ElementPart().Definitions()[3].get());
+    theirs.DimensionPart().Definitions()[1]->SetKind(VD::DimSparse);
+    EXPECT_EQ(Def.InstanceDefinitionPtr(*theirs.ElementPart().Definitions()[3]), nullptr);
+    EXPECT_EQ(Def.InstanceDefinitionPtr(theirs.ElementPart()), nullptr);
+}
+
+TEST_F(XkVariableDefinitionTest, DirtyAndCleanPassThroughThePartsWithTokens)
+{
+    BuildParts();
+    GiveTokens(Def.TypePart(), "real");
+    for (auto& dimension : Def.DimensionPart().Definitions())
+        GiveTokens(*dimension, "d");
+    for (auto& element : Def.ElementPart().Definitions())
+        GiveTokens(*element, "1");
+    ASSERT_FALSE(Def.HasTokens());
+
+    Def.BecomeDirtyIfTokensDeep();
+    EXPECT_TRUE(Def.TypePart().IsDirty());
+    for (auto& dimension : Def.DimensionPart().Definitions())
+        EXPECT_TRUE(dimension->IsDirty());
+    for (auto& element : Def.ElementPart().Definitions())
+        EXPECT_TRUE(element->IsDirty());
+    EXPECT_TRUE(Def.Flows()->At(0).IsDirty());
+    EXPECT_FALSE(Def.ElementPart().TestFlag(XkDefinition::TokensDeepDirty));
+
+    Def.BecomeCleanIfTokensDeep();
+    EXPECT_FALSE(Def.TypePart().IsDirty());
+    EXPECT_FALSE(Def.TypePart().TestFlag(XkDefinition::TokensDeepDirty));
+    for (auto& dimension : Def.DimensionPart().Definitions())
+        EXPECT_FALSE(dimension->IsDirty());
+    for (auto& element : Def.ElementPart().Definitions())
+        EXPECT_FALSE(element->IsDirty());
+    EXPECT_FALSE(Def.Flows()->At(0).IsDirty());
+}
+
+TEST_F(XkVariableDefinitionTest, TheWholeEquationIsDirtiedAndCleanedAsOne)
+{
+    BuildParts();
+    GiveTokens(Def.TypePart(), "real");
+    XkTokens tokens(Def);
+    tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), QStringLiteral("a = 1"), XkToken::SerializedToken));
+    Def.SetTokens(tokens);
+    ASSERT_TRUE(Def.HasTokens());
+    EXPECT_TRUE(Def.HasSerializedTokens());
+
+    Def.BecomeDirtyIfTokensDeep();
+    EXPECT_TRUE(Def.IsDirty());
+    EXPECT_FALSE(Def.TypePart().IsDirty());
+    // Still dirty after compilation: a circle, recorded at the equation.
+    Def.SetDirtyTokensInvalidDeep();
+    EXPECT_TRUE(Def.TestFlag(XkDefinition::Invalid));
+    EXPECT_TRUE(Def.HasCompiletimeError());
+    EXPECT_FALSE(Def.TypePart().HasCompiletimeError());
+
+    Def.ClearTokens();
+    EXPECT_FALSE(Def.HasTokens());
+    EXPECT_FALSE(Def.HasCompiletimeError());
+    EXPECT_FALSE(Def.TypePart().HasTokens());
+    Def.BecomeClean(0);
+}
+
+TEST_F(XkVariableDefinitionTest, PartsStillDirtyAfterCompilationAreMarkedCircular)
+{
+    BuildParts();
+    GiveTokens(Def.TypePart(), "real");
+    GiveTokens(*Def.ElementPart().Definitions()[1], "a");
+    Def.TypePart().BecomeDirty();
+    Def.ElementPart().BecomeDirty();
+    Def.ElementPart().Definitions()[1]->BecomeDirty();
+    Def.BecomeDirty();
+
+    Def.SetDirtyTokensInvalidDeep();
+    EXPECT_TRUE(Def.TypePart().HasCompiletimeError());
+    EXPECT_TRUE(Def.TypePart().TestFlag(XkDefinition::Invalid));
+    EXPECT_TRUE(Def.ElementPart().Definitions()[1]->HasCompiletimeError());
+    EXPECT_FALSE(Def.ElementPart().Definitions()[0]->HasCompiletimeError());
+    EXPECT_FALSE(Def.HasCompiletimeError());
+
+    Def.ElementPart().Definitions()[1]->RemoveErrorInfo();
+    Def.TypePart().RemoveErrorInfo();
+}
+
+TEST_F(XkVariableDefinitionTest, PropertyBitsFollowHistoryAndLinear)
+{
+    // Explicit history: bit 0x200 and flag 0x800, and the definition counts
+    // as changed because the bits changed.
+    Def.SetExplicitHistory(true);
+    Def.SetFlag(XkDefinition::PropertyCheckPending, true);
+    Def.RefreshDefinitionProperties();
+    EXPECT_EQ(Def.PropertyBits() & VD::c_StagedOrHistory, VD::c_StagedOrHistory);
+    EXPECT_TRUE(Def.TestFlag(VD::c_ExplicitHistoryFlag));
+    EXPECT_TRUE(Def.TestFlag(XkDefinition::DefinitionChanged));
+    EXPECT_FALSE(Def.TestFlag(XkDefinition::PropertyCheckPending));
+
+    Def.SetFlag(XkDefinition::DefinitionChanged, false);
+    Def.SetExplicitHistory(false);
+    Def.RefreshDefinitionProperties();
+    EXPECT_EQ(Def.PropertyBits(), 0u);
+    EXPECT_FALSE(Def.TestFlag(VD::c_ExplicitHistoryFlag));
+
+    // Unchanged bits and an unchanged type leave the definition unchanged.
+    Def.SetFlag(XkDefinition::DefinitionChanged, false);
+    EXPECT_FALSE(Def.RefreshDefinitionProperties());
+    // A changed value type marks it changed and is taken.
+    Def.TypePart().SetFlag(VD::c_ValueTypeChanged, true);
+    EXPECT_TRUE(Def.RefreshDefinitionProperties());
+    EXPECT_FALSE(Def.TypePart().TestFlag(VD::c_ValueTypeChanged));
+
+    // A qualitative definition keeps its bits.
+    Def.SetFlag(XkDefinition::DefinitionChanged, false);
+    Def.SetFlag(VD::c_Qualitative, true);
+    Def.SetExplicitHistory(true);
+    EXPECT_FALSE(Def.RefreshDefinitionProperties());
+    EXPECT_EQ(Def.PropertyBits(), 0u);
+}
+
+TEST_F(XkVariableDefinitionTest, RefreshOfAVariableQueuedForParsingChangesNothing)
+{
+    Def.SetFlag(VD::c_RefreshParts | XkDefinition::PropertyCheckPending | XkDefinition::DefinitionChanged, true);
+    Def.ElementPart().SetFlag(VD::c_ScenarioData, true);
+    const int listBefore = Variable.ObjectListIdx();
+    Variable.SetObjectListIdx(ParsingList);
+    const quint32 flags = Def.Flags();
+    Def.Refresh();
+    EXPECT_EQ(Def.Flags(), flags);
+    EXPECT_TRUE(Def.ElementPart().TestFlag(VD::c_ScenarioData));
+    Variable.SetObjectListIdx(listBefore);
+
+    // Out of the queue the parts are refreshed and the property check runs.
+    Def.Refresh();
+    EXPECT_FALSE(Def.ElementPart().TestFlag(VD::c_ScenarioData));
+    EXPECT_FALSE(Def.TestFlag(XkDefinition::PropertyCheckPending));
+}
+
+TEST_F(XkVariableDefinitionTest, AKeyPartInsideItsRefreshDeletesItselfLater)
+{
+    VD::KeyDefinitions& keys = Def.ElementPart().AcquireKeys();
+    keys.SetFlag(XkDefinition::Refreshing, true);
+    keys.AddDirtyMark();
+    Def.ElementPart().DeleteKeys();
+    EXPECT_EQ(Def.ElementPart().Keys(), nullptr);
+    EXPECT_TRUE(keys.TestFlag(XkDefinition::DeleteWhenClean));
+    // Its clean-up ends: it goes (valgrind sees the rest).
+    keys.SetFlag(XkDefinition::Refreshing, false);
+    keys.BecomeClean(0);
+
+    Def.ElementPart().AcquireKeys().Insert(0);
+    Def.ElementPart().Insert(0);
+    Def.ElementPart().SetFlag(VD::c_ElementWise, true);
+    Def.ElementPart().Clear();
+    EXPECT_EQ(Def.ElementPart().Keys(), nullptr);
+    EXPECT_EQ(Def.ElementPart().Count(), 0);
+    EXPECT_FALSE(Def.ElementPart().TestFlag(VD::c_ElementWise));
+}
+
+TEST(XkVariableDefinitionBounds, WalksVisitTheBoxInOrder)
+{
+    using Bound = VD::ElementBounds::Bound;
+    const std::vector<Bound> box = { { 3, 0, 2 }, { 4, 1, 2 } };
+    const std::vector<int> expected = { 1, 2, 5, 6, 9, 10 };
+
+    VD::ElementBounds plain(box);
+    VariableDefinitionTestCollector plainOffsets;
+    plain.ForAll(plainOffsets);
+    EXPECT_EQ(plainOffsets.Offsets, expected);
+    EXPECT_EQ(plain.Size(), 12);
+    EXPECT_EQ(plain.Lower(), 1);
+    EXPECT_EQ(plain.Upper(), 10);
+    EXPECT_EQ(plain.Offset(), -1);
+    EXPECT_EQ(VD::ElementBounds({ { 3, 2, 2 }, { 4, 1, 1 } }).Offset(), 9);
+
+    VD::ElementBoundsWithExpressionDimensions expression(box);
+    VariableDefinitionTestCollector expressionOffsets;
+    expression.ForAll(expressionOffsets);
+    EXPECT_EQ(expressionOffsets.Offsets, expected);
+    // The walk leaves the last positions as the predetermined indices.
+    EXPECT_EQ(expression.PredeterminedIndices(), (std::vector<int> { 2, 2 }));
+
+    // A sparse dimension walks the stored key offsets.
+    VD::ElementBoundsWithOffsetVector sparse({ { 3, 1, 1 }, { 4, -1, -1 } });
+    sparse.Offsets() = { 3, 0 };
+    VariableDefinitionTestCollector sparseOffsets;
+    sparse.ForAll(sparseOffsets);
+    EXPECT_EQ(sparseOffsets.Offsets, (std::vector<int> { 7, 4 }));
+}
+
+TEST(XkVariableDefinitionBounds, PredeterminedIndicesComeFromSinglePositions)
+{
+    using Bound = VD::ElementBounds::Bound;
+    VD::ElementBoundsWithExpressionDimensions bounds({ { 3, 1, 1 }, { 4, 0, 3 }, { 5, 2, 2 } }, { false, false, true });
+    bounds.SetPredeterminedIndices();
+    EXPECT_EQ(bounds.PredeterminedIndices(), (std::vector<int> { 1, -1, 2 }));
+    EXPECT_FALSE(bounds.AllPredetermined());
+
+    VD::ElementBoundsWithExpressionDimensions single(std::vector<Bound> { { 3, 1, 1 }, { 4, 2, 2 } });
+    single.SetPredeterminedIndices();
+    EXPECT_TRUE(single.AllPredetermined());
+    EXPECT_EQ(single.Offset(), 6);
+}
+
+TEST_F(XkVariableDefinitionTest, ADeletedDefinitionKeepsItsEquationAsSerialisedText)
+{
+    BuildParts();
+    GiveTokens(Def.TypePart(), "real");
+    XkTokens tokens(Def);
+    tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), QStringLiteral("42"), XkInteger(42)));
+    Def.SetTokens(tokens);
+
+    Def.OnDestruction();
+    ASSERT_TRUE(Def.HasSerializedTokens());
+    EXPECT_EQ(Def.GetTokens().Count(), 1);
+    EXPECT_TRUE(Def.GetTokens().At(0).TokenText().contains(QStringLiteral("42")));
+    EXPECT_FALSE(Def.TypePart().HasTokens());
+    EXPECT_TRUE(Def.IsDirty());
+}
+
+TEST_F(XkVariableDefinitionTest, TheSecondPhaseTellsSinksOfAChangedDefinition)
+{
+    XkNamedVariable reader(Model, nullptr);
+    XkVariableDefinition& readerDef = reader.VariableDefinition();
+    readerDef.AddSource(Def);
+    Model.SetChangeFlag(XkModel::RestartEvaluation, false);
+
+    Def.SetFlag(XkDefinition::DefinitionChanged, true);
+    Def.CompileSecondPhase();
+    EXPECT_FALSE(Def.TestFlag(XkDefinition::DefinitionChanged));
+    EXPECT_TRUE(Def.TestFlag(XkDefinition::ValueChanged));
+    EXPECT_FALSE(readerDef.IsDirty());
+    EXPECT_TRUE(Model.ChangeFlag(XkModel::RestartEvaluation));
+    readerDef.RemoveSource(Def);
+}
+
+TEST_F(XkVariableDefinitionTest, DelayedLinksAreDroppedFromBothSides)
+{
+    auto waiting = std::make_unique<XkNamedVariable>(Model, nullptr);
+    XkVariableDefinition& waitingDef = waiting->VariableDefinition();
+    Def.AddDelayedSink(waitingDef);
+    Def.AddDelayedSink(waitingDef);
+    ASSERT_EQ(Def.DelayedSinks().size(), 1u);
+    EXPECT_EQ(waitingDef.DelayedSources().front(), &Def);
+
+    // A changed definition makes the waiting one's model refresh.
+    Model.SetChangeFlag(XkModel::DefinitionsRefreshed, false);
+    Def.SetFlag(XkDefinition::DefinitionChanged, true);
+    Def.Refresh();
+    EXPECT_TRUE(Model.ChangeFlag(XkModel::DefinitionsRefreshed));
+
+    // The waiting side goes first: this side forgets it.
+    waiting.reset();
+    EXPECT_TRUE(Def.DelayedSinks().empty());
+}
+
+TEST_F(XkVariableDefinitionTest, AStockWithAContinuousFlowOfAContinuousTypeRunsBetweenSteps)
+{
+    struct Row
+    {
+        const char* name;
+        bool continuousFlow;
+        bool realType;
+        uint32_t expected;
+    };
+    const Row rows[] = {
+        { "continuous flow, real type", true, true, VD::c_ContinuousLevel },
+        { "continuous flow, integer type", true, false, 0 },
+        { "discrete flow, real type", false, true, 0 },
+    };
+    for (const Row& row : rows) {
+        XkNamedVariable stock(Model, nullptr);
+        XkVariableDefinition& def = stock.VariableDefinition();
+        def.AcquireFlows().Insert(0).SetContinuous(row.continuousFlow);
+        if (row.realType)
+            def.TypePart().SetValueType(XkRealType::NativeBase());
+        else
+            def.TypePart().SetValueType(XkIntegerType::NativeBase());
+        def.RefreshDefinitionProperties();
+        EXPECT_EQ(def.PropertyBits() & VD::c_ContinuousLevel, row.expected) << row.name;
+        EXPECT_FALSE(def.Welldefined()) << row.name;
+    }
+    // Without flows "linear" takes the continuous bit away.
+    Def.SetPropertyBits(VD::c_ContinuousLevel);
+    Def.SetFlag(XkDefinition::LinearProlog, true);
+    Def.RefreshDefinitionProperties();
+    EXPECT_EQ(Def.PropertyBits() & VD::c_ContinuousLevel, 0u);
+}

@@ -1,0 +1,313 @@
+// What reads of a variable depend on, what happens to its readers when its
+// storage is replaced, and where the cells of a grid variable stand.
+#include "../model/XkNamedObjectTestSupport.h"
+#include "kernel/compiler/XkFunctionCall.h"
+#include "kernel/compiler/XkFunctionChunk.h"
+#include "kernel/language/XkDefinition.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/simulation/XkIntegrator.h"
+#include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkRealType.h"
+#include "kernel/values/XkDimension.h"
+#include "kernel/values/XkDimensions.h"
+#include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkVariableDefinition.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+using VariableSourcesTestNode = XkFunction::Parameter::RParameter;
+
+struct VariableSourcesTestFixture
+{
+    VariableSourcesTestFixture() { node.PropertyBits = 0; }
+    XkModel model;
+    VariableSourcesTestNode node { XkSourceLocation() };
+};
+
+// A reader that counts how often it compiles again.
+class VariableSourcesTestReader : public XkDefinition
+{
+public:
+    using XkDefinition::XkDefinition;
+    void Refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+XkDimensions VariableSourcesTestDimensions(int rows, int columns, int first = 1, int count = 2)
+{
+    XkDimensions dims;
+    if (count >= 1)
+        dims.Unshared().AppendDimension(XkDimension(*XkIntegerType::Create(first, 1, rows)));
+    if (count >= 2)
+        dims.Unshared().AppendDimension(XkDimension(*XkIntegerType::Create(first, 1, columns)));
+    if (count >= 3)
+        dims.Unshared().AppendDimension(XkDimension(*XkIntegerType::Create(first, 1, 1)));
+    return dims;
+}
+} // namespace
+
+TEST(XkVariableSources, AReadDependsOnTheChunkThatProducesWhatItReads)
+{
+    struct Row
+    {
+        const char* name;
+        int subChunks;
+        bool archiveCopy;
+        int offset; // -2: the whole variable
+        int expectedSubChunk; // -1: the main chunk
+    };
+    const Row rows[] = {
+        { "one element of ten", 10, false, 2, 2 },
+        { "the whole variable", 10, false, -2, -1 },
+        { "no sub-chunks", 0, false, 2, -1 },
+        { "a scenario's copy", 10, true, 2, -1 },
+        { "an offset past the sub-chunks", 10, false, 10, -1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VariableSourcesTestFixture f;
+        XkNamedVariable variable(f.model, nullptr, row.archiveCopy ? XkNamedObject::c_ScenarioObject : 0);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        definition.Chunks().SetSubChunkCount(row.subChunks);
+        definition.SetPropertyBits(VariableSourcesTestNode::Stochastic | VariableSourcesTestNode::FreshValue);
+        if (row.offset == -2)
+            definition.RegisterValueSources(f.node);
+        else
+            definition.RegisterValueSources(f.node, row.offset);
+        const XkFunction::Chunk* expected = row.expectedSubChunk < 0
+            ? &definition.Chunks().Main()
+            : &definition.Chunks().SubChunk(row.expectedSubChunk);
+        EXPECT_EQ(f.node.SourceChunks, QSet<const XkFunction::Chunk*>({ expected }));
+        EXPECT_EQ(f.node.PropertyBits,
+            uint32_t(VariableSourcesTestNode::ReadsModelData | VariableSourcesTestNode::Stochastic));
+    }
+}
+
+TEST(XkVariableSources, ReadingFlagsFollowTheKindOfVariable)
+{
+    using Node = VariableSourcesTestNode;
+    struct Row
+    {
+        const char* name;
+        int predefinedId;
+        bool flows;
+        bool continuous;
+        uint32_t expected;
+    };
+    const Row rows[] = {
+        { "pi, a built-in constant", 11, false, false, 0 },
+        { "time", 15, false, false, Node::ReadsModelData },
+        { "a user's variable", -1, false, false, Node::ReadsModelData },
+        { "a stock", -1, true, false, Node::ReadsModelData | Node::ReadsLevel },
+        { "a continuous stock", -1, true, true, Node::ReadsModelData | Node::ReadsLevel | Node::ReadsContinuousLevel },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VariableSourcesTestFixture f;
+        XkNamedVariable variable(f.model, nullptr, 0, row.predefinedId);
+        variable.SetFlows(row.flows, row.continuous);
+        variable.VariableDefinition().RegisterValueSources(f.node, 0);
+        EXPECT_EQ(f.node.PropertyBits, row.expected);
+    }
+}
+
+// Compiled code holds addresses inside the value's storage: once the storage
+// is replaced, every reader drops its code and compiles again.
+TEST(XkVariableSources, ReplacedStorageSendsEveryReaderToCompileAgain)
+{
+    VariableSourcesTestFixture f;
+    XkNamedVariable source(f.model, nullptr);
+    XkNamedVariable readingVariable(f.model, nullptr);
+    XkTestObject readingObject(f.model, XkNamedObject::LabelObject, nullptr);
+    auto reader = std::make_unique<VariableSourcesTestReader>(readingObject);
+
+    XkFunction::Chunks& readerChunks = readingVariable.VariableDefinition().Chunks();
+    readerChunks.Main().Code();
+    readerChunks.Main().AddSource(source.VariableDefinition().Chunks().Main());
+    ASSERT_FALSE(readerChunks.Empty());
+    reader->AddSource(source.VariableDefinition());
+    readingVariable.VariableDefinition().AddSource(source.VariableDefinition());
+
+    QSet<XkNamedObject*> sinks;
+    source.VariableDefinition().GetVariableSinks(sinks);
+    EXPECT_EQ(sinks, QSet<XkNamedObject*>({ &readingVariable }));
+
+    source.VariableDefinition().InvalidateReaders();
+    EXPECT_TRUE(readerChunks.Empty());
+    EXPECT_FALSE(readerChunks.Main().HasCode());
+    EXPECT_EQ(reader->refreshes, 1);
+    EXPECT_FALSE(reader->IsDirty());
+    EXPECT_FALSE(source.VariableDefinition().IsDirty());
+
+    reader->RemoveAllSources();
+    readingVariable.VariableDefinition().RemoveAllSources();
+}
+
+TEST(XkVariableSources, GridCellsStandRowByRowOnTheSheet)
+{
+    VariableSourcesTestFixture f;
+    XkNamedVariable variable(f.model, nullptr);
+    XkVariableDefinition& definition = variable.VariableDefinition();
+    variable.SetGrid(true);
+    definition.ElementPart().SetFlag(XkVariableDefinition::c_ElementWise, true);
+    definition.DimensionPart().SetValueDimensions(VariableSourcesTestDimensions(3, 4));
+    int row = -1, column = -1, lastRow = -1, lastColumn = -1;
+    ASSERT_TRUE(definition.GetPositionInGridAtOffset(6, row, column, lastRow, lastColumn));
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(lastRow, 2);
+    EXPECT_EQ(lastColumn, 3);
+
+    definition.DimensionPart().SetValueDimensions(VariableSourcesTestDimensions(2, 300));
+    EXPECT_TRUE(definition.GetPositionInGridAtOffset(255, row, column, lastRow, lastColumn));
+    EXPECT_FALSE(definition.GetPositionInGridAtOffset(256, row, column, lastRow, lastColumn));
+    EXPECT_EQ(column, 256);
+}
+
+TEST(XkVariableSources, OnlyGridVariablesHavePositions)
+{
+    struct Row
+    {
+        const char* name;
+        bool grid;
+        bool elementWise;
+        int first;
+        int dimensions;
+    };
+    const Row rows[] = {
+        { "no grid mark", false, true, 1, 2 },
+        { "elements not element-wise", true, false, 1, 2 },
+        { "three dimensions", true, true, 1, 3 },
+        { "one dimension", true, true, 1, 1 },
+        { "vectors not starting at 1", true, true, 0, 2 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VariableSourcesTestFixture f;
+        XkNamedVariable variable(f.model, nullptr);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        variable.SetGrid(row.grid);
+        definition.ElementPart().SetFlag(XkVariableDefinition::c_ElementWise, row.elementWise);
+        definition.DimensionPart().SetValueDimensions(VariableSourcesTestDimensions(3, 4, row.first, row.dimensions));
+        int r = -1, c = -1, lr = -1, lc = -1;
+        EXPECT_FALSE(definition.GetPositionInGridAtOffset(0, r, c, lr, lc));
+        EXPECT_FALSE(definition.IsGridVariable());
+    }
+}
+
+namespace {
+XkFunction::Parameter VariableSourcesTestConstant(int n)
+{
+    return XkFunction::Parameter(XkSourceLocation(), XkInteger(n));
+}
+
+QSet<const XkFunction::Chunk*> VariableSourcesTestSubChunks(const XkVariableDefinition& definition, QList<int> offsets)
+{
+    QSet<const XkFunction::Chunk*> chunks;
+    for (int offset : offsets)
+        chunks.insert(&definition.Chunks().SubChunk(offset));
+    return chunks;
+}
+} // namespace
+
+TEST(XkVariableSources, ASubscriptedReadDependsOnTheElementsItCanReach)
+{
+    using Node = VariableSourcesTestNode;
+    VariableSourcesTestFixture f;
+    XkNamedVariable variable(f.model, nullptr);
+    XkVariableDefinition& definition = variable.VariableDefinition();
+    definition.DimensionPart().SetValueDimensions(VariableSourcesTestDimensions(10, 0, 1, 1));
+    definition.Chunks().SetSubChunkCount(10);
+    definition.Chunks().SubChunk(2).Flags = uint32_t(Node::Stochastic) | uint32_t(XkFunction::Chunk::Collected);
+    XkNamedVariable readingVariable(f.model, nullptr);
+    const XkDefinition& reader = readingVariable.VariableDefinition();
+
+    // Element 3 is stored at offset 2: only its chunk and its bits.
+    XkFunction::Parameters subscripts { VariableSourcesTestConstant(3) };
+    definition.RegisterValueSources(f.node, subscripts, reader);
+    EXPECT_EQ(f.node.SourceChunks, VariableSourcesTestSubChunks(definition, { 2 }));
+    EXPECT_EQ(f.node.PropertyBits, uint32_t(Node::ReadsModelData | Node::Stochastic));
+
+    // A constant outside the dimension reaches nothing.
+    Node outside { XkSourceLocation() };
+    subscripts = { VariableSourcesTestConstant(11) };
+    definition.RegisterValueSources(outside, subscripts, reader);
+    EXPECT_TRUE(outside.SourceChunks.isEmpty());
+
+    // A position known only at run time may reach every element; the
+    // chunks the subscript itself depends on come along.
+    Node computed { XkSourceLocation() };
+    XkFunction::Parameter position = VariableSourcesTestConstant(4);
+    position->PropertyBits |= Node::ReadsModelData;
+    const XkFunction::Chunk other;
+    position->SourceChunks.insert(&other);
+    subscripts = { position };
+    definition.RegisterValueSources(computed, subscripts, reader);
+    EXPECT_EQ(computed.SourceChunks, QSet<const XkFunction::Chunk*>({ &definition.Chunks().Main(), &other }));
+}
+
+TEST(XkVariableSources, AReaderWithoutHistoryDependsOnTheWholeExplicitHistory)
+{
+    using Node = VariableSourcesTestNode;
+    VariableSourcesTestFixture f;
+    XkNamedVariable variable(f.model, nullptr);
+    XkVariableDefinition& definition = variable.VariableDefinition();
+    definition.SetExplicitHistory(true);
+    // Three steps of history by four elements.
+    definition.DimensionPart().SetValueDimensions(VariableSourcesTestDimensions(3, 4));
+    definition.Chunks().SetSubChunkCount(12);
+    XkNamedVariable readingVariable(f.model, nullptr);
+
+    // The one subscript names element 2 of the second dimension.
+    XkFunction::Parameters subscripts { VariableSourcesTestConstant(2) };
+    definition.RegisterValueSources(f.node, subscripts, readingVariable.VariableDefinition());
+    EXPECT_EQ(f.node.SourceChunks, VariableSourcesTestSubChunks(definition, { 1, 5, 9 }));
+    EXPECT_EQ(f.node.PropertyBits & Node::ReadsLevel, uint32_t(Node::ReadsLevel));
+
+    // A reader with a history of its own subscripts the time as well.
+    readingVariable.VariableDefinition().SetExplicitHistory(true);
+    Node historic { XkSourceLocation() };
+    historic.PropertyBits = 0;
+    subscripts = { VariableSourcesTestConstant(3), VariableSourcesTestConstant(2) };
+    definition.RegisterValueSources(historic, subscripts, readingVariable.VariableDefinition());
+    EXPECT_EQ(historic.SourceChunks, VariableSourcesTestSubChunks(definition, { 9 }));
+    EXPECT_EQ(historic.PropertyBits & Node::ReadsLevel, 0u);
+}
+
+TEST(XkVariableSources, CollectingChunksKeepsCodeThatMustNotRunBetweenSteps)
+{
+    using Chunk = XkFunction::Chunk;
+    struct Row
+    {
+        const char* name;
+        bool linear;
+        quint32 objectFlags;
+        uint32_t before;
+        uint32_t after;
+        bool added;
+    };
+    const Row rows[] = {
+        { "linear code of the step", true, 0, 0x400 | 0x800, 0x800, true },
+        { "plain continuous code", false, 0, 0x400, 0x400, true },
+        { "a template keeps its code out", true, XkNamedObject::c_TemplateChild, 0x400, 0x400, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VariableSourcesTestFixture f;
+        XkNamedVariable variable(f.model, nullptr);
+        variable.SetFlag(row.objectFlags, row.objectFlags != 0);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        XkValue value = XkRealType::NativeBase()->CreateValue();
+        definition.SetValueObject(value);
+        definition.SetFlag(XkDefinition::LinearPrologCopy, row.linear);
+        definition.Chunks().Main().Code().AddEmpty(RealFamily);
+        definition.Chunks().Main().Flags = row.before | Chunk::StockInitialValue;
+        XkIntegrator integrator;
+        integrator.SetCurrentObject(&variable);
+        definition.CollectChunks(integrator);
+        EXPECT_EQ(definition.Chunks().Main().Flags & ~uint32_t(Chunk::StockInitialValue), row.after);
+        EXPECT_EQ(integrator.Chunks().size(), row.added ? 1 : 0);
+    }
+}

@@ -1,0 +1,339 @@
+// The value of a variable as its type and dimensions change: element boxes,
+// the limit on the number of elements, sparse key records and what happens
+// to code that reads a replaced value.
+#include "kernel/language/XkCompilerException.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkRealType.h"
+#include "kernel/values/XkDimension.h"
+#include "kernel/values/XkSparseOffsets.h"
+#include "kernel/values/XkValueElements.h"
+#include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkVariableDefinition.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+using Bounds = XkVariableDefinition::ElementBounds;
+
+class VariableValuesTestCollect : public Bounds::Function
+{
+public:
+    void operator()(int offset) override { Offsets.push_back(offset); }
+    std::vector<int> Offsets;
+};
+
+XkDimensions VariableValuesTestDims(std::initializer_list<int> counts, int sparsePosition = -1)
+{
+    QVector<XkDimension> dims;
+    int position = 0;
+    for (int count : counts)
+        dims.append(XkDimension(*XkIntegerType::Create(1, 1, count), position++ == sparsePosition));
+    return XkDimensions(dims);
+}
+
+// The messages of the compile-time records of a variable.
+QStringList VariableValuesTestErrors(const XkModel& model, const XkNamedVariable& variable)
+{
+    QStringList messages;
+    if (const XkNamedObjectErrorInfo* records = model.ErrorInfo().Find(&variable)) {
+        for (const auto& [definition, record] : *records)
+            messages.append(record.Message());
+    }
+    return messages;
+}
+
+class XkVariableValuesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    XkModel model;
+};
+} // namespace
+
+TEST(XkVariableValues, ElementBoxesWalkTheirPositionsFirstDimensionSlowest)
+{
+    Bounds box({ { 3, 0, 2 }, { 4, 1, 2 } });
+    VariableValuesTestCollect all;
+    box.ForAll(all);
+    EXPECT_EQ(all.Offsets, (std::vector<int> { 1, 2, 5, 6, 9, 10 }));
+    EXPECT_EQ(box.Size(), 12);
+    EXPECT_EQ(box.Lower(), 1);
+    EXPECT_EQ(box.Upper(), 10);
+    EXPECT_EQ(box.Offset(), -1);
+    EXPECT_EQ(Bounds({ { 3, 2, 2 }, { 4, 1, 1 } }).Offset(), 9);
+
+    // A sparse first dimension is walked through the stored key offsets.
+    XkVariableDefinition::ElementBoundsWithOffsetVector keyed({ { 5, -1, -1 }, { 2, 0, 1 } });
+    keyed.Offsets() = { 4, 1 };
+    VariableValuesTestCollect byKey;
+    keyed.ForAll(byKey);
+    EXPECT_EQ(byKey.Offsets, (std::vector<int> { 8, 9, 2, 3 }));
+}
+
+TEST_F(XkVariableValuesTest, TheElementLimitAdmitsTwentyMillionAndRefusesOneRowMore)
+{
+    EXPECT_TRUE(XkVariableDefinition::WithinElementLimit(VariableValuesTestDims({ 5000, 4000 })));
+    EXPECT_FALSE(XkVariableDefinition::WithinElementLimit(VariableValuesTestDims({ 5000, 4001 })));
+
+    XkNamedVariable variable(model, nullptr);
+    XkVariableDefinition& definition = variable.VariableDefinition();
+    definition.SetValueType(XkRealType::NativeBase());
+    XkDimensions dims = VariableValuesTestDims({ 5000, 4001 });
+    EXPECT_TRUE(definition.SetValueDimensions(dims, true));
+    EXPECT_EQ(dims.Count(), 2) << "the caller learns which dimensions were refused";
+    EXPECT_EQ(definition.Chunks().SubChunkCount(), 0);
+    EXPECT_TRUE(definition.Value().IsNull());
+    EXPECT_EQ(definition.DimensionPart().ValueDimensions().Count(), 0);
+    EXPECT_EQ(VariableValuesTestErrors(model, variable),
+        QStringList { "Too many elements.\nCardinality 20,005,000 = (5,000 * 4,001) must not exceed 20,000,000" });
+    EXPECT_EQ(XkVariableDefinition::TooManyElementsMessage(VariableValuesTestDims({ 5000, 4001 }), "Sales"),
+        "Too many elements.\nVariable: Sales\nCardinality 20,005,000 = (5,000 * 4,001) must not exceed 20,000,000");
+
+    // Dimensions within the limit give one sub-chunk per element.
+    XkDimensions small = VariableValuesTestDims({ 3, 4 });
+    definition.DimensionPart().SetFlag(XkVariableDefinition::c_DimensionsMatched, false);
+    EXPECT_TRUE(definition.SetValueDimensions(small, true));
+    EXPECT_EQ(definition.Chunks().SubChunkCount(), 12);
+    XkDimensions same = VariableValuesTestDims({ 3, 4 });
+    EXPECT_FALSE(definition.SetValueDimensions(same, false));
+    EXPECT_EQ(definition.Chunks().SubChunkCount(), 0);
+}
+
+TEST_F(XkVariableValuesTest, ValuesFollowTypeAndDimensions)
+{
+    XkNamedVariable variable(model, nullptr);
+    XkVariableDefinition& definition = variable.VariableDefinition();
+    XkDimensions dims = VariableValuesTestDims({ 3 });
+    definition.SetValueDimensions(dims, false);
+    EXPECT_TRUE(definition.Value().IsNull()) << "no value without a type";
+    definition.SetValueType(XkRealType::NativeBase());
+    ASSERT_FALSE(definition.Value().IsNull());
+    EXPECT_EQ(definition.Value()->Dimensions().Count(), 1);
+    EXPECT_EQ(variable.CurrentValue().Get(), definition.Value().Get());
+
+    // With explicit history a second value holds the step being computed.
+    definition.SetExplicitHistory(true);
+    definition.CreateValue();
+    ASSERT_FALSE(definition.CurrentStepValue().IsNull());
+    EXPECT_EQ(definition.CurrentStepValue()->Dimensions().Count(), 0);
+    definition.SetExplicitHistory(false);
+    definition.CreateValue();
+    EXPECT_TRUE(definition.CurrentStepValue().IsNull());
+
+    // A copy of the same structure goes into the present storage: code that
+    // writes there keeps its address and nothing counts as changed.
+    const XkValue::RValue* storage = definition.Value().Get();
+    definition.SetFlag(XkDefinition::DefinitionChanged, false);
+    XkValue computed = XkRealType::NativeBase()->CreateValue(VariableValuesTestDims({ 3 }));
+    definition.SetValue(computed, false);
+    EXPECT_EQ(definition.Value().Get(), storage);
+    EXPECT_FALSE(definition.TestFlag(XkDefinition::DefinitionChanged));
+    definition.SetValue(computed, true);
+    EXPECT_EQ(definition.Value().Get(), computed.Get());
+    EXPECT_TRUE(definition.TestFlag(XkDefinition::DefinitionChanged));
+
+    // New dimensions drop the value of a variable that computes it.
+    XkDimensions wider = VariableValuesTestDims({ 4 });
+    EXPECT_TRUE(definition.SetValueDimensions(wider, false));
+    EXPECT_TRUE(definition.Value().IsNull());
+}
+
+TEST_F(XkVariableValuesTest, DataVariablesKeepTheirDataWhereTheCountsAllow)
+{
+    XkNamedVariable variable(model, nullptr, 0x400);
+    XkVariableDefinition& definition = variable.VariableDefinition();
+    definition.DimensionPart().Insert(0);
+    definition.ElementPart().Insert(0);
+    XkDimensions dims = VariableValuesTestDims({ 3 });
+    definition.SetValueDimensions(dims, false);
+    definition.SetValueType(XkRealType::NativeBase());
+    const XkValue data = definition.Value();
+    ASSERT_FALSE(data.IsNull());
+
+    definition.ClearValueType();
+    EXPECT_EQ(definition.TypePart().ValueType().Get(), nullptr);
+    EXPECT_EQ(definition.Value().Get(), data.Get()) << "clearing the type keeps the data";
+
+    XkDimensions sameCount = XkDimensions({ XkDimension(*XkIntegerType::Create(10, 1, 3)) });
+    definition.SetValueDimensions(sameCount, false);
+    ASSERT_FALSE(definition.Value().IsNull()) << "as many elements: the data change dimensions in place";
+
+    // Outside a list change the data cannot follow other counts.
+    XkDimensions more = VariableValuesTestDims({ 5 });
+    definition.SetValueDimensions(more, false);
+    EXPECT_TRUE(definition.Value().IsNull());
+}
+
+TEST_F(XkVariableValuesTest, ADataVariableFollowsAListChangeKeepingItsElementsInPlace)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<int> from;
+        std::initializer_list<int> to;
+        // The old element at each new position, -1 for a new empty element.
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        { "growing from 3 to 5", { 3 }, { 5 }, { 0, 1, 2, -1, -1 } },
+        { "shrinking from 3 to 2", { 3 }, { 2 }, { 0, 1 } },
+        { "growing the first of two dimensions", { 2, 2 }, { 3, 2 }, { 0, 1, 2, 3, -1, -1 } },
+        { "growing the last of two dimensions", { 2, 2 }, { 2, 3 }, { 0, 1, -1, 2, 3, -1 } },
+        { "shrinking the last of two dimensions", { 2, 3 }, { 2, 2 }, { 0, 1, 3, 4 } },
+    };
+    const bool nondiscarding = XkSerializable::c_NondiscardingDelete;
+    XkSerializable::c_NondiscardingDelete = true;
+    for (const Case& c : cases) {
+        XkNamedVariable variable(model, nullptr, 0x400);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        definition.DimensionPart().Insert(0);
+        definition.ElementPart().Insert(0);
+        XkDimensions dims = VariableValuesTestDims(c.from);
+        definition.SetValueDimensions(dims, false);
+        definition.SetValueType(XkRealType::NativeBase());
+        const XkValue data = definition.Value();
+        ASSERT_FALSE(data.IsNull()) << c.name;
+        for (unsigned i = 0; i < data->Dimensions()->CompactElementCount(); ++i)
+            data->AssignElement(i, XkReal(double(10 + i)));
+
+        // The dimension part passes a list change on to its children.
+        definition.DimensionPart().SetFlag(0x2000, true);
+        definition.DimensionPart().SetFlag(XkVariableDefinition::c_DimensionsMatched, false);
+        XkDimensions changed = VariableValuesTestDims(c.to);
+        definition.SetValueDimensions(changed, false);
+        const XkValue now = definition.Value();
+        ASSERT_FALSE(now.IsNull()) << c.name;
+        ASSERT_EQ(now->Dimensions()->CompactElementCount(), unsigned(c.expected.size())) << c.name;
+        for (unsigned i = 0; i < c.expected.size(); ++i) {
+            const XkValueElement element = now->ValueElement(i);
+            if (c.expected[i] < 0) {
+                EXPECT_TRUE(element.IsNull() || now->Type().CreateValue(element)->IsEmpty()) << c.name << " at " << i;
+            } else {
+                ASSERT_FALSE(element.IsNull()) << c.name << " at " << i;
+                EXPECT_EQ(XkReal(now->Type().CreateValue(element)->Real()).Bits(), XkReal(10.0 + c.expected[i]).Bits())
+                    << c.name << " at " << i;
+            }
+        }
+    }
+    XkSerializable::c_NondiscardingDelete = nondiscarding;
+}
+
+TEST_F(XkVariableValuesTest, ElementDefinitionsMustMatchTheDimensionsUnlessAListChangeAdaptsThem)
+{
+    struct Case
+    {
+        const char* name;
+        int elementDefinitions;
+        XkVariableDefinition::DimDefType kind;
+        QString error;
+    };
+    const Case cases[] = {
+        { "one per element, one short", 2, XkVariableDefinition::DimEachElement, "Too few elements." },
+        { "one per element, one over", 4, XkVariableDefinition::DimEachElement, "Too many elements." },
+        { "one per element", 3, XkVariableDefinition::DimEachElement, {} },
+        { "one for all", 1, XkVariableDefinition::DimAllElements, {} },
+        { "first and following", 2, XkVariableDefinition::DimFirstAndFollowing, {} },
+        { "leading and last, one over", 3, XkVariableDefinition::DimLeadingAndLast, "Too many elements." },
+    };
+    for (const Case& c : cases) {
+        XkNamedVariable variable(model, nullptr);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        definition.DimensionPart().Insert(0).SetKind(c.kind);
+        for (int i = 0; i < c.elementDefinitions; ++i)
+            definition.ElementPart().Insert(i);
+        XkDimensions dims = VariableValuesTestDims({ 3 });
+        EXPECT_TRUE(definition.SetValueDimensions(dims, false)) << c.name;
+        const QStringList errors = VariableValuesTestErrors(model, variable);
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(errors.isEmpty()) << c.name;
+            EXPECT_EQ(definition.DimensionPart().ValueDimensions().Count(), 1) << c.name;
+        } else {
+            EXPECT_EQ(errors, QStringList { c.error }) << c.name;
+            EXPECT_EQ(definition.DimensionPart().ValueDimensions().Count(), 0) << c.name << ": dimensions cleared";
+            EXPECT_EQ(dims.Count(), 1) << c.name;
+        }
+    }
+
+    // A list change passed on by the dimension part adapts the count.
+    const bool nondiscarding = XkSerializable::c_NondiscardingDelete;
+    XkSerializable::c_NondiscardingDelete = true;
+    XkNamedVariable variable(model, nullptr);
+    XkVariableDefinition& definition = variable.VariableDefinition();
+    definition.DimensionPart().Insert(0);
+    definition.DimensionPart().SetFlag(0x2000, true);
+    definition.ElementPart().Insert(0);
+    XkDimensions dims = VariableValuesTestDims({ 4 });
+    definition.SetValueDimensions(dims, false);
+    EXPECT_EQ(definition.ElementPart().Count(), 4);
+    EXPECT_TRUE(VariableValuesTestErrors(model, variable).isEmpty());
+    definition.DimensionPart().SetFlag(XkVariableDefinition::c_DimensionsMatched, false);
+    XkDimensions fewer = VariableValuesTestDims({ 2 });
+    definition.SetValueDimensions(fewer, false);
+    EXPECT_EQ(definition.ElementPart().Count(), 2);
+    XkSerializable::c_NondiscardingDelete = nondiscarding;
+}
+
+TEST(XkVariableValues, SparseKeyRecordsRefuseDuplicatesAndKeysOutsideTheirDimension)
+{
+    QVector<XkDimension> list { XkDimension(*XkIntegerType::Create(1, 1, 5), true),
+        XkDimension(*XkIntegerType::Create(1, 1, 5), true) };
+    const XkDimensions dims(list);
+    auto tuple = [](int a, int b) {
+        XkValueElements keys(2);
+        keys.Set(0, XkValue(XkIntegerType::NativeBase()->CreateValue(XkInteger(a))));
+        keys.Set(1, XkValue(XkIntegerType::NativeBase()->CreateValue(XkInteger(b))));
+        return keys;
+    };
+    const XkDimensions::SparseOffsets record
+        = XkVariableDefinition::SparseKeyRecord(dims, { tuple(2, 1), tuple(1, 2) }, { "2, 1", "1, 2" });
+    EXPECT_EQ(record->Count(), 2);
+    EXPECT_EQ(record->Offset(tuple(1, 2)), 0) << "offsets follow the key order";
+
+    struct Case
+    {
+        const char* name;
+        QVector<XkValueElements> tuples;
+        QString message;
+    };
+    const Case cases[] = {
+        { "a key given twice", { tuple(1, 2), tuple(1, 2) }, "Sparse keys 1, 2 already defined." },
+        { "a key outside its dimension", { tuple(1, 6) }, "Sparse key value is not member of dimension." },
+    };
+    for (const Case& c : cases) {
+        try {
+            XkVariableDefinition::SparseKeyRecord(dims, c.tuples, { "1, 2", "1, 2" });
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const XkCompilerException& error) {
+            EXPECT_EQ(error.Message(), c.message) << c.name;
+        }
+    }
+}
+
+TEST_F(XkVariableValuesTest, ReplacingAValueDropsTheCodeOfItsReaders)
+{
+    XkNamedVariable source(model, nullptr);
+    XkNamedVariable reader(model, nullptr);
+    XkVariableDefinition& definition = source.VariableDefinition();
+    XkDimensions dims = VariableValuesTestDims({ 3 });
+    definition.SetValueDimensions(dims, false);
+    definition.SetValueType(XkRealType::NativeBase());
+    reader.VariableDefinition().SetSources(QList<XkNamedObject*> { &source });
+    ASSERT_TRUE(definition.Sinks().contains(&reader.VariableDefinition()));
+
+    // The reader's code was compiled against the present storage.
+    reader.VariableDefinition().Chunks().Main().Code();
+    reader.VariableDefinition().Chunks().SetData(const_cast<XkValue::RValue*>(definition.Value().Get()));
+    reader.VariableDefinition().Chunks().Main().AddSource(definition.Chunks().Main());
+    ASSERT_FALSE(reader.VariableDefinition().Chunks().Empty());
+
+    // Copying into the same storage leaves the reader alone ...
+    definition.SetValue(XkRealType::NativeBase()->CreateValue(VariableValuesTestDims({ 3 })), false);
+    EXPECT_FALSE(reader.VariableDefinition().Chunks().Empty());
+    // ... new storage makes it compile again.
+    definition.SetValue(XkRealType::NativeBase()->CreateValue(VariableValuesTestDims({ 3 })), true);
+    EXPECT_TRUE(reader.VariableDefinition().Chunks().Empty());
+}
