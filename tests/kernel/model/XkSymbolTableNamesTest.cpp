@@ -48,7 +48,10 @@ TEST(XkRenaming, ConflictsAreAllowedWhileRollingBack)
     XkTestNamedModel m;
     m.Variable(m.root, QStringLiteral("Stock"));
     XkTestObject* flow = m.Variable(m.root, QStringLiteral("Flow"));
-    XkNamedObject::SetNameCommand command(*flow, En(m, QStringLiteral("Stock")), ReportConflict);
+    // Rolled back as a recorded inverse would be: with its name packed (the
+    // language as its code), since only normal-mode commands hold language
+    // pointers.
+    XkNamedObject::SetNameCommand command(*flow, En(m, QStringLiteral("Stock")).Packed(), ReportConflict);
     m.owner.UndoManager().Rollback(command);
     EXPECT_EQ(flow->NameText(m.english, NameForm), QStringLiteral("Stock"));
 }
