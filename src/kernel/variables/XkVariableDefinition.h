@@ -218,6 +218,8 @@ public:
         void Refresh(XkVariableDefinition& definition);
         // Whether every element definition compiled without errors.
         bool Welldefined() const;
+        // The variables the element definitions read.
+        void GetVariableSources(QSet<XkNamedObject*>& sources) const;
 
     private:
         void Renumber();
@@ -458,12 +460,34 @@ public:
     // dimension, or a type range that lies outside it, reaches nothing.
     void RegisterValueSources(XkFunction::Parameter::RParameter& node, const XkFunction::Parameters& subscripts,
         const XkDefinition& reader) const;
+    // The same for a read through sparse keys: the sparse dimensions are not
+    // subscripted, the first one reaches the stored key tuples given.
+    void RegisterValueSources(XkFunction::Parameter::RParameter& node, const XkFunction::Parameters& subscripts,
+        const XkDefinition& reader, const XkDimensions::SparseOffsets& sparseOffsets) const;
+    // Makes the element definitions a subscripted read can reach sources
+    // of the reading definition; the whole element part when the elements
+    // are not defined one by one.
+    void RegisterDefinitionSources(
+        XkDefinition& reader, const XkFunction::Parameters& subscripts, const XkDefinition& readerTop);
     // Adds the sub-chunk of each element offset it is called with.
     class AddSourceChunkFunction;
     // The reading flags alone.
     void AddReadingFlags(XkFunction::Parameter::RParameter& node) const;
     // The variables that read this one (scenario copies left out).
     void GetVariableSinks(QSet<XkNamedObject*>& sinks) const;
+    // The definitions this one and its parts read (are read by): its own,
+    // the dimension part's and its dimension definitions' (last to first),
+    // the element part's and its element definitions' (last to first), the
+    // type part's, then the flow definitions'.
+    QList<XkDefinition*> DirectSources() const;
+    QList<XkDefinition*> DirectSinks() const;
+    // The variables the element and flow definitions read; the second form
+    // keeps the flows' apart.
+    void GetVariableSources(QSet<XkNamedObject*>& sources) const;
+    void GetVariableSources(QSet<XkNamedObject*>& sources, QSet<XkNamedObject*>& flowSources) const;
+    // Adds the variable when one of its value's dimensions is indexed by the
+    // index variable.
+    void AffectedByIndex(const XkNamedObject& index, QSet<XkNamedObject*>& affected) const;
     // Hands the code chunks to the integrator before a run: a scenario's
     // copy only tells whether the run is dynamic, a template only drops its
     // values; code that must not run between steps loses the bits that would
@@ -514,6 +538,14 @@ public:
     // or a key outside its dimension throws XkCompilerException.
     static XkDimensions::SparseOffsets SparseKeyRecord(
         const XkDimensions& dimensions, const QVector<XkValueElements>& tuples, const QStringList& texts);
+    // The key tuple a key definition's tokens give: one constant per sparse
+    // dimension, separated by the list separator, each of its dimension's
+    // type. Throws XkCompilerException.
+    static XkValueElements SparseKeyTuple(KeyDefinition& key, const XkDimensions& dimensions);
+    // The sparse keys of the key part over the value dimensions (in key
+    // definition order). Errors are thrown as XkCompilerException located
+    // in the key definition at fault.
+    XkDimensions::SparseOffsets MatchSparseKeys();
 
 private:
     // A new value object: code compiled against the old storage must go.

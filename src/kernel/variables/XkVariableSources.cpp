@@ -8,12 +8,14 @@
 #include "kernel/simulation/XkIntegrator.h"
 #include "kernel/types/XkType.h"
 #include "kernel/values/XkDimension.h"
+#include "kernel/values/XkSparseOffsets.h"
 #include "kernel/variables/XkGridPosition.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
 
 #include <QDebug>
 #include <QList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -205,6 +207,180 @@ void XkVariableDefinition::RegisterValueSources(
     bounds.ForAll(add);
 }
 
+void XkVariableDefinition::RegisterValueSources(XkFunction::Parameter::RParameter& node,
+    const XkFunction::Parameters& subscripts, const XkDefinition& reader,
+    const XkDimensions::SparseOffsets& sparseOffsets) const
+{
+    using Node = VariableSourcesNode;
+    AddReadingFlags(node);
+    const XkDimensions::RDimensions* value = m_Dimensions.ValueDimensions().Get();
+    // Without sub-chunks there is nothing finer than the main chunk to
+    // depend on.
+    if (m_Chunks.SubChunkCount() == 0 || Variable().TestFlag(XkNamedObject::c_ScenarioObject) || !value
+        || value->Count() == 0 || sparseOffsets.IsNull()) {
+        RegisterValueSources(node);
+        return;
+    }
+    const XkDimensions::RDimensions& dims = *value;
+    const bool skipHistory = HasExplicitHistory() && !VariableSourcesReaderHasHistory(reader);
+
+    ElementBoundsWithOffsetVector bounds;
+    QVector<int> stored;
+    sparseOffsets->Offsets(stored);
+    bounds.Offsets().assign(stored.cbegin(), stored.cend());
+    bool firstSparse = true;
+    int s = 0;
+    for (int d = 0; d < dims.Count(); ++d) {
+        const XkDimension& dimension = dims.At(d);
+        const int count = dimension.CompactElementCount();
+        const ElementBounds::Bound whole { count, 0, count - 1 };
+        if (dimension.IsSparse()) {
+            // The sparse keys of one element all count in the first sparse
+            // dimension; the stored tuples say which of them are read.
+            bounds.Add(firstSparse ? ElementBounds::Bound { count, -1, -1 } : ElementBounds::Bound { count, 0, 0 });
+            firstSparse = false;
+            continue;
+        }
+        if (d == 0 && skipHistory) {
+            bounds.Add(whole);
+            continue;
+        }
+        const int i = s++;
+        if (i >= subscripts.size() || subscripts.at(i).IsNull()) {
+            bounds.Add(whole);
+            continue;
+        }
+        const Node& subscript = *subscripts.at(i);
+        switch (subscript.Kind) {
+        case Node::KindValue: {
+            if ((subscript.PropertyBits & Node::c_NonConstantBits) != 0 || subscript.ConstValue.IsNull()) {
+                bounds.Add(whole);
+                break;
+            }
+            const int position = dimension.Ordinal(subscript.ConstValue, false);
+            if (position < 0 || position >= count)
+                return;
+            bounds.Add({ count, position, position });
+            break;
+        }
+        case Node::KindType: {
+            const XkType* type = subscript.TypeEx();
+            if (!type) {
+                bounds.Add(whole);
+                break;
+            }
+            // Both ends exactly, values beyond either end held.
+            const int lower = VariableSourcesPosition(dimension.RealOrdinal(type->First(), 0xA0, false));
+            const int upper = VariableSourcesPosition(dimension.RealOrdinal(type->Last(), 0xA0, false));
+            if (lower < 0 || upper < 0) {
+                bounds.Add(whole);
+                break;
+            }
+            if (lower > upper)
+                return;
+            bounds.Add({ count, lower, upper });
+            break;
+        }
+        default:
+            bounds.Add(whole);
+            break;
+        }
+    }
+
+    bool entire = true;
+    for (const ElementBounds::Bound& bound : bounds.Bounds()) {
+        const bool covers = bound.Lower == -1 ? bound.Upper == -1 && bound.Count == int(bounds.Offsets().size())
+                                              : bound.Lower == 0 && bound.Count == bound.Upper + 1;
+        entire = entire && covers;
+    }
+    if (entire) {
+        RegisterValueSources(node);
+        return;
+    }
+    AddSourceChunkFunction add(*this, node);
+    bounds.ForAll(add);
+}
+
+void XkVariableDefinition::RegisterDefinitionSources(
+    XkDefinition& reader, const XkFunction::Parameters& subscripts, const XkDefinition& readerTop)
+{
+    using Node = VariableSourcesNode;
+    (void)readerTop;
+    const XkDimensions::RDimensions* value = m_Dimensions.ValueDimensions().Get();
+    const ElementDefinitions::DefinitionVector& elements = m_Elements.Definitions();
+    const auto wholePart = [&] { reader.AddSourceRestartIfDirty(m_Elements); };
+    if (!m_Elements.TestFlag(c_ElementWise) || !value || value->Count() != m_Dimensions.Count()) {
+        wholePart();
+        return;
+    }
+    const XkDimensions::RDimensions& dims = *value;
+    const bool skipHistory = HasExplicitHistory() && !VariableSourcesReaderHasHistory(reader);
+
+    ElementBounds bounds;
+    for (int d = 0; d < dims.Count(); ++d) {
+        const XkDimension& dimension = dims.At(d);
+        const int count = dimension.CompactElementCount();
+        int lower = 0;
+        int upper = count - 1;
+        const int s = skipHistory ? d - 1 : d;
+        // Only constants narrow the reach for now; every other subscript,
+        // and any sparse dimension, may reach every element.
+        if (!dimension.IsSparse() && s >= 0 && s < subscripts.size() && !subscripts.at(s).IsNull()) {
+            const Node& subscript = *subscripts.at(s);
+            if (subscript.Kind == Node::KindValue && (subscript.PropertyBits & Node::c_NonConstantBits) == 0
+                && !subscript.ConstValue.IsNull()) {
+                const int position = dimension.Ordinal(subscript.ConstValue, false);
+                if (position < 0 || position >= count)
+                    return;
+                lower = upper = position;
+            }
+        }
+        // Positions of elements become positions of element definitions.
+        switch (m_Dimensions.Definitions()[size_t(d)]->Kind()) {
+        case DimEachElement:
+            bounds.Add({ count, lower, upper });
+            break;
+        case DimAllElements:
+            bounds.Add({ 1, 0, 0 });
+            break;
+        case DimFirstAndFollowing:
+            bounds.Add({ 2, std::clamp(lower, 0, 1), std::clamp(upper, 0, 1) });
+            break;
+        case DimLeadingAndLast:
+            bounds.Add({ 2, lower == count - 1 ? 1 : 0, upper == count - 1 ? 1 : 0 });
+            break;
+        case DimSparse:
+            bounds.Add({ count, 0, count - 1 });
+            break;
+        default:
+            return;
+        }
+    }
+    // Element definitions not yet matched to the dimensions: depend on all.
+    if (bounds.Size() != int(elements.size()) || VariableSourcesEntire(bounds)) {
+        wholePart();
+        return;
+    }
+    class AddSourceFunction : public ElementBounds::Function
+    {
+    public:
+        AddSourceFunction(XkDefinition& reader, const ElementDefinitions::DefinitionVector& elements)
+            : m_Reader(reader)
+            , m_Elements(elements)
+        { }
+        void operator()(int offset) override
+        {
+            if (offset >= 0 && offset < int(m_Elements.size()))
+                m_Reader.AddSourceRestartIfDirty(*m_Elements[size_t(offset)]);
+        }
+
+    private:
+        XkDefinition& m_Reader;
+        const ElementDefinitions::DefinitionVector& m_Elements;
+    } add(reader, elements);
+    bounds.ForAll(add);
+}
+
 void XkVariableDefinition::CollectChunks(XkIntegrator& integrator)
 {
     using Chunk = XkFunction::Chunk;
@@ -268,6 +444,91 @@ void XkVariableDefinition::GetVariableSinks(QSet<XkNamedObject*>& sinks) const
         XkNamedObject& owner = sink->Owner();
         if (owner.ObjectType() == XkNamedObject::VariableObject && !owner.TestFlag(XkNamedObject::c_ScenarioObject))
             sinks.insert(&owner);
+    }
+}
+
+namespace {
+// Appends the definitions of one side (sources or sinks) of every part, in
+// the order the dependency machinery walks them.
+template <class Side> QList<XkDefinition*> VariableSourcesDirect(const XkVariableDefinition& definition, Side side)
+{
+    QList<XkDefinition*> result;
+    const auto append = [&](const XkDefinition& part) {
+        const QSet<XkDefinition*>& set = side(part);
+        result.append(QList<XkDefinition*>(set.cbegin(), set.cend()));
+    };
+    append(definition);
+    const XkVariableDefinition::DimensionDefinitions& dimensions = definition.DimensionPart();
+    append(dimensions);
+    for (auto it = dimensions.Definitions().rbegin(); it != dimensions.Definitions().rend(); ++it)
+        append(**it);
+    const XkVariableDefinition::ElementDefinitions& elements = definition.ElementPart();
+    append(elements);
+    for (auto it = elements.Definitions().rbegin(); it != elements.Definitions().rend(); ++it)
+        append(**it);
+    append(definition.TypePart());
+    if (const XkVariableDefinition::FlowDefinitions::RFlowDefinitions* flows = definition.Flows()) {
+        for (int i = 0; i < flows->Count(); ++i)
+            append(flows->At(i));
+    }
+    return result;
+}
+
+// The owners of the sources of a definition that are variables.
+void VariableSourcesOwners(const XkDefinition& definition, QSet<XkNamedObject*>& variables)
+{
+    for (XkDefinition* source : definition.Sources()) {
+        XkNamedObject& owner = source->Owner();
+        if (owner.ObjectType() == XkNamedObject::VariableObject)
+            variables.insert(&owner);
+    }
+}
+} // namespace
+
+QList<XkDefinition*> XkVariableDefinition::DirectSources() const
+{
+    return VariableSourcesDirect(
+        *this, [](const XkDefinition& d) -> const QSet<XkDefinition*>& { return d.Sources(); });
+}
+
+QList<XkDefinition*> XkVariableDefinition::DirectSinks() const
+{
+    return VariableSourcesDirect(*this, [](const XkDefinition& d) -> const QSet<XkDefinition*>& { return d.Sinks(); });
+}
+
+void XkVariableDefinition::ElementDefinitions::GetVariableSources(QSet<XkNamedObject*>& sources) const
+{
+    for (const std::unique_ptr<ElementDefinition>& element : m_Definitions)
+        VariableSourcesOwners(*element, sources);
+}
+
+void XkVariableDefinition::GetVariableSources(QSet<XkNamedObject*>& sources) const
+{
+    GetVariableSources(sources, sources);
+}
+
+void XkVariableDefinition::GetVariableSources(QSet<XkNamedObject*>& sources, QSet<XkNamedObject*>& flowSources) const
+{
+    m_Elements.GetVariableSources(sources);
+    if (const FlowDefinitions::RFlowDefinitions* flows = m_Flows.Get()) {
+        for (int i = 0; i < flows->Count(); ++i) {
+            const FlowDefinition& flow = flows->At(i);
+            VariableSourcesOwners(flow, flowSources);
+            flow.Elements().GetVariableSources(flowSources);
+        }
+    }
+}
+
+void XkVariableDefinition::AffectedByIndex(const XkNamedObject& index, QSet<XkNamedObject*>& affected) const
+{
+    const XkDimensions::RDimensions* value = m_Dimensions.ValueDimensions().Get();
+    if (!value)
+        return;
+    for (int d = 0; d < value->Count(); ++d) {
+        if (value->At(d).NamedObject() == &index) {
+            affected.insert(&Variable());
+            return;
+        }
     }
 }
 

@@ -2,6 +2,10 @@
 // and dimensions change, the limit on its size, the record of its sparse
 // keys, and boxes of element positions within it.
 #include "foundation/XkUndo.h"
+#include "kernel/compiler/XkExpressionDimensions.h"
+#include "kernel/compiler/XkExpressionParser.h"
+#include "kernel/compiler/XkFunction.h"
+#include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/types/XkType.h"
@@ -26,6 +30,14 @@ constexpr uint32_t VariableValuesContinuousBit = 0x400;
 QString VariableValuesText(const char* text)
 {
     return QCoreApplication::translate("QObject", text, "exception");
+}
+
+// The list separator as the definition names it in messages.
+QString VariableValuesListSeparator(const XkDefinition& definition)
+{
+    const XkModel* model = definition.Model();
+    const XkNamedObject* comma = model ? model->SymbolTable().PredefinedKeyword(XkExpressionParser::ListSep) : nullptr;
+    return comma ? XkExpressionParser::NameInMessage(*comma, definition) : QStringLiteral(",");
 }
 } // namespace
 
@@ -439,6 +451,17 @@ bool XkVariableDefinition::SetValueDimensions(XkDimensions& dimensions, bool sub
             if (dimensionPart.Count() > 0 && m_ValueDimensionsKnown && !dimensionPart.ValueDimensions()->IsSparse()
                 && !elementPart.TestFlag(c_ScenarioData))
                 MatchElementDefinitions(adapting);
+            // The key definitions decide the used keys of sparse dimensions.
+            if (dimensionPart.Count() > 0 && m_ValueDimensionsKnown && dimensionPart.ValueDimensions()->IsSparse()
+                && !elementPart.TestFlag(c_ScenarioData) && elementPart.Keys()) {
+                const XkDimensions::SparseOffsets record = MatchSparseKeys();
+                if (!(dimensionPart.ValueDimensions()->Offsets() == record)) {
+                    XkDimensions keyed = dimensionPart.ValueDimensions();
+                    keyed.Unshared().SetKeys(record);
+                    RecordValueDimensions(keyed, HasExplicitHistory());
+                    changed = true;
+                }
+            }
             if (adapting && dimensionPart.Count() > 0 && Variable().TestFlag(VariableValuesDataVariable)
                 && !Value().IsNull() && m_ValueDimensionsKnown)
                 ReshapeDataValue(dimensionPart.ValueDimensions());
@@ -556,6 +579,82 @@ XkDimensions::SparseOffsets XkVariableDefinition::SparseKeyRecord(
         if (!record.Unshared()->Insert(tuple).second)
             throw XkCompilerException(
                 VariableValuesText("Sparse keys %1 already defined.").arg(text), XkSourceLocation());
+    }
+    record.Unshared()->UpdateOffsets();
+    return record;
+}
+
+XkValueElements XkVariableDefinition::SparseKeyTuple(KeyDefinition& key, const XkDimensions& dimensions)
+{
+    const XkTokens& tokens = key.GetTokens();
+    if (tokens.IsEmpty())
+        ThrowValueExpected(XkSourceLocation());
+    const QVector<int>& sparse = dimensions->SparsePositions();
+    XkFunction::ExpressionDimensions dims(true, false);
+    const XkToken* cursor = tokens.List().constData();
+    XkValueElements tuple;
+    for (int k = 0; k < sparse.size(); ++k) {
+        if (k > 0) {
+            if (!XkExpressionParser::IsWord(*cursor, XkExpressionParser::ListSep))
+                ThrowListSeparatorExpected(XkSourceLocation(*cursor), VariableValuesListSeparator(key));
+            ++cursor;
+        }
+        const XkToken* first = cursor;
+        if (cursor->Type() == XkToken::EndToken)
+            ThrowValueExpected(XkSourceLocation(*cursor));
+        XkFunction::Parameter node = XkFunction::GetExpr(dims, key, cursor, 0);
+        node->LoadIfVariable(dims, key, XkFunction::LoadWholeArray);
+        const XkSourceLocation at(first, cursor == first ? first : cursor - 1);
+        if (node->ConstValue.IsNull())
+            ThrowValueExpected(at);
+        const XkValue& value = node->ConstValue;
+        const XkType& type = dimensions->At(sparse[k]).Type();
+        if (value->Dimensions().Count() != 0 || !value->Type().Compatible(type))
+            throw XkCompilerException(VariableValuesText("Type or unit mismatch."), at);
+        tuple.Append(value);
+    }
+    // More elements than sparse dimensions: the tuple does not fit.
+    if (cursor->Type() != XkToken::EndToken)
+        throw XkCompilerException(VariableValuesText("Type or unit mismatch."), XkSourceLocation(*cursor));
+    return tuple;
+}
+
+XkDimensions::SparseOffsets XkVariableDefinition::MatchSparseKeys()
+{
+    const XkDimensions& dimensions = DimensionPart().ValueDimensions();
+    XkDimensions::SparseOffsets record(true);
+    const KeyDefinitions* keys = ElementPart().Keys();
+    if (!keys)
+        return record;
+    for (const auto& key : keys->Definitions()) {
+        const XkSourceLocation whole(key->GetTokens().List());
+        try {
+            const XkValueElements tuple = SparseKeyTuple(*key, dimensions);
+            for (int k = 0; k < tuple.Count(); ++k) {
+                const XkType& type = dimensions->At(dimensions->SparsePositions()[k]).Type();
+                if (!type.Contains(type.CreateValue(tuple.At(k))))
+                    throw XkCompilerException(
+                        VariableValuesText("Sparse key value is not member of dimension."), whole);
+            }
+            if (!record.Unshared()->Insert(tuple).second) {
+                QString text;
+                for (const XkToken& token : key->GetTokens().List()) {
+                    if (token.Type() == XkToken::EndToken)
+                        continue;
+                    if (XkExpressionParser::IsWord(token, XkExpressionParser::ListSep))
+                        text += VariableValuesListSeparator(*key) + QLatin1Char(' ');
+                    else if (const XkNamedObject* object = token.ObjectPtr())
+                        text += XkExpressionParser::NameInMessage(*object, *key);
+                    else
+                        text += token.TokenText();
+                }
+                throw XkCompilerException(VariableValuesText("Sparse keys %1 already defined.").arg(text), whole);
+            }
+        } catch (const XkCompilerException& error) {
+            if (!error.Location().IsNull() || whole.IsNull())
+                throw;
+            throw XkCompilerException(error.Message(), whole, error.IsWarning());
+        }
     }
     record.Unshared()->UpdateOffsets();
     return record;

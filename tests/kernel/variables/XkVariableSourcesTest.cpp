@@ -10,6 +10,8 @@
 #include "kernel/types/XkRealType.h"
 #include "kernel/values/XkDimension.h"
 #include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkDimensionsTestSupport.h"
+#include "kernel/values/XkSparseOffsets.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
 
@@ -309,5 +311,200 @@ TEST(XkVariableSources, CollectingChunksKeepsCodeThatMustNotRunBetweenSteps)
         definition.CollectChunks(integrator);
         EXPECT_EQ(definition.Chunks().Main().Flags & ~uint32_t(Chunk::StockInitialValue), row.after);
         EXPECT_EQ(integrator.Chunks().size(), row.added ? 1 : 0);
+    }
+}
+
+// The dependency walk sees the parts of a definition in a fixed order: the
+// whole, the dimension part and its definitions last to first, the element
+// part and its definitions last to first, the type part, then the flows.
+TEST(XkVariableSources, DirectSourcesAndSinksWalkThePartsInOrder)
+{
+    VariableSourcesTestFixture f;
+    XkNamedVariable variable(f.model, nullptr);
+    XkVariableDefinition& definition = variable.VariableDefinition();
+    definition.DimensionPart().Insert(0);
+    definition.DimensionPart().Insert(1);
+    definition.ElementPart().Insert(0);
+    definition.ElementPart().Insert(1);
+    definition.AcquireFlows().Insert(0);
+
+    std::vector<std::unique_ptr<XkNamedVariable>> others;
+    std::vector<XkDefinition*> parts = { &definition, &definition.DimensionPart(),
+        definition.DimensionPart().Definitions()[1].get(), definition.DimensionPart().Definitions()[0].get(),
+        &definition.ElementPart(), definition.ElementPart().Definitions()[1].get(),
+        definition.ElementPart().Definitions()[0].get(), &definition.TypePart(), &definition.Flows()->At(0) };
+    QList<XkDefinition*> expectedSources, expectedSinks;
+    for (XkDefinition* part : parts) {
+        others.push_back(std::make_unique<XkNamedVariable>(f.model, nullptr));
+        XkDefinition& other = others.back()->VariableDefinition();
+        part->AddSource(other);
+        expectedSources.append(&other);
+        others.push_back(std::make_unique<XkNamedVariable>(f.model, nullptr));
+        XkDefinition& reader = others.back()->VariableDefinition();
+        reader.AddSource(*part);
+        expectedSinks.append(&reader);
+    }
+    EXPECT_EQ(definition.DirectSources(), expectedSources);
+    EXPECT_EQ(definition.DirectSinks(), expectedSinks);
+
+    for (XkDefinition* part : parts)
+        part->RemoveAllSources();
+    for (const auto& other : others)
+        other->VariableDefinition().RemoveAllSources();
+}
+
+// Variables read by the element definitions and by the flows, apart or
+// together; what a part other than these reads does not count, nor does a
+// source that is no variable.
+TEST(XkVariableSources, VariableSourcesComeFromElementsAndFlows)
+{
+    VariableSourcesTestFixture f;
+    XkNamedVariable variable(f.model, nullptr);
+    XkNamedVariable a(f.model, nullptr), b(f.model, nullptr), c(f.model, nullptr), d(f.model, nullptr);
+    XkTestObject label(f.model, XkNamedObject::LabelObject, nullptr);
+    VariableSourcesTestReader labelDefinition(label);
+    XkVariableDefinition& definition = variable.VariableDefinition();
+    XkVariableDefinition::ElementDefinition& element = definition.ElementPart().Insert(0);
+    XkVariableDefinition::FlowDefinition& flow = definition.AcquireFlows().Insert(0);
+    XkVariableDefinition::ElementDefinition& flowElement = flow.Elements().Insert(0);
+    element.AddSource(a.VariableDefinition());
+    element.AddSource(labelDefinition);
+    flow.AddSource(b.VariableDefinition());
+    flowElement.AddSource(c.VariableDefinition());
+    definition.DimensionPart().AddSource(d.VariableDefinition());
+
+    QSet<XkNamedObject*> sources, flowSources;
+    definition.GetVariableSources(sources, flowSources);
+    EXPECT_EQ(sources, QSet<XkNamedObject*>({ &a }));
+    EXPECT_EQ(flowSources, QSet<XkNamedObject*>({ &b, &c }));
+    QSet<XkNamedObject*> all;
+    definition.GetVariableSources(all);
+    EXPECT_EQ(all, QSet<XkNamedObject*>({ &a, &b, &c }));
+
+    element.RemoveAllSources();
+    flow.RemoveAllSources();
+    flowElement.RemoveAllSources();
+    definition.DimensionPart().RemoveAllSources();
+}
+
+TEST(XkVariableSources, AVariableIndexedByAnIndexIsAffectedByIt)
+{
+    VariableSourcesTestFixture f;
+    XkNamedVariable variable(f.model, nullptr);
+    XkNamedVariable index(f.model, nullptr), otherIndex(f.model, nullptr);
+    XkDimensions dims;
+    dims.Unshared().AppendDimension(XkDimension(*XkIntegerType::Create(1, 1, 3)));
+    dims.Unshared().AppendDimension(XkDimension(*XkIntegerType::Create(1, 1, 4), &index));
+    variable.VariableDefinition().DimensionPart().SetValueDimensions(dims);
+
+    QSet<XkNamedObject*> affected;
+    variable.VariableDefinition().AffectedByIndex(otherIndex, affected);
+    EXPECT_TRUE(affected.isEmpty());
+    variable.VariableDefinition().AffectedByIndex(index, affected);
+    EXPECT_EQ(affected, QSet<XkNamedObject*>({ &variable }));
+}
+
+// A read through sparse keys reaches, for the positions its subscripts fix,
+// only the stored key tuples it was given.
+TEST(XkVariableSources, ASparseReadDependsOnTheStoredKeysItReaches)
+{
+    using Node = VariableSourcesTestNode;
+    struct Row
+    {
+        const char* name;
+        bool archiveCopy;
+        int subscript; // 0: none
+        QList<int> stored;
+        QList<int> expected; // empty: the main chunk
+    };
+    const Row rows[] = {
+        { "one row, two stored keys", false, 2, { 1, 3 }, { 5, 7 } },
+        { "every row, one stored key", false, 0, { 2 }, { 2, 6, 10 } },
+        { "every row, every key", false, 0, { 0, 1, 2, 3 }, {} },
+        { "a scenario's copy", true, 2, { 1 }, {} },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VariableSourcesTestFixture f;
+        XkNamedVariable variable(f.model, nullptr, row.archiveCopy ? XkNamedObject::c_ScenarioObject : 0);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        // Three rows by four stored key tuples.
+        XkDimensions dims = VariableSourcesTestDimensions(3, 0, 1, 1);
+        dims.Unshared().AppendDimension(XkDimension(*XkIntegerType::Create(1, 1, 100), nullptr, true));
+        dims.Unshared().DimensionForChange(1).UsedKeys().Unshared().SetCompactCount(4);
+        definition.DimensionPart().SetValueDimensions(dims);
+        definition.Chunks().SetSubChunkCount(12);
+        XkDimensions::SparseOffsets offsets(true);
+        for (int offset : row.stored)
+            offsets.Unshared()->Insert(XkDimensionsTest::Tuple({ offset + 10 }), offset);
+        XkNamedVariable readingVariable(f.model, nullptr);
+
+        XkFunction::Parameters subscripts;
+        if (row.subscript)
+            subscripts = { VariableSourcesTestConstant(row.subscript) };
+        definition.RegisterValueSources(f.node, subscripts, readingVariable.VariableDefinition(), offsets);
+        if (row.expected.isEmpty())
+            EXPECT_EQ(f.node.SourceChunks, QSet<const XkFunction::Chunk*>({ &definition.Chunks().Main() }));
+        else
+            EXPECT_EQ(f.node.SourceChunks, VariableSourcesTestSubChunks(definition, row.expected));
+        EXPECT_TRUE(f.node.PropertyBits & Node::ReadsModelData);
+    }
+}
+
+// A read of fixed elements depends only on the element definitions that
+// define them, however the dimension definitions group the elements.
+TEST(XkVariableSources, AReaderDependsOnTheElementDefinitionsItReaches)
+{
+    using Kind = XkVariableDefinition::DimDefType;
+    struct Row
+    {
+        const char* name;
+        bool elementWise;
+        Kind rows, columns;
+        int row, column;
+        int expected; // -1: the element part, -2: nothing
+    };
+    const Row cases[] = {
+        { "one per element", true, XkVariableDefinition::DimEachElement, XkVariableDefinition::DimEachElement, 2, 3,
+            6 },
+        { "one for all columns", true, XkVariableDefinition::DimEachElement, XkVariableDefinition::DimAllElements, 2, 3,
+            1 },
+        { "first row and the following", true, XkVariableDefinition::DimFirstAndFollowing,
+            XkVariableDefinition::DimEachElement, 3, 1, 4 },
+        { "leading columns and the last", true, XkVariableDefinition::DimEachElement,
+            XkVariableDefinition::DimLeadingAndLast, 1, 4, 1 },
+        { "a row outside", true, XkVariableDefinition::DimEachElement, XkVariableDefinition::DimEachElement, 5, 1, -2 },
+        { "not element-wise", false, XkVariableDefinition::DimEachElement, XkVariableDefinition::DimEachElement, 2, 3,
+            -1 },
+    };
+    const auto definitions = [](Kind kind, int count) {
+        return kind == XkVariableDefinition::DimAllElements ? 1
+            : kind == XkVariableDefinition::DimEachElement  ? count
+                                                            : 2;
+    };
+    for (const Row& c : cases) {
+        SCOPED_TRACE(c.name);
+        VariableSourcesTestFixture f;
+        XkNamedVariable variable(f.model, nullptr);
+        XkNamedVariable readingVariable(f.model, nullptr);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        definition.DimensionPart().SetValueDimensions(VariableSourcesTestDimensions(3, 4));
+        definition.DimensionPart().Insert(0).SetKind(c.rows);
+        definition.DimensionPart().Insert(1).SetKind(c.columns);
+        definition.ElementPart().SetFlag(XkVariableDefinition::c_ElementWise, c.elementWise);
+        const int count = definitions(c.rows, 3) * definitions(c.columns, 4);
+        for (int i = 0; i < count; ++i)
+            definition.ElementPart().Insert(i);
+
+        XkDefinition& reader = readingVariable.VariableDefinition();
+        XkFunction::Parameters subscripts { VariableSourcesTestConstant(c.row), VariableSourcesTestConstant(c.column) };
+        definition.RegisterDefinitionSources(reader, subscripts, reader);
+        QSet<XkDefinition*> expected;
+        if (c.expected == -1)
+            expected.insert(&definition.ElementPart());
+        else if (c.expected >= 0)
+            expected.insert(definition.ElementPart().Definitions()[size_t(c.expected)].get());
+        EXPECT_EQ(reader.Sources(), expected);
+        reader.RemoveAllSources();
     }
 }

@@ -1,6 +1,7 @@
 // The value of a variable as its type and dimensions change: element boxes,
 // the limit on the number of elements, sparse key records and what happens
 // to code that reads a replaced value.
+#include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/types/XkIntegerType.h"
@@ -336,4 +337,113 @@ TEST_F(XkVariableValuesTest, ReplacingAValueDropsTheCodeOfItsReaders)
     // ... new storage makes it compile again.
     definition.SetValue(XkRealType::NativeBase()->CreateValue(VariableValuesTestDims({ 3 })), true);
     EXPECT_TRUE(reader.VariableDefinition().Chunks().Empty());
+}
+
+namespace {
+// A sparse variable over two integer dimensions 1..5 in a model that reads
+// expressions; key definitions are given as texts.
+class XkVariableValuesSparseTest : public ::testing::Test
+{
+protected:
+    XkVariableValuesSparseTest()
+    {
+        QVector<XkDimension> list { XkDimension(*XkIntegerType::Create(1, 1, 5), true),
+            XkDimension(*XkIntegerType::Create(1, 1, 5), true) };
+        dims = XkDimensions(list);
+        variable = std::make_unique<XkNamedVariable>(x.m.model, x.m.root);
+        variable->SetName(x.m.english, QStringLiteral("sales"));
+        variable->VariableDefinition().DimensionPart().SetValueDimensions(dims);
+    }
+    ~XkVariableValuesSparseTest() override
+    {
+        if (variable)
+            variable->VariableDefinition().ElementPart().DeleteKeys();
+        x.m.model.ErrorInfo().Clear();
+        variable.reset();
+    }
+    void Keys(const QStringList& texts)
+    {
+        XkVariableDefinition::KeyDefinitions& keys = variable->VariableDefinition().ElementPart().AcquireKeys();
+        for (const QString& text : texts)
+            keys.Insert(keys.Count()).SetText(text, x.m.english, ParseInput);
+    }
+    // The message of matching the keys, empty when they match.
+    QString MatchError()
+    {
+        try {
+            record = variable->VariableDefinition().MatchSparseKeys();
+        } catch (const XkCompilerException& error) {
+            return error.Message();
+        }
+        return QString();
+    }
+    static XkValueElements Tuple(int a, int b)
+    {
+        XkValueElements keys(2);
+        keys.Set(0, XkValue(XkIntegerType::NativeBase()->CreateValue(XkInteger(a))));
+        keys.Set(1, XkValue(XkIntegerType::NativeBase()->CreateValue(XkInteger(b))));
+        return keys;
+    }
+
+    XkExpressionTestModel x;
+    XkDimensions dims;
+    std::unique_ptr<XkNamedVariable> variable;
+    XkDimensions::SparseOffsets record;
+};
+} // namespace
+
+TEST_F(XkVariableValuesSparseTest, KeyDefinitionsAreReadAsTuplesOfTheSparseDimensions)
+{
+    // Each element is a constant expression.
+    Keys({ QStringLiteral("1 + 2, 1"), QStringLiteral("1, 4 - 2") });
+    ASSERT_EQ(MatchError().toStdString(), "");
+    ASSERT_FALSE(record.IsNull());
+    EXPECT_EQ(record->Count(), 2);
+    EXPECT_EQ(record->Offset(Tuple(1, 2)), 0) << "offsets follow the key order";
+    EXPECT_EQ(record->Offset(Tuple(3, 1)), 1);
+}
+
+TEST_F(XkVariableValuesSparseTest, MalformedDuplicateAndForeignKeysAreRefused)
+{
+    const struct
+    {
+        QStringList keys;
+        QString message;
+    } cases[] = {
+        { { "1, 2", "2, 1", "1, 2" }, "Sparse keys 1, 2 already defined." },
+        { { "1 2" }, "List separator , expected." },
+        { { "1, 6" }, "Sparse key value is not member of dimension." },
+        { { "1, 2, 3" }, "Type or unit mismatch." },
+        { { "1" }, "List separator , expected." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.join(QStringLiteral(" | ")).toStdString());
+        variable->VariableDefinition().ElementPart().DeleteKeys();
+        Keys(c.keys);
+        EXPECT_EQ(MatchError().toStdString(), c.message.toStdString());
+    }
+}
+
+TEST_F(XkVariableValuesSparseTest, SettingDimensionsTakesTheUsedKeysFromTheKeyDefinitions)
+{
+    XkVariableDefinition& definition = variable->VariableDefinition();
+    definition.DimensionPart().Insert(0).SetKind(XkVariableDefinition::DimSparse);
+    definition.DimensionPart().Insert(1).SetKind(XkVariableDefinition::DimSparse);
+    Keys({ QStringLiteral("2, 5"), QStringLiteral("1, 1") });
+    XkDimensions given = dims;
+    EXPECT_TRUE(definition.SetValueDimensions(given, false));
+    const XkDimensions& now = definition.DimensionPart().ValueDimensions();
+    ASSERT_FALSE(now->Offsets().IsNull());
+    EXPECT_EQ(now->Offsets()->Count(), 2);
+    EXPECT_EQ(now->Offsets()->Offset(Tuple(2, 5)), 1);
+    EXPECT_TRUE(VariableValuesTestErrors(x.m.model, *variable).isEmpty());
+
+    // A key given twice is an error of the definition; the dimensions go.
+    definition.ElementPart().DeleteKeys();
+    Keys({ QStringLiteral("1, 1"), QStringLiteral("1, 1") });
+    definition.DimensionPart().SetFlag(XkVariableDefinition::c_DimensionsMatched, false);
+    XkDimensions again = dims;
+    EXPECT_TRUE(definition.SetValueDimensions(again, false));
+    EXPECT_EQ(VariableValuesTestErrors(x.m.model, *variable), QStringList { "Sparse keys 1, 1 already defined." });
+    EXPECT_EQ(definition.DimensionPart().ValueDimensions().Count(), 0);
 }
