@@ -127,6 +127,44 @@ int VariableSourcesPosition(XkReal ordinal)
     const double x = double(ordinal);
     return std::isfinite(x) && x >= 0 && x < 2147483647.0 ? int(x) : -1;
 }
+
+// The positions of a dimension one subscript can reach, as a bound; false
+// when it reaches none. A constant selects its element; a type selects the
+// range between its ends looked up with the two modes; anything known only
+// at run time (a variable, an index, a named type still to be loaded) may
+// reach every element.
+bool VariableSourcesSubscriptBound(const XkFunction::Parameter::RParameter& subscript, const XkDimension& dimension,
+    int count, int lowerMode, int upperMode, XkVariableDefinition::ElementBounds::Bound& bound)
+{
+    using Node = XkFunction::Parameter::RParameter;
+    bound = { count, 0, count - 1 };
+    switch (subscript.Kind) {
+    case Node::KindValue: {
+        if ((subscript.PropertyBits & Node::c_NonConstantBits) != 0 || subscript.ConstValue.IsNull())
+            return true;
+        const int position = dimension.Ordinal(subscript.ConstValue, false);
+        if (position < 0 || position >= count)
+            return false;
+        bound = { count, position, position };
+        return true;
+    }
+    case Node::KindType: {
+        const XkType* type = subscript.TypeEx();
+        if (!type)
+            return true;
+        const int lower = VariableSourcesPosition(dimension.RealOrdinal(type->First(), lowerMode, false));
+        const int upper = VariableSourcesPosition(dimension.RealOrdinal(type->Last(), upperMode, false));
+        if (lower < 0 || upper < 0)
+            return true;
+        if (lower > upper)
+            return false;
+        bound = { count, lower, upper };
+        return true;
+    }
+    default:
+        return true;
+    }
+}
 } // namespace
 
 void XkVariableDefinition::RegisterValueSources(
@@ -160,43 +198,12 @@ void XkVariableDefinition::RegisterValueSources(
         }
         const Node& subscript = *subscripts.at(s);
         node.SourceChunks.unite(subscript.SourceChunks);
-        switch (subscript.Kind) {
-        case Node::KindValue: {
-            if ((subscript.PropertyBits & Node::c_NonConstantBits) != 0 || subscript.ConstValue.IsNull()) {
-                bounds.Add(whole);
-                break;
-            }
-            const int position = dimension.Ordinal(subscript.ConstValue, false);
-            if (position < 0 || position >= count)
-                return;
-            bounds.Add({ count, position, position });
-            break;
-        }
-        case Node::KindType: {
-            const XkType* type = subscript.TypeEx();
-            if (!type) {
-                bounds.Add(whole);
-                break;
-            }
-            // Backward for the first element, forward for the last, values
-            // beyond either end held.
-            const int lower = VariableSourcesPosition(dimension.RealOrdinal(type->First(), 0xA2, false));
-            const int upper = VariableSourcesPosition(dimension.RealOrdinal(type->Last(), 0xA3, false));
-            if (lower < 0 || upper < 0) {
-                bounds.Add(whole);
-                break;
-            }
-            if (lower > upper)
-                return;
-            bounds.Add({ count, lower, upper });
-            break;
-        }
-        default:
-            // Positions known only at run time (variables, indices, named
-            // types still to be loaded) may reach every element.
-            bounds.Add(whole);
-            break;
-        }
+        // Backward for the first element, forward for the last, values
+        // beyond either end held.
+        ElementBounds::Bound bound;
+        if (!VariableSourcesSubscriptBound(subscript, dimension, count, 0xA2, 0xA3, bound))
+            return;
+        bounds.Add(bound);
     }
 
     if (VariableSourcesEntire(bounds)) {
@@ -251,40 +258,11 @@ void XkVariableDefinition::RegisterValueSources(XkFunction::Parameter::RParamete
             continue;
         }
         const Node& subscript = *subscripts.at(i);
-        switch (subscript.Kind) {
-        case Node::KindValue: {
-            if ((subscript.PropertyBits & Node::c_NonConstantBits) != 0 || subscript.ConstValue.IsNull()) {
-                bounds.Add(whole);
-                break;
-            }
-            const int position = dimension.Ordinal(subscript.ConstValue, false);
-            if (position < 0 || position >= count)
-                return;
-            bounds.Add({ count, position, position });
-            break;
-        }
-        case Node::KindType: {
-            const XkType* type = subscript.TypeEx();
-            if (!type) {
-                bounds.Add(whole);
-                break;
-            }
-            // Both ends exactly, values beyond either end held.
-            const int lower = VariableSourcesPosition(dimension.RealOrdinal(type->First(), 0xA0, false));
-            const int upper = VariableSourcesPosition(dimension.RealOrdinal(type->Last(), 0xA0, false));
-            if (lower < 0 || upper < 0) {
-                bounds.Add(whole);
-                break;
-            }
-            if (lower > upper)
-                return;
-            bounds.Add({ count, lower, upper });
-            break;
-        }
-        default:
-            bounds.Add(whole);
-            break;
-        }
+        // Both ends exactly, values beyond either end held.
+        ElementBounds::Bound bound;
+        if (!VariableSourcesSubscriptBound(subscript, dimension, count, 0xA0, 0xA0, bound))
+            return;
+        bounds.Add(bound);
     }
 
     bool entire = true;
