@@ -478,6 +478,8 @@ FactorParameter FactorName(FactorDimensions& dims, XkDefinition& definition, con
         switch (object.PredefinedId()) {
         case FactorWord::LeftPar:
             return FactorParenthesised(dims, definition, cursor);
+        case FactorWord::LeftBrace:
+            return XkFunction::GetArrayFactor(dims, definition, cursor);
         case FactorWord::LeftBracket:
         case FactorWord::Subset:
         case FactorWord::Intervals:

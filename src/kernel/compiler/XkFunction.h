@@ -136,6 +136,9 @@ public:
     static const XkFunction* PeekInfixOrPostfixOperator(const XkToken& token, const XkDefinition& definition);
     // One operand: a literal, a name, a call, a bracketed expression.
     static Parameter GetFactor(ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor);
+    // An array literal from its "{" to its "}" and the cast after it
+    // (XkArrayLiteral.cpp).
+    static Parameter GetArrayFactor(ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor);
     // One subscript of a variable reference on the given dimension
     // (XkSubscripts.cpp): the node, unloaded, with its lookup option; the
     // cursor ends on the "," or ")" after it. timeSubscript: the subscript

@@ -5,6 +5,9 @@
 #include "kernel/language/XkTokens.h"
 #include "kernel/model/XkErrorStatus.h"
 
+#include <algorithm>
+#include <functional>
+
 // ---- Source lists -------------------------------------------------------------------
 XkFunction::Chunk::ChunkListNode::ChunkListNode(Chunk& chunk, ChunkListNode* next)
     : m_Chunk(&chunk)
@@ -54,6 +57,24 @@ void XkFunction::Chunk::SetSources(const QList<Chunk*>& sources)
     m_Sources = list;
 }
 
+namespace {
+// The sources of code compiled from a node: the list given, or without one
+// the chunks the node recorded while it was compiled, in a fixed order so
+// that the same node always gives the same list.
+QList<XkFunction::Chunk*> FunctionChunkSources(
+    const XkFunction::Parameter::RParameter& parameter, const QList<XkFunction::Chunk*>& sources)
+{
+    if (!sources.isEmpty() || parameter.SourceChunks.isEmpty())
+        return sources;
+    QList<XkFunction::Chunk*> recorded;
+    recorded.reserve(parameter.SourceChunks.size());
+    for (const XkFunction::Chunk* chunk : parameter.SourceChunks)
+        recorded.append(const_cast<XkFunction::Chunk*>(chunk));
+    std::sort(recorded.begin(), recorded.end(), std::less<XkFunction::Chunk*>());
+    return recorded;
+}
+} // namespace
+
 QList<XkFunction::Chunk*> XkFunction::Chunk::SourceList() const
 {
     QList<Chunk*> list;
@@ -69,7 +90,7 @@ void XkFunction::Chunk::SetCode(
     Result = target;
     m_Definition = &definition;
     Flags = parameter.PropertyBits & c_PropertyMask;
-    SetSources(sources);
+    SetSources(FunctionChunkSources(parameter, sources));
 }
 
 void XkFunction::Chunk::SetCode(XkDefinition& definition, const XkPtr<OpCodes>& code, uint32_t flags,
@@ -94,7 +115,8 @@ bool XkFunction::Chunk::SameAs(const Parameter::RParameter& parameter, const QLi
         return false;
     if (ownBytes && !(*m_Code == *parameter.CompiledCode))
         return false;
-    return (Flags & c_PropertyMask) == (parameter.PropertyBits & c_PropertyMask) && SourceList() == sources;
+    return (Flags & c_PropertyMask) == (parameter.PropertyBits & c_PropertyMask)
+        && SourceList() == FunctionChunkSources(parameter, sources);
 }
 
 bool XkFunction::Chunk::IsMain() const

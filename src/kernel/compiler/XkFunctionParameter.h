@@ -30,6 +30,7 @@ class XkFunction::Parameter
 public:
     class RParameter;
     class ExpressionNode;
+    class LiteralArrayNode; // XkArrayLiteral.h
 
     Parameter() = default;
     explicit Parameter(RParameter* node);

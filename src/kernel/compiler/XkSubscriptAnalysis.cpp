@@ -666,13 +666,29 @@ void XkFunction::Parameter::RParameter::InitSubscripts(const XkSourceLocation& l
     }
 
     if (sources != Sources::None && (!archive || historySources) && singleEvaluation) {
-        const XkVariableDefinition& source = variable.VariableDefinition();
-        if (sources == Sources::Element)
+        XkVariableDefinition& source = variable.VariableDefinition();
+        if (sources == Sources::Element) {
             source.RegisterValueSources(*this, baseOffset);
-        else if (!history && !samples)
+        } else if (!history && !samples && !analysis.selection.IsNull()) {
+            // Through the selected stored keys: the sparse dimensions take no
+            // subscript of their own.
+            Parameters dense;
+            for (int i = 0; i < count; ++i) {
+                if (!dimensions->At(i).IsSparse())
+                    dense.append(subscripts[i]);
+            }
+            source.RegisterValueSources(
+                *this, dense, definition, XkDimensions::SparseOffsets(analysis.selection.Get()));
+        } else if (!history && !samples) {
             source.RegisterValueSources(*this, subscripts, definition);
-        else
+        } else {
             source.RegisterValueSources(*this);
+        }
+        // The element definitions the read reaches become sources of the
+        // reading definition (a variable reading itself is ordered by its
+        // chunks alone).
+        if (!history && !samples && &definition.Owner() != &variable)
+            source.RegisterDefinitionSources(definition, subscripts, definition.Owner().Definition());
     }
     if (baseValue)
         PropertyBits &= ~uint32_t(ReadsLevel | ReadsContinuousLevel);

@@ -102,7 +102,9 @@ void XkTokens::RTokens::Term::OnSourceDestroyed()
     XkNamedObject& watched = Object();
     XkNamedObject* owner = Owner();
     XkModel* model = owner ? owner->Model() : nullptr;
-    if (!owner || !model) {
+    // While the whole model goes, its parents may be gone already: no
+    // stand-in is made.
+    if (!owner || !model || model->IsClosing()) {
         m_Tokens->MakeDestroyedName(watched);
         return;
     }

@@ -18,6 +18,7 @@
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/model/XkTemporaryObject.h"
 #include "kernel/scripting/XkScriptFun.h"
+#include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkNamedUnit.h"
@@ -204,6 +205,9 @@ XkSerializable* XkNamedObject::RNamedObjectCreator::Create(const QString& tag, X
             return at ? new (at) XkScriptFun(m_Model, m_pParent, m_Flags)
                       : new XkScriptFun(m_Model, m_pParent, m_Flags);
         });
+    } else if (tag == QLatin1String(XkNamedIndex::c_XkNamedIndexTag) && m_pParent) {
+        // An index takes its parent only; the creation flags are not used.
+        object = make([&](void* at) { return at ? new (at) XkNamedIndex(*m_pParent) : new XkNamedIndex(*m_pParent); });
     }
     Q_UNUSED(m_ElementId);
     return object;

@@ -151,6 +151,27 @@ void XkModel::CreatePredefinedObjects(bool createAll)
     }
 }
 
+void XkModel::CreatePredefinedObjectsAfterLoading(int storeVersion)
+{
+    LocalChange change(*this);
+    {
+        // The texts the steps set are parsed at the end of the change in
+        // today's syntax: the part's version holds only while they run.
+        struct LoadVersion
+        {
+            qint32 saved = XkSerializable::c_LoadVersion;
+            ~LoadVersion() { XkSerializable::c_LoadVersion = saved; }
+        } restore;
+        XkSerializable::c_LoadVersion = storeVersion;
+        ScopedRaise internal(m_InternalOperationDepth);
+        for (int step = XkPredefinedRegistry::Diagrams; step <= XkPredefinedRegistry::Elements; ++step) {
+            if (const auto& registry = XkPredefinedRegistry::c_Steps[step])
+                registry(*this);
+        }
+    }
+    change.End();
+}
+
 XkModel::~XkModel()
 {
     BeginChange();

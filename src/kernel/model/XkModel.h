@@ -38,6 +38,7 @@ class XkLocaleInfo;
 class XkRefreshTimer;
 class XkModelOwner;
 class XkNamedObject;
+class XkTypeClientNotification;
 
 // The nine queues of the change transaction. An object is in at most one.
 enum XkObjectListIdx
@@ -111,6 +112,9 @@ public:
         NameChanged,
         NamesToCheck,
         TextChanged,
+        // A compile stored a constant's value directly: only the values
+        // derived from it need computing again.
+        ConstantChanged,
         ChangeFlagCount
     };
 
@@ -288,6 +292,11 @@ public:
 
     // Completes a new model and ends the change the constructor opened.
     void WhenCreated(const XkLocale& language);
+    // After a model part was read: the creation steps from the diagrams to
+    // the built-in elements run again, reading the part's store version as
+    // the loading version, so that what the part lacks is created and older
+    // stored predefined objects are brought up to date.
+    void CreatePredefinedObjectsAfterLoading(int storeVersion);
     // The names of the predefined objects from and to the built-in names
     // files of the model's languages.
     void LoadBuiltInNames();
@@ -333,6 +342,10 @@ public:
     bool ChangeFlag(ChangeFlagId flag) const { return m_ChangeFlags[flag]; }
     void SetChangeFlag(ChangeFlagId flag, bool on = true) { m_ChangeFlags[flag] = on; }
     void TriggerSecondCompilePhase() { m_SecondCompilePhaseRequest = true; }
+    // "ShareCode": the elements of a simple array share one compiled code
+    // (off: every element compiles its own).
+    bool ShareCode() const { return m_ShareCode; }
+    void SetShareCode(bool on) { m_ShareCode = on; }
     // Raised around internal rebuilds: objects skip the follow-up work of a
     // user's edit.
     void RaiseInternalOperation() { ++m_InternalOperationDepth; }
@@ -402,6 +415,9 @@ public:
     bool BlockYield() const;
     bool MustRunAnalysis() const { return m_MustRunAnalysis.load(); }
     void SetMustRunAnalysis();
+    // A type is about to change: the symbol table's variables and types
+    // follow it, then the game engine.
+    void OnTypeChanging(XkTypeClientNotification& notification);
     void ClearMustRunAnalysis() { m_MustRunAnalysis.store(false); }
     // The archive feeder refills only when allowed while the evaluator
     // yields.
@@ -572,6 +588,7 @@ private:
     int m_ChangeDepth = 0;
     int m_StockCount = 0;
     std::array<bool, ChangeFlagCount> m_ChangeFlags {};
+    bool m_ShareCode = true;
     std::array<XkNamedObject*, ObjectListCount> m_ObjectLists {};
     std::atomic<bool> m_Closing { false };
     bool m_UnderConstruction = false;

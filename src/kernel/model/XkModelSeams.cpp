@@ -105,6 +105,9 @@ void XkModelGameSeam::OnSimulationReset()
 void XkModelGameSeam::OnSimulationComplete()
 { }
 
+void XkModelGameSeam::OnTypeChanging(XkTypeClientNotification&)
+{ }
+
 XkModelVariablesSeam::~XkModelVariablesSeam() = default;
 bool XkModelVariablesSeam::TotalsDirty() const
 {

@@ -20,6 +20,7 @@ class XkDeserializeContext;
 class XkModel;
 class XkNamedObject;
 class XkSerializable;
+class XkTypeClientNotification;
 class XkUndoManager;
 
 // The value archive, its feeder thread and the scenarios.
@@ -93,6 +94,8 @@ public:
     virtual void OnSimulationBackward(int step);
     virtual void OnSimulationReset();
     virtual void OnSimulationComplete();
+    // A type the game's decisions may be laid out along is about to change.
+    virtual void OnTypeChanging(XkTypeClientNotification& notification);
 };
 
 // The variables: totals, flows, delays and value domains.

@@ -96,6 +96,12 @@ void XkModel::SetMustRunAnalysis()
     m_Owner->OnMustRunAnalysis();
 }
 
+void XkModel::OnTypeChanging(XkTypeClientNotification& notification)
+{
+    m_SymbolTable.FireOnTypeChanging(notification);
+    m_Seams.Game->OnTypeChanging(notification);
+}
+
 // --- Implicit dimensions and code assembly ------------------------------------------
 
 void XkModel::DetermineFlows()

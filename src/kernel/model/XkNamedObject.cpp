@@ -142,12 +142,15 @@ void XkNamedObject::WhenDestroyed()
 {
     if (!m_pModel)
         return;
+    // Also while the model closes: it walks its lists once more when it
+    // goes, and an object still queued there (a model that never ended its
+    // first change) must have left them.
+    if (m_ObjectListIdx != -1)
+        m_pModel->UnregisterFromObjectLists(*this);
     if (m_pModel->IsClosing()) {
         m_Sinks.FireOnSourceDestroyed();
         return;
     }
-    if (m_ObjectListIdx != -1)
-        m_pModel->UnregisterFromObjectLists(*this);
     if (Explicit())
         m_pModel->SetChangeFlag(XkModel::Destroyed);
 }

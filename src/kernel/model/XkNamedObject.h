@@ -37,6 +37,7 @@ class XkTextDocument;
 class XkType;
 class XkUnknownObject;
 class XkTokens;
+class XkTypeClientNotification;
 enum XkParserHint : unsigned int;
 
 // The definition lock as one value: 0 off, 1 locked for structure, 3 fully
@@ -283,6 +284,9 @@ public:
     // Null: the kind cannot be cloned.
     virtual XkNamedObject* Clone(XkNamedObject& parent) const;
     virtual XkNamedObject* CloneForArchive(XkNamedObject& parent) const;
+    // A type is about to change: objects that keep data along the positions
+    // of types (variables, type definitions) follow it. Nothing by default.
+    virtual void OnTypeChanging(XkTypeClientNotification&) { }
     virtual int HelpID() const { return -1; }
     // Whether the object counts as made explicitly (its destruction is
     // reported).

@@ -1059,3 +1059,31 @@ const XkType& XkSymbolTable::MonthTimeSpanType() const
     std::call_once(m_MonthOnce, [this] { m_MonthType = SpanType(m_Month.Unit()); });
     return *m_MonthType;
 }
+
+// -- Type changes ---------------------------------------------------------------------------
+
+void XkSymbolTable::FireOnTypeChanging(XkTypeClientNotification& notification)
+{
+    // Snapshots: a told object may create or queue others meanwhile.
+    QList<XkNamedObject*> live;
+    QList<XkNamedObject*> copies;
+    for (XkNamedObject* object = FirstOfKind(XkNamedObject::VariableObject); object; object = object->NextOfKind()) {
+        if (object->InDeleteSet())
+            continue;
+        (object->TestFlag(XkNamedObject::c_ScenarioObject) ? copies : live).append(object);
+    }
+    for (XkNamedObject* variable : live)
+        variable->OnTypeChanging(notification);
+    for (XkNamedObject* copy : copies) {
+        if (XkModel::c_UpdateScenarios && XkModel::c_HandledTypeChange.contains(copy))
+            continue;
+        copy->OnTypeChanging(notification);
+    }
+    QList<XkNamedObject*> types;
+    for (XkNamedObject* object = FirstOfKind(XkNamedObject::TypeObject); object; object = object->NextOfKind()) {
+        if (!object->InDeleteSet())
+            types.append(object);
+    }
+    for (XkNamedObject* type : types)
+        type->OnTypeChanging(notification);
+}

@@ -30,6 +30,7 @@ class XkNamedObjectServices;
 class XkRealType;
 class XkTokenCache;
 class XkType;
+class XkTypeClientNotification;
 
 class XkSymbolTable
 {
@@ -348,6 +349,11 @@ public:
     XkNamedObject* ObjectListRemove(XkNamedObject& object);
     // The newest object of a kind.
     XkNamedObject* FirstOfKind(int kind) const { return m_ObjectLists[kind]; }
+    // Types are about to change: the live variables hear of it first, then
+    // the scenario copies (those that already handled the change skipped
+    // while a forecast roll updates scenarios), then the type definitions.
+    // Objects marked for deletion are not told.
+    void FireOnTypeChanging(XkTypeClientNotification& notification);
 
     // -- Lookups: null when nothing or nothing unique is found -------------------
     XkNamedObject* Find(const XkObjectName& name, XkNamedObject* scope, bool ownLanguageOnly) const;

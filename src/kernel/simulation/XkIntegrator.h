@@ -14,6 +14,7 @@
 #include <QList>
 #include <atomic>
 
+class XkDefinition;
 class XkModel;
 class XkNamedObject;
 
@@ -61,6 +62,12 @@ public:
     virtual void UnshareCode();
     virtual bool HasCircularVectorOps() const;
     virtual void RemoveVectorOp();
+    // The definitions found on such circles (an element definition, or a
+    // variable's definition standing for all of its element definitions).
+    void AddDefinitionToUnshare(XkDefinition& definition);
+    void AddDefinitionToRemoveVectorOp(XkDefinition& definition);
+    // Set while UnshareCode recompiles.
+    static bool c_Unsharing;
     // Reported to the simulation wizard and the uncertainty wizard.
     virtual bool HasDynamicCode() const;
     // Set when time-dependent code, flows or staged stocks join the code and
@@ -128,6 +135,8 @@ private:
     bool m_CollectingProbes = false;
     QList<XkNamedObject*> m_Chunks;
     QList<XkNamedObject*> m_ProbeChunks;
+    QList<XkDefinition*> m_ToUnshare;
+    QList<XkDefinition*> m_ToRemoveVectorOp;
     int m_IntegrateDepth = 0;
     int m_IntegratorIndex = -1;
     std::atomic<int> m_KeepAlive { 0 };

@@ -38,6 +38,17 @@ public:
 
         // Gives the element the next ordinal and appends it.
         void Append(XkNamedObject& element);
+        // Inserts the element at the position (clamped to the vector) and
+        // renumbers it and every later element.
+        void Insert(int position, XkNamedObject& element);
+        // Takes the slots [first, first + count) out of the vector (clamped
+        // to it) and renumbers the later elements. The element objects are
+        // not deleted: the model owns them.
+        void Remove(int first, int count);
+        // Moves the block [first, first + count) by offset slots, later when
+        // positive, and renumbers the slots it passed. A block or offset that
+        // leaves the vector moves nothing.
+        void Move(int first, int count, int offset);
         // Puts the element back into the slot of its ordinal, when that lies
         // inside the vector.
         void Attach(XkNamedObject& element);
@@ -90,6 +101,52 @@ public:
     using XkType::StepAt;
     using XkType::ValueAsTokens;
     using XkType::ValueAt;
+
+    // ---- Editing through the definition text ----------------------------------
+    // The object tables edit a list by rewriting the text of the named type
+    // that defines it (through an undoable text command in the model's open
+    // transaction); the list itself is rebuilt by the compile at the end of
+    // the change. Objects are elements or subgroup types of this list. Each
+    // edit reports where the affected elements now stand: the level, the
+    // flat index of the first leaf and the number of leaves.
+    struct EditReport
+    {
+        unsigned level = 0;
+        unsigned index = 0;
+        unsigned count = 0;
+    };
+    // A new element with a generated name as the first element of the list
+    // that `type` defines.
+    EditReport InsertElementFirst(XkNamedObject& type) const;
+    // A new element with a generated name before or after the reference,
+    // among its siblings.
+    EditReport InsertElement(const XkNamedObject& reference, bool before) const;
+    // Removes the sibling range from first to last (either order); groups
+    // left empty vanish, upwards.
+    EditReport RemoveObjects(const XkNamedObject& first, const XkNamedObject& last) const;
+    // Moves or copies the sibling range before or after the target, among
+    // the target's siblings; moved and copied nodes get names unique there.
+    EditReport MoveObjects(
+        const XkNamedObject& first, const XkNamedObject& last, const XkNamedObject& target, bool before) const;
+    EditReport CopyObjects(
+        const XkNamedObject& first, const XkNamedObject& last, const XkNamedObject& target, bool before) const;
+    // Puts the sibling range into a new group with a generated name.
+    EditReport GroupObjects(const XkNamedObject& first, const XkNamedObject& last) const;
+    // Replaces the group by its children.
+    EditReport Ungroup(const XkNamedObject& group) const;
+    // Inserts a copy of the group with a unique name right after it.
+    EditReport DuplicateGroup(const XkNamedObject& group) const;
+    bool CanRemoveObjects(const XkNamedObject& first, const XkNamedObject& last) const;
+    // False with the reason when the drop is refused: the range must be
+    // siblings and must not hold the target or one of its groups.
+    bool CanMoveObjects(const XkNamedObject& first, const XkNamedObject& last, const XkNamedObject& target, bool before,
+        QString& reason) const;
+    bool CanCopyObjects(const XkNamedObject& first, const XkNamedObject& last, const XkNamedObject& target, bool before,
+        QString& reason) const;
+
+    // For each position i of this list, the other type's ordinal of the
+    // value i.
+    void ElementPositionsInOther(const XkType& other, QVector<int>& positions) const override;
 
     // ---- Levels ---------------------------------------------------------------
     int Levels() const override;

@@ -138,6 +138,8 @@ public:
     const XkNamedObject* ListAncestorPtr() const override;
     XkNamedObject* Clone(XkNamedObject& parent) const override;
     XkNamedObject* CloneForArchive(XkNamedObject& parent) const override;
+    // Subsets written over a changing list follow it in their definitions.
+    void OnTypeChanging(XkTypeClientNotification& notification) override { m_Definition->OnTypeChanging(notification); }
     bool Explicit() const override { return true; }
     int ObjectType() const override { return TypeObject; }
     QString TypeName() const override { return TypeNameType(); }

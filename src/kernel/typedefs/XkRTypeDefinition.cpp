@@ -97,8 +97,6 @@ XkConstPtr<XkType> RTypeDefinitionUnitType(const XkUnit& unit)
 }
 } // namespace
 
-std::function<void(XkModel&, XkTypeClientNotification&)> XkRTypeDefinition::c_OnTypeChanging;
-std::function<void(XkModel&, XkTypeClientNotification&)> XkRTypeDefinition::c_FireOnTypeChanging;
 std::function<void(XkModel&, const XkType*)> XkRTypeDefinition::c_OnRoleListChanged;
 std::function<void(XkModel&)> XkRTypeDefinition::c_OnHorizonChanged;
 std::atomic<bool> XkRTypeDefinition::s_UpdateScenarioMetadata { false };
@@ -217,13 +215,40 @@ void XkRTypeDefinition::SetTokens(const XkTokens& tokens)
     SetFlag(Invalid, false);
     m_Tokens = tokens;
     SetFlag(TokensChanged, true);
-    // Only the leading "subset" matters before the type compile: a former
-    // list gives up its elements and its subgroup types.
-    for (const XkToken& token : m_Tokens.List()) {
+    // A bracketed list is compiled at once, so that its names become this
+    // list's elements; a leading "subset" makes a former list give up its
+    // elements and its subgroup types.
+    XkTypeCategory category = OwnCategory;
+    for (int index = 0; index < m_Tokens.Count(); ++index) {
+        const XkToken& token = m_Tokens.At(index);
         const int word = RTypeDefinitionKeyword(token);
         if (word == XkKeyword::Intervals || word == XkKeyword::Fixpoints || word == XkKeyword::Stages
-            || word == XkKeyword::Locked)
+            || word == XkKeyword::Locked) {
+            if (category == OwnCategory)
+                category = word == XkKeyword::Fixpoints ? Fixpoints : Intervals;
             continue;
+        }
+        if ((word == XkKeyword::LeftBracket || word == c_RTypeDefinitionObjectListWord)
+            && (category == OwnCategory || category == Fixpoints)) {
+            RemoveErrorInfo();
+            XkTokens::RTokens* rep = m_Tokens.Rep();
+            if (rep && word == XkKeyword::LeftBracket) {
+                // Names of objects elsewhere are names of new elements here.
+                QList<const XkNamedObject*> foreign;
+                for (const XkTokens::RTokens::Term* term : rep->Terms()) {
+                    const XkNamedObject& object = term->Object();
+                    if (object.ObjectType() != XkNamedObject::FunctionObject && !Owner().IsAncestorOf(object))
+                        foreign.append(&object);
+                }
+                for (const XkNamedObject* object : std::as_const(foreign))
+                    rep->MakeUnknown(*object);
+            } else if (rep) {
+                // An object list names existing components and submodels.
+                rep->ResolveUnknownNames(false);
+            }
+            CompileList(m_Tokens.List().constData() + index, true);
+            return;
+        }
         if (word == XkKeyword::Subset) {
             if (m_Type && DefinesOwnElements()) {
                 m_Type->DetachElements(*this);
@@ -328,8 +353,7 @@ void XkRTypeDefinition::Refresh()
     if (TestFlag(DefinitionChanged) && m_Type && replaying && !HasTokens() && m_Type->IsBaseList() && model) {
         const QVector<int> none;
         XkTypeClientNotification notification(none, none, *m_Type, m_Type.Get(), XkLogical::Indefinite, false);
-        if (c_OnTypeChanging)
-            c_OnTypeChanging(*model, notification);
+        model->OnTypeChanging(notification);
     }
     // Text not parsed yet is compiled once the parse pass has read it.
     if (HasTokens()) {
@@ -502,8 +526,9 @@ void XkRTypeDefinition::Compile()
                         ++at;
                 } else if ((word == XkKeyword::LeftBracket && category == OwnCategory)
                     || word == c_RTypeDefinitionObjectListWord) {
-                    // Lists are built by the list compile, which keeps the
-                    // type it built when its tokens were set.
+                    if (XkTokens::RTokens* rep = m_Tokens.Rep(); rep && word == c_RTypeDefinitionObjectListWord)
+                        rep->ResolveUnknownNames(false);
+                    CompileList(cursorAt(at), false);
                     return;
                 } else if (word == XkKeyword::LeftBracket || word == XkKeyword::Subset) {
                     if (word == XkKeyword::Subset)
@@ -658,8 +683,7 @@ void XkRTypeDefinition::NotifyPositions(const XkType& oldType, const XkConstPtr<
     const bool before = s_UpdateScenarioMetadata.exchange(Owner().RoleInScenario() != InputRoleInScenario);
     XkTypeClientNotification notification(newToOld, oldToNew, oldType, type.Get(), XkLogical::Indefinite, true);
     try {
-        if (c_OnTypeChanging)
-            c_OnTypeChanging(*model, notification);
+        model->OnTypeChanging(notification);
     } catch (...) {
         s_UpdateScenarioMetadata = before;
         throw;
@@ -716,8 +740,7 @@ void XkRTypeDefinition::NotifyListBecomesIntegers(const XkType& list, bool repla
     if (raise)
         AddDirtyMark();
     try {
-        if (c_FireOnTypeChanging)
-            c_FireOnTypeChanging(*model, notification);
+        model->SymbolTable().FireOnTypeChanging(notification);
     } catch (...) {
         if (raise)
             RemoveDirtyMark();

@@ -32,14 +32,10 @@ public:
     // The definition is a base list that owns its named elements.
     static constexpr quint32 DefinesElements = 0x08000000;
 
-    // Where a type change reaches the rest of the model. The layers that
-    // keep data along types (variables, archived values, accessors, subset
-    // definitions, the game engine) install them; unset, nobody is told.
-    // The model's type clients, told of a change with position maps.
-    static std::function<void(XkModel&, XkTypeClientNotification&)> c_OnTypeChanging;
-    // The symbol table's type clients, told when a list is replaced by the
-    // integer type over its positions.
-    static std::function<void(XkModel&, XkTypeClientNotification&)> c_FireOnTypeChanging;
+    // A type change reaches the rest of the model through the model
+    // (XkModel::OnTypeChanging: variables, type definitions, the game
+    // engine) or, when a list is replaced by the integer type over its
+    // positions, through the symbol table alone.
     // The role list was compiled (its type, null when it has none).
     static std::function<void(XkModel&, const XkType*)> c_OnRoleListChanged;
     // The horizon was compiled.
@@ -115,6 +111,11 @@ public:
     // changes nothing, a compatible one tells the clients how its elements
     // moved. Compile errors reach the caller.
     void CompileSubset(const XkToken* first, XkTypeCategory category);
+    // Compiles the bracketed list (or "object list") read from `first` into
+    // the list type, matching the names with the elements the list had so
+    // that they keep their identity. `setTime`: called as the tokens are
+    // set. Compile errors are recorded, never raised.
+    void CompileList(const XkToken* first, bool setTime);
 
     // -- Type client ---------------------------------------------------------------
     // A type change of the model: a subset of the changed list follows it.
@@ -137,6 +138,21 @@ public:
     // Rebuilds the levels and group ranges of a list with levels.
     void BuildListHierarchy();
 
+    // -- Inserting and removing elements (XkListElementInsertion.cpp) -----------
+    // Tables and charts insert and delete positions of a list directly: a
+    // new list takes over the surviving element objects, the type's clients
+    // are told how positions moved, an undoable command restores the list
+    // structure, and the subgroups and subranges follow. A subrange passes
+    // the edit on to the list that owns its elements. Positions that would
+    // read a missing element are refused with an XkSystemException.
+    // `after`: the new elements follow the element before `position` (true)
+    // or precede the element at `position` (false).
+    void Insert(int position, int count, bool after);
+    void Remove(int position, int count);
+    bool CanInsert(int position, int count) const;
+    bool CanRemove(int position, int count) const;
+    bool CanMove(int first, int last, int target) const;
+
     // -- Queries -----------------------------------------------------------------
     unsigned LevelInList() const;
     // A subrange of a list that lies under the type defining that list's
@@ -150,6 +166,8 @@ public:
     void SelectSubscriptText(XkTokenlist& list, int first, int last) const;
 
 private:
+    friend class XkListDefinitionCompiler;
+
     // The type taken after a successful compile (clients told first).
     void TakeCompiledType(const XkConstPtr<XkType>& type, bool replaying);
     // Tells the model's type clients how the elements of the old type sit

@@ -5,10 +5,14 @@
 
 #include "foundation/XkUndo.h"
 #include "kernel/archive/XkArchiveVariable.h"
+#include "kernel/language/XkTokenlist.h"
+#include "kernel/model/XkEvaluator.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkSymbolTable.h"
+#include "kernel/units/XkLocale.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMutexLocker>
 #include <algorithm>
 #include <utility>
@@ -101,6 +105,17 @@ void XkNamedVariable::PostUndelete()
     m_Definition.SetFlag(XkDefinition::DefinitionChanged, true);
 }
 
+void XkNamedVariable::OnTypeChanging(XkTypeClientNotification& notification)
+{
+    if (m_Definition.IsDirty())
+        return;
+    XkModel::c_HandledTypeChange.insert(this);
+    if (!TestFlag(c_ScenarioObject))
+        m_Definition.OnTypeChanging(notification);
+    // The stored results are not adapted here: the record of stored values
+    // takes the variable's new shape when it is next made consistent.
+}
+
 bool XkNamedVariable::DirtyStructure() const
 {
     return m_Definition.DimensionPart().IsDirty() || m_Definition.TypePart().IsDirty();
@@ -139,6 +154,115 @@ bool XkNamedVariable::IsPotentialContinuationFlow(
     else
         variable.GetLevels(other, levels);
     return !levels.isEmpty();
+}
+
+void XkNamedVariable::GetFlows(QSet<XkNamedVariable*>& inflows, QSet<XkNamedVariable*>& outflows) const
+{
+    const XkVariableDefinition::FlowDefinitions::RFlowDefinitions* flows = m_Definition.Flows();
+    if (!flows)
+        return;
+    for (int i = flows->Count() - 1; i >= 0; --i) {
+        const XkVariableDefinition::FlowDefinition& flow = flows->At(i);
+        QSet<XkNamedVariable*>& into = flow.Inflow() ? inflows : outflows;
+        auto collect = [&into](const XkTokens& tokens) {
+            for (const XkToken& token : tokens.List()) {
+                const XkNamedObject* object = token.Type() == XkToken::NameToken ? token.ObjectPtr() : nullptr;
+                if (object && object->ObjectType() == VariableObject)
+                    into.insert(const_cast<XkNamedVariable*>(static_cast<const XkNamedVariable*>(object)));
+            }
+        };
+        // The flow's expression, or its elements once they are split.
+        collect(flow.GetTokens());
+        for (const std::unique_ptr<XkVariableDefinition::ElementDefinition>& element : flow.Elements().Definitions())
+            collect(element->GetTokens());
+    }
+}
+
+XkNamedVariable* XkNamedVariable::GetIdenticalDefiningFlowPtr(bool inflows, QSet<XkNamedVariable*>& levels) const
+{
+    levels.clear();
+    return m_Definition.GetIdenticalDefiningFlowPtr(inflows, levels);
+}
+
+QList<XkNamedVariable*> XkNamedVariable::GetIdenticalDefinedFlows(bool inflows, QList<QSet<XkNamedVariable*>>& sets)
+{
+    sets.clear();
+    QList<XkNamedVariable*> flows;
+    const bool linear = m_Definition.TestFlag(XkDefinition::LinearProlog);
+    for (auto it = GetSinks().Begin(); it != GetSinks().End(); ++it) {
+        const auto* term = dynamic_cast<const XkTokens::RTokens::Term*>(*it);
+        XkNamedObject* owner = term ? term->Owner() : nullptr;
+        if (!owner || owner->ObjectType() != VariableObject)
+            continue;
+        XkNamedVariable& flow = owner->CastToVariable();
+        if (flows.contains(&flow) || !flow.m_Definition.IsDefinedEqualTo(*this))
+            continue;
+        QSet<XkNamedVariable*> levels;
+        if (!IsPotentialContinuationFlow(flow, true, inflows, levels)
+            || flow.m_Definition.TestFlag(XkDefinition::LinearProlog) != linear)
+            continue;
+        flows.append(&flow);
+        sets.append(levels);
+    }
+    return flows;
+}
+
+// ---- Copies ---------------------------------------------------------------------------
+
+XkNamedObject* XkNamedVariable::Clone(XkNamedObject& parent) const
+{
+    constexpr quint32 c_CloneFlags = 0xbc0;
+    XkModel& model = *parent.Model();
+    auto* clone = new XkNamedVariable(model, &parent, Flags() & c_CloneFlags, -1);
+    clone->SetComponentParameter(ComponentParType(), ParameterNumber());
+    clone->SetOptional(Optional());
+    clone->SetNames(Names(), ReportNameConflict);
+    qDebug().noquote() << "XkNamedVariable::Clone"
+                       << "cloned" << clone->DebugName();
+
+    // The equation goes over as text and is parsed in its new place at the
+    // end of the change, so that its names resolve there.
+    const XkSymbolTable::LocaleCollection& locales = Model()->SymbolTable().Locales();
+    const XkLocaleInfo& language = locales.Current() ? *locales.Current() : *locales.English();
+    static const XkNameFormat format(XkLogical::Empty, XkLogical::Empty, true, true, XkLogical::False, false);
+    XkFormattingTokenlist list(*this, language, format);
+    m_Definition.GetTokensDeep(list);
+    const QString text = list.AsText(this, m_Parent);
+    model.RegisterForParsing(*clone);
+    clone->m_Definition.SetUnparsedText(text, language);
+
+    clone->SetRoleInScenario(RoleInScenario());
+    clone->RawSetConsolidate(m_Consolidate);
+    clone->m_Definition.SetDecisionMaker(m_Definition.DecisionMaker());
+    return clone;
+}
+
+XkNamedObject* XkNamedVariable::CloneForArchive(XkNamedObject& parent) const
+{
+    constexpr quint32 c_ArchiveCloneFlags = 0x1800;
+    XkModel& model = *parent.Model();
+    auto* copy = new XkNamedVariable(model, &parent, (Flags() & c_ArchiveCloneFlags) | c_ScenarioObject, -1);
+    copy->SetComponentParameter(ComponentParType(), ParameterNumber());
+    copy->SetOptional(Optional());
+    copy->SetRoleInScenario(RoleInScenario());
+    copy->SetNames(Names(), ReportNameConflict);
+    if (!m_Definition.Value().IsNull() && RoleInScenario() != NoRoleInScenario) {
+        // Bits of dimensions the scenario does not keep go: the step bits
+        // without simulated steps, the sample bits without an uncertainty
+        // analysis.
+        uint32_t mask = model.SimulationStepCount() > 0 ? 0x1FFF : 0x19FF;
+        if (!model.Evaluator().UncertaintyEnabled())
+            mask &= 0x17FF;
+        copy->m_Definition.SetPropertyBits(PropertyBits() & mask);
+        const_cast<XkNamedVariable*>(this)->AcquireArchiveVariable();
+        // The copy keeps its own elements: the run goes on changing these.
+        XkValue value = m_Definition.Value();
+        value.MakeUnshared();
+        copy->m_Definition.SetValue(value, false);
+        copy->AcquireArchiveVariable();
+    }
+    copy->CopyRoleAndStamps(*this);
+    return copy;
 }
 
 const XkValue& XkNamedVariable::CurrentValue() const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/XkPtr.h"
+#include "foundation/XkUndo.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValue.h"
@@ -17,6 +18,8 @@
 
 class XkArchiveVariable;
 class XkModel;
+class XkNamedIndex;
+class XkTypeClientNotification;
 class XkUndoUnit;
 
 class XkNamedVariable : public XkNamedObject
@@ -34,6 +37,23 @@ public:
     // Whether the predefined variable of this id gets the built-in value
     // flag.
     static bool IsBuiltInValueId(int predefinedId);
+
+    // ---- Built-in variables (XkBuiltInVariables.cpp) -------------------------
+    // The two creation passes of the built-in variables and constants: the
+    // first runs before the built-in types, the second after them (its
+    // constants live under the types "error" and "logical"). Run again after
+    // a model part was loaded, they create what the part lacks and bring
+    // older stored ones up to date (XkSerializable::c_LoadVersion).
+    static void Register(XkModel& model);
+    static void RegisterAfterTypes(XkModel& model);
+    // Creates one built-in variable under the predefined submodel with the
+    // names, an optional short name in the neutral language, the definition
+    // text in English and the flags (0x300 always added). False, changing
+    // nothing, when the id's slot is taken.
+    static bool Register(XkModel& model, int submodelIndex, int predefinedId, const XkObjectNames& names,
+        const QString& neutralShortName, const QString& text, quint32 flags);
+    // Enters both passes in the model's creation steps.
+    static void InstallRegistration();
 
     // ---- Named object ---------------------------------------------------------
     int ObjectType() const override { return VariableObject; }
@@ -69,6 +89,11 @@ public:
     // An undone deletion brought the variable back: the next refresh tells
     // the listeners and decides about the archive variable again.
     void PostUndelete();
+    // A type the variable may use is about to change. A dirty definition
+    // is compiled again anyway; otherwise the variable counts as having
+    // handled the change and its definition (unless it is a scenario copy)
+    // follows it.
+    void OnTypeChanging(XkTypeClientNotification& notification) override;
 
     XkVariableDefinition& VariableDefinition() { return m_Definition; }
     const XkVariableDefinition& VariableDefinition() const { return m_Definition; }
@@ -118,6 +143,24 @@ public:
     // of, collected into levels.
     static bool IsPotentialContinuationFlow(
         const XkNamedObject& object, bool outflowSide, bool inflows, QSet<XkNamedVariable*>& levels);
+    // A level's inflows and outflows: the variables its flows name.
+    void GetFlows(QSet<XkNamedVariable*>& inflows, QSet<XkNamedVariable*>& outflows) const;
+    // The flow this variable merely passes on, its levels in levels (emptied
+    // first); null when the definition is more than that flow.
+    XkNamedVariable* GetIdenticalDefiningFlowPtr(bool inflows, QSet<XkNamedVariable*>& levels) const;
+    // The variables defined as exactly this one that are potential
+    // continuation flows, each with its levels in sets (same order).
+    QList<XkNamedVariable*> GetIdenticalDefinedFlows(bool inflows, QList<QSet<XkNamedVariable*>>& sets);
+
+    // ---- Copies -----------------------------------------------------------------------
+    // The copy under a component instance or clone: flags, parameter marks,
+    // names, role, consolidation and decision maker; the definition as text
+    // parsed in the new place at the end of the change.
+    XkNamedObject* Clone(XkNamedObject& parent) const override;
+    // The copy a scenario keeps: names, role and stamps, and, for a variable
+    // with a value and a role in scenarios, its value and property bits.
+    XkNamedObject* CloneForArchive(XkNamedObject& parent) const override;
+    int CodeSize() const override { return m_Definition.CodeSize(); }
 
     // ---- Totals -----------------------------------------------------------------------
     // The consolidation of the variable (0 none, 1 sum, 2 vector).
@@ -177,6 +220,25 @@ public:
     // The next variable after this one in the model's list of variables that
     // has a record; null when none follows.
     XkNamedVariable* NextArchivedPtr() const;
+
+    // ---- Index variables (XkDimensionDefinition.cpp) ---------------------------------
+    // Attaches an index to a dimension of the variable (or, with none,
+    // detaches the dimension's index), recording the opposite command.
+    class SetClearIndexCommand : public XkCommand
+    {
+    public:
+        SetClearIndexCommand(XkNamedVariable& variable, int dimension, XkNamedIndex* index)
+            : m_Variable(variable)
+            , m_Dimension(dimension)
+            , m_pIndex(index)
+        { }
+        void Do(XkUndoManager& manager) override;
+
+    private:
+        XkNamedVariable& m_Variable;
+        int m_Dimension;
+        XkNamedIndex* m_pIndex;
+    };
 
 private:
     XkNamedObject* m_Parent;

@@ -2,13 +2,19 @@
 // them, part addressing, the refresh after compilation and the property bits.
 #include "kernel/variables/XkVariableDefinition.h"
 
+#include "foundation/XkSerializable.h"
+#include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkSourceLocation.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkErrorStatus.h"
+#include "kernel/model/XkKeywordId.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelOwner.h"
+#include "kernel/typedefs/XkTypeClientNotification.h"
 #include "kernel/types/XkType.h"
+#include "kernel/values/XkSparseOffsets.h"
+#include "kernel/values/XkValueElements.h"
 #include "kernel/variables/XkNamedVariable.h"
 
 #include <algorithm>
@@ -40,14 +46,28 @@ void XkVariableDefinition::TypeDefinition::Clear()
     ClearTokensAndSources();
 }
 
-void XkVariableDefinition::TypeDefinition::Refresh(XkVariableDefinition&)
+void XkVariableDefinition::TypeDefinition::Refresh(XkVariableDefinition& definition)
 {
     if (!HasTokens())
         return;
     // A type part still dirty sits on a circle: no value type, and value and
-    // code stay as they are. Compiling a clean one is the type compiler's.
-    if (IsDirty())
+    // code stay as they are.
+    if (IsDirty()) {
         m_ValueType = nullptr;
+        return;
+    }
+    Compile(definition);
+}
+
+void XkVariableDefinition::TypeDefinition::OnTypeChanging(XkTypeClientNotification& notification)
+{
+    const XkNamedObject& owner = Owner();
+    if (!owner.TestFlag(XkNamedObject::c_DataVariable) || owner.TestFlag(XkNamedObject::c_ScenarioObject))
+        return;
+    if (!m_ValueType || !notification.IsClient(*m_ValueType, true))
+        return;
+    SetFlag(DefinitionChanged, true);
+    Whole().SetFlag(DefinitionChanged, true);
 }
 
 XkVariableDefinition::DimensionDefinition::DimensionDefinition(XkVariableDefinition& whole, int index)
@@ -75,9 +95,11 @@ void XkVariableDefinition::DimensionDefinitions::Refresh(XkVariableDefinition& d
     if (m_Definitions.empty())
         return;
     if (TestFlag(c_ValidateDimensions)) {
-        // Validating the dimension definitions against their types belongs
-        // to the dimension compiler; here the request is taken.
-        SetFlag(c_ValidateDimensions, false);
+        // The dimension definitions compile, then the value dimensions and
+        // the element definitions are brought into line with them (which
+        // takes the request).
+        CompileElements(definition);
+        ValidateElements(definition);
         return;
     }
     if (!definition.ElementPart().TestFlag(c_ScenarioData))
@@ -171,12 +193,11 @@ void XkVariableDefinition::ElementDefinitions::ClearTokensDeep()
     ClearSources();
 }
 
-void XkVariableDefinition::ElementDefinitions::Refresh(XkVariableDefinition&)
+void XkVariableDefinition::ElementDefinitions::Refresh(XkVariableDefinition& definition)
 {
-    // Validating the element definitions against the dimensions is the
-    // element compiler's; the request and the scenario mark are taken here.
-    if (TestFlag(c_ValidateElements))
-        SetFlag(c_ValidateElements, false);
+    // Validation takes the request itself.
+    if (TestFlag(c_ValidateElements) || TestFlag(DefinitionChanged))
+        ValidateElements(definition);
     SetFlag(c_ScenarioData, false);
 }
 
@@ -440,8 +461,222 @@ bool XkVariableDefinition::HasSerializedTokens() const
 
 void XkVariableDefinition::SetTokens(const XkTokens& tokens)
 {
-    m_Tokens = tokens;
+    RemoveErrorInfo();
+    ClearSources();
+    // A copy of this definition's own: the terms report here.
+    m_Tokens = XkTokens(*this);
+    for (const XkToken& token : tokens.List())
+        m_Tokens.Append(token);
     SetFlag(TokensChanged, true);
+    Variable().SetFlag(XkNamedObject::c_SecondCompilePhase, false);
+    SetSources(m_Tokens);
+    // Text still to be parsed or deserialized is distributed once it has
+    // become tokens.
+    if (m_Tokens.IsEmpty())
+        return;
+    const XkToken::TokenType first = m_Tokens.At(0).Type();
+    if (first != XkToken::UnparsedToken && first != XkToken::SerializedToken)
+        DistributeTokens();
+}
+
+// ---- Writing the equation back ---------------------------------------------------------
+
+namespace {
+using VariableDefinitionSpace = XkToken::WhiteSpaceAndAttrib;
+
+// The tokens of a part without its end token.
+void VariableDefinitionAppendTokens(XkTokenlist& list, const XkTokens& tokens)
+{
+    for (const XkToken& token : tokens.List())
+        if (token.Type() != XkToken::EndToken)
+            list.Add(token);
+}
+
+const VariableDefinitionSpace& VariableDefinitionSpaceAfter(const XkTokenlist& list)
+{
+    return list.IsEmpty() ? VariableDefinitionSpace::NoSpace() : VariableDefinitionSpace::OneSpace();
+}
+
+constexpr qint32 c_VariableDefinitionLastVersionWithoutData = 55;
+} // namespace
+
+void XkVariableDefinition::GetTokensDeep(XkTokenlist& list) const
+{
+    const XkNamedVariable& variable = Variable();
+    const int queue = variable.ObjectListIdx();
+    if (queue == LaterDestructionList || queue == LaterScenarioDestructionList) {
+        for (const XkToken& token : m_Tokens.List())
+            list.Add(token);
+        list.Finalize();
+        return;
+    }
+    GetCommonProlog(list);
+    if (!m_Tokens.IsEmpty()) {
+        for (const XkToken& token : m_Tokens.List())
+            list.Add(token);
+        list.Finalize();
+        return;
+    }
+    if (TestFlag(c_SpecialStock) || m_Flows)
+        list.AddKeywordOther(VariableDefinitionSpaceAfter(list), XkKeywordIds::Stock);
+    if (m_Elements.TestFlag(c_ElementWise)) {
+        const bool data = variable.TestFlag(XkNamedObject::c_DataVariable);
+        if (data && XkSerializable::c_StoreVersion > c_VariableDefinitionLastVersionWithoutData)
+            list.AddKeywordOther(VariableDefinitionSpaceAfter(list), XkKeywordIds::Data);
+        list.AddLeftBrace(m_EquationSpaces.OpeningBrace);
+        if (m_Dimensions.Count() > 0) {
+            WriteDimensionPart(list);
+            list.AddBar(m_EquationSpaces.Bar);
+        }
+        // Long element lists may be shown as "…"; stored equations never are.
+        const XkLogical placeholder = list.UseElementPlaceholder();
+        const int answer = placeholder;
+        const int compact = m_Value.IsNull() ? -1 : int(m_Value->CompactElementCount());
+        bool usePlaceholder = answer == XkLogical::True;
+        if (!usePlaceholder && answer != XkLogical::False)
+            usePlaceholder = data ? (compact < 0 || compact >= 6) : (!m_Elements.Keys() && m_Elements.Count() > 5);
+        if (usePlaceholder)
+            list.AddElementPlaceholder(data, data && compact >= 0 ? unsigned(compact) : unsigned(m_Elements.Count()));
+        else
+            WriteElementPart(list);
+        list.AddRightBrace(m_EquationSpaces.ClosingBrace);
+    } else {
+        WriteElementPart(list);
+    }
+    if (m_Type.HasTokens()) {
+        list.AddAs(m_EquationSpaces.As);
+        for (const XkToken& token : m_Type.GetTokens().List())
+            list.Add(token);
+    }
+    WriteFlowPart(list);
+    list.Finalize();
+}
+
+void XkVariableDefinition::WriteDimensionPart(XkTokenlist& list) const
+{
+    const DimensionDefinitions::DefinitionVector& dimensions = m_Dimensions.Definitions();
+    for (size_t i = 0; i < dimensions.size(); ++i) {
+        if (i > 0)
+            list.AddListSep(dimensions[i]->LeadingSpace());
+        dimensions[i]->GetTokensDeep(list);
+    }
+}
+
+void XkVariableDefinition::WriteElementPart(XkTokenlist& list) const
+{
+    const ElementDefinitions::DefinitionVector& elements = m_Elements.Definitions();
+    if (elements.empty())
+        return;
+    if (!m_Elements.TestFlag(c_ElementWise)) {
+        VariableDefinitionAppendTokens(list, elements.front()->GetTokens());
+        return;
+    }
+    // A data variable's data are written from its value.
+    const XkNamedVariable& variable = Variable();
+    if (variable.TestFlag(XkNamedObject::c_DataVariable) && elements.size() == 1 && !elements.front()->HasTokens()
+        && !m_Value.IsNull()) {
+        const XkType& type = m_Value->Type();
+        if (XkSerializable::c_StoreVersion > c_VariableDefinitionLastVersionWithoutData && type.SupportsLiterals()) {
+            m_Value->ElementsAsLiterals(list, VariableDefinitionSpace::OneSpace(), type.Unit());
+        } else {
+            const bool omit = list.OmitSpecialCast();
+            list.SetOmitSpecialCast(true);
+            m_Value->ElementsAsTokens(
+                list, VariableDefinitionSpace::OneSpace(), 0, int(m_Value->CompactElementCount()));
+            list.SetOmitSpecialCast(omit);
+        }
+        return;
+    }
+    const int count = int(elements.size());
+    auto writeRun = [&](int from, int to) {
+        for (int i = from; i < to && i < count; ++i) {
+            if (i > from)
+                list.AddListSep(elements[size_t(i)]->SeparatorSpace());
+            VariableDefinitionAppendTokens(list, elements[size_t(i)]->GetTokens());
+        }
+    };
+    if (const KeyDefinitions* keys = m_Elements.Keys(); keys && keys->Count() > 0) {
+        const int perKey = count / keys->Count();
+        for (int k = 0; k < keys->Count(); ++k) {
+            const KeyDefinition& key = *keys->Definitions()[size_t(k)];
+            if (k > 0)
+                list.AddBar(m_EquationSpaces.Bar);
+            key.GetTokensDeep(list);
+            list.AddKey(VariableDefinitionSpace::OneSpace());
+            const int from = key.FirstElement() >= 0 ? key.FirstElement() : k * perKey;
+            int to = count;
+            if (k + 1 < keys->Count()) {
+                const int next = keys->Definitions()[size_t(k + 1)]->FirstElement();
+                to = next >= 0 ? next : (k + 1) * perKey;
+            }
+            writeRun(from, to);
+        }
+        return;
+    }
+    // Keys already matched live in the value dimensions: each stored tuple
+    // in offset order, then its share of the elements.
+    const XkDimensions& valueDims = m_Dimensions.ValueDimensions();
+    if (valueDims.Get() && valueDims->IsSparse() && valueDims->Offsets()->Count() > 0
+        && count >= valueDims->Offsets()->Count()) {
+        const XkDimensions::SparseOffsets::RSparseOffsets& offsets = *valueDims->Offsets();
+        const int perKey = count / offsets.Count();
+        for (int k = 0; k < offsets.Count(); ++k) {
+            const ElementDefinition& first = *elements[size_t(k * perKey)];
+            if (k > 0)
+                list.AddBar(first.SeparatorSpace());
+            offsets.TupleAt(k).GetTokensDeep(list, first.LeadingSpace(), valueDims);
+            list.AddKey(VariableDefinitionSpace::OneSpace());
+            writeRun(k * perKey, (k + 1) * perKey);
+        }
+        return;
+    }
+    // One row of elements, or the rows of a two-dimensional table written
+    // without dimension definitions.
+    int rowLength = count;
+    const XkDimensions& dims = m_Dimensions.ValueDimensions();
+    if (m_Dimensions.Count() == 0 && dims.Get() && dims->Count() == 2 && dims->At(1).KeyCount() > 0)
+        rowLength = dims->At(1).KeyCount();
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            const VariableDefinitionSpace& space = elements[size_t(i)]->SeparatorSpace();
+            if (i % rowLength == 0)
+                list.AddRow(space);
+            else
+                list.AddListSep(space);
+        }
+        VariableDefinitionAppendTokens(list, elements[size_t(i)]->GetTokens());
+    }
+}
+
+void XkVariableDefinition::WriteFlowPart(XkTokenlist& list) const
+{
+    if (!m_Flows)
+        return;
+    for (int i = 0; i < m_Flows->Count(); ++i) {
+        const FlowDefinition& flow = m_Flows->At(i);
+        list.AddKeywordOther(flow.LeadingSpace(), flow.Inflow() ? XkKeywordIds::Inflow : XkKeywordIds::Outflow);
+        if (flow.HasTokens())
+            VariableDefinitionAppendTokens(list, flow.GetTokens());
+        else
+            for (const std::unique_ptr<ElementDefinition>& element : flow.Elements().Definitions())
+                VariableDefinitionAppendTokens(list, element->GetTokens());
+    }
+}
+
+void XkVariableDefinition::SetUnparsedText(const QString& text, const XkLocaleInfo& language)
+{
+    RemoveErrorInfo();
+    m_Tokens = XkTokens(*this);
+    ClearSources();
+    m_Tokens.Append(XkToken(text, language));
+}
+
+void XkVariableDefinition::SetSerializedText(const QString& text)
+{
+    RemoveErrorInfo();
+    m_Tokens = XkTokens(*this);
+    ClearSources();
+    m_Tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), text, XkToken::SerializedToken));
 }
 
 void XkVariableDefinition::ClearTokens()
@@ -577,8 +812,26 @@ void XkVariableDefinition::OnDestruction()
     }
     const XkModel* model = Model();
     if (model && model->IsClosing()) {
+        // Every part lets go of the objects its tokens name: they are
+        // deleted in no particular order.
         m_Tokens.Clear();
         ClearSources();
+        for (std::unique_ptr<DimensionDefinition>& dimension : m_Dimensions.Definitions())
+            dimension->ClearTokensAndSources();
+        for (std::unique_ptr<ElementDefinition>& element : m_Elements.Definitions())
+            element->ClearTokensAndSources();
+        if (KeyDefinitions* keys = m_Elements.Keys())
+            for (std::unique_ptr<KeyDefinition>& key : keys->Definitions())
+                key->ClearTokensAndSources();
+        m_Type.ClearTokensAndSources();
+        if (m_Flows) {
+            for (int i = 0; i < m_Flows->Count(); ++i) {
+                FlowDefinition& flow = m_Flows->At(i);
+                flow.ClearTokensAndSources();
+                for (std::unique_ptr<ElementDefinition>& element : flow.Elements().Definitions())
+                    element->ClearTokensAndSources();
+            }
+        }
     } else if (!Variable().TestFlag(XkNamedObject::c_ScenarioObject) || HasTokens()) {
         // The equation stays as serialised text, so that undoing the
         // deletion rebuilds it even when the objects it named are gone.
@@ -624,6 +877,10 @@ void XkVariableDefinition::Refresh()
         CreateValue();
     if (archiveCopy && m_Value.IsNull())
         ClearChunksAndValue();
+    if (HoldsOldLiteralArray()) {
+        m_Chunks.Clear();
+        m_Elements.ConvertToDataArray(*this);
+    }
     XkModel* model = Model();
     if (TestFlag(DefinitionChanged)) {
         // Definitions waiting for this one as a delayed source refresh with
@@ -642,6 +899,79 @@ void XkVariableDefinition::Refresh()
     }
     if (!IsDirty())
         variable.DoWhenRefreshed();
+}
+
+namespace {
+bool VariableDefinitionSign(const XkToken& token)
+{
+    const XkNamedObject* object = token.Type() == XkToken::NameToken ? token.ObjectPtr() : nullptr;
+    return object && object->ObjectType() == XkNamedObject::FunctionObject
+        && (object->PredefinedId() == XkBuiltInFunction::AddId
+            || object->PredefinedId() == XkBuiltInFunction::SubtractId);
+}
+
+// A number, possibly signed, and nothing else.
+bool VariableDefinitionLiteralTokens(const XkTokens& tokens)
+{
+    int numbers = 0;
+    int others = 0;
+    for (const XkToken& token : tokens.List()) {
+        const XkToken::TokenType type = token.Type();
+        if (type == XkToken::EndToken)
+            break;
+        if (type == XkToken::IntegerToken || type == XkToken::RealToken)
+            ++numbers;
+        else if (numbers == 0 && others == 0 && VariableDefinitionSign(token))
+            ++others;
+        else
+            return false;
+    }
+    return numbers == 1;
+}
+} // namespace
+
+// Models stored before data arrays existed wrote a table of numbers as one
+// literal element definition per element; such a variable becomes a data
+// variable when it is read.
+bool XkVariableDefinition::HoldsOldLiteralArray() const
+{
+    constexpr qint32 c_LastVersionWithoutDataArrays = 55;
+    const XkNamedVariable& variable = Variable();
+    if (XkSerializable::c_LoadVersion > c_LastVersionWithoutDataArrays
+        || variable.TestFlag(XkNamedObject::c_ScenarioObject) || variable.TestFlag(XkNamedObject::c_DataVariable)
+        || TestFlag(c_SpecialStock) || m_Flows)
+        return false;
+    if (m_Dimensions.Count() == 0 || !m_Type.HasTokens() || m_Elements.IsDirty() || m_Elements.Count() == 0)
+        return false;
+    if (m_Value.IsNull() || m_Value->CompactElementCount() != m_Elements.Count()
+        || (m_Value->Dimensions().Get() && m_Value->Dimensions()->IsSparse()))
+        return false;
+    if ((m_Chunks.PropertyBits() & c_NonStaticBits) != 0)
+        return false;
+    const XkConstPtr<XkType> type = m_Type.ValueType();
+    if (!type || (type->Family() != IntegerFamily && type->Family() != RealFamily))
+        return false;
+    for (const std::unique_ptr<DimensionDefinition>& dimension : m_Dimensions.Definitions())
+        if (dimension->Kind() != DimEachElement)
+            return false;
+    for (const std::unique_ptr<ElementDefinition>& element : m_Elements.Definitions())
+        if (!VariableDefinitionLiteralTokens(element->GetTokens()))
+            return false;
+    return true;
+}
+
+void XkVariableDefinition::ElementDefinitions::ConvertToDataArray(XkVariableDefinition& definition)
+{
+    definition.SetInstructionChange();
+    DeleteKeys();
+    ClearSources();
+    m_Definitions.clear();
+    ElementDefinition& data = Insert(0);
+    data.ClearTokens();
+    const XkConstPtr<XkType> type = definition.TypePart().ValueType();
+    data.SetValueType(type);
+    data.SetCompiledType(type);
+    definition.Variable().SetFlag(XkNamedObject::c_DataVariable, true);
 }
 
 bool XkVariableDefinition::RefreshDefinitionProperties()
@@ -698,6 +1028,108 @@ void XkVariableDefinition::PotentialDefinitionPropertyChange()
     if (!IsDirty())
         if (XkModel* model = Model())
             model->RegisterForDefinitionPropertyCheck(Owner());
+}
+
+void XkVariableDefinition::OnTypeChanging(XkTypeClientNotification& notification)
+{
+    // The dimension definitions follow their list types with the data
+    // (list-change adaptation); here the type part reacts.
+    m_Type.OnTypeChanging(notification);
+}
+
+int XkVariableDefinition::CodeSize() const
+{
+    // Flow definitions keep no code of their own yet.
+    return int(m_Chunks.CodeSize());
+}
+
+// ---- Flow identity and terms ---------------------------------------------------------
+
+namespace {
+// Beside the flow it passes on, a forwarding definition may name the "flow"
+// word and functions of the user.
+bool VariableDefinitionForwardingWord(const XkNamedObject& object)
+{
+    switch (object.ObjectType()) {
+    case XkNamedObject::ReservedWordObject:
+        return object.PredefinedId() == -1 || object.PredefinedId() == 35;
+    case XkNamedObject::FunctionObject:
+        return object.PredefinedId() == -1;
+    default:
+        return false;
+    }
+}
+
+// The one variable the tokens name when they are object references only and
+// the others are forwarding words; null otherwise, and for no tokens.
+const XkNamedVariable* VariableDefinitionForwardedVariable(const XkTokens& tokens)
+{
+    const XkNamedVariable* found = nullptr;
+    for (const XkToken& token : tokens.List()) {
+        if (token.Type() == XkToken::EndToken)
+            break;
+        const XkNamedObject* object = token.Type() == XkToken::NameToken ? token.ObjectPtr() : nullptr;
+        if (!object)
+            return nullptr;
+        if (object->ObjectType() == XkNamedObject::VariableObject) {
+            if (found)
+                return nullptr;
+            found = static_cast<const XkNamedVariable*>(object);
+        } else if (!VariableDefinitionForwardingWord(*object)) {
+            return nullptr;
+        }
+    }
+    return found;
+}
+
+bool VariableDefinitionLinear(const XkDefinition& definition)
+{
+    return definition.TestFlag(XkDefinition::LinearProlog);
+}
+} // namespace
+
+XkNamedVariable* XkVariableDefinition::ElementDefinition::GetIdenticalDefiningFlowPtr(
+    bool inflows, QSet<XkNamedVariable*>& levels) const
+{
+    const XkNamedVariable* variable = VariableDefinitionForwardedVariable(m_Tokens);
+    if (!variable || !XkNamedVariable::IsPotentialContinuationFlow(*variable, false, inflows, levels))
+        return nullptr;
+    if (VariableDefinitionLinear(variable->VariableDefinition()) != VariableDefinitionLinear(Whole()))
+        return nullptr;
+    return const_cast<XkNamedVariable*>(variable);
+}
+
+bool XkVariableDefinition::ElementDefinition::IsDefinedEqualTo(const XkNamedVariable& variable) const
+{
+    return VariableDefinitionForwardedVariable(m_Tokens) == &variable
+        && VariableDefinitionLinear(variable.VariableDefinition()) == VariableDefinitionLinear(Whole());
+}
+
+XkTokens::RTokens::Term* XkVariableDefinition::ElementDefinition::FindTerm(const XkNamedObject& object) const
+{
+    return m_Tokens.IsNull() ? nullptr : m_Tokens->FindTerm(object);
+}
+
+XkNamedVariable* XkVariableDefinition::GetIdenticalDefiningFlowPtr(bool inflows, QSet<XkNamedVariable*>& levels) const
+{
+    if (m_Elements.Count() != 1 || m_Dimensions.Count() != 0 || m_Type.HasTokens())
+        return nullptr;
+    return m_Elements.Definitions().front()->GetIdenticalDefiningFlowPtr(inflows, levels);
+}
+
+bool XkVariableDefinition::IsDefinedEqualTo(const XkNamedVariable& variable) const
+{
+    if (m_Elements.Count() != 1 || m_Dimensions.Count() != 0 || m_Type.HasTokens())
+        return false;
+    return m_Elements.Definitions().front()->IsDefinedEqualTo(variable);
+}
+
+XkTokens::RTokens::Term* XkVariableDefinition::FindFirstTerm(const XkNamedObject& object) const
+{
+    for (const std::unique_ptr<ElementDefinition>& element : m_Elements.Definitions())
+        if (XkTokens::RTokens::Term* term = element->FindTerm(object))
+            return term;
+    return nullptr;
 }
 
 void XkVariableDefinition::CompileSecondPhase()

@@ -22,9 +22,15 @@
 #include <memory>
 #include <vector>
 
+class XkExpressionSelectInfo;
+class XkNumberTemplate;
+class XkNamedIndex;
 class XkNamedVariable;
+class XkNameFormat;
+class XkUndoManager;
 class XkValueElements;
 class XkType;
+class XkTypeClientNotification;
 
 class XkVariableDefinition : public XkDefinition
 {
@@ -101,9 +107,50 @@ public:
         // Errors, value type, tokens and sources go.
         void Clear();
         void Refresh(XkVariableDefinition& definition);
+        // A data variable's data follow their value type: a change of that
+        // type marks the part and the definition changed.
+        void OnTypeChanging(XkTypeClientNotification& notification);
+        // ---- Equation distribution (XkVariableEquation.cpp) ----
+        // The type-cast tokens of the equation: the variable's value type
+        // goes until they are compiled.
+        void SetTokens(const XkTokens& tokens) override;
+        // No type cast: a part holding tokens is emptied.
+        void SetImplicit();
+        // ---- Type cast compile and default elements (XkTypePart.cpp) ----
+        // The category of the record that a default expression which does not
+        // compile leaves; the type part still compiles.
+        static constexpr quint32 c_DefaultDoesNotCompile = 0x10000;
+        // Compiles "type [default expression]" into the value type and, for a
+        // constant default, the constant default value. Failures become error
+        // records; the variable is then left without value type and value.
+        void Compile(XkVariableDefinition& definition);
+        // Refreshed as a definition of its own (it became clean): as
+        // Refresh(Whole()); a changed part asks the element part to validate
+        // and the whole to refresh its parts.
+        void Refresh() override;
+        const XkValue& ConstantDefault() const { return m_ConstantDefault; }
+        // A "default" whose expression names neither the scenarios nor an
+        // archive copy.
+        bool HasExplicitDefault() const;
+        // The constant default; empty when it is an array of another
+        // structure than the variable's current-step value.
+        XkValue ConstantDefaultElementValue() const;
+        // The variable whose value gives default elements: the one named as
+        // the default, or (implicit part, reference set) the variable the
+        // reference scenario holds for the owner.
+        XkNamedVariable* DefaultElementVariablePtr(bool& reference) const;
+        XkNamedVariable* ReferenceElementVariablePtr() const;
+        // The value default elements are taken from; empty when none.
+        XkValue DefaultElementValue() const;
+        // The text shown for element i without a definition of its own;
+        // perElement is set when the text is that of element i of an array.
+        QString DefaultElementText(int element, bool& perElement) const;
+        // The default as tokens of this part (empty when none).
+        XkTokens DefaultElementTokens() const;
 
     private:
         XkConstPtr<XkType> m_ValueType;
+        XkValue m_ConstantDefault;
     };
 
     class DimensionDefinition : public PartDefinition
@@ -118,10 +165,119 @@ public:
         void SetIndex(int index) { m_Index = index; }
         DimDefType Kind() const { return m_Kind; }
         void SetKind(DimDefType kind) { m_Kind = kind; }
+        // The compact element count of this dimension as last matched to the
+        // element definitions (1 at construction); the dimension's compile
+        // sets it to its type's cardinality (a sparse one to its used keys).
+        int LastValidCardinality() const { return m_LastValidCardinality; }
+        void SetLastValidCardinality(int count) { m_LastValidCardinality = count; }
+        // ---- Element addressing (XkElementAddressing.cpp) ----------------------
+        // The element-definition position along this dimension of the element
+        // at the ordinal (0 to the last valid cardinality - 1); -1 for any
+        // other ordinal and for kinds that map no element.
+        int CorrespondingElementDefinitionIndex(int ordinal) const;
+        // The same for an element value of the dimension's type.
+        int CorrespondingElementIndex(const XkValue& value) const;
+        // The table label of the element definition covering the value:
+        // the value itself, "*", "first"/"following" or "leading"/"last".
+        QString ElementDefinitionKey(const XkValue& value, const XkLocaleInfo& language, const XkNameFormat& nameFormat,
+            const XkNumberTemplate& numberTemplate) const;
+
+        // ---- Entry, kind, index and compile (XkDimensionDefinition.cpp) -------
+        // An entry of the dimension part: "[time marker] [index] [operator]
+        // type". It decides the dimension's type, how its elements map onto
+        // element definitions (the kind), the index variable that names the
+        // running position and, for the first dimension only, the explicit
+        // time dimension with its lookup mode.
+        ~DimensionDefinition() override;
+        XkParserHints ParserHint() const override { return XkParserHints(5); }
+        // The lookup mode a time-marker reserved word sets; 0 for any other
+        // word.
+        static int TimeModeOfMarker(int keywordId);
+        // 0, or the lookup mode of an explicit time dimension.
+        int TimeMode() const { return m_TimeMode; }
+        void SetTimeMode(int mode) { m_TimeMode = mode; }
+        int PreviousCount() const { return m_PreviousCount; }
+        void SetPreviousCount(int count) { m_PreviousCount = count; }
+        // How many element definitions a dimension of the kind needs.
+        static int ElementDefinitionCount(int kind, int cardinality);
+        int ElementDefinitionCount() const { return ElementDefinitionCount(m_Kind, m_LastValidCardinality); }
+        // The compiled type; null before a compile and after a failure.
+        const XkConstPtr<XkType>& NotifiedType() const { return m_Type; }
+        XkNamedIndex* IndexVariable() const { return m_pIndexVariable; }
+        // Same kind and both without a type or with types of the same
+        // elements.
+        bool SameStructure(const DimensionDefinition& other) const;
+        // The dimension over the type (or 1 to the last valid cardinality
+        // while there is none), defined by the index variable.
+        XkDimension Dimension() const;
+        // The reserved word or operator function that spells the kind.
+        XkNamedObject* DimDefObject() const;
+        // What tables show as defining the dimension.
+        XkNamedObject* ObjectDefiningDimension() const;
+        // The type expression as text (no index, no operator).
+        QString DefinitionText(const XkLocaleInfo& language, const XkNameFormat& format) const;
+        // Reads a type expression; a text that does not read raises the
+        // lexer's exception and leaves the tokens as they were.
+        void SetDefinitionText(const QString& text, const XkLocaleInfo& language);
+        void SetDefinitionTokens(const XkTokens& tokens);
+        void SetSerializedText(const QString& text) override;
+        bool HasSerializedTokens() const override;
+        void ClearTokens();
+        void OnDestruction() override;
+        void SetDirtyTokensInvalidDeep() override;
+        XkNamedObject* FindIndex(const XkObjectName& name, bool exactOnly) const override;
+        // Creates a (nameless) index through the undo manager when the entry
+        // has none.
+        void AcquireIndexVariable();
+        // Returns the index it replaces (null when none or the same); the
+        // old index's listeners move to the new one in normal edits.
+        XkNamedIndex* SetIndexVariable(XkNamedIndex* index);
+        void ClearIndexVariable() { m_pIndexVariable = nullptr; }
+        void DestroyNamedIndex(XkUndoManager& manager);
+        // The index and the operator object; nothing for kind 0 without an
+        // index.
+        void GetIndexOpTokens(XkTokenlist& list) const;
+        void GetTokensDeep(XkTokenlist& list) const override;
+        // A new kind picked in a table; sparse keys follow.
+        void SetDimDef(DimDefType kind);
+        void SetTokens(const XkTokens& tokens) override;
+        // Reads index name, operator and kind from the front of the entry;
+        // the rest is the type expression. Throws XkCompilerException.
+        void SetTokens(const XkTokens& tokens, bool dataVariable);
+        void Refresh(XkVariableDefinition& definition);
+        void Refresh() override;
+        void Compile(XkVariableDefinition& definition);
+        // Compiles when clean.
+        void Validate(XkVariableDefinition& definition);
+        void ImplicitSinksBecomeDirty() override;
+        void ImplicitSinksBecomeClean(quint32 reasons) override;
+        void VisitImplicitSinks(DefinitionVisitor& visitor, XkDefinition* from) override;
+        void VisitImplicitSources(DefinitionVisitor& visitor, XkDefinition* from) override;
+        // The white space in front of the entry in the equation (of the "{"
+        // for the first, of the "," for the others); set by the distributor.
+        const XkToken::WhiteSpaceAndAttrib& LeadingSpace() const { return m_LeadingSpace; }
+        void SetLeadingSpace(const XkToken::WhiteSpaceAndAttrib& space) { m_LeadingSpace = space; }
 
     private:
+        XkToken::WhiteSpaceAndAttrib m_LeadingSpace;
+        // One count per dimension definition of the owner, the kinds'
+        // needs (1 each for a data variable).
+        std::vector<int> PreviousCounts(bool dataVariable) const;
+        void MarkChanged();
+        // A new index created and bound through the undo manager; refresh:
+        // the definition refreshes afterwards.
+        XkNamedIndex* CreateIndexVariable(bool refresh);
+        void CompileFailed();
+
         int m_Index;
         DimDefType m_Kind = DimEachElement;
+        int m_LastValidCardinality = 1;
+        XkToken::WhiteSpaceAndAttrib m_IndexWhiteSpace;
+        XkToken::WhiteSpaceAndAttrib m_OperatorWhiteSpace;
+        int m_TimeMode = 0;
+        int m_PreviousCount = 1;
+        XkNamedIndex* m_pIndexVariable = nullptr;
+        XkConstPtr<XkType> m_Type;
     };
 
     class DimensionDefinitions : public PartDefinition
@@ -141,6 +297,70 @@ public:
         const XkDimensions& DimensionsWithoutTime() const { return m_DimensionsWithoutTime; }
         void SetDimensionsWithoutTime(const XkDimensions& dims) { m_DimensionsWithoutTime = dims; }
         void Refresh(XkVariableDefinition& definition);
+        // Values and matching (XkVariableValues.cpp).
+        // With a sparse-key record in the value dimensions: each dimension's
+        // compact element count becomes the last valid cardinality of the
+        // dimension definition at its position.
+        void UpdateLastValidCardinality();
+        // The dimension definition at the index, created together with the
+        // missing ones before it.
+        DimensionDefinition& AcquireAt(int index);
+        // How many element definitions one sparse key needs: 1 for a data
+        // variable, else the product over the dimension definitions of the
+        // last valid cardinality (one per element), 2 (first and following,
+        // leading and last) or 1 (the others).
+        int CorrespondingCompactElementDefinitionCount() const;
+        // The element-definition index at value subscripts and the number
+        // of element definitions along each dimension (XkElementAddressing.cpp).
+        int CorrespondingElementIndex(const QVector<int>& subscripts) const;
+        void CorrespondingElementCounts(QVector<int>& counts) const;
+        // ---- Container (XkDimensionDefinition.cpp) ------------------------------
+        XkParserHints ParserHint() const override { return XkParserHints(1); }
+        bool HasTokens() const override { return false; }
+        bool HasSerializedTokens() const override { return false; }
+        // Fills an empty part with count dimension definitions.
+        void Allocate(int count);
+        bool SameStructure(const DimensionDefinitions& other) const;
+        // The names of the objects defining the dimensions ("*" for none),
+        // separated by the language's list separator.
+        QString SubscriptText(const XkLocaleInfo& language) const;
+        // The element definition at per-dimension element-definition
+        // positions (a mixed-radix number over the kinds' needs).
+        int ElementOffsetFromElementOffsets(const QVector<int>& positions) const;
+        XkNamedObject* FindIndex(const XkObjectName& name, bool exactOnly) const override;
+        // Every name of a dimension-defining object whose text equals the
+        // text, with the name's language.
+        void FindIndices(const QString& text, QList<QPair<XkNamedObject*, int>>& found) const;
+        // 1 for a data variable, else the product of the kinds' needs.
+        int CorrespondingElementDefinitionCount() const;
+        // Destroys the index objects (last first) and the definitions.
+        void Clear(XkUndoManager& manager);
+        // Compiles every clean dimension definition; a dirty one asks for
+        // another validation.
+        void CompileElements(XkVariableDefinition& definition);
+        // Builds the dimensions from the dimension definitions and hands
+        // them to the value; a dimension without a type leaves the variable
+        // without dimensions.
+        void ValidateElements(XkVariableDefinition& definition);
+        void ContractDimension(int dimension, int first, int count);
+        void ExpandDimension(int dimension, int first, int count);
+        // The value dimensions were staged at the last validation.
+        static constexpr quint32 c_Staged = 0x200000;
+        void ImplicitSinksBecomeDirty() override;
+        void ImplicitSinksBecomeClean(quint32 reasons) override;
+        void VisitImplicitSinks(DefinitionVisitor& visitor, XkDefinition* from) override;
+        void VisitImplicitSources(DefinitionVisitor& visitor, XkDefinition* from) override;
+        // ---- Equation distribution (XkVariableEquation.cpp) ----
+        using PartDefinition::SetTokens;
+        // Hands entry index the tokens [first, end) of the equation, creating
+        // the entry when it is missing; wasData: the variable was a data
+        // variable before this equation.
+        void SetTokens(int index, const XkToken* first, const XkToken* end, bool wasData);
+        // The equation had count entries: surplus entries go, last first.
+        // Throws "Too many dimensions." for more than 19.
+        void EndSetTokens(int count);
+        // The equation has no dimension part.
+        void SetImplicit(XkVariableDefinition& definition);
 
     private:
         void Renumber();
@@ -149,6 +369,7 @@ public:
         XkDimensions m_DimensionsWithoutTime;
     };
 
+    class ElementBounds;
     class ElementDefinition : public PartDefinition
     {
     public:
@@ -159,9 +380,154 @@ public:
         }
         int Index() const { return m_Index; }
         void SetIndex(int index) { m_Index = index; }
+        // ---- Element addressing (XkElementAddressing.cpp) ----
+        // The part of the variable's value (of the current step with explicit
+        // history) this element definition defines; true when there was one.
+        bool ExtractValue(XkValue& value) const override;
+        // ---- Flow identity and terms (XkVariableDefinition.cpp) ----
+        // The one variable the definition merely passes on: its tokens are
+        // object references only - that variable, a flow of an output
+        // parameter reaching levels with the same "linear" mark, the "flow"
+        // word and functions of the user. Null otherwise.
+        XkNamedVariable* GetIdenticalDefiningFlowPtr(bool inflows, QSet<XkNamedVariable*>& levels) const;
+        // Whether the definition is the given variable alone in that sense.
+        bool IsDefinedEqualTo(const XkNamedVariable& variable) const;
+        // The term on the object, null when the tokens name it nowhere.
+        XkTokens::RTokens::Term* FindTerm(const XkNamedObject& object) const;
+
+        // ---- Compile state (XkElementDefinitionCompile.cpp) ----------------
+        // Flag bits of an element definition beside XkDefinition's.
+        static constexpr quint32 c_NoNewInstructions = 0x10;
+        static constexpr quint32 c_ExplicitHistoryBit = 0x800;
+        static constexpr quint32 c_PromotedToRealScalar = 0x100000;
+        static constexpr quint32 c_ConvertedToCast = 0x200000;
+        static constexpr quint32 c_SharedCompositeSubChunks = 0x400000;
+        static constexpr quint32 c_ExpressionProperty4000 = 0x800000;
+        static constexpr quint32 c_MixedElements = 0x1000000;
+        static constexpr quint32 c_ExpressionProperty2000 = 0x2000000;
+        static constexpr quint32 c_LoopOrSubChunks = 0x4000000;
+        // What every compile keeps of the flag word.
+        static constexpr quint32 c_CompileKeepMask = 0xF84FF5FF;
+
+        // The value type and the type of the compiled expression; both are
+        // cleared when a compile starts.
+        const XkConstPtr<XkType>& ValueType() const { return m_ValueType; }
+        void SetValueType(const XkConstPtr<XkType>& type) { m_ValueType = type; }
+        const XkConstPtr<XkType>& CompiledType() const { return m_CompiledType; }
+        void SetCompiledType(const XkConstPtr<XkType>& type) { m_CompiledType = type; }
+        // Set when the compiled expression uses a vector operation.
+        quint8 VectorOp() const { return m_VectorOp; }
+        void SetVectorOp(quint8 on) { m_VectorOp = on; }
+        // The code of the whole variable, which this definition compiles into.
+        XkFunction::Chunks& Chunks() const { return m_pWhole->Chunks(); }
+
+        // One expression for every element of the range: into the main chunk
+        // (looping over the range), or into one sub-chunk per element.
+        // typeCast is the variable's compiled explicit type cast or null.
+        // Throws XkCompilerException.
+        void CompileSimple(XkVariableDefinition& definition, const XkConstPtr<XkType>& typeCast);
+        // The expression once per element of the range into that element's
+        // sub-chunk; an element's errors are recorded and the rest go on.
+        void CompileSimpleSubchunks(XkVariableDefinition& definition, XkFunction::ExpressionDimensions& dims);
+        // Code of its own for every element in place of shared code.
+        void CompileIndividualChunks();
+        // Element by element without the vector operation.
+        void RemoveVectorOp();
+        // The variable's value type changed: code compiled for a compatible
+        // type keeps its code and loses only its result addresses.
+        void InvalidateChunks(XkVariableDefinition& definition, const XkConstPtr<XkType>& type);
+        // ---- Equation distribution (XkVariableEquation.cpp) ----
+        // Errors, tokens, sources and the invalid mark go.
+        void ClearTokens();
+        // Index names are the variable's.
+        XkNamedObject* FindIndex(const XkObjectName& name, bool prefixed) const override
+        {
+            return m_pWhole->FindIndex(name, prefixed);
+        }
+        // The white space in front of the separator before the element and
+        // in front of its first token, as typed.
+        const XkToken::WhiteSpaceAndAttrib& SeparatorSpace() const { return m_SeparatorSpace; }
+        void SetSeparatorSpace(const XkToken::WhiteSpaceAndAttrib& space) { m_SeparatorSpace = space; }
+        const XkToken::WhiteSpaceAndAttrib& LeadingSpace() const { return m_LeadingSpace; }
+        void SetLeadingSpace(const XkToken::WhiteSpaceAndAttrib& space) { m_LeadingSpace = space; }
+        // The listed data become the variable's value; errors are recorded.
+        void CompileDataArray(XkVariableDefinition& definition, const XkConstPtr<XkType>& typeCast);
+        // ---- Composite and qualitative parts (XkCompositeDefinitionCompile.cpp) ----
+        // Flag bits of a composite part beside the compile-state ones.
+        static constexpr quint32 c_ConstantZero = 0x8000000;
+        static constexpr quint32 c_CompositeKeepMask = 0xF60FFDFF;
+        static constexpr quint32 c_QualitativeKeepMask = 0xF94FFDFE;
+        // The positions of the variable's elements this part covers, per
+        // value dimension, from its index and the dimension definitions.
+        void ValueBounds(ElementBounds& bounds) const;
+        // One part of a variable defined part by part: a scalar per covered
+        // element, into the elements' sub-chunks (shared code where it can).
+        // typeCast may be set to the type the compile determines. Errors are
+        // recorded on the part.
+        void CompileComposite(XkVariableDefinition& definition, XkConstPtr<XkType>& typeCast);
+        // The covered elements' sub-chunks cleared; their property bits are
+        // withdrawn from the variable unless another clean part has them.
+        void InvalidateCompositeSubchunks(XkVariableDefinition& definition);
+        // Result addresses of the covered sub-chunks dropped, or set again
+        // after the variable's value was replaced.
+        void ClearCompositeCodeData(XkVariableDefinition& definition);
+        void SetCompositeCodeData(XkVariableDefinition& definition);
+        // The per-part halves of the variable's property bits: a clean part
+        // removes the bits its sub-chunks have from the set; a dirty part
+        // clears the bits in its sub-chunks.
+        void SearchPropertyBits(const XkVariableDefinition& definition, uint32_t& bits) const;
+        void RemovePropertyBitsFromDirty(XkVariableDefinition& definition, uint32_t bits);
+        // "uses" with the influencing variables and their polarities; the
+        // variable's value becomes the empty error.
+        void CompileQualitative(XkVariableDefinition& definition);
+        // The part's one code stream shared by every covered sub-chunk, or
+        // the expression compiled once per covered element; store: the
+        // elements' results go into the variable's value.
+        void ShareCompositeSubchunks(
+            XkVariableDefinition& definition, const ElementBounds& bounds, XkFunction::Parameter& node, bool store);
+        void CompileCompositeSubchunks(XkVariableDefinition& definition, const ElementBounds& bounds,
+            XkFunction::ExpressionDimensions& dims, bool store);
+        // For a variable without dimension definitions: the element whose
+        // sub-chunk this part compiles into.
+        int ElementIndex() const { return m_ElementIndex >= 0 ? m_ElementIndex : m_Index; }
+        void SetElementIndex(int index) { m_ElementIndex = index; }
+        // Set when the expression carries its own "as" cast.
+        quint8 OwnCast() const { return m_OwnCast; }
+        // ---- Layout, common type and compile dispatch (XkElementDefinitions.cpp) ----
+        // The tokens become the placeholder asking for an expression: a tab
+        // in front at the start of every row of five, else a space.
+        void SetPlaceholder();
+        // No tokens, only an end token, or only the placeholder.
+        bool IsEmptyOrPlaceholder() const;
+        // Marks of the compiler: the expression may become real without a
+        // conversion; the expression has no say in the automatic type.
+        bool RealAdaptable() const { return m_RealAdaptable; }
+        void SetRealAdaptable(bool on) { m_RealAdaptable = on; }
+        bool TypeNeutral() const { return m_TypeNeutral; }
+        void SetTypeNeutral(bool on) { m_TypeNeutral = on; }
+        // Compiles in the form the element part asks for, against the type
+        // of the type part: simple (or qualitative) for one expression,
+        // composite (or data array) for an element list.
+        void Refresh() override;
+        void CompileSecondPhase(XkVariableDefinition& definition, const XkConstPtr<XkType>& type);
+        // Brings the compiled expression (ValueType) to the common type of
+        // the element definitions; CompiledType() becomes that type, or null
+        // with "Type mismatch." recorded.
+        void Validate(XkVariableDefinition& definition, const XkConstPtr<XkType>& common);
+        // Wipes the value elements this definition covers.
+        void WipeValueElements(XkVariableDefinition& definition);
 
     private:
+        bool m_RealAdaptable = false;
+        bool m_TypeNeutral = false;
         int m_Index;
+        XkConstPtr<XkType> m_ValueType;
+        XkConstPtr<XkType> m_CompiledType;
+        quint8 m_VectorOp = 0;
+        quint8 m_OwnCast = 0;
+        int m_ElementIndex = -1;
+        XkToken::WhiteSpaceAndAttrib m_SeparatorSpace;
+        XkToken::WhiteSpaceAndAttrib m_LeadingSpace;
     };
 
     class KeyDefinition : public PartDefinition
@@ -174,9 +540,29 @@ public:
         }
         int Index() const { return m_Index; }
         void SetIndex(int index) { m_Index = index; }
+        // The index of the first element definition that belongs to this key
+        // (the key owns those up to the next key's first); -1 when not
+        // known, and then every key owns the same number.
+        int FirstElement() const { return m_FirstElement; }
+        void SetFirstElement(int index) { m_FirstElement = index; }
+
+        // ---- Key tokens (XkKeyDefinition.cpp) -----------------------------------
+        XkParserHints ParserHint() const override { return XkParserHints(1); }
+        bool HasSerializedTokens() const override { return false; }
+        // Marks the key parsed and takes the tokens with their sources.
+        void SetTokens(const XkTokens& tokens) override;
+        void GetTokensDeep(XkTokenlist& list) const override;
+        void Clear();
+        void OnDestruction() override;
+        XkNamedObject* FindIndex(const XkObjectName&, bool) const override { return nullptr; }
+        void ImplicitSinksBecomeDirty() override;
+        void ImplicitSinksBecomeClean(quint32 reasons) override;
+        void VisitImplicitSinks(DefinitionVisitor&, XkDefinition*) override { }
+        void VisitImplicitSources(DefinitionVisitor&, XkDefinition*) override { }
 
     private:
         int m_Index;
+        int m_FirstElement = -1;
     };
 
     // The key part: one key definition per sparse key.
@@ -189,6 +575,38 @@ public:
         const DefinitionVector& Definitions() const { return m_Definitions; }
         int Count() const { return int(m_Definitions.size()); }
         KeyDefinition& Insert(int index);
+
+        // ---- Keys (XkKeyDefinition.cpp) -------------------------------------------
+        ~KeyDefinitions() override;
+        XkDefinitionLocation Location() const override
+        {
+            return XkDefinitionLocation(XkDefinitionLocation::Key, 0, 0, 0);
+        }
+        XkParserHints ParserHint() const override { return XkParserHints(1); }
+        bool HasTokens() const override { return false; }
+        bool HasSerializedTokens() const override { return false; }
+        // A new key for the element definition: a copy of the tokens from
+        // first up to end, an end token, unresolved names looked up.
+        KeyDefinition& Add(const XkToken* first, const XkToken* end, int elementNumber);
+        // A new key numbered by the count of keys, read from serialised text.
+        KeyDefinition& AppendSerialized(const QString& text);
+        // Every key loses its errors, tokens and sources and goes.
+        void Clear();
+        void OnDestruction() override;
+        void Refresh() override { }
+        void GetTokensDeep(XkTokenlist&) const override { }
+        XkNamedObject* FindIndex(const XkObjectName&, bool) const override { return nullptr; }
+        void BecomeDirtyIfTokensDeep() override;
+        // After the keys the part itself goes once the element definitions
+        // have been matched to the sparse dimensions.
+        void BecomeCleanIfTokensDeep() override;
+        void ImplicitSinksBecomeDirty() override;
+        void ImplicitSinksBecomeClean(quint32 reasons) override;
+        void VisitImplicitSinks(DefinitionVisitor&, XkDefinition*) override { }
+        void VisitImplicitSources(DefinitionVisitor&, XkDefinition*) override { }
+        // The part's own, then every key's, last first.
+        QList<XkDefinition*> DirectSources() const;
+        QList<XkDefinition*> DirectSinks() const;
 
     private:
         DefinitionVector m_Definitions;
@@ -216,10 +634,66 @@ public:
         void Clear();
         void ClearTokensDeep();
         void Refresh(XkVariableDefinition& definition);
+        // The element definitions give way to one data array holding the
+        // values; the variable becomes a data variable.
+        void ConvertToDataArray(XkVariableDefinition& definition);
         // Whether every element definition compiled without errors.
         bool Welldefined() const;
         // The variables the element definitions read.
         void GetVariableSources(QSet<XkNamedObject*>& sources) const;
+        // A dimension changed its kind or type (XkDimensionDefinition.cpp):
+        // once matched to the dimensions the element definitions follow,
+        // converting from the counts the dimensions needed before.
+        void OnExplicitDimensionChanged(
+            XkVariableDefinition& definition, DimensionDefinition& dimension, const std::vector<int>& previousCounts);
+        // The element definitions re-shaped along one dimension from the
+        // previous counts to the counts the dimensions need now: leading
+        // ones stay, new places are empty, surplus ones go.
+        void AdjustToDimension(XkVariableDefinition& definition, int dimension, const std::vector<int>& previousCounts);
+        // ---- Equation distribution (XkVariableEquation.cpp) ----
+        using PartDefinition::SetTokens;
+        // Hands element index the tokens [first, end) of the equation;
+        // [first, keyEnd) is its sparse key when keyEnd differs from first
+        // (keyEnd then stands on the "=>"). Indexes come in order from 0.
+        void SetTokens(int index, const XkToken* first, const XkToken* keyEnd, const XkToken* end);
+        // Hands element index a ready token list (no key, no white space).
+        void SetTokens(int index, const XkTokens& tokens);
+        // The equation had count elements in rows of columns; an array
+        // without dimension part gets implicit integer dimensions.
+        void EndSetTokens(XkVariableDefinition& definition, int count, int columns, bool elementWise);
+        // Code kept by the element definitions (XkVariableSources.cpp),
+        // passed on to each element definition: invalidating it for a new
+        // type; searching the bits in their code in order until none is
+        // left (true then); taking the bits out of the code of dirty ones.
+        void InvalidateChunks(XkVariableDefinition& definition, const XkType* type);
+        bool SearchPropertyBits(const XkVariableDefinition& definition, uint32_t& bits) const;
+        void RemovePropertyBitsFromDirty(XkVariableDefinition& definition, uint32_t bits);
+        // Sorts the element definitions into the order of the sparse keys
+        // (XkVariableValues.cpp; called by SetValueDimensions).
+        void MatchSparseToDimensions(XkVariableDefinition& definition, bool& changed);
+        // Replaces the element definitions (indices follow the positions).
+        void SetDefinitions(DefinitionVector definitions);
+        // ---- Layout, common type and validation (XkElementDefinitions.cpp) ----
+        // The element definition at the index; outside the vector a system
+        // exception.
+        ElementDefinition& At(int index);
+        const ElementDefinition& At(int index) const;
+        // Deletes the element definitions in [first, end).
+        void Remove(int first, int end);
+        // Grows (appending) or shrinks (from the end) to count.
+        void Acquire(int count);
+        // One token sequence cut at its "," over the element definitions
+        // there are: "Too many elements." / "Too few elements." otherwise.
+        void SetTokens(const XkTokens& tokens) override;
+        // The type the element definitions agree on when the type part has
+        // no tokens: the first mixed, text, logical, list or real type (its
+        // unit trimmed), else a unitless real, else integer, else error.
+        XkConstPtr<XkType> AutoType() const;
+        // One integer dimension 1..count for an element list, else none.
+        XkDimensions AutoDimensions() const;
+        // Validates every element definition against the common type
+        // (widened where a later one needs it); errors on the part.
+        void ValidateElements(XkVariableDefinition& definition);
 
     private:
         void Renumber();
@@ -248,9 +722,27 @@ public:
         uint32_t PropertyBits() const { return m_PropertyBits; }
         void SetPropertyBits(uint32_t bits) { m_PropertyBits = bits; }
         void SetFlowValue(const XkValue& value) { m_Value = value; }
+        // What the equation said in front of the flow ("linear",
+        // "additive", "inflow" or "outflow"), and the white space in front
+        // of its first keyword.
+        bool Linear() const { return m_Linear; }
+        bool Additive() const { return m_Additive; }
+        bool Inflow() const { return m_Inflow; }
+        void SetFlowMarks(bool linear, bool additive, bool inflow)
+        {
+            m_Linear = linear;
+            m_Additive = additive;
+            m_Inflow = inflow;
+        }
+        const XkToken::WhiteSpaceAndAttrib& LeadingSpace() const { return m_LeadingSpace; }
+        void SetLeadingSpace(const XkToken::WhiteSpaceAndAttrib& space) { m_LeadingSpace = space; }
 
     private:
         int m_Number;
+        bool m_Linear = false;
+        bool m_Additive = false;
+        bool m_Inflow = true;
+        XkToken::WhiteSpaceAndAttrib m_LeadingSpace;
         ElementDefinitions m_Elements;
         bool m_Continuous = false;
         uint32_t m_PropertyBits = 0;
@@ -275,6 +767,8 @@ public:
             void OnDestruction();
             bool Welldefined() const;
             bool HasContinuousFlow() const;
+            // The union of the flows' property bits (XkKeyDefinition.cpp).
+            uint32_t PropertyBits() const;
             void OnVariableBecomeDirty();
             void OnVariableBecomeClean(quint32 reasons);
 
@@ -390,9 +884,18 @@ public:
     bool HasTokens() const override { return !m_Tokens.IsEmpty(); }
     const XkTokens& GetTokens() const override;
     bool HasSerializedTokens() const override;
+    // The whole equation: the own tokens while it is undistributed, else
+    // the parts written back in the order the grammar reads them, with the
+    // white space recorded when it was distributed.
+    void GetTokensDeep(XkTokenlist& list) const override;
     // Installs the whole equation (its distribution to the parts follows).
     void SetTokens(const XkTokens& tokens) override;
     void ClearTokens();
+    // The whole equation as one token of text to parse later (in the
+    // language it is written in) or of serialized text; errors and sources
+    // go.
+    void SetUnparsedText(const QString& text, const XkLocaleInfo& language) override;
+    void SetSerializedText(const QString& text) override;
 
     // ---- Dirty and clean across the parts ---------------------------------------------
     void BecomeDirtyIfTokensDeep() override;
@@ -407,6 +910,17 @@ public:
     void Refresh() override;
     bool RefreshDefinitionProperties() override;
     void PotentialDefinitionPropertyChange();
+    // The size of the compiled code of the variable and its flows.
+    int CodeSize() const;
+    // With one element definition and neither dimension definitions nor a
+    // type cast: its answers (above); null and false otherwise.
+    XkNamedVariable* GetIdenticalDefiningFlowPtr(bool inflows, QSet<XkNamedVariable*>& levels) const;
+    bool IsDefinedEqualTo(const XkNamedVariable& variable) const;
+    // The first term on the object among the element definitions.
+    XkTokens::RTokens::Term* FindFirstTerm(const XkNamedObject& object) const;
+    // A type the definition may use is about to change: the parts whose
+    // data lie along types follow it.
+    void OnTypeChanging(XkTypeClientNotification& notification);
     void CompileSecondPhase();
     bool SearchPropertyBits(uint32_t& bits) const;
     bool Welldefined() const;
@@ -442,6 +956,78 @@ public:
 
     bool HasExplicitHistory() const override { return m_ExplicitHistory; }
     void SetExplicitHistory(bool on) { m_ExplicitHistory = on; }
+
+    // ---- Optimisation edits of the equation (XkTypePart.cpp) ------------------------
+    // Each sets a new equation text through the model's undo manager, one
+    // undoable edit, written in English with input-definition names.
+    // The equation without "minimise" and "maximise".
+    void RemoveObjectiveFromEquation();
+    // "parameter <value> as <type part>": an optimum kept as the default.
+    void SetDefaultOfParameterEquation(const XkValue& value);
+    // The value alone.
+    void RemoveParameterFromEquation(const XkValue& value);
+
+    // ---- Equation distribution (XkVariableEquation.cpp) ----------------------------
+    // Reads the equation with the lexer hints of braces, data lists and
+    // cell references.
+    void DerivedParse(XkParser& parser, XkTokens& tokens) override;
+    // Splits the own tokens into the parts. Never throws: a failure is
+    // recorded on the definition, the parts are emptied and the own tokens
+    // keep the equation.
+    void DistributeTokens();
+    // The element list of a scenario copy read straight into its archived
+    // value; false leaves everything as it was.
+    bool ParseScenarioData(const XkToken*& cursor);
+    // Binds the names still unbound in the own tokens and in every part but
+    // the keys.
+    void ResolveTokens() override;
+    // The index names belong to the dimension part.
+    XkNamedObject* FindIndex(const XkObjectName& name, bool prefixed) const override;
+    void FindIndices(const QString& text, QList<QPair<XkNamedObject*, int>>& found) const;
+    // The white space typed in front of "{", the "|" ending the dimension
+    // part, "}" and the "as" of the type cast.
+    struct EquationSpaces
+    {
+        XkToken::WhiteSpaceAndAttrib OpeningBrace;
+        XkToken::WhiteSpaceAndAttrib Bar;
+        XkToken::WhiteSpaceAndAttrib ClosingBrace;
+        XkToken::WhiteSpaceAndAttrib As;
+    };
+    const EquationSpaces& RecordedSpaces() const { return m_EquationSpaces; }
+    // The single walk over the own tokens that DistributeTokens runs.
+    class EquationDistributor;
+
+    // ---- Subarray selection text (XkSelectionText.cpp) ------------------------------
+    // Appends a reference to the selected block of this variable's cells:
+    // the name and one subscript per dimension (the explicit time dimension
+    // left out).
+    void SelectSubarrayText(XkTokenlist& list, const XkExpressionSelectInfo& selection) const;
+    // The same, written for an element definition of the variable whose
+    // dimension part is context: subscripts follow that element through the
+    // context's index variables where the dimensions match; contextPositions
+    // name the element (one per context dimension), row and column its grid
+    // cell (-1 without one).
+    void SelectSubarrayText(XkTokenlist& list, const XkExpressionSelectInfo& selection,
+        const DimensionDefinitions& context, const QVector<int>& contextPositions, int row, int column) const;
+
+    // ---- Element addressing and indirect input (XkElementAddressing.cpp) --------------
+    // The element definition that defines the element at value subscripts
+    // (one position per value dimension) or along one dimension.
+    int ElementDefinitionIndex(const QVector<int>& subscripts) const;
+    int ElementDefinitionIndex(int dimension, const XkValue& value) const;
+    void ElementDefinitionCounts(QVector<int>& counts) const;
+    QString ElementDefinitionKey(int dimension, const XkValue& value, const XkLocaleInfo& language,
+        const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate) const;
+    ElementDefinition* ElementAtValueIndex(int valueOffset);
+    const ElementDefinition* ElementAtValueIndex(int valueOffset) const;
+    // The element definition defining exactly the element at the
+    // subscripts, or null with the reason (when reason is given).
+    ElementDefinition* ElementAtValueSubscriptsPtr(const QVector<int>& subscripts, int& valueOffset, QString* reason);
+    // The element definition that receives input typed into the cell at
+    // the subscripts when the cell refers to another variable (possibly of
+    // that variable, with the subscripts left for it), or null with the
+    // reason; null without a reason for a cell that refers to nothing.
+    ElementDefinition* IndirectElementDefnitionPtr(QVector<int>& subscripts, int& valueOffset, QString* reason);
 
     // ---- Sources and code chunks (XkVariableSources.cpp) ------------------------------
     // Records on a node what it reads of the variable: the reading flags
@@ -542,12 +1128,23 @@ public:
     // dimension, separated by the list separator, each of its dimension's
     // type. Throws XkCompilerException.
     static XkValueElements SparseKeyTuple(KeyDefinition& key, const XkDimensions& dimensions);
+    // Undoes the sorting of element definitions into sparse-key order: the
+    // key definitions come back from their stored texts and every row of
+    // element definitions goes back to the key that owned it.
+    class UndoMatchSparseCommand;
     // The sparse keys of the key part over the value dimensions (in key
     // definition order). Errors are thrown as XkCompilerException located
     // in the key definition at fault.
     XkDimensions::SparseOffsets MatchSparseKeys();
 
 private:
+    // Writers of the parts into one equation.
+    void WriteDimensionPart(XkTokenlist& list) const;
+    void WriteElementPart(XkTokenlist& list) const;
+    void WriteFlowPart(XkTokenlist& list) const;
+    // A variable of an old model whose element definitions are one number
+    // each: its data go into a data array.
+    bool HoldsOldLiteralArray() const;
     // A new value object: code compiled against the old storage must go.
     void MarkValueChanged();
     void StoreValue(const XkValue& value, const XkValue& currentStep);
@@ -559,6 +1156,10 @@ private:
     // Element definitions matched in number to dense value dimensions:
     // grown or cut at the end when adapting, else a compile error.
     void MatchElementDefinitions(bool adapting);
+    // Element definitions laid out for the dimension definitions' previous
+    // counts, grown or cut dimension by dimension at the end of each block;
+    // false when the layout is not the previous one.
+    bool ReshapeElementDefinitions(qint64 needed);
     // Whether the value dimensions are known (an empty list is a scalar).
     bool m_ValueDimensionsKnown = false;
 
@@ -581,4 +1182,5 @@ private:
     XkValue m_SavedCompleteValue;
     quint8 m_ErrorIgnoreFlags = 0;
     bool m_ExplicitHistory = false;
+    EquationSpaces m_EquationSpaces;
 };

@@ -59,15 +59,6 @@ void XkVariableDefinition::RegisterValueSources(XkFunction::Parameter::RParamete
     node.PropertyBits |= m_PropertyBits & ~uint32_t(VariableSourcesNode::FreshValue);
 }
 
-// Reads through a dimension context depend on every element until the
-// context can say which positions it fixes.
-void XkVariableDefinition::RegisterValueSources(
-    XkFunction::Parameter::RParameter& node, const XkFunction::ExpressionDimensions& dims) const
-{
-    (void)dims;
-    RegisterValueSources(node);
-}
-
 // Adds, for each element offset, that element's sub-chunk and the property
 // bits of its code. Reading a stock's elements reads a level.
 class XkVariableDefinition::AddSourceChunkFunction : public XkVariableDefinition::ElementBounds::Function
@@ -116,6 +107,19 @@ bool VariableSourcesEntire(const XkVariableDefinition::ElementBounds& bounds)
 {
     for (const XkVariableDefinition::ElementBounds::Bound& bound : bounds.Bounds()) {
         if (bound.Lower != 0 || bound.Count != bound.Upper + 1)
+            return false;
+    }
+    return true;
+}
+
+// The same where bounds with lower -1 are walked through the offsets: those
+// cover all when every stored tuple is walked.
+bool VariableSourcesEntireWithOffsets(XkVariableDefinition::ElementBoundsWithOffsetVector& bounds)
+{
+    for (const XkVariableDefinition::ElementBounds::Bound& bound : bounds.Bounds()) {
+        const bool covers = bound.Lower == -1 ? bound.Upper == -1 && bound.Count == int(bounds.Offsets().size())
+                                              : bound.Lower == 0 && bound.Count == bound.Upper + 1;
+        if (!covers)
             return false;
     }
     return true;
@@ -214,6 +218,57 @@ void XkVariableDefinition::RegisterValueSources(
     bounds.ForAll(add);
 }
 
+// Only a read through stored sparse keys that the context knows at compile
+// time depends on less than the whole variable: the sub-chunks of that key
+// at the positions the context fixes.
+void XkVariableDefinition::RegisterValueSources(
+    XkFunction::Parameter::RParameter& node, const XkFunction::ExpressionDimensions& dims) const
+{
+    AddReadingFlags(node);
+    const XkDimensions::RDimensions* value = m_Dimensions.ValueDimensions().Get();
+    if (m_Chunks.SubChunkCount() == 0 || Variable().TestFlag(XkNamedObject::c_ScenarioObject) || !value
+        || value->Count() == 0 || !value->IsSparse()) {
+        RegisterValueSources(node);
+        return;
+    }
+    const XkDimensions::RDimensions& valueDims = *value;
+    ElementBoundsWithOffsetVector bounds;
+    XkValueElements keys;
+    bool firstSparse = true;
+    for (int d = 0; d < valueDims.Count(); ++d) {
+        const XkDimension& dimension = valueDims.At(d);
+        const int count = dimension.CompactElementCount();
+        if (dimension.IsSparse()) {
+            const XkValue key = dims.KeyValueAt(dims.FirstIndexRegister + d);
+            if (key.IsNull()) {
+                RegisterValueSources(node);
+                return;
+            }
+            keys.Append(key);
+            bounds.Add(firstSparse ? ElementBounds::Bound { count, -1, -1 } : ElementBounds::Bound { count, 0, 0 });
+            firstSparse = false;
+            continue;
+        }
+        const int32_t code = d < dims.SubscriptCodes.size() ? dims.SubscriptCodes.at(d) : -1;
+        if (XkFunction::ExpressionDimensions::IsFixedCode(code) && code < count)
+            bounds.Add({ count, code, code });
+        else
+            bounds.Add({ count, 0, count - 1 });
+    }
+    const int offset = valueDims.OffsetSparseKeys(keys);
+    if (offset < 0) {
+        RegisterValueSources(node);
+        return;
+    }
+    bounds.Offsets() = { offset };
+    if (VariableSourcesEntireWithOffsets(bounds)) {
+        RegisterValueSources(node);
+        return;
+    }
+    AddSourceChunkFunction add(*this, node);
+    bounds.ForAll(add);
+}
+
 void XkVariableDefinition::RegisterValueSources(XkFunction::Parameter::RParameter& node,
     const XkFunction::Parameters& subscripts, const XkDefinition& reader,
     const XkDimensions::SparseOffsets& sparseOffsets) const
@@ -265,13 +320,7 @@ void XkVariableDefinition::RegisterValueSources(XkFunction::Parameter::RParamete
         bounds.Add(bound);
     }
 
-    bool entire = true;
-    for (const ElementBounds::Bound& bound : bounds.Bounds()) {
-        const bool covers = bound.Lower == -1 ? bound.Upper == -1 && bound.Count == int(bounds.Offsets().size())
-                                              : bound.Lower == 0 && bound.Count == bound.Upper + 1;
-        entire = entire && covers;
-    }
-    if (entire) {
+    if (VariableSourcesEntireWithOffsets(bounds)) {
         RegisterValueSources(node);
         return;
     }
@@ -294,23 +343,57 @@ void XkVariableDefinition::RegisterDefinitionSources(
     const XkDimensions::RDimensions& dims = *value;
     const bool skipHistory = HasExplicitHistory() && !VariableSourcesReaderHasHistory(reader);
 
-    ElementBounds bounds;
+    // Constant and type subscripts of sparse dimensions bound the stored
+    // keys instead of positions; a bound without element sets no limit.
+    const int sparseCount = dims.SparseDimensionCount();
+    XkValueElements lowerKeys(sparseCount);
+    XkValueElements upperKeys(sparseCount);
+    bool keyRange = false;
+    bool firstSparse = true;
+
+    ElementBoundsWithOffsetVector bounds;
     for (int d = 0; d < dims.Count(); ++d) {
         const XkDimension& dimension = dims.At(d);
         const int count = dimension.CompactElementCount();
         int lower = 0;
         int upper = count - 1;
         const int s = skipHistory ? d - 1 : d;
-        // Only constants narrow the reach for now; every other subscript,
-        // and any sparse dimension, may reach every element.
-        if (!dimension.IsSparse() && s >= 0 && s < subscripts.size() && !subscripts.at(s).IsNull()) {
-            const Node& subscript = *subscripts.at(s);
-            if (subscript.Kind == Node::KindValue && (subscript.PropertyBits & Node::c_NonConstantBits) == 0
-                && !subscript.ConstValue.IsNull()) {
-                const int position = dimension.Ordinal(subscript.ConstValue, false);
-                if (position < 0 || position >= count)
+        const Node* subscript
+            = s >= 0 && s < subscripts.size() && !subscripts.at(s).IsNull() ? subscripts.at(s).Get() : nullptr;
+        const bool constant = subscript && subscript->Kind == Node::KindValue
+            && (subscript->PropertyBits & Node::c_NonConstantBits) == 0 && !subscript->ConstValue.IsNull();
+        const XkType* range = subscript && subscript->Kind == Node::KindType ? subscript->TypeEx() : nullptr;
+        if (range && !range->Countable())
+            range = nullptr;
+        if (dimension.IsSparse()) {
+            const int k = dims.DimIdxToSparse(d);
+            if (constant && k >= 0) {
+                lowerKeys.Set(k, subscript->ConstValue);
+                upperKeys.Set(k, subscript->ConstValue);
+                keyRange = true;
+            } else if (range && k >= 0) {
+                const XkValue first = range->First();
+                const XkValue last = range->Last();
+                if (first.IsNull() || last.IsNull())
                     return;
-                lower = upper = position;
+                lowerKeys.Set(k, first);
+                upperKeys.Set(k, last);
+                keyRange = true;
+            }
+        } else if (constant) {
+            const int position = dimension.Ordinal(subscript->ConstValue, false);
+            if (position < 0 || position >= count)
+                return;
+            lower = upper = position;
+        } else if (range) {
+            // Both ends exactly, values beyond either end held.
+            const int first = VariableSourcesPosition(dimension.RealOrdinal(range->First(), 0xA0, false));
+            const int last = VariableSourcesPosition(dimension.RealOrdinal(range->Last(), 0xA0, false));
+            if (first >= 0 && last >= 0) {
+                if (first > last)
+                    return;
+                lower = first;
+                upper = last;
             }
         }
         // Positions of elements become positions of element definitions.
@@ -328,14 +411,30 @@ void XkVariableDefinition::RegisterDefinitionSources(
             bounds.Add({ 2, lower == count - 1 ? 1 : 0, upper == count - 1 ? 1 : 0 });
             break;
         case DimSparse:
-            bounds.Add({ count, 0, count - 1 });
+            // The stored keys of all sparse dimensions count in the first.
+            if (!dimension.IsSparse())
+                bounds.Add({ count, lower, upper });
+            else
+                bounds.Add(firstSparse && count > 1 ? ElementBounds::Bound { count, -1, -1 }
+                                                    : ElementBounds::Bound { count, 0, count - 1 });
+            firstSparse = firstSparse && !dimension.IsSparse();
             break;
         default:
             return;
         }
     }
+    if (sparseCount > 0) {
+        QVector<int> offsets;
+        if (!dims.Offsets().IsNull()) {
+            if (keyRange)
+                dims.Offsets()->Offsets(lowerKeys, upperKeys, offsets);
+            else
+                dims.Offsets()->Offsets(offsets);
+        }
+        bounds.Offsets().assign(offsets.cbegin(), offsets.cend());
+    }
     // Element definitions not yet matched to the dimensions: depend on all.
-    if (bounds.Size() != int(elements.size()) || VariableSourcesEntire(bounds)) {
+    if (bounds.Size() != int(elements.size()) || VariableSourcesEntireWithOffsets(bounds)) {
         wholePart();
         return;
     }
@@ -495,6 +594,33 @@ void XkVariableDefinition::GetVariableSources(QSet<XkNamedObject*>& sources, QSe
             flow.Elements().GetVariableSources(flowSources);
         }
     }
+}
+
+// The element definitions answer for the sub-chunks of the elements they
+// define.
+void XkVariableDefinition::ElementDefinitions::InvalidateChunks(XkVariableDefinition& definition, const XkType* type)
+{
+    const XkConstPtr<XkType> newType(type);
+    for (const std::unique_ptr<ElementDefinition>& element : m_Definitions)
+        element->InvalidateChunks(definition, newType);
+}
+
+bool XkVariableDefinition::ElementDefinitions::SearchPropertyBits(
+    const XkVariableDefinition& definition, uint32_t& bits) const
+{
+    for (const std::unique_ptr<ElementDefinition>& element : m_Definitions) {
+        if (bits == 0)
+            break;
+        element->SearchPropertyBits(definition, bits);
+    }
+    return bits == 0;
+}
+
+void XkVariableDefinition::ElementDefinitions::RemovePropertyBitsFromDirty(
+    XkVariableDefinition& definition, uint32_t bits)
+{
+    for (const std::unique_ptr<ElementDefinition>& element : m_Definitions)
+        element->RemovePropertyBitsFromDirty(definition, bits);
 }
 
 void XkVariableDefinition::AffectedByIndex(const XkNamedObject& index, QSet<XkNamedObject*>& affected) const

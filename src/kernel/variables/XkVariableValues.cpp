@@ -1,12 +1,15 @@
 // The value of a variable: creating, replacing and dropping it as its type
 // and dimensions change, the limit on its size, the record of its sparse
 // keys, and boxes of element positions within it.
+#include "foundation/XkDeserializeContext.h"
+#include "foundation/XkException.h"
 #include "foundation/XkUndo.h"
 #include "kernel/compiler/XkExpressionDimensions.h"
 #include "kernel/compiler/XkExpressionParser.h"
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/language/XkCompilerException.h"
+#include "kernel/language/XkSerializedText.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/types/XkType.h"
 #include "kernel/values/XkDimension.h"
@@ -18,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLocale>
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -190,6 +194,7 @@ void XkVariableDefinition::CreateValue()
     XkValue value = type->CreateValue(dimensions);
     MarkValueChanged();
     RecordValueDimensions(value->Dimensions(), HasExplicitHistory());
+    DimensionPart().UpdateLastValidCardinality();
     XkValue currentStep;
     if (HasExplicitHistory()) {
         const XkDimensions& without = DimensionPart().DimensionsWithoutTime();
@@ -262,12 +267,14 @@ void XkVariableDefinition::ClearChunksAndValue()
 
 void XkVariableDefinition::InvalidateChunks(const XkType* type)
 {
-    (void)type;
-    // Element definitions keep no code of their own yet: the sub-chunks are
-    // invalidated with the main chunk.
-    Chunks().Invalidate();
-    if ((Chunks().PropertyBits() & XkFunction::Chunk::c_DependantBits) != 0)
-        SetFlag(PropertyCheckPending, true);
+    if (type && Chunks().SubChunkCount() > 0 && !DimensionPart().IsDirty()) {
+        // Element by element: code compiled for this type stays.
+        ElementPart().InvalidateChunks(*this, type);
+    } else {
+        Chunks().Invalidate();
+        if ((Chunks().PropertyBits() & XkFunction::Chunk::c_DependantBits) != 0)
+            SetFlag(PropertyCheckPending, true);
+    }
     SetInstructionChange();
 }
 
@@ -371,6 +378,8 @@ void XkVariableDefinition::MatchElementDefinitions(bool adapting)
         throw XkCompilerException(
             VariableValuesText(present < needed ? "Too few elements." : "Too many elements."), XkSourceLocation());
     }
+    if (ReshapeElementDefinitions(needed))
+        return;
     while (elements.Count() < needed)
         elements.Insert(elements.Count());
     while (elements.Count() > needed) {
@@ -378,6 +387,84 @@ void XkVariableDefinition::MatchElementDefinitions(bool adapting)
         elements.Definitions().pop_back();
     }
     elements.SetFlag(c_ValidateElements, true);
+}
+
+bool XkVariableDefinition::ReshapeElementDefinitions(qint64 needed)
+{
+    ElementDefinitions& elements = ElementPart();
+    const auto& definitions = DimensionPart().Definitions();
+    const qint64 present = elements.Count();
+    qint64 previous = 1;
+    for (const auto& definition : definitions)
+        previous *= definition->PreviousCount();
+    // Only a vector laid out for the previous counts can be reshaped block
+    // by block; a single dimension that keeps its count needs nothing.
+    if (present != previous || present == 0 || (definitions.size() < 2 && present == needed))
+        return false;
+    const bool dataVariable = Variable().TestFlag(VariableValuesDataVariable);
+    const XkDimensions& dims = DimensionPart().ValueDimensions();
+    std::vector<qint64> counts;
+    for (const auto& definition : definitions)
+        counts.push_back(definition->PreviousCount());
+    ElementDefinitions::DefinitionVector& vector = elements.Definitions();
+    bool changed = false;
+    for (size_t d = 0; d < definitions.size(); ++d) {
+        qint64 count = 1;
+        if (!dataVariable) {
+            switch (definitions[d]->Kind()) {
+            case DimEachElement:
+            case DimSparse:
+                // The count the dimension has now, as the needed count
+                // takes it.
+                count = int(d) < dims.Count() ? dims->At(int(d)).CompactElementCount()
+                                              : definitions[d]->LastValidCardinality();
+                break;
+            case DimFirstAndFollowing:
+            case DimLeadingAndLast:
+                count = 2;
+                break;
+            default:
+                break;
+            }
+        }
+        const qint64 old = counts[d];
+        if (count == old)
+            continue;
+        qint64 stride = 1; // element definitions per position of this dimension
+        for (size_t e = d + 1; e < definitions.size(); ++e)
+            stride *= counts[e];
+        qint64 blocks = 1;
+        for (size_t e = 0; e < d; ++e)
+            blocks *= counts[e];
+        if (blocks * count * stride > c_MaxElementCount)
+            throw XkCompilerException(VariableValuesText("Too many elements."), XkSourceLocation());
+        // Every block of this dimension grows or shrinks at its end, the
+        // last block first so that the earlier ones keep their places.
+        for (qint64 block = blocks - 1; block >= 0; --block) {
+            const qint64 end = (block + 1) * old * stride;
+            if (count > old) {
+                for (qint64 i = 0; i < (count - old) * stride; ++i)
+                    vector.insert(vector.begin() + end, std::make_unique<ElementDefinition>(*this, int(end)));
+            } else {
+                const qint64 first = end - (old - count) * stride;
+                for (qint64 i = first; i < end; ++i)
+                    vector[size_t(i)]->ClearTokensAndSources();
+                vector.erase(vector.begin() + first, vector.begin() + end);
+            }
+        }
+        counts[d] = count;
+        changed = true;
+    }
+    if (!changed) {
+        if (present > needed)
+            throw XkCompilerException(VariableValuesText("Too many elements."), XkSourceLocation());
+        if (present < needed)
+            throw XkCompilerException(VariableValuesText("Too few elements."), XkSourceLocation());
+        return true;
+    }
+    elements.SetDefinitions(std::move(vector));
+    elements.SetFlag(c_ValidateElements, true);
+    return true;
 }
 
 void XkVariableDefinition::ReshapeDataValue(const XkDimensions& dimensions)
@@ -451,22 +538,18 @@ bool XkVariableDefinition::SetValueDimensions(XkDimensions& dimensions, bool sub
             if (dimensionPart.Count() > 0 && m_ValueDimensionsKnown && !dimensionPart.ValueDimensions()->IsSparse()
                 && !elementPart.TestFlag(c_ScenarioData))
                 MatchElementDefinitions(adapting);
-            // The key definitions decide the used keys of sparse dimensions.
+            // The key definitions decide the used keys of sparse dimensions
+            // and the order of the element definitions. Without a key part
+            // the keys already live in the value dimensions.
             if (dimensionPart.Count() > 0 && m_ValueDimensionsKnown && dimensionPart.ValueDimensions()->IsSparse()
-                && !elementPart.TestFlag(c_ScenarioData) && elementPart.Keys()) {
-                const XkDimensions::SparseOffsets record = MatchSparseKeys();
-                if (!(dimensionPart.ValueDimensions()->Offsets() == record)) {
-                    XkDimensions keyed = dimensionPart.ValueDimensions();
-                    keyed.Unshared().SetKeys(record);
-                    RecordValueDimensions(keyed, HasExplicitHistory());
-                    changed = true;
-                }
-            }
+                && !elementPart.TestFlag(c_ScenarioData) && elementPart.Keys())
+                elementPart.MatchSparseToDimensions(*this, changed);
             if (adapting && dimensionPart.Count() > 0 && Variable().TestFlag(VariableValuesDataVariable)
                 && !Value().IsNull() && m_ValueDimensionsKnown)
                 ReshapeDataValue(dimensionPart.ValueDimensions());
             if (dimensionPart.Count() > 0 && !elementPart.TestFlag(c_ScenarioData))
                 UpdatePositionsInGrid();
+            dimensionPart.UpdateLastValidCardinality();
             dimensionPart.SetFlag(c_DimensionsMatched, true);
         } catch (const XkCompilerException& error) {
             AddErrorInfo(XkDefinitionErrorInfo(this, error.Message(), error.Location(), error.IsWarning()));
@@ -619,17 +702,19 @@ XkValueElements XkVariableDefinition::SparseKeyTuple(KeyDefinition& key, const X
     return tuple;
 }
 
-XkDimensions::SparseOffsets XkVariableDefinition::MatchSparseKeys()
+namespace {
+// The key tuple of every key definition in order and the record they make;
+// errors without a location of their own are located at the key at fault.
+XkDimensions::SparseOffsets VariableValuesReadKeys(
+    const XkVariableDefinition::KeyDefinitions* keys, const XkDimensions& dimensions, QVector<XkValueElements>& tuples)
 {
-    const XkDimensions& dimensions = DimensionPart().ValueDimensions();
     XkDimensions::SparseOffsets record(true);
-    const KeyDefinitions* keys = ElementPart().Keys();
     if (!keys)
         return record;
     for (const auto& key : keys->Definitions()) {
         const XkSourceLocation whole(key->GetTokens().List());
         try {
-            const XkValueElements tuple = SparseKeyTuple(*key, dimensions);
+            const XkValueElements tuple = XkVariableDefinition::SparseKeyTuple(*key, dimensions);
             for (int k = 0; k < tuple.Count(); ++k) {
                 const XkType& type = dimensions->At(dimensions->SparsePositions()[k]).Type();
                 if (!type.Contains(type.CreateValue(tuple.At(k))))
@@ -650,6 +735,7 @@ XkDimensions::SparseOffsets XkVariableDefinition::MatchSparseKeys()
                 }
                 throw XkCompilerException(VariableValuesText("Sparse keys %1 already defined.").arg(text), whole);
             }
+            tuples.append(tuple);
         } catch (const XkCompilerException& error) {
             if (!error.Location().IsNull() || whole.IsNull())
                 throw;
@@ -658,4 +744,211 @@ XkDimensions::SparseOffsets XkVariableDefinition::MatchSparseKeys()
     }
     record.Unshared()->UpdateOffsets();
     return record;
+}
+
+// Where a fault of an element definition is shown: its own text, else the
+// element part's.
+XkSourceLocation VariableValuesAt(const XkDefinition& definition)
+{
+    return XkSourceLocation(definition.GetTokens().List());
+}
+} // namespace
+
+XkDimensions::SparseOffsets XkVariableDefinition::MatchSparseKeys()
+{
+    QVector<XkValueElements> tuples;
+    return VariableValuesReadKeys(ElementPart().Keys(), DimensionPart().ValueDimensions(), tuples);
+}
+
+// ---- Last valid cardinality and the element definitions of one key -------------------
+
+void XkVariableDefinition::DimensionDefinitions::UpdateLastValidCardinality()
+{
+    if (!Whole().HasValueDimensions())
+        return;
+    const XkDimensions& dims = m_ValueDimensions;
+    const int n = std::min(dims.Count(), Count());
+    for (int d = 0; d < n; ++d)
+        m_Definitions[size_t(d)]->SetLastValidCardinality(dims->At(d).CompactElementCount());
+}
+
+XkVariableDefinition::DimensionDefinition& XkVariableDefinition::DimensionDefinitions::AcquireAt(int index)
+{
+    if (index < 0)
+        XK_INVALID_CALL(QStringLiteral("AcquireAt"));
+    while (Count() <= index)
+        Insert(Count());
+    return *m_Definitions[size_t(index)];
+}
+
+int XkVariableDefinition::DimensionDefinitions::CorrespondingCompactElementDefinitionCount() const
+{
+    if (Whole().Variable().TestFlag(VariableValuesDataVariable))
+        return 1;
+    qint64 count = 1;
+    for (const auto& definition : m_Definitions) {
+        switch (definition->Kind()) {
+        case DimEachElement:
+            count *= definition->LastValidCardinality();
+            break;
+        case DimFirstAndFollowing:
+        case DimLeadingAndLast:
+            count *= 2;
+            break;
+        default:
+            break;
+        }
+        if (count > c_MaxElementCount)
+            throw XkCompilerException(VariableValuesText("Too many elements."), XkSourceLocation());
+    }
+    return int(count);
+}
+
+// ---- Sorting element definitions into the order of the sparse keys -------------------
+
+class XkVariableDefinition::UndoMatchSparseCommand : public XkCommand
+{
+public:
+    UndoMatchSparseCommand(XkNamedVariable& variable, int keys, int block)
+        : m_Variable(&variable)
+        , m_Block(block)
+        , m_TargetRows(keys, 0)
+        , m_SerializedKeys(keys)
+    { }
+    void SetTargetRow(int row, int key) { m_TargetRows[row] = key; }
+    void SetSerializedKey(int key, const XkTokens& tokens)
+    {
+        m_SerializedKeys[key] = tokens.Rep() ? tokens->SerializedText() : QString();
+    }
+
+    void Do(XkUndoManager&) override
+    {
+        XkVariableDefinition& definition = m_Variable->VariableDefinition();
+        ElementDefinitions& elements = definition.ElementPart();
+        const int n = int(m_TargetRows.size());
+        // The key definitions as they were written.
+        elements.DeleteKeys();
+        KeyDefinitions& keys = elements.AcquireKeys();
+        XkDeserializeContext context;
+        for (int i = 0; i < n; ++i) {
+            KeyDefinition& key = keys.Insert(keys.Count());
+            key.SetFirstElement(i * m_Block);
+            XkSerializedText::Deserialize(key, m_SerializedKeys[i], context);
+        }
+        // Every row of element definitions back to its key.
+        ElementDefinitions::DefinitionVector& present = elements.Definitions();
+        ElementDefinitions::DefinitionVector restored(size_t(n) * size_t(m_Block));
+        for (int r = 0; r < n; ++r) {
+            for (int k = 0; k < m_Block; ++k) {
+                const size_t from = size_t(r) * size_t(m_Block) + size_t(k);
+                const size_t to = size_t(m_TargetRows[r]) * size_t(m_Block) + size_t(k);
+                if (from < present.size() && to < restored.size())
+                    restored[to] = std::move(present[from]);
+            }
+        }
+        for (size_t i = 0; i < restored.size(); ++i) {
+            if (!restored[i])
+                restored[i] = std::make_unique<ElementDefinition>(definition, int(i));
+        }
+        for (std::unique_ptr<ElementDefinition>& left : present) {
+            if (left)
+                left->ClearTokensAndSources();
+        }
+        elements.SetDefinitions(std::move(restored));
+        definition.DimensionPart().SetFlag(c_DimensionsMatched, false);
+    }
+
+private:
+    XkNamedVariable* m_Variable;
+    int m_Block;
+    std::vector<int> m_TargetRows;
+    std::vector<QString> m_SerializedKeys;
+};
+
+void XkVariableDefinition::ElementDefinitions::SetDefinitions(DefinitionVector definitions)
+{
+    m_Definitions = std::move(definitions);
+    Renumber();
+}
+
+void XkVariableDefinition::ElementDefinitions::MatchSparseToDimensions(XkVariableDefinition& definition, bool& changed)
+{
+    DimensionDefinitions& dimensionPart = definition.DimensionPart();
+    const XkDimensions& dims = dimensionPart.ValueDimensions();
+    const int block = dimensionPart.CorrespondingCompactElementDefinitionCount();
+    const int keyCount = m_pKeys ? m_pKeys->Count() : 0;
+    const int used = dims->Offsets().IsNull() ? 0 : dims->Offsets()->Count();
+    if (keyCount != used) {
+        XkDimensions cleared = dims;
+        cleared.Unshared().ClearKeys();
+        definition.RecordValueDimensions(cleared, definition.HasExplicitHistory());
+        changed = true;
+    }
+
+    QVector<XkValueElements> tuples;
+    const XkDimensions::SparseOffsets record = VariableValuesReadKeys(m_pKeys, dimensionPart.ValueDimensions(), tuples);
+    if (!(dimensionPart.ValueDimensions()->Offsets() == record)) {
+        XkDimensions keyed = dimensionPart.ValueDimensions();
+        keyed.Unshared().SetKeys(record);
+        definition.RecordValueDimensions(keyed, definition.HasExplicitHistory());
+        changed = true;
+    }
+
+    // Parsed keys can be written back when the sorting is undone.
+    XkModel* model = definition.Variable().Model();
+    XkPtr<UndoMatchSparseCommand> undo;
+    if (TestFlag(Parsed) && model && model->UndoManager().Enabled())
+        undo = new UndoMatchSparseCommand(definition.Variable(), keyCount, block);
+
+    // Key i owns the element definitions from its first up to the next
+    // key's first; keys that do not know their first own one block each.
+    const KeyDefinitions::DefinitionVector& keys = m_pKeys->Definitions();
+    bool firstsKnown = true;
+    for (const auto& key : keys)
+        firstsKnown = firstsKnown && key->FirstElement() >= 0;
+    const int present = Count();
+    const auto firstOf = [&](int i) {
+        if (i >= keyCount)
+            return present;
+        return std::min(present, firstsKnown ? keys[size_t(i)]->FirstElement() : i * block);
+    };
+    // Every key is checked before anything moves: a fault leaves the
+    // element definitions as they are.
+    for (int i = 0; i < keyCount; ++i) {
+        const int first = firstOf(i);
+        const int end = std::max(first, firstOf(i + 1));
+        if (end - first > block)
+            throw XkCompilerException(
+                VariableValuesText("Too many elements."), VariableValuesAt(*m_Definitions[size_t(first + block)]));
+        if (end - first < block) {
+            const XkSourceLocation at
+                = end > first ? VariableValuesAt(*m_Definitions[size_t(end - 1)]) : VariableValuesAt(*keys[size_t(i)]);
+            throw XkCompilerException(VariableValuesText("Too few elements."), at);
+        }
+    }
+    DefinitionVector sorted(size_t(keyCount) * size_t(block));
+    for (int i = 0; i < keyCount; ++i) {
+        const int first = firstOf(i);
+        const int offset = record->Offset(tuples[i]);
+        if (undo) {
+            undo->SetTargetRow(offset, i);
+            undo->SetSerializedKey(i, keys[size_t(i)]->GetTokens());
+        }
+        for (int j = 0; j < block; ++j)
+            sorted[size_t(offset) * size_t(block) + size_t(j)] = std::move(m_Definitions[size_t(first + j)]);
+    }
+    // What no key owns goes, clean, with its tokens.
+    for (std::unique_ptr<ElementDefinition>& left : m_Definitions) {
+        if (!left)
+            continue;
+        left->SetFlag(RefreshReasons, false);
+        while (left->IsDirty())
+            left->BecomeClean(0);
+        left->ClearTokensAndSources();
+    }
+    SetDefinitions(std::move(sorted));
+    // The keys now live in the value dimensions.
+    DeleteKeys();
+    if (undo)
+        model->UndoManager().Add(XkPtr<XkUndoUnit>(undo.Get()));
 }

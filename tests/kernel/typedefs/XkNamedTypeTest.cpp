@@ -93,7 +93,8 @@ TEST(XkNamedType, RegisterMakesTheThirteenBuiltInTypesUnderGlobalsOnce)
     }
     EXPECT_EQ(t.BuiltInType(1)->NameText(t.m.english, ShortNameForm), "int");
     const XkRTypeDefinition& roles = t.BuiltInType(XkNamedType::RoleListId)->TypeDefinition();
-    EXPECT_EQ(roles.GetTokens().Count(), 3); // "[", "]" and the end
+    // "[ ]" is compiled as it is set; the text is written from the list.
+    EXPECT_FALSE(roles.HasTokens());
     ASSERT_TRUE(roles.Welldefined());
     EXPECT_TRUE(roles.TypePtr()->IsBaseList());
     EXPECT_EQ(roles.TypePtr()->Cardinality(), 0);

@@ -12,6 +12,7 @@
 #include "kernel/typedefs/XkTypeClientNotification.h"
 #include "kernel/typedefs/XkTypeDefinitionCommands.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +24,21 @@ struct RTypeDefinitionTestHeard
     int newCount = -1;
     int newFirst = -1;
     bool notifyElements = false;
+};
+
+// A variable-kind object that hears every type change the model passes on.
+class RTypeDefinitionTestListener : public XkTestObject
+{
+public:
+    RTypeDefinitionTestListener(XkModel& model, XkNamedObject* parent)
+        : XkTestObject(model, XkNamedObject::VariableObject, parent)
+    { }
+    void OnTypeChanging(XkTypeClientNotification& notification) override
+    {
+        if (told)
+            told(notification);
+    }
+    std::function<void(XkTypeClientNotification&)> told;
 };
 
 class XkRTypeDefinitionTest : public ::testing::Test
@@ -42,7 +58,8 @@ protected:
             t.objects.back()->SetName(t.m.english, QString::fromUtf8(word.name));
             t.m.table.PredefinedKeyword(word.id) = t.objects.back().get();
         }
-        XkRTypeDefinition::c_FireOnTypeChanging = [this](XkModel&, XkTypeClientNotification& notification) {
+        listener = std::make_unique<RTypeDefinitionTestListener>(t.m.model, t.m.root);
+        listener->told = [this](XkTypeClientNotification& notification) {
             ++heard.notifications;
             heard.oldType = &notification.OldType();
             heard.notifyElements = notification.NotifyElements();
@@ -52,12 +69,9 @@ protected:
                 heard.newFirst = type->Cardinality() > 0 ? int((*type)[0]->Integer()) : -1;
             }
         };
-        XkRTypeDefinition::c_OnTypeChanging = [this](XkModel&, XkTypeClientNotification&) { ++heard.notifications; };
     }
     ~XkRTypeDefinitionTest() override
     {
-        XkRTypeDefinition::c_FireOnTypeChanging = nullptr;
-        XkRTypeDefinition::c_OnTypeChanging = nullptr;
         XkRTypeDefinition::c_OnRoleListChanged = nullptr;
         XkRTypeDefinition::c_OnHorizonChanged = nullptr;
         // Tokens name other types and types hold lists whose elements hold
@@ -104,6 +118,7 @@ protected:
     }
 
     XkExpressionTestModel t;
+    std::unique_ptr<RTypeDefinitionTestListener> listener;
     RTypeDefinitionTestHeard heard;
     std::vector<std::unique_ptr<XkNamedElement>> elements;
 };
@@ -317,7 +332,7 @@ struct RTypeDefinitionTestMaps
 TEST_F(XkRTypeDefinitionTest, SubsetRecompileTellsClientsOnlyOfAChange)
 {
     RTypeDefinitionTestMaps maps;
-    XkRTypeDefinition::c_OnTypeChanging = [&](XkModel&, XkTypeClientNotification& notification) {
+    listener->told = [&](XkTypeClientNotification& notification) {
         ++maps.told;
         maps.newToOld = notification.NewToOld();
         maps.oldToNew = notification.OldToNew();

@@ -10,8 +10,12 @@
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNamedObjectSink.h"
+#include "kernel/model/XkNamedObjectTestSupport.h"
 #include "kernel/model/XkSymbolTable.h"
+#include "kernel/typedefs/XkTypeClientNotification.h"
+#include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
+#include "kernel/units/XkLocale.h"
 
 #include <QMutexLocker>
 #include <atomic>
@@ -384,4 +388,298 @@ TEST(XkNamedVariable, AReadRecordsWhatTheValueDependsOn)
         variable.VariableDefinition().RegisterValueSources(node);
         EXPECT_EQ(node.PropertyBits, row.expected);
     }
+}
+
+namespace {
+// A model object of any kind that logs the type changes it hears.
+class NamedVariableTestTypeListener : public XkTestObject
+{
+public:
+    NamedVariableTestTypeListener(XkModel& model, int kind, QStringList& log, const char* name, quint32 flags = 0)
+        : XkTestObject(model, kind, nullptr, flags)
+        , m_Log(log)
+        , m_Name(QString::fromUtf8(name))
+    { }
+    void OnTypeChanging(XkTypeClientNotification&) override { m_Log.append(m_Name); }
+
+private:
+    QStringList& m_Log;
+    QString m_Name;
+};
+
+// A change of the integer type 1 to 3 that tells clients element by element.
+struct NamedVariableTestTypeChange
+{
+    NamedVariableTestTypeChange()
+        : type(XkIntegerType::Create(XkInteger(1), XkInteger(1), XkInteger(3)))
+        , notification(newToOld, oldToNew, *type, nullptr, XkLogical::Indefinite, true)
+    { }
+    XkConstPtr<XkType> type;
+    const QVector<int> newToOld { 0, 1 };
+    const QVector<int> oldToNew { 0, 1, -1 };
+    XkTypeClientNotification notification;
+};
+} // namespace
+
+TEST(XkNamedVariable, ATypeChangeReachesCleanVariablesAndTheDataOfDataVariables)
+{
+    struct Row
+    {
+        const char* name;
+        quint32 flags;
+        bool dirty;
+        bool valueTypeChanging;
+        bool handled;
+        bool marked;
+    };
+    const Row rows[] = {
+        { "data variable", XkNamedObject::c_DataVariable, false, true, true, true },
+        { "data variable of another type", XkNamedObject::c_DataVariable, false, false, true, false },
+        { "dirty data variable", XkNamedObject::c_DataVariable, true, true, false, false },
+        { "scenario copy", XkNamedObject::c_DataVariable | XkNamedObject::c_ScenarioObject, false, true, true, false },
+        { "computed variable", 0, false, true, true, false },
+    };
+    XkModel model;
+    NamedVariableTestTypeChange change;
+    const XkConstPtr<XkType> other = XkRealType::NativeBase();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        XkModel::c_HandledTypeChange.clear();
+        XkNamedVariable variable(model, nullptr, row.flags);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        definition.TypePart().SetValueType(row.valueTypeChanging ? change.type : other);
+        if (row.dirty)
+            definition.AddDirtyMark();
+        variable.OnTypeChanging(change.notification);
+        EXPECT_EQ(XkModel::c_HandledTypeChange.contains(&variable), row.handled);
+        EXPECT_EQ(definition.TypePart().TestFlag(XkDefinition::DefinitionChanged), row.marked);
+        EXPECT_EQ(definition.TestFlag(XkDefinition::DefinitionChanged), row.marked);
+        if (row.dirty)
+            definition.RemoveDirtyMark();
+    }
+    XkModel::c_HandledTypeChange.clear();
+}
+
+TEST(XkNamedVariable, TheModelTellsLiveVariablesThenScenarioCopiesThenTypes)
+{
+    XkModel model;
+    QStringList log;
+    // The symbol table's lists run newest first.
+    NamedVariableTestTypeListener type(model, XkNamedObject::TypeObject, log, "type");
+    NamedVariableTestTypeListener copyHandled(
+        model, XkNamedObject::VariableObject, log, "copy handled", XkNamedObject::c_ScenarioObject);
+    NamedVariableTestTypeListener copy(
+        model, XkNamedObject::VariableObject, log, "copy", XkNamedObject::c_ScenarioObject);
+    NamedVariableTestTypeListener gone(model, XkNamedObject::VariableObject, log, "gone");
+    NamedVariableTestTypeListener liveHandled(model, XkNamedObject::VariableObject, log, "live handled");
+    NamedVariableTestTypeListener live(model, XkNamedObject::VariableObject, log, "live");
+    NamedVariableTestTypeListener goneType(model, XkNamedObject::TypeObject, log, "gone type");
+    gone.SetInDeleteSetRecursive();
+    goneType.SetInDeleteSetRecursive();
+    NamedVariableTestTypeChange change;
+
+    model.OnTypeChanging(change.notification);
+    EXPECT_EQ(log, QStringList({ "live", "live handled", "copy", "copy handled", "type" }));
+
+    // While a roll updates the scenarios, a copy that already handled the
+    // change is not told again; a live variable is.
+    log.clear();
+    XkModel::c_HandledTypeChange = { &copyHandled, &liveHandled };
+    const bool updating = std::exchange(XkModel::c_UpdateScenarios, true);
+    model.SymbolTable().FireOnTypeChanging(change.notification);
+    XkModel::c_UpdateScenarios = updating;
+    XkModel::c_HandledTypeChange.clear();
+    EXPECT_EQ(log, QStringList({ "live", "live handled", "copy", "type" }));
+    gone.ClearInDeleteSetRecursive();
+    goneType.ClearInDeleteSetRecursive();
+}
+
+namespace {
+// A level, a flow into it passed on by an output parameter, and objects a
+// forwarding definition may or may not name.
+class XkNamedVariableFlowTest : public ::testing::Test
+{
+protected:
+    XkNamedVariableFlowTest()
+        : level(model, nullptr)
+        , flow(model, nullptr)
+        , other(model, nullptr)
+        , flowWord(model, XkNamedObject::ReservedWordObject, nullptr, 0, 35)
+        , plus(model, XkNamedObject::ReservedWordObject, nullptr, 0, 1)
+        , userFunction(model, XkNamedObject::FunctionObject, nullptr, 0, -1)
+        , builtInFunction(model, XkNamedObject::FunctionObject, nullptr, 0, 5)
+        , user(flow, level)
+    {
+        flow.SetComponentParameter(OutputComponentParameter, 0);
+        flow.DetermineTreatAsFlow();
+    }
+    ~XkNamedVariableFlowTest() override
+    {
+        for (auto& variable : forwarders)
+            variable->VariableDefinition().ElementPart().Clear();
+    }
+
+    // A variable whose one element definition is the objects' names.
+    XkNamedVariable& Forwarder(const std::vector<XkNamedObject*>& names)
+    {
+        forwarders.push_back(std::make_unique<XkNamedVariable>(model, nullptr));
+        XkNamedVariable& variable = *forwarders.back();
+        XkVariableDefinition::ElementDefinition& element = variable.VariableDefinition().ElementPart().Insert(0);
+        XkTokens tokens(element);
+        for (XkNamedObject* object : names)
+            tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), *object, false));
+        tokens.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib()));
+        element.SetTokens(tokens);
+        return variable;
+    }
+
+    XkModel model;
+    XkNamedVariable level;
+    XkNamedVariable flow;
+    XkNamedVariable other;
+    XkTestObject flowWord;
+    XkTestObject plus;
+    XkTestObject userFunction;
+    XkTestObject builtInFunction;
+    NamedVariableTestFlowUser user;
+    std::vector<std::unique_ptr<XkNamedVariable>> forwarders;
+};
+} // namespace
+
+TEST_F(XkNamedVariableFlowTest, ADefinitionThatOnlyNamesAFlowPassesItOn)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<XkNamedObject*> names;
+        bool forwards;
+    };
+    const Row rows[] = {
+        { "the flow", { &flow }, true },
+        { "flow word and user function", { &flowWord, &userFunction, &flow }, true },
+        { "sum of two variables", { &flow, &plus, &other }, false },
+        { "two variables", { &flow, &other }, false },
+        { "built-in function", { &builtInFunction, &flow }, false },
+        { "empty", {}, false },
+        { "a variable that is no flow", { &other }, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        XkNamedVariable& forwarder = Forwarder(row.names);
+        QSet<XkNamedVariable*> levels { &other };
+        EXPECT_EQ(forwarder.GetIdenticalDefiningFlowPtr(true, levels), row.forwards ? &flow : nullptr);
+        EXPECT_EQ(levels, row.forwards ? QSet<XkNamedVariable*> { &level } : QSet<XkNamedVariable*> {});
+        EXPECT_EQ(forwarder.VariableDefinition().IsDefinedEqualTo(flow), row.forwards);
+    }
+
+    // More than one element definition, a dimension, or differing "linear"
+    // marks: no longer the same flow.
+    QSet<XkNamedVariable*> levels;
+    XkNamedVariable& linear = Forwarder({ &flow });
+    linear.VariableDefinition().SetFlag(XkDefinition::LinearProlog, true);
+    EXPECT_EQ(linear.GetIdenticalDefiningFlowPtr(true, levels), nullptr);
+    EXPECT_FALSE(linear.VariableDefinition().IsDefinedEqualTo(flow));
+    XkNamedVariable& dimensioned = Forwarder({ &flow });
+    dimensioned.VariableDefinition().DimensionPart().Insert(0);
+    EXPECT_EQ(dimensioned.GetIdenticalDefiningFlowPtr(true, levels), nullptr);
+    XkNamedVariable& twoElements = Forwarder({ &flow });
+    twoElements.VariableDefinition().ElementPart().Insert(1);
+    EXPECT_FALSE(twoElements.VariableDefinition().IsDefinedEqualTo(flow));
+}
+
+TEST_F(XkNamedVariableFlowTest, TheFlowsDefinedAsAVariableAreThoseThatContinueIt)
+{
+    // An input parameter defined as the flow continues it on the outflow
+    // side into its own levels.
+    XkNamedVariable& continuation = Forwarder({ &flow });
+    continuation.SetComponentParameter(InputComponentParameter, 1);
+    XkNamedVariable downstream(model, nullptr);
+    NamedVariableTestFlowUser continuationUser(continuation, downstream);
+    continuation.DetermineTreatAsFlow();
+    // Defined as the flow but no parameter, and a sum that reads it.
+    Forwarder({ &flow });
+    Forwarder({ &flow, &plus, &other });
+
+    QList<QSet<XkNamedVariable*>> sets { {} };
+    const QList<XkNamedVariable*> flows = flow.GetIdenticalDefinedFlows(true, sets);
+    EXPECT_EQ(flows, QList<XkNamedVariable*>({ &continuation }));
+    EXPECT_EQ(sets, QList<QSet<XkNamedVariable*>>({ { &downstream } }));
+    // Forget the terms before the level below goes.
+    continuation.VariableDefinition().ElementPart().Clear();
+}
+
+TEST(XkNamedVariable, AClonedVariableTakesItsMarksAndHasItsEquationParsedInPlace)
+{
+    XkModel model;
+    XkTestObject instance(model, XkNamedObject::ComponentObject, nullptr);
+    const XkLocaleInfo& english = *model.SymbolTable().Locales().English();
+    XkNamedVariable source(model, nullptr,
+        XkNamedObject::c_LockedForStructure | XkNamedObject::c_Mutable | XkNamedObject::c_DataVariable
+            | XkNamedObject::c_ComponentChild);
+    source.SetName(english, QStringLiteral("sales"));
+    source.SetComponentParameter(InputComponentParameter, 3);
+    source.SetOptional(true);
+    source.SetRoleInScenario(InputRoleInScenario);
+    source.RawSetConsolidate(1);
+    source.VariableDefinition().SetDecisionMaker(2);
+    source.VariableDefinition().SetUnparsedText(QStringLiteral("12 * price"), english);
+
+    std::unique_ptr<XkNamedObject> made(source.Clone(instance));
+    ASSERT_NE(made, nullptr);
+    XkNamedVariable& clone = made->CastToVariable();
+    EXPECT_EQ(clone.Parent(), &instance);
+    EXPECT_EQ(clone.PredefinedId(), -1);
+    // Locks and the mutable mark go over; the data mark does not (the
+    // parsed text decides), and the parent decides the component marks.
+    EXPECT_EQ(clone.Flags()
+            & (XkNamedObject::c_LockedForStructure | XkNamedObject::c_Mutable | XkNamedObject::c_DataVariable
+                | XkNamedObject::c_ScenarioObject),
+        XkNamedObject::c_LockedForStructure | XkNamedObject::c_Mutable);
+    EXPECT_EQ(clone.Names(), source.Names());
+    EXPECT_EQ(clone.ComponentParType(), InputComponentParameter);
+    EXPECT_EQ(clone.ParameterNumber(), 3);
+    EXPECT_TRUE(clone.Optional());
+    EXPECT_EQ(clone.RoleInScenario(), InputRoleInScenario);
+    EXPECT_EQ(clone.Consolidate(), 1);
+    EXPECT_EQ(clone.VariableDefinition().DecisionMaker(), 2);
+    EXPECT_EQ(clone.ObjectListIdx(), ParsingList);
+    const XkTokens& tokens = clone.VariableDefinition().GetTokens();
+    ASSERT_EQ(tokens.Count(), 1);
+    EXPECT_EQ(tokens.At(0).Type(), XkToken::UnparsedToken);
+    EXPECT_EQ(tokens.At(0).TokenText(), QStringLiteral("12 * price"));
+}
+
+TEST(XkNamedVariable, AScenarioCopyKeepsItsOwnValueOnlyForAVariableWithARole)
+{
+    XkModel model;
+    XkTestObject scenario(model, XkNamedObject::SubmodelObject, nullptr);
+    XkNamedVariable source(
+        model, nullptr, XkNamedObject::c_DataVariable | XkNamedObject::c_Mutable | XkNamedObject::c_ComponentChild);
+    source.VariableDefinition().SetValueObject(NamedVariableTestScalar(5));
+    source.VariableDefinition().SetPropertyBits(0xFFFFF);
+
+    std::unique_ptr<XkNamedObject> plain(source.CloneForArchive(scenario));
+    XkNamedVariable& plainCopy = plain->CastToVariable();
+    EXPECT_EQ(plainCopy.Flags()
+            & (XkNamedObject::c_Mutable | XkNamedObject::c_DataVariable | XkNamedObject::c_ScenarioObject),
+        XkNamedObject::c_Mutable | XkNamedObject::c_ScenarioObject);
+    EXPECT_TRUE(plainCopy.FirstValue().IsNull()) << "no role in scenarios: no value";
+    EXPECT_EQ(plainCopy.ArchiveVariable(), nullptr);
+    EXPECT_EQ(source.ArchiveVariable(), nullptr);
+
+    source.SetRoleInScenario(InputRoleInScenario);
+    std::unique_ptr<XkNamedObject> made(source.CloneForArchive(scenario));
+    XkNamedVariable& copy = made->CastToVariable();
+    EXPECT_EQ(copy.RoleInScenario(), InputRoleInScenario);
+    EXPECT_EQ(copy.CreationTime(), source.CreationTime());
+    EXPECT_EQ(copy.ModificationTime(), source.ModificationTime());
+    ASSERT_FALSE(copy.FirstValue().IsNull());
+    EXPECT_NE(copy.FirstValue().Get(), source.FirstValue().Get()) << "the copy's elements are its own";
+    EXPECT_EQ(copy.FirstValue()->Real(), XkReal(5));
+    // Bits of run dimensions the scenario does not keep go: the step bits
+    // without simulated steps, the sample bits without an uncertainty
+    // analysis.
+    EXPECT_EQ(copy.PropertyBits(), model.SimulationStepCount() > 0 ? 0x17FFu : 0x11FFu);
+    EXPECT_NE(source.ArchiveVariable(), nullptr);
+    EXPECT_NE(copy.ArchiveVariable(), nullptr);
 }

@@ -3,9 +3,20 @@
 // the refresh, and the element-bounds walks.
 #include "kernel/variables/XkVariableDefinition.h"
 
+#include "foundation/XkSerializable.h"
+#include "kernel/functions/registry/XkBuiltInFunction.h"
+#include "kernel/language/XkParser.h"
+#include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkModel.h"
+#include "kernel/model/XkNameFormat.h"
+#include "kernel/model/XkPredefinedTestSupport.h"
+#include "kernel/typedefs/XkElementListType.h"
+#include "kernel/typedefs/XkNamedElement.h"
+#include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
+#include "kernel/values/XkSparseOffsets.h"
+#include "kernel/values/XkValueElements.h"
 #include "kernel/variables/XkNamedVariable.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +352,7 @@ TEST_F(XkVariableDefinitionTest, ADeletedDefinitionKeepsItsEquationAsSerialisedT
     GiveTokens(Def.TypePart(), "real");
     XkTokens tokens(Def);
     tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), QStringLiteral("42"), XkInteger(42)));
+    tokens.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib()));
     Def.SetTokens(tokens);
 
     Def.OnDestruction();
@@ -418,4 +430,206 @@ TEST_F(XkVariableDefinitionTest, AStockWithAContinuousFlowOfAContinuousTypeRunsB
     Def.SetFlag(XkDefinition::LinearProlog, true);
     Def.RefreshDefinitionProperties();
     EXPECT_EQ(Def.PropertyBits() & VD::c_ContinuousLevel, 0u);
+}
+
+namespace {
+// A model with the real reserved words and operators, a type T over 1..3
+// and the variables a, b and x; x's equation is distributed and written
+// back.
+class XkVariableDefinitionWriteBackTest : public ::testing::Test
+{
+protected:
+    XkVariableDefinitionWriteBackTest()
+    {
+        t.Complete();
+        operators = std::make_unique<XkOperatorSet>(*t.model);
+        root = t.Submodel(XkNamedSubmodel::ModelId);
+        auto* type = new XkNamedType(*root, 0, -1);
+        type->SetName(t.English(), QStringLiteral("T"));
+        type->TypeDefinition().SetType(XkIntegerType::Create(1, 1, 3));
+        for (XkNamedVariable** variable : { &a, &b, &x }) {
+            *variable = new XkNamedVariable(*t.model, root);
+            (*variable)->SetName(t.English(), QString(QLatin1Char(variable == &a ? 'a' : variable == &b ? 'b' : 'x')));
+        }
+    }
+    ~XkVariableDefinitionWriteBackTest() override
+    {
+        Distribute(QStringLiteral("0"));
+        t.model->ErrorInfo().Clear();
+        operators.reset();
+    }
+
+    VD& Def() { return x->VariableDefinition(); }
+    void Distribute(const QString& text)
+    {
+        XkParser parser(text, t.English(), x);
+        XkTokens tokens(Def());
+        Def().DerivedParse(parser, tokens);
+        XkDefinition::KeepParts keep;
+        Def().FilterProlog(tokens, keep, ParseInput);
+        Def().SetTokens(tokens);
+    }
+    // The whole equation as the formula bar writes it; placeholder as given.
+    QString Written(XkLogical placeholder = XkLogical::False)
+    {
+        XkFormattingTokenlist list(*x, t.English(), XkNameFormat::InputDefinitionFormat());
+        list.SetUseElementPlaceholder(placeholder);
+        Def().GetTokensDeep(list);
+        return list.AsText(x, root);
+    }
+
+    XkPredefinedTestModel t;
+    std::unique_ptr<XkOperatorSet> operators;
+    XkNamedObject* root = nullptr;
+    XkNamedVariable* a = nullptr;
+    XkNamedVariable* b = nullptr;
+    XkNamedVariable* x = nullptr;
+};
+} // namespace
+
+TEST_F(XkVariableDefinitionWriteBackTest, ADistributedEquationIsWrittenBackAsTyped)
+{
+    const char* const equations[] = {
+        "a + b",
+        "{1, 2 || 3, 4}",
+        "{1,  2,\t3}",
+        "2 * a as T",
+        "{a, b, 3} as T",
+        "{i = T | 1, 2, 3}",
+        "data {1, 2, 3}",
+        "stock 0 inflow a outflow b",
+    };
+    for (const char* equation : equations) {
+        const QString text = QString::fromUtf8(equation);
+        Distribute(text);
+        ASSERT_FALSE(Def().HasTokens()) << equation << ": not distributed";
+        EXPECT_EQ(Written().toStdString(), equation);
+    }
+}
+
+TEST_F(XkVariableDefinitionWriteBackTest, LongElementListsMayBeShownAsAPlaceholder)
+{
+    Distribute(QStringLiteral("{1, 2, 3, 4, 5, 6}"));
+    EXPECT_EQ(Written(XkLogical::Empty), QString::fromUtf8("{ \u2026}"));
+    EXPECT_EQ(Written(XkLogical::False), QStringLiteral("{1, 2, 3, 4, 5, 6}"));
+    Distribute(QStringLiteral("{1, 2, 3, 4, 5}"));
+    EXPECT_EQ(Written(XkLogical::Empty), QStringLiteral("{1, 2, 3, 4, 5}"));
+}
+
+TEST_F(XkVariableDefinitionWriteBackTest, AnUndistributedEquationIsWrittenAsGiven)
+{
+    Def().SetUnparsedText(QStringLiteral("a +  b"), t.English());
+    EXPECT_EQ(Written(), QStringLiteral("a +  b"));
+}
+
+TEST_F(XkVariableDefinitionWriteBackTest, AnOldModelsTableOfNumbersBecomesADataArray)
+{
+    struct Row
+    {
+        const char* name;
+        const char* equation;
+        qint32 version;
+        bool converts;
+    };
+    const Row rows[] = {
+        { "numbers of an old model", "{i = T | 1, 2, -3} as T", 55, true },
+        { "the same in a newer model", "{i = T | 1, 2, -3} as T", 56, false },
+        { "an element that computes", "{i = T | 1, a, 3} as T", 55, false },
+        { "no type cast", "{i = T | 1, 2, 3}", 55, false },
+    };
+    const XkConstPtr<XkType> integers = XkIntegerType::Create(1, 1, 3);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        x->SetFlag(XkNamedObject::c_DataVariable, false);
+        Distribute(QString::fromUtf8(row.equation));
+        ASSERT_EQ(Def().ElementPart().Count(), 3);
+        Def().TypePart().SetValueType(integers);
+        Def().SetValueObject(
+            integers->CreateValue(XkDimensions(QVector<XkDimension> { XkDimension(*integers, false) })));
+        const qint32 version = std::exchange(XkSerializable::c_LoadVersion, row.version);
+        Def().Refresh();
+        XkSerializable::c_LoadVersion = version;
+        EXPECT_EQ(x->TestFlag(XkNamedObject::c_DataVariable), row.converts);
+        EXPECT_EQ(Def().ElementPart().Count(), row.converts ? 1 : 3);
+        if (row.converts) {
+            const VD::ElementDefinition& data = *Def().ElementPart().Definitions().front();
+            EXPECT_FALSE(data.HasTokens());
+            EXPECT_EQ(data.ValueType(), integers);
+            EXPECT_TRUE(Def().Chunks().Empty());
+        }
+        Def().SetValueObject(XkValue());
+    }
+    x->SetFlag(XkNamedObject::c_DataVariable, false);
+}
+
+TEST_F(XkVariableDefinitionWriteBackTest, AStocksFlowsAreTheVariablesItsFlowsName)
+{
+    Distribute(QStringLiteral("stock 0 inflow a outflow b inflow 2 * b"));
+    QSet<XkNamedVariable*> inflows;
+    QSet<XkNamedVariable*> outflows;
+    x->GetFlows(inflows, outflows);
+    EXPECT_EQ(inflows, (QSet<XkNamedVariable*> { a, b }));
+    EXPECT_EQ(outflows, (QSet<XkNamedVariable*> { b }));
+    // The first term on an object, among the element definitions only.
+    Distribute(QStringLiteral("{1, a, b + a}"));
+    const XkTokens::RTokens::Term* term = Def().FindFirstTerm(*a);
+    ASSERT_NE(term, nullptr);
+    EXPECT_EQ(&term->Tokens(), Def().ElementPart().Definitions()[1]->GetTokens().Rep());
+    EXPECT_EQ(Def().FindFirstTerm(*x), nullptr);
+}
+
+// A list compiled into something else leaves its clients the integer
+// positions: the model tells every variable, and a data variable laid out
+// along the list marks its type part changed.
+TEST_F(XkVariableDefinitionWriteBackTest, AListGivenUpReachesTheDataVariablesAlongIt)
+{
+    auto* owner = new XkNamedType(*root, 0, -1);
+    owner->SetName(t.English(), QStringLiteral("L"));
+    XkPtr<XkElementListType> list(new XkElementListType(owner));
+    std::vector<XkNamedElement*> elements;
+    for (const char* name : { "p", "q", "r" }) {
+        auto* element = elements.emplace_back(new XkNamedElement(*owner, XkEnumeration::Empty, 0, -1));
+        element->SetName(t.English(), QString::fromLatin1(name));
+        list->EditElements().Append(*element);
+        element->SetListType(*list);
+    }
+    owner->TypeDefinition().SetType(XkConstPtr<XkType>(list.Get()));
+    x->SetFlag(XkNamedObject::c_DataVariable, true);
+    Def().TypePart().SetValueType(XkConstPtr<XkType>(list.Get()));
+    XkModel::c_HandledTypeChange.clear();
+
+    owner->TypeDefinition().XkDefinition::SetText(QStringLiteral("1 to 5"), t.English(), ParseInput);
+    owner->TypeDefinition().Compile();
+    EXPECT_TRUE(XkModel::c_HandledTypeChange.contains(x));
+    EXPECT_TRUE(XkModel::c_HandledTypeChange.contains(a));
+    EXPECT_TRUE(Def().TypePart().TestFlag(XkDefinition::DefinitionChanged));
+    EXPECT_FALSE(a->VariableDefinition().TypePart().TestFlag(XkDefinition::DefinitionChanged));
+    XkModel::c_HandledTypeChange.clear();
+    x->SetFlag(XkNamedObject::c_DataVariable, false);
+    Def().TypePart().SetValueType(XkConstPtr<XkType>());
+    // The list and its detached elements wait for the end of a change that
+    // never comes; the model deletes them with the rest.
+    t.model->UnregisterFromObjectLists(*owner);
+    for (XkNamedElement* element : elements)
+        t.model->UnregisterFromObjectLists(*element);
+}
+
+// Once the keys are matched they live in the value dimensions: the equation
+// is written from the stored tuples.
+TEST_F(XkVariableDefinitionWriteBackTest, MatchedSparseKeysAreWrittenFromTheStoredTuples)
+{
+    Distribute(QStringLiteral("{10, 20}"));
+    ASSERT_EQ(Def().ElementPart().Count(), 2);
+    const XkConstPtr<XkType> integers = XkIntegerType::Create(1, 1, 3);
+    XkDimensions dims(QVector<XkDimension> { XkDimension(*integers, true) });
+    auto key = [](int k) {
+        XkValueElements tuple(1);
+        tuple.Set(0, XkValue(XkIntegerType::NativeBase()->CreateValue(XkInteger(k))));
+        return tuple;
+    };
+    dims.Unshared().SetKeys(VD::SparseKeyRecord(dims, { key(3), key(1) }, { "3", "1" }));
+    Def().DimensionPart().SetValueDimensions(dims);
+    // The white space is what the list without keys recorded.
+    EXPECT_EQ(Written().remove(QLatin1Char(' ')).toStdString(), "{1=>10|3=>20}");
+    Def().DimensionPart().SetValueDimensions(XkDimensions());
 }

@@ -1,6 +1,7 @@
 // What reads of a variable depend on, what happens to its readers when its
 // storage is replaced, and where the cells of a grid variable stand.
 #include "../model/XkNamedObjectTestSupport.h"
+#include "kernel/compiler/XkExpressionDimensions.h"
 #include "kernel/compiler/XkFunctionCall.h"
 #include "kernel/compiler/XkFunctionChunk.h"
 #include "kernel/language/XkDefinition.h"
@@ -507,4 +508,203 @@ TEST(XkVariableSources, AReaderDependsOnTheElementDefinitionsItReaches)
         EXPECT_EQ(reader.Sources(), expected);
         reader.RemoveAllSources();
     }
+}
+
+namespace {
+// Three rows by a sparse dimension over 1..100 whose stored keys are 10, 11,
+// 12 and 13 (offsets 0 to 3).
+XkDimensions VariableSourcesTestKeyedDimensions()
+{
+    XkDimensions dims = VariableSourcesTestDimensions(3, 0, 1, 1);
+    dims.Unshared().AppendDimension(XkDimension(*XkIntegerType::Create(1, 1, 100), nullptr, true));
+    XkDimensions::SparseOffsets keys(true);
+    for (int key = 10; key < 14; ++key)
+        keys.Unshared()->Insert(XkDimensionsTest::Tuple({ key }));
+    keys.Unshared()->UpdateOffsets();
+    dims.Unshared().SetKeys(keys);
+    return dims;
+}
+
+XkValue VariableSourcesTestKey(int key)
+{
+    return XkIntegerType::NativeBase()->CreateValue(XkInteger(key));
+}
+
+XkFunction::Parameter VariableSourcesTestRange(int first, int last)
+{
+    XkFunction::Parameter range = VariableSourcesTestConstant(first);
+    range->Kind = VariableSourcesTestNode::KindType;
+    range->ReferentType = XkConstPtr<XkType>(XkIntegerType::Create(first, 1, last - first + 1));
+    return range;
+}
+} // namespace
+
+// Compiling over a dimension context: a read through a stored key known at
+// compile time depends on that key's sub-chunks at the positions the
+// context fixes; anything less certain depends on the whole variable.
+TEST(XkVariableSources, AReadInADimensionContextDependsOnTheKeyItNames)
+{
+    struct Row
+    {
+        const char* name;
+        bool sparse;
+        int rowCode; // -1: the loop's position
+        int key; // 0: not known at compile time
+        QList<int> expected; // empty: the main chunk
+    };
+    const Row rows[] = {
+        { "a fixed row and a known key", true, 1, 12, { 6 } },
+        { "every row of a known key", true, -1, 12, { 2, 6, 10 } },
+        { "a key known only at run time", true, 1, 0, {} },
+        { "a key that is not stored", true, 1, 99, {} },
+        { "dense dimensions", false, 1, 12, {} },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VariableSourcesTestFixture f;
+        XkNamedVariable variable(f.model, nullptr);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        definition.DimensionPart().SetValueDimensions(
+            row.sparse ? VariableSourcesTestKeyedDimensions() : VariableSourcesTestDimensions(3, 4));
+        definition.Chunks().SetSubChunkCount(12);
+
+        XkFunction::ExpressionDimensions context;
+        context.SubscriptCodes = { row.rowCode, -1 };
+        context.KeyValues = { XkValue(), row.key ? VariableSourcesTestKey(row.key) : XkValue() };
+        definition.RegisterValueSources(f.node, context);
+        if (row.expected.isEmpty())
+            EXPECT_EQ(f.node.SourceChunks, QSet<const XkFunction::Chunk*>({ &definition.Chunks().Main() }));
+        else
+            EXPECT_EQ(f.node.SourceChunks, VariableSourcesTestSubChunks(definition, row.expected));
+        EXPECT_TRUE(f.node.PropertyBits & VariableSourcesTestNode::ReadsModelData);
+    }
+}
+
+// Over a sparse dimension, constants and ranges of keys reach the element
+// definitions of the stored keys they bound; ranges of a dense dimension
+// reach the positions between their ends.
+TEST(XkVariableSources, KeyAndTypeRangesNarrowTheElementDefinitionsAReaderReaches)
+{
+    struct Row
+    {
+        const char* name;
+        XkFunction::Parameter row;
+        XkFunction::Parameter key;
+        QList<int> expected; // empty: nothing
+    };
+    const Row rows[] = {
+        { "a row and a key", VariableSourcesTestConstant(2), VariableSourcesTestConstant(12), { 6 } },
+        { "a row and a range of keys", VariableSourcesTestConstant(2), VariableSourcesTestRange(11, 12), { 5, 6 } },
+        { "a range of rows and a key", VariableSourcesTestRange(2, 3), VariableSourcesTestConstant(12), { 6, 10 } },
+        { "a key that is not stored", VariableSourcesTestConstant(2), VariableSourcesTestConstant(50), {} },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VariableSourcesTestFixture f;
+        XkNamedVariable variable(f.model, nullptr);
+        XkNamedVariable readingVariable(f.model, nullptr);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        definition.DimensionPart().SetValueDimensions(VariableSourcesTestKeyedDimensions());
+        definition.DimensionPart().Insert(0);
+        definition.DimensionPart().Insert(1).SetKind(XkVariableDefinition::DimSparse);
+        definition.ElementPart().SetFlag(XkVariableDefinition::c_ElementWise, true);
+        for (int i = 0; i < 12; ++i)
+            definition.ElementPart().Insert(i);
+
+        XkDefinition& reader = readingVariable.VariableDefinition();
+        definition.RegisterDefinitionSources(reader, XkFunction::Parameters { row.row, row.key }, reader);
+        QSet<XkDefinition*> expected;
+        for (int i : row.expected)
+            expected.insert(definition.ElementPart().Definitions()[size_t(i)].get());
+        EXPECT_EQ(reader.Sources(), expected);
+        reader.RemoveAllSources();
+    }
+}
+
+// The element part passes chunk questions on to the element definitions,
+// each answering for the sub-chunks of the elements it defines; code handed
+// over without a list of sources depends on what its node read.
+TEST(XkVariableSources, ElementDefinitionsAnswerForTheirOwnChunks)
+{
+    using Chunk = XkFunction::Chunk;
+    using Node = VariableSourcesTestNode;
+    VariableSourcesTestFixture f;
+    XkNamedVariable variable(f.model, nullptr);
+    XkVariableDefinition& definition = variable.VariableDefinition();
+    definition.DimensionPart().SetValueDimensions(VariableSourcesTestDimensions(2, 0, 1, 1));
+    definition.DimensionPart().Insert(0);
+    XkVariableDefinition::ElementDefinitions& elements = definition.ElementPart();
+    elements.SetFlag(XkVariableDefinition::c_ElementWise, true);
+    XkVariableDefinition::ElementDefinition& real = elements.Insert(0);
+    XkVariableDefinition::ElementDefinition& other = elements.Insert(1);
+    real.SetCompiledType(XkConstPtr<XkType>(XkRealType::NativeBase()));
+    XkFunction::Chunks& chunks = definition.Chunks();
+    chunks.SetSubChunkCount(2);
+    int cell = 0;
+    chunks.SubChunk(0).Result = &cell;
+    chunks.SubChunk(1).Result = &cell;
+
+    // Every element definition hears of the new type: the targets go, and
+    // code compiled for an incompatible type loses its type.
+    elements.InvalidateChunks(definition, XkRealType::NativeBase());
+    EXPECT_EQ(chunks.SubChunk(0).Result, nullptr);
+    EXPECT_EQ(chunks.SubChunk(1).Result, nullptr);
+    EXPECT_EQ(real.CompiledType().Get(), XkRealType::NativeBase());
+
+    chunks.SubChunk(0).Flags = Node::Stochastic;
+    chunks.SubChunk(1).Flags = Node::ReadsLevel;
+    uint32_t bits = Node::Stochastic | Node::ReadsLevel;
+    EXPECT_TRUE(elements.SearchPropertyBits(definition, bits));
+    bits = Node::Stochastic | Node::ReadsContinuousLevel;
+    EXPECT_FALSE(elements.SearchPropertyBits(definition, bits));
+    EXPECT_EQ(bits, uint32_t(Node::ReadsContinuousLevel));
+
+    // Only dirty element definitions lose the bits.
+    other.BecomeDirty();
+    elements.RemovePropertyBitsFromDirty(definition, Node::Stochastic | Node::ReadsLevel);
+    EXPECT_EQ(chunks.SubChunk(0).Flags, uint32_t(Node::Stochastic));
+    EXPECT_EQ(chunks.SubChunk(1).Flags, 0u);
+    other.BecomeClean(0);
+
+    // A node that read two chunks hands them on as the sources of its code.
+    XkNamedVariable source(f.model, nullptr);
+    source.VariableDefinition().Chunks().SetSubChunkCount(2);
+    const Chunk& first = source.VariableDefinition().Chunks().SubChunk(0);
+    const Chunk& second = source.VariableDefinition().Chunks().SubChunk(1);
+    f.node.SourceChunks = { &second, &first };
+    f.node.Code();
+    Chunk& target = chunks.Main();
+    target.SetCode(definition, f.node, nullptr);
+    const QList<Chunk*> list = target.SourceList();
+    EXPECT_EQ(QSet<Chunk*>(list.cbegin(), list.cend()),
+        QSet<Chunk*>({ const_cast<Chunk*>(&first), const_cast<Chunk*>(&second) }));
+    EXPECT_TRUE(target.SameAs(f.node));
+    target.Clear();
+}
+
+// Compiling a read of one element of another variable: the node depends on
+// that element's sub-chunk, the reading definition on its element
+// definition.
+TEST(XkVariableSources, CompilingASubscriptedReadRecordsWhatItReaches)
+{
+    VariableSourcesTestFixture f;
+    XkNamedVariable sales(f.model, nullptr);
+    XkNamedVariable readingVariable(f.model, nullptr);
+    const XkDimensions dims = VariableSourcesTestDimensions(3, 0, 1, 1);
+    const XkValue value = XkRealType::NativeBase()->CreateValue(dims);
+    sales.SetValue(value);
+    XkVariableDefinition& definition = sales.VariableDefinition();
+    definition.DimensionPart().SetValueDimensions(dims);
+    definition.DimensionPart().Insert(0);
+    definition.ElementPart().SetFlag(XkVariableDefinition::c_ElementWise, true);
+    for (int i = 0; i < 3; ++i)
+        definition.ElementPart().Insert(i);
+    definition.Chunks().SetSubChunkCount(3);
+
+    XkDefinition& reader = readingVariable.VariableDefinition();
+    XkFunction::Parameters subscripts { VariableSourcesTestConstant(2) };
+    XkFunction::Parameter node(XkSourceLocation(), sales, subscripts, reader, dims, false, false, false, true);
+    EXPECT_EQ(node->SourceChunks, QSet<const XkFunction::Chunk*>({ &definition.Chunks().SubChunk(1) }));
+    EXPECT_EQ(reader.Sources(), QSet<XkDefinition*>({ definition.ElementPart().Definitions()[1].get() }));
+    reader.RemoveAllSources();
 }

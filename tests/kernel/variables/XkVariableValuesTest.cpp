@@ -427,9 +427,13 @@ TEST_F(XkVariableValuesSparseTest, MalformedDuplicateAndForeignKeysAreRefused)
 TEST_F(XkVariableValuesSparseTest, SettingDimensionsTakesTheUsedKeysFromTheKeyDefinitions)
 {
     XkVariableDefinition& definition = variable->VariableDefinition();
+    // Keys first: a key's change passes on to the dimension definitions,
+    // which have no text here.
+    Keys({ QStringLiteral("2, 5"), QStringLiteral("1, 1") });
     definition.DimensionPart().Insert(0).SetKind(XkVariableDefinition::DimSparse);
     definition.DimensionPart().Insert(1).SetKind(XkVariableDefinition::DimSparse);
-    Keys({ QStringLiteral("2, 5"), QStringLiteral("1, 1") });
+    definition.ElementPart().Insert(0);
+    definition.ElementPart().Insert(1);
     XkDimensions given = dims;
     EXPECT_TRUE(definition.SetValueDimensions(given, false));
     const XkDimensions& now = definition.DimensionPart().ValueDimensions();
@@ -440,10 +444,214 @@ TEST_F(XkVariableValuesSparseTest, SettingDimensionsTakesTheUsedKeysFromTheKeyDe
 
     // A key given twice is an error of the definition; the dimensions go.
     definition.ElementPart().DeleteKeys();
+    definition.DimensionPart().Definitions().clear();
     Keys({ QStringLiteral("1, 1"), QStringLiteral("1, 1") });
+    definition.DimensionPart().Insert(0).SetKind(XkVariableDefinition::DimSparse);
+    definition.DimensionPart().Insert(1).SetKind(XkVariableDefinition::DimSparse);
+    definition.ElementPart().Insert(1);
     definition.DimensionPart().SetFlag(XkVariableDefinition::c_DimensionsMatched, false);
     XkDimensions again = dims;
     EXPECT_TRUE(definition.SetValueDimensions(again, false));
     EXPECT_EQ(VariableValuesTestErrors(x.m.model, *variable), QStringList { "Sparse keys 1, 1 already defined." });
     EXPECT_EQ(definition.DimensionPart().ValueDimensions().Count(), 0);
+}
+
+TEST_F(XkVariableValuesSparseTest, ElementDefinitionsAreSortedIntoKeyOrderAndTheSortingCanBeUndone)
+{
+    XkVariableDefinition& definition = variable->VariableDefinition();
+    XkVariableDefinition::ElementDefinitions& elements = definition.ElementPart();
+    Keys({ QStringLiteral("2, 5"), QStringLiteral("1, 1"), QStringLiteral("1, 3") });
+    definition.DimensionPart().Insert(0).SetKind(XkVariableDefinition::DimSparse);
+    definition.DimensionPart().Insert(1).SetKind(XkVariableDefinition::DimSparse);
+    QStringList keyTexts;
+    for (const auto& key : elements.Keys()->Definitions())
+        keyTexts.append(key->GetTokens()->SerializedText());
+    std::vector<const XkVariableDefinition::ElementDefinition*> written;
+    for (int i = 0; i < 3; ++i)
+        written.push_back(&elements.Insert(i));
+    elements.SetFlag(XkDefinition::Parsed, true);
+    XkUndoManager& manager = x.m.model.UndoManager();
+    manager.Enable(true);
+
+    XkDimensions given = dims;
+    definition.SetValueDimensions(given, false);
+    ASSERT_EQ(VariableValuesTestErrors(x.m.model, *variable).join("|").toStdString(), "");
+    // (1,1) < (1,3) < (2,5): the rows follow the keys, the key part goes.
+    ASSERT_EQ(elements.Count(), 3);
+    EXPECT_EQ(elements.Definitions()[0].get(), written[1]);
+    EXPECT_EQ(elements.Definitions()[1].get(), written[2]);
+    EXPECT_EQ(elements.Definitions()[2].get(), written[0]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(elements.Definitions()[size_t(i)]->Index(), i);
+    EXPECT_EQ(elements.Keys(), nullptr);
+    EXPECT_EQ(definition.DimensionPart().ValueDimensions()->Offsets()->Count(), 3);
+
+    // Undoing brings the keys back as written and every row to its key.
+    ASSERT_EQ(manager.UndoList().size(), 1);
+    const XkPtr<XkUndoUnit> undo = manager.UndoList().front();
+    manager.Rollback(*undo);
+    ASSERT_NE(elements.Keys(), nullptr);
+    QStringList restored;
+    for (const auto& key : elements.Keys()->Definitions())
+        restored.append(key->GetTokens()->SerializedText());
+    EXPECT_EQ(restored, keyTexts);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(elements.Definitions()[size_t(i)].get(), written[size_t(i)]) << i;
+    EXPECT_FALSE(definition.DimensionPart().TestFlag(XkVariableDefinition::c_DimensionsMatched));
+    manager.Enable(false);
+}
+
+TEST_F(XkVariableValuesSparseTest, EachKeyNeedsExactlyOneBlockOfElementDefinitions)
+{
+    // Two sparse dimensions and a dense one of two elements: every key owns
+    // two element definitions, starting where its key says.
+    QVector<XkDimension> list { XkDimension(*XkIntegerType::Create(1, 1, 5), true),
+        XkDimension(*XkIntegerType::Create(1, 1, 5), true), XkDimension(*XkIntegerType::Create(1, 1, 2)) };
+    const XkDimensions threeDims(list);
+    const struct
+    {
+        const char* name;
+        std::vector<int> firsts;
+        int elements;
+        QString message;
+        int faultAt; // element definition at fault, -1 for none
+    } cases[] = {
+        { "two each", { 0, 2 }, 4, {}, -1 },
+        { "three for the first key", { 0, 3 }, 5, "Too many elements.", 2 },
+        { "one for the first key", { 0, 1 }, 3, "Too few elements.", 0 },
+        { "one for the last key", { 0, 2 }, 3, "Too few elements.", 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        variable = std::make_unique<XkNamedVariable>(x.m.model, x.m.root);
+        XkVariableDefinition& definition = variable->VariableDefinition();
+        Keys({ QStringLiteral("3, 3"), QStringLiteral("1, 1") });
+        definition.DimensionPart().Insert(0).SetKind(XkVariableDefinition::DimSparse);
+        definition.DimensionPart().Insert(1).SetKind(XkVariableDefinition::DimSparse);
+        definition.DimensionPart().Insert(2).SetLastValidCardinality(2);
+        ASSERT_EQ(definition.DimensionPart().CorrespondingCompactElementDefinitionCount(), 2);
+        for (size_t i = 0; i < c.firsts.size(); ++i)
+            definition.ElementPart().Keys()->Definitions()[i]->SetFirstElement(c.firsts[i]);
+        std::vector<const XkVariableDefinition::ElementDefinition*> written;
+        for (int i = 0; i < c.elements; ++i) {
+            XkVariableDefinition::ElementDefinition& element = definition.ElementPart().Insert(i);
+            element.SetText(QString::number(i + 10), x.m.english, ParseInput);
+            written.push_back(&element);
+        }
+        XkDimensions given = threeDims;
+        definition.SetValueDimensions(given, false);
+        const QStringList errors = VariableValuesTestErrors(x.m.model, *variable);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(errors.isEmpty());
+            // Key (1,1) comes first: its block moves in front.
+            ASSERT_EQ(definition.ElementPart().Count(), 4);
+            EXPECT_EQ(definition.ElementPart().Definitions()[0].get(), written[2]);
+            EXPECT_EQ(definition.ElementPart().Definitions()[3].get(), written[1]);
+            continue;
+        }
+        EXPECT_EQ(errors, QStringList { c.message });
+        EXPECT_EQ(definition.DimensionPart().ValueDimensions().Count(), 0);
+        const XkNamedObjectErrorInfo* records = x.m.model.ErrorInfo().Find(variable.get());
+        ASSERT_NE(records, nullptr);
+        const XkSourceLocation expected(written[size_t(c.faultAt)]->GetTokens().List());
+        for (const auto& [at, record] : *records)
+            EXPECT_EQ(record.SourceLocation().From().Rep(), expected.From().Rep());
+        definition.ElementPart().DeleteKeys();
+        x.m.model.ErrorInfo().Clear();
+    }
+}
+
+TEST_F(XkVariableValuesTest, TheDimensionPartCountsTheElementDefinitionsOfOneKey)
+{
+    XkNamedVariable variable(model, nullptr);
+    XkVariableDefinition::DimensionDefinitions& part = variable.VariableDefinition().DimensionPart();
+    XkVariableDefinition::DimensionDefinition& third = part.AcquireAt(2);
+    EXPECT_EQ(part.Count(), 3) << "the missing ones before it come too";
+    EXPECT_EQ(third.Index(), 2);
+    EXPECT_EQ(&part.AcquireAt(2), &third);
+
+    const struct
+    {
+        XkVariableDefinition::DimDefType kinds[3];
+        int expected;
+    } cases[] = {
+        { { XkVariableDefinition::DimEachElement, XkVariableDefinition::DimEachElement,
+              XkVariableDefinition::DimEachElement },
+            3 * 7 * 1 },
+        { { XkVariableDefinition::DimEachElement, XkVariableDefinition::DimSparse,
+              XkVariableDefinition::DimFirstAndFollowing },
+            3 * 1 * 2 },
+        { { XkVariableDefinition::DimAllElements, XkVariableDefinition::DimLeadingAndLast,
+              XkVariableDefinition::DimSparse },
+            1 * 2 * 1 },
+    };
+    const int cardinalities[3] = { 3, 7, 1 };
+    for (const auto& c : cases) {
+        for (int d = 0; d < 3; ++d) {
+            part.Definitions()[size_t(d)]->SetKind(c.kinds[d]);
+            part.Definitions()[size_t(d)]->SetLastValidCardinality(cardinalities[d]);
+        }
+        EXPECT_EQ(part.CorrespondingCompactElementDefinitionCount(), c.expected);
+    }
+    XkNamedVariable data(model, nullptr, 0x400);
+    data.VariableDefinition().DimensionPart().AcquireAt(0).SetLastValidCardinality(5);
+    EXPECT_EQ(data.VariableDefinition().DimensionPart().CorrespondingCompactElementDefinitionCount(), 1);
+
+    // A match stores the counts it matched.
+    XkNamedVariable matched(model, nullptr);
+    XkVariableDefinition& definition = matched.VariableDefinition();
+    definition.DimensionPart().AcquireAt(1);
+    definition.DimensionPart().Definitions()[1]->SetKind(XkVariableDefinition::DimAllElements);
+    for (int i = 0; i < 4; ++i)
+        definition.ElementPart().Insert(i);
+    XkDimensions dims = VariableValuesTestDims({ 4, 6 });
+    definition.SetValueDimensions(dims, false);
+    EXPECT_TRUE(VariableValuesTestErrors(model, matched).isEmpty());
+    EXPECT_EQ(definition.DimensionPart().Definitions()[0]->LastValidCardinality(), 4);
+    EXPECT_EQ(definition.DimensionPart().Definitions()[1]->LastValidCardinality(), 6);
+}
+
+TEST_F(XkVariableValuesTest, AListChangeReshapesElementDefinitionsBlockByBlock)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> previous; // the counts the element definitions were laid out for
+        std::initializer_list<int> to;
+        // The old element definition at each new position, -1 for a new one.
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        { "growing the columns", { 2, 2 }, { 2, 3 }, { 0, 1, -1, 2, 3, -1 } },
+        { "growing the rows", { 2, 2 }, { 3, 2 }, { 0, 1, 2, 3, -1, -1 } },
+        { "shrinking the columns", { 2, 3 }, { 2, 2 }, { 0, 1, 3, 4 } },
+        { "another layout grows at the end", { 1, 1 }, { 2, 3 }, { 0, 1, 2, 3, -1, -1 } },
+    };
+    const bool nondiscarding = XkSerializable::c_NondiscardingDelete;
+    XkSerializable::c_NondiscardingDelete = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XkNamedVariable variable(model, nullptr);
+        XkVariableDefinition& definition = variable.VariableDefinition();
+        for (int d = 0; d < 2; ++d)
+            definition.DimensionPart().Insert(d).SetPreviousCount(c.previous[size_t(d)]);
+        const int present = c.previous[0] * c.previous[1] == 1 ? 4 : c.previous[0] * c.previous[1];
+        std::vector<const XkVariableDefinition::ElementDefinition*> written;
+        for (int i = 0; i < present; ++i)
+            written.push_back(&definition.ElementPart().Insert(i));
+        definition.DimensionPart().SetFlag(0x2000, true);
+        XkDimensions dims = VariableValuesTestDims(c.to);
+        definition.SetValueDimensions(dims, false);
+        EXPECT_TRUE(VariableValuesTestErrors(model, variable).isEmpty());
+        const auto& now = definition.ElementPart().Definitions();
+        ASSERT_EQ(now.size(), c.expected.size());
+        for (size_t i = 0; i < now.size(); ++i) {
+            EXPECT_EQ(now[i]->Index(), int(i));
+            if (c.expected[i] >= 0)
+                EXPECT_EQ(now[i].get(), written[size_t(c.expected[i])]) << "at " << i;
+            else
+                EXPECT_EQ(std::find(written.begin(), written.end(), now[i].get()), written.end()) << "at " << i;
+        }
+    }
+    XkSerializable::c_NondiscardingDelete = nondiscarding;
 }

@@ -226,6 +226,7 @@ XkFunction::Parameter ArithmeticUnary(const XkSourceLocation& location, XkFuncti
     *code += family == IntegerFamily ? integerOp : realOp;
     XkFunction::Parameter result(location, operand->ConstValue);
     result->PropertyBits = operand->PropertyBits;
+    result->SourceChunks = operand->SourceChunks;
     result.SetCode(code);
     return result;
 }

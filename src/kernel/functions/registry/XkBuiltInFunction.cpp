@@ -66,8 +66,11 @@ XkFunction::Parameter XkBuiltInFunction::RuntimeResult(
 {
     Parameter result(location, prototype);
     uint32_t bits = 0;
-    for (const Parameter& argument : arguments)
+    for (const Parameter& argument : arguments) {
         bits |= argument->PropertyBits;
+        // The result's code reads what the arguments' code reads.
+        result->SourceChunks.unite(argument->SourceChunks);
+    }
     result->PropertyBits = bits;
     result.SetCode(code);
     return result;

@@ -1,0 +1,431 @@
+// The element part of a variable definition and its element definitions:
+// how they are laid out over the dimensions, which compile form each one
+// asks for, the type they agree on when the variable has no type cast, and
+// the validation of every element definition against that common type.
+#include "foundation/XkException.h"
+#include "kernel/language/XkCompilerException.h"
+#include "kernel/model/XkErrorStatus.h"
+#include "kernel/model/XkKeywordId.h"
+#include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkRealType.h"
+#include "kernel/types/XkType.h"
+#include "kernel/units/XkUnit.h"
+#include "kernel/values/XkDimension.h"
+#include "kernel/values/XkDimensions.h"
+#include "kernel/values/XkValue.h"
+#include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkVariableDefinition.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <new>
+
+namespace {
+QString ElementDefinitionsText(const char* text)
+{
+    return QCoreApplication::translate("QObject", text, "exception");
+}
+
+// The element definitions compiled here are those of the variable's own
+// element part; the element parts of flows compile with the flows.
+bool ElementDefinitionsOwnElement(
+    const XkVariableDefinition::ElementDefinitions& part, const XkVariableDefinition::ElementDefinition& element)
+{
+    const int index = element.Index();
+    return index >= 0 && index < part.Count() && part.Definitions()[size_t(index)].get() == &element;
+}
+
+// Runs one compile of an element definition; what it throws is recorded on
+// the element definition and the others go on.
+template <class Compile> void ElementDefinitionsRecording(XkDefinition& element, Compile compile)
+{
+    try {
+        compile();
+    } catch (const XkCompilerException& error) {
+        element.AddErrorInfo(XkDefinitionErrorInfo(
+            &element, error.Message(), error.Location(), error.IsWarning(), error.IsCircle() ? -1 : 0));
+    } catch (const XkRestartCompilationException&) {
+        qDebug() << "Restart compilation";
+    } catch (const XkSystemException& error) {
+        element.AddErrorInfo(
+            XkDefinitionErrorInfo(&element, error.Message(), XkSourceLocation(element.GetTokens().List()), false));
+    } catch (const std::bad_alloc&) {
+        element.AddErrorInfo(XkDefinitionErrorInfo(&element, XkNotEnoughMemoryText(), XkSourceLocation(), false));
+    }
+}
+
+class ElementDefinitionsWipe : public XkVariableDefinition::ElementBounds::Function
+{
+public:
+    explicit ElementDefinitionsWipe(const XkValue& value)
+        : m_Value(value)
+    { }
+    void operator()(int offset) override { m_Value->WipeElement(unsigned(offset)); }
+
+private:
+    const XkValue& m_Value;
+};
+
+bool ElementDefinitionsDecidesAtOnce(XkTypeFamily family)
+{
+    return family == MixedFamily || family == StringFamily || family == LogicalFamily || family == EnumerationFamily;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// One element definition
+// ---------------------------------------------------------------------------
+void XkVariableDefinition::ElementDefinition::SetPlaceholder()
+{
+    // Rows of five start on a tab so that a written list lines up.
+    const XkToken::WhiteSpaceAndAttrib space(m_Index % 5 == 0 ? QStringLiteral("\t") : QStringLiteral(" "));
+    XkTokens tokens(*this);
+    tokens.Append(XkToken(space, XkDefinition::ExpressionText(), XkToken::PlaceholderToken));
+    tokens.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib::NoSpace()));
+    m_Tokens = tokens;
+}
+
+bool XkVariableDefinition::ElementDefinition::IsEmptyOrPlaceholder() const
+{
+    if (m_Tokens.IsEmpty())
+        return true;
+    const QList<XkToken>& list = m_Tokens.List();
+    int i = 0;
+    if (i < list.size() && list.at(i).Type() == XkToken::PlaceholderToken)
+        ++i;
+    if (i < list.size() && list.at(i).Type() == XkToken::EndToken)
+        ++i;
+    return i == list.size();
+}
+
+void XkVariableDefinition::ElementDefinition::WipeValueElements(XkVariableDefinition& definition)
+{
+    const XkValue& value = definition.Value();
+    if (value.IsNull())
+        return;
+    if (definition.DimensionPart().Count() == 0) {
+        // Without dimension definitions one element definition stands for
+        // one element of the value.
+        if (m_Index < value->CompactElementCount())
+            value->WipeElement(unsigned(m_Index));
+        return;
+    }
+    ElementBounds bounds;
+    ValueBounds(bounds);
+    if (bounds.Size() == 0)
+        return;
+    ElementDefinitionsWipe wipe(value);
+    bounds.ForAll(wipe);
+}
+
+void XkVariableDefinition::ElementDefinition::Refresh()
+{
+    XkVariableDefinition& definition = Whole();
+    ElementDefinitions& part = definition.ElementPart();
+    if (!ElementDefinitionsOwnElement(part, *this))
+        return;
+    // Element definitions keyed by sparse keys compile once the key part
+    // has matched them to the sparse dimensions, which is not done here.
+    if (part.Keys())
+        return;
+    for (const std::unique_ptr<DimensionDefinition>& dimension : definition.DimensionPart().Definitions())
+        if (dimension->Kind() == DimSparse)
+            return;
+    // Recompile reasons: tokens or values changed, or a definition read.
+    constexpr quint32 c_CompileReasons = TokensChanged | ValueChanged | 0xFC0 | 0x800000;
+    if (!TestFlag(c_CompileReasons)) {
+        if (!definition.TypePart().HasTokens() && !part.IsDirty() && !part.TestFlag(c_ValidateElements)
+            && !definition.Value().IsNull() && part.TestFlag(c_ElementWise))
+            SetCompositeCodeData(definition);
+        return;
+    }
+    const TypeDefinition& typePart = definition.TypePart();
+    const XkConstPtr<XkType> type = typePart.HasTokens() ? typePart.ValueType() : XkConstPtr<XkType>();
+    if (!part.TestFlag(c_ElementWise)) {
+        if (IsDirty())
+            return;
+        RemoveErrorInfo();
+        ElementDefinitionsRecording(*this, [&] {
+            if (definition.TestFlag(c_Qualitative))
+                CompileQualitative(definition);
+            else
+                CompileSimple(definition, type);
+        });
+        return;
+    }
+    if (IsDirty()) {
+        part.SetFlag(c_ValidateElements, true);
+        return;
+    }
+    if (!definition.HasValueDimensions()) {
+        m_ValueType = XkConstPtr<XkType>();
+        m_CompiledType = XkConstPtr<XkType>();
+        return;
+    }
+    ElementDefinitionsRecording(*this, [&] {
+        if (definition.Variable().TestFlag(XkNamedObject::c_DataVariable)) {
+            CompileDataArray(definition, type);
+        } else {
+            XkConstPtr<XkType> cast = type;
+            CompileComposite(definition, cast);
+        }
+    });
+    // The common type is settled when the element part validates.
+    part.SetFlag(c_ValidateElements, true);
+}
+
+void XkVariableDefinition::ElementDefinition::CompileSecondPhase(
+    XkVariableDefinition& definition, const XkConstPtr<XkType>& type)
+{
+    ElementDefinitionsRecording(*this, [&] {
+        if (definition.ElementPart().TestFlag(c_ElementWise)) {
+            XkConstPtr<XkType> cast = type;
+            CompileComposite(definition, cast);
+        } else {
+            CompileSimple(definition, type);
+        }
+    });
+}
+
+void XkVariableDefinition::ElementDefinition::Validate(
+    XkVariableDefinition& definition, const XkConstPtr<XkType>& common)
+{
+    if (IsDirty()) {
+        // A mixed value keeps each element's own type: what a dirty element
+        // definition left behind must not be read.
+        if (common && common->Family() == MixedFamily)
+            WipeValueElements(definition);
+        return;
+    }
+    if (!m_ValueType || !common)
+        return;
+    if (m_CompiledType && common->Compatible(*m_CompiledType)) {
+        SetCompositeCodeData(definition);
+        m_CompiledType = common;
+        return;
+    }
+    const XkType& result = *m_ValueType;
+    bool compile = definition.TestFlag(DefinitionChanged) || (m_RealAdaptable && common->IsNormalReal())
+        || result.StaticConvertible(*common, false);
+    if (!compile) {
+        const XkUnit resultUnit = result.Unit();
+        const XkUnit commonUnit = common->Unit();
+        const bool pointTimes = !resultUnit.IsNull() && !commonUnit.IsNull() && resultUnit->IsPoint()
+            && commonUnit->IsPoint() && resultUnit->GetFactors().CompatibleTime()
+            && commonUnit->GetFactors().CompatibleTime();
+        compile = pointTimes
+            || (result.Family() == RealFamily && result.HasNormalFactorlessIdentityUnit()
+                && common->Family() == IntegerFamily)
+            || result.Family() == ErrorFamily || common->Family() == MixedFamily;
+    }
+    if (!compile) {
+        const XkUnit resultUnit = result.Unit();
+        const XkUnit commonUnit = common->Unit();
+        const char* codeA = nullptr;
+        const char* codeB = nullptr;
+        int power = 0;
+        compile = !resultUnit.IsNull() && !commonUnit.IsNull()
+            && resultUnit->GetFactors().CanConvertCurrency(commonUnit->GetFactors(), codeA, codeB, power);
+    }
+    if (!compile) {
+        m_CompiledType = XkConstPtr<XkType>();
+        ClearCompositeCodeData(definition);
+        AddErrorInfo(XkDefinitionErrorInfo(
+            this, ElementDefinitionsText("Type mismatch."), XkSourceLocation(m_Tokens.List()), false));
+        return;
+    }
+    RemoveErrorInfo();
+    XkConstPtr<XkType> cast = common;
+    ElementDefinitionsRecording(*this, [&] {
+        if (definition.Variable().TestFlag(XkNamedObject::c_DataVariable))
+            CompileDataArray(definition, cast);
+        else
+            CompileComposite(definition, cast);
+    });
+    // The compile may have widened the type it stores into.
+    m_CompiledType = (m_ValueType && !HasCompiletimeError()) ? (cast ? cast : common) : XkConstPtr<XkType>();
+}
+
+// ---------------------------------------------------------------------------
+// The element part
+// ---------------------------------------------------------------------------
+XkVariableDefinition::ElementDefinition& XkVariableDefinition::ElementDefinitions::At(int index)
+{
+    if (index < 0 || index >= Count())
+        throw XkSystemException(QStringLiteral("operator[]: subscript %1 outside [0, %2)").arg(index).arg(Count()));
+    return *m_Definitions[size_t(index)];
+}
+
+const XkVariableDefinition::ElementDefinition& XkVariableDefinition::ElementDefinitions::At(int index) const
+{
+    return const_cast<ElementDefinitions*>(this)->At(index);
+}
+
+void XkVariableDefinition::ElementDefinitions::Remove(int first, int end)
+{
+    if (first < 0 || first > Count())
+        throw XkSystemException(QStringLiteral("Remove: subscript %1 outside %2 elements").arg(first).arg(Count()));
+    if (end > Count())
+        throw XkSystemException(QStringLiteral("Remove: subscript %1 outside %2 elements").arg(end).arg(Count()));
+    if (end <= first)
+        return;
+    m_Definitions.erase(m_Definitions.begin() + first, m_Definitions.begin() + end);
+    Renumber();
+}
+
+void XkVariableDefinition::ElementDefinitions::Acquire(int count)
+{
+    count = std::max(count, 0);
+    while (Count() > count) {
+        ElementDefinition& last = *m_Definitions.back();
+        // Fully clean before it goes: nothing waits for it any more.
+        while (last.IsDirty())
+            last.RemoveDirtyMark();
+        last.SetFlag(RefreshReasons, false);
+        m_Definitions.pop_back();
+    }
+    const XkVariableDefinition& whole = Whole();
+    const bool startDirty = (whole.DimensionPart().IsDirty() && whole.DimensionPart().Count() != 0)
+        || (whole.TypePart().IsDirty() && whole.TypePart().HasTokens());
+    while (Count() < count) {
+        m_Definitions.push_back(std::make_unique<ElementDefinition>(Whole(), Count()));
+        if (startDirty) {
+            m_Definitions.back()->AddDirtyMark();
+            AddDirtyMark();
+        }
+    }
+}
+
+void XkVariableDefinition::ElementDefinitions::SetTokens(const XkTokens& tokens)
+{
+    const QList<XkToken>& list = tokens.List();
+    const bool grid = Whole().Variable().Grid();
+    int element = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= list.size(); ++i) {
+        const bool atEnd = i == list.size() || list.at(i).Type() == XkToken::EndToken;
+        if (!atEnd && XkTokens::KeywordId(list.at(i)) != XkKeywordIds::ListSep)
+            continue;
+        if (element >= Count())
+            throw XkCompilerException(
+                ElementDefinitionsText("Too many elements."), XkSourceLocation(list.at(std::min(i, list.size() - 1))));
+        ElementDefinition& target = *m_Definitions[size_t(element)];
+        XkTokens own(target);
+        for (qsizetype k = start; k < i; ++k)
+            own.Append(list.at(k));
+        own.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib::NoSpace()));
+        own->ResolveUnknownNames(grid);
+        target.RemoveErrorInfo();
+        target.SetTokens(own);
+        target.SetFlag(TokensChanged | Parsed, true);
+        target.SetSources(own);
+        target.BecomeDirty();
+        target.BecomeClean(TokensChanged);
+        ++element;
+        start = i + 1;
+        if (atEnd)
+            break;
+    }
+    if (element < Count())
+        throw XkCompilerException(ElementDefinitionsText("Too few elements."), XkSourceLocation(list));
+}
+
+XkConstPtr<XkType> XkVariableDefinition::ElementDefinitions::AutoType() const
+{
+    XkConstPtr<XkType> unitless;
+    XkConstPtr<XkType> integer;
+    XkConstPtr<XkType> error;
+    for (const std::unique_ptr<ElementDefinition>& element : m_Definitions) {
+        if (element->IsDirty() || element->TypeNeutral() || !element->ValueType())
+            continue;
+        const XkConstPtr<XkType>& type = element->ValueType();
+        const XkTypeFamily family = type->Family();
+        if (ElementDefinitionsDecidesAtOnce(family))
+            return type;
+        switch (family) {
+        case RealFamily:
+            if (element->RealAdaptable() && type->HasNormalTermlessIdentityUnit()) {
+                unitless = type;
+                break;
+            }
+            if (const XkRealType* real = type->CastToReal())
+                return real->WithTrimmedUnit();
+            return type->WithTrimmedUnit();
+        case IntegerFamily:
+            integer = type;
+            break;
+        case ErrorFamily:
+            error = type;
+            break;
+        default:
+            break;
+        }
+    }
+    if (unitless)
+        return unitless;
+    if (integer)
+        return integer;
+    return error;
+}
+
+XkDimensions XkVariableDefinition::ElementDefinitions::AutoDimensions() const
+{
+    if (!TestFlag(c_ElementWise) || m_Definitions.empty())
+        return XkDimensions();
+    QVector<XkDimension> one;
+    one.append(XkDimension(*XkIntegerType::Create(1, 1, Count())));
+    return XkDimensions(one);
+}
+
+void XkVariableDefinition::ElementDefinitions::ValidateElements(XkVariableDefinition& definition)
+{
+    SetFlag(c_ValidateElements, false);
+    if (!TestFlag(c_ElementWise))
+        return;
+    RemoveErrorInfo();
+    if (!definition.HasValueDimensions())
+        return;
+    TypeDefinition& typePart = definition.TypePart();
+    const XkConstPtr<XkType> held = typePart.ValueType();
+    XkConstPtr<XkType> common = typePart.HasTokens() ? held : AutoType();
+    if (!common) {
+        typePart.SetValueType(XkConstPtr<XkType>());
+        AddErrorInfo(
+            XkDefinitionErrorInfo(this, ElementDefinitionsText("No valid array elements"), XkSourceLocation(), false));
+        return;
+    }
+    // Setting the type may already create the value.
+    const bool hadValue = !definition.Value().IsNull();
+    if (!typePart.HasTokens() && (!held || !(*held == *common)))
+        definition.SetValueType(common);
+    if (definition.Value().IsNull()) {
+        const XkDimensions& dims = definition.DimensionPart().ValueDimensions();
+        if (common->Family() != RealFamily && definition.DimensionPart().Count() != 0 && dims.Count() != 0
+            && dims->IsStaged()) {
+            AddErrorInfo(XkDefinitionErrorInfo(
+                this, ElementDefinitionsText("Staged dimensions require real elements"), XkSourceLocation(), false));
+            return;
+        }
+        definition.CreateValue();
+    }
+    if (!hadValue) {
+        // Constants compiled before the value existed were stored nowhere:
+        // keeping that code would leave their elements empty.
+        for (std::unique_ptr<ElementDefinition>& element : m_Definitions)
+            element->SetCompiledType(XkConstPtr<XkType>());
+    }
+    // A later element definition may widen the common type: the earlier
+    // ones are brought in line with the final one.
+    int widened = -1;
+    for (int i = 0; i < Count(); ++i) {
+        ElementDefinition& element = *m_Definitions[size_t(i)];
+        element.Validate(definition, common);
+        const XkConstPtr<XkType>& validated = element.CompiledType();
+        if (i > 0 && validated && !(*validated == *common)) {
+            common = validated;
+            widened = i;
+        }
+    }
+    for (int i = 0; i < widened; ++i)
+        m_Definitions[size_t(i)]->Validate(definition, common);
+}
