@@ -16,6 +16,7 @@
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkToken.h"
 #include "kernel/language/XkTokens.h"
+#include "kernel/model/XkCompileFailureRecording.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkSymbolTable.h"
@@ -69,25 +70,6 @@ XkSourceLocation CompositeWhole(const XkDefinition& definition)
 {
     const XkTokens& tokens = definition.GetTokens();
     return tokens.IsEmpty() ? XkSourceLocation() : XkSourceLocation(tokens.List());
-}
-
-// Runs a compile step; what it raises is recorded on the part.
-template <class Compile> void CompositeRecording(XkDefinition& part, const QString& unexpected, Compile compile)
-{
-    try {
-        compile();
-    } catch (const XkCompilerException& error) {
-        part.AddErrorInfo(XkDefinitionErrorInfo(
-            &part, error.Message(), error.Location(), error.IsWarning(), error.IsCircle() ? -1 : 0));
-    } catch (const XkRestartCompilationException&) {
-        qDebug() << "Restart compilation";
-    } catch (const XkSystemException& error) {
-        part.AddErrorInfo(XkDefinitionErrorInfo(&part, error.Message(), CompositeWhole(part), false));
-    } catch (const std::bad_alloc&) {
-        part.AddErrorInfo(XkDefinitionErrorInfo(&part, XkNotEnoughMemoryText(), XkSourceLocation(), false));
-    } catch (...) {
-        part.AddErrorInfo(XkDefinitionErrorInfo(&part, unexpected, XkSourceLocation(), false));
-    }
 }
 
 QList<CompositeChunk*> CompositeSources(const CompositeNode& node)
@@ -509,143 +491,144 @@ void XkVariableDefinition::ElementDefinition::CompileComposite(
         return;
     }
 
-    CompositeRecording(*this, CompositeText("Unexpected error inside %1").arg(QStringLiteral("CompileComposite")), [&] {
-        RemoveErrorInfo();
-        if (definition.Variable().PredefinedId() == CompositeDecisionStep)
-            CompositeRaise("Value must be scalar.", CompositeWhole(*this));
-        const bool history = definition.HasExplicitHistory();
-        SetFlag(c_ExplicitHistoryBit, history);
-        const QList<XkToken>& list = GetTokens().List();
-        if (list.isEmpty() || list.front().Type() == XkToken::EndToken)
-            CompositeRaise("Empty expression.", XkSourceLocation());
-        if (m_Tokens.Rep())
-            m_Tokens->ClearTermRoles();
+    XkRecordCompileFailures(
+        *this, CompositeText("Unexpected error inside %1").arg(QStringLiteral("CompileComposite")), [&] {
+            RemoveErrorInfo();
+            if (definition.Variable().PredefinedId() == CompositeDecisionStep)
+                CompositeRaise("Value must be scalar.", CompositeWhole(*this));
+            const bool history = definition.HasExplicitHistory();
+            SetFlag(c_ExplicitHistoryBit, history);
+            const QList<XkToken>& list = GetTokens().List();
+            if (list.isEmpty() || list.front().Type() == XkToken::EndToken)
+                CompositeRaise("Empty expression.", XkSourceLocation());
+            if (m_Tokens.Rep())
+                m_Tokens->ClearTermRoles();
 
-        const XkToken* cursor = list.constData();
-        XkFunction::Parameter node { XkSourceLocation(*cursor) };
-        if (cursor->Type() == XkToken::PlaceholderToken) {
-            // An element left open: recorded, not raised; the element is the
-            // error type's empty value.
-            AddErrorInfo(XkDefinitionErrorInfo(this, CompositeText("Please enter data for placeholder"),
-                XkSourceLocation(*cursor), XkDefinitionErrorInfo::CompiletimeError, -1));
-            const XkErrorType& errors = *XkErrorType::NativeBase();
-            node = XkFunction::Parameter(XkSourceLocation(*cursor), errors.CreateEmptyValue());
-            ++cursor;
-        } else {
-            node = XkFunction::GetExpr(dims, *this, cursor, 0);
-            node->LoadIfVariable(dims, *this, XkFunction::LoadElement);
-        }
-        if (cursor->Type() != XkToken::EndToken)
-            CompositeRaise("End of definition expected.", XkSourceLocation(*cursor));
-        node->VerifyValue();
-        if (node->Value()->DimensionCount() > 0)
-            ThrowScalarExpected(node->Location);
-        if (history && (node->PropertyBits & CompositeNotStaticRequired))
-            ThrowStaticExpressionExpected(node->Location);
-        m_ValueType = XkConstPtr<XkType>(&node->Value()->Type());
-        if (node->ExplicitCast)
-            m_OwnCast = 1;
-        m_CompiledType = m_ValueType;
-
-        // The variable's value follows the new type where it must.
-        const bool castText = definition.TypePart().HasTokens();
-        if (typeCast && definition.Value().IsNull()) {
-            definition.SetValueType(typeCast);
-            definition.CreateValue();
-        } else if (!typeCast && !definition.Value().IsNull()) {
-            const XkType& held = definition.Value()->Type();
-            if (!m_ValueType->Compatible(held)) {
-                if (!(previousType && *previousType == *m_ValueType))
-                    definition.ClearValue();
-            } else if (previousType && previousType->Compatible(*m_ValueType)) {
-                typeCast = XkConstPtr<XkType>(&held);
+            const XkToken* cursor = list.constData();
+            XkFunction::Parameter node { XkSourceLocation(*cursor) };
+            if (cursor->Type() == XkToken::PlaceholderToken) {
+                // An element left open: recorded, not raised; the element is the
+                // error type's empty value.
+                AddErrorInfo(XkDefinitionErrorInfo(this, CompositeText("Please enter data for placeholder"),
+                    XkSourceLocation(*cursor), XkDefinitionErrorInfo::CompiletimeError, -1));
+                const XkErrorType& errors = *XkErrorType::NativeBase();
+                node = XkFunction::Parameter(XkSourceLocation(*cursor), errors.CreateEmptyValue());
+                ++cursor;
+            } else {
+                node = XkFunction::GetExpr(dims, *this, cursor, 0);
+                node->LoadIfVariable(dims, *this, XkFunction::LoadElement);
             }
-        }
-        const bool mixedNode = m_ValueType->Family() == MixedFamily;
-        if (mixedNode && (!typeCast || typeCast->Family() == MixedFamily))
-            SetFlag(c_MixedElements, true);
+            if (cursor->Type() != XkToken::EndToken)
+                CompositeRaise("End of definition expected.", XkSourceLocation(*cursor));
+            node->VerifyValue();
+            if (node->Value()->DimensionCount() > 0)
+                ThrowScalarExpected(node->Location);
+            if (history && (node->PropertyBits & CompositeNotStaticRequired))
+                ThrowStaticExpressionExpected(node->Location);
+            m_ValueType = XkConstPtr<XkType>(&node->Value()->Type());
+            if (node->ExplicitCast)
+                m_OwnCast = 1;
+            m_CompiledType = m_ValueType;
 
-        if (!typeCast) {
-            if (!castText && definition.ElementPart().Count() == 1) {
-                typeCast = m_ValueType->WithTrimmedUnit();
+            // The variable's value follows the new type where it must.
+            const bool castText = definition.TypePart().HasTokens();
+            if (typeCast && definition.Value().IsNull()) {
                 definition.SetValueType(typeCast);
-                if (definition.Value().IsNull())
-                    definition.CreateValue();
-            } else {
+                definition.CreateValue();
+            } else if (!typeCast && !definition.Value().IsNull()) {
+                const XkType& held = definition.Value()->Type();
+                if (!m_ValueType->Compatible(held)) {
+                    if (!(previousType && *previousType == *m_ValueType))
+                        definition.ClearValue();
+                } else if (previousType && previousType->Compatible(*m_ValueType)) {
+                    typeCast = XkConstPtr<XkType>(&held);
+                }
+            }
+            const bool mixedNode = m_ValueType->Family() == MixedFamily;
+            if (mixedNode && (!typeCast || typeCast->Family() == MixedFamily))
+                SetFlag(c_MixedElements, true);
+
+            if (!typeCast) {
+                if (!castText && definition.ElementPart().Count() == 1) {
+                    typeCast = m_ValueType->WithTrimmedUnit();
+                    definition.SetValueType(typeCast);
+                    if (definition.Value().IsNull())
+                        definition.CreateValue();
+                } else {
+                    definition.ElementPart().SetFlag(CompositeRedetermineType, true);
+                }
+            } else if (typeCast->Family() == MixedFamily) {
+                if (!previousType || !(*previousType == *m_ValueType)) {
+                    SetFlag(DefinitionChanged | PropertyCheckPending, true);
+                }
                 definition.ElementPart().SetFlag(CompositeRedetermineType, true);
-            }
-        } else if (typeCast->Family() == MixedFamily) {
-            if (!previousType || !(*previousType == *m_ValueType)) {
-                SetFlag(DefinitionChanged | PropertyCheckPending, true);
-            }
-            definition.ElementPart().SetFlag(CompositeRedetermineType, true);
-            SetFlag(c_MixedElements, true);
-            if (!mixedNode)
-                node->PromoteToMixedScalar();
-        } else if (m_ValueType->Family() == RealFamily && typeCast->Family() == IntegerFamily
-            && m_ValueType->HasNormalFactorlessIdentityUnit()) {
-            node->DemoteToInteger();
-            SetFlag(c_ConvertedToCast, true);
-        } else if (m_ValueType->Family() == IntegerFamily && typeCast->Family() == RealFamily
-            && typeCast->HasNormalFactorlessIdentityUnit()) {
-            node->PromoteToRealScalar();
-            SetFlag(c_PromotedToRealScalar, true);
-        } else if (castText) {
-            // Plain numbers are read in the cast's unit.
-            if (node->HarmonizeAndVerifyCompatible(*this, *typeCast, true, true, true))
+                SetFlag(c_MixedElements, true);
+                if (!mixedNode)
+                    node->PromoteToMixedScalar();
+            } else if (m_ValueType->Family() == RealFamily && typeCast->Family() == IntegerFamily
+                && m_ValueType->HasNormalFactorlessIdentityUnit()) {
+                node->DemoteToInteger();
                 SetFlag(c_ConvertedToCast, true);
-        } else {
-            bool converted = false;
-            if (node->TryHarmonize(*this, *typeCast, false, true, true, converted)) {
-                SetFlag(c_ConvertedToCast, converted);
+            } else if (m_ValueType->Family() == IntegerFamily && typeCast->Family() == RealFamily
+                && typeCast->HasNormalFactorlessIdentityUnit()) {
+                node->PromoteToRealScalar();
+                SetFlag(c_PromotedToRealScalar, true);
+            } else if (castText) {
+                // Plain numbers are read in the cast's unit.
+                if (node->HarmonizeAndVerifyCompatible(*this, *typeCast, true, true, true))
+                    SetFlag(c_ConvertedToCast, true);
             } else {
-                // No type fits every part: the variable's value goes until
-                // the element part settles its type.
-                definition.ClearValue();
-                definition.ElementPart().SetFlag(CompositeRedetermineType, true);
+                bool converted = false;
+                if (node->TryHarmonize(*this, *typeCast, false, true, true, converted)) {
+                    SetFlag(c_ConvertedToCast, converted);
+                } else {
+                    // No type fits every part: the variable's value goes until
+                    // the element part settles its type.
+                    definition.ClearValue();
+                    definition.ElementPart().SetFlag(CompositeRedetermineType, true);
+                }
             }
-        }
-        CompositeReturn(*this, *node);
+            CompositeReturn(*this, *node);
 
-        const bool store = !typeCast.IsNull();
-        if (several) {
-            const bool shareable = !node->HasCodeBytes() || node->Code().CanShareCode();
-            const bool dense = !valueDimensions.Count() || !valueDimensions->IsSparse();
-            if (definition.ElementPart().Count() == 1 && shareable && model && model->ShareCode()) {
-                CompositeWholeVariable(definition, *this, dims, *node, model);
-            } else if (!(node->PropertyBits & CompositeNode::FloatingType) && shareable && model && model->ShareCode()
-                && node->IsConstant() && dense) {
-                SetInstructionChange();
-                ShareCompositeSubchunks(definition, bounds, node, store);
+            const bool store = !typeCast.IsNull();
+            if (several) {
+                const bool shareable = !node->HasCodeBytes() || node->Code().CanShareCode();
+                const bool dense = !valueDimensions.Count() || !valueDimensions->IsSparse();
+                if (definition.ElementPart().Count() == 1 && shareable && model && model->ShareCode()) {
+                    CompositeWholeVariable(definition, *this, dims, *node, model);
+                } else if (!(node->PropertyBits & CompositeNode::FloatingType) && shareable && model
+                    && model->ShareCode() && node->IsConstant() && dense) {
+                    SetInstructionChange();
+                    ShareCompositeSubchunks(definition, bounds, node, store);
+                } else {
+                    CompileCompositeSubchunks(definition, bounds, dims, store);
+                }
             } else {
-                CompileCompositeSubchunks(definition, bounds, dims, store);
+                if (node->PropertyBits & CompositeNode::FloatingType)
+                    SetFlag(c_ExpressionProperty2000, true);
+                CompositeChunk* chunk = CompositeSubChunk(definition, offset);
+                if (chunk) {
+                    const uint32_t before = chunk->Flags;
+                    void* address = store ? CompositeElementAddress(definition, offset) : nullptr;
+                    CompositeNoteInstructions(*this, *chunk, model);
+                    chunk->SetCode(*this, *node, address, CompositeSources(*node));
+                    CompositeNoteInstructions(*this, *chunk, model);
+                    if (history)
+                        chunk->Flags |= CompositeChunk::ExplicitHistory;
+                    if (address)
+                        CompositeStoreElement(definition, *node, offset, TestFlag(c_MixedElements));
+                    CompositeBitsChanged(definition, *this, before, chunk->Flags);
+                }
             }
-        } else {
-            if (node->PropertyBits & CompositeNode::FloatingType)
-                SetFlag(c_ExpressionProperty2000, true);
-            CompositeChunk* chunk = CompositeSubChunk(definition, offset);
-            if (chunk) {
-                const uint32_t before = chunk->Flags;
-                void* address = store ? CompositeElementAddress(definition, offset) : nullptr;
-                CompositeNoteInstructions(*this, *chunk, model);
-                chunk->SetCode(*this, *node, address, CompositeSources(*node));
-                CompositeNoteInstructions(*this, *chunk, model);
-                if (history)
-                    chunk->Flags |= CompositeChunk::ExplicitHistory;
-                if (address)
-                    CompositeStoreElement(definition, *node, offset, TestFlag(c_MixedElements));
-                CompositeBitsChanged(definition, *this, before, chunk->Flags);
-            }
-        }
 
-        if (TestFlag(PropertyCheckPending)) {
-            SetFlag(PropertyCheckPending, false);
-            definition.PotentialDefinitionPropertyChange();
-        }
-        m_CompiledType = XkConstPtr<XkType>(&node->Value()->Type());
-        SetFlag(c_ConstantZero, node->ConstantZero());
-        definition.SetFlag(ValueChanged, true);
-    });
+            if (TestFlag(PropertyCheckPending)) {
+                SetFlag(PropertyCheckPending, false);
+                definition.PotentialDefinitionPropertyChange();
+            }
+            m_CompiledType = XkConstPtr<XkType>(&node->Value()->Type());
+            SetFlag(c_ConstantZero, node->ConstantZero());
+            definition.SetFlag(ValueChanged, true);
+        });
 }
 
 void XkVariableDefinition::ElementDefinition::ShareCompositeSubchunks(
@@ -701,7 +684,7 @@ void XkVariableDefinition::ElementDefinition::CompileCompositeSubchunks(
         CompositeChunk* chunk = CompositeSubChunk(definition, element);
         if (!chunk)
             return;
-        CompositeRecording(*this, CompositeText("System error: Unexpected error while compiling element"), [&] {
+        XkRecordCompileFailures(*this, CompositeText("System error: Unexpected error while compiling element"), [&] {
             chunk->Flags &= ~CompositeChunk::SharedSimpleArrayCode;
             const uint32_t before = chunk->Flags;
             const XkToken* cursor = GetTokens().List().constData();
@@ -736,7 +719,7 @@ void XkVariableDefinition::ElementDefinition::CompileQualitative(XkVariableDefin
     SetFlag(~c_QualitativeKeepMask, false);
     RemoveErrorInfo();
 
-    CompositeRecording(
+    XkRecordCompileFailures(
         *this, CompositeText("Unexpected error inside %1").arg(QStringLiteral("CompileQualitative")), [&] {
             const QList<XkToken>& list = GetTokens().List();
             const XkModel* model = definition.Variable().Model();

@@ -18,6 +18,7 @@
 #include "kernel/language/XkToken.h"
 #include "kernel/language/XkTokens.h"
 #include "kernel/model/XkAnalysisOptions.h"
+#include "kernel/model/XkCompileFailureRecording.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/simulation/XkIntegrator.h"
@@ -148,27 +149,6 @@ int ElementCompileFunctionId(const XkToken& token)
 {
     const auto* function = dynamic_cast<const XkBuiltInFunction*>(XkExpressionParser::FunctionOf(token));
     return function ? function->FunctionIdentifier() : -1;
-}
-
-// Records an exception of a per-element compile on the element definition;
-// the other elements go on.
-template <class Compile> void ElementCompileRecording(XkDefinition& element, const char* unexpected, Compile compile)
-{
-    try {
-        compile();
-    } catch (const XkCompilerException& error) {
-        element.AddErrorInfo(XkDefinitionErrorInfo(
-            &element, error.Message(), error.Location(), error.IsWarning(), error.IsCircle() ? -1 : 0));
-    } catch (const XkRestartCompilationException&) {
-        qDebug() << "Restart compilation";
-    } catch (const XkSystemException& error) {
-        element.AddErrorInfo(XkDefinitionErrorInfo(&element, error.Message(), ElementCompileWhole(element), false));
-    } catch (const std::bad_alloc&) {
-        element.AddErrorInfo(XkDefinitionErrorInfo(&element, XkNotEnoughMemoryText(), XkSourceLocation(), false));
-    } catch (...) {
-        element.AddErrorInfo(
-            XkDefinitionErrorInfo(&element, ElementCompileText(unexpected), XkSourceLocation(), false));
-    }
 }
 
 // The chunk's code may add instructions the integrator has not seen, unless
@@ -567,46 +547,47 @@ void XkVariableDefinition::ElementDefinition::CompileSimpleSubchunks(
         XkFunction::Chunk& chunk = chunks.SubChunk(i);
         chunk.Flags &= ~uint32_t(XkFunction::Chunk::SharedSimpleArrayCode);
         const uint32_t before = chunk.Flags;
-        ElementCompileRecording(*this, "System error: Unexpected error while compiling flow element", [&] {
-            // The element's own context: every dimension fixed at its position.
-            XkFunction::ExpressionDimensions element(dims);
-            element.MayAddDimensions = false;
-            element.LoopIndicesAllowed = false;
-            element.VectorOperationAllowed = false;
-            element.SingleEvaluation = true;
-            for (int d = 0; d < element.DimensionCount(); ++d)
-                element.SubscriptCodes[d] = positions[size_t(d)];
-            const QList<XkToken>& list = GetTokens().List();
-            const XkToken* cursor = list.constData();
-            int word = XkExpressionParser::WordOf(*cursor);
-            if (word == ElementCompileMaximise || word == ElementCompileMinimise)
-                ++cursor;
-            if (XkExpressionParser::IsWord(*cursor, XkExpressionParser::Tilde))
-                ++cursor;
-            XkFunction::Parameter node = XkFunction::GetBasicExpr(element, *this, cursor, 0);
-            if (cursor->Type() != XkToken::EndToken)
-                ElementCompileRaise("End of definition expected.", XkSourceLocation(*cursor));
-            node->LoadIfVariable(element, *this, XkFunction::LoadElement);
-            node->HarmonizeAndVerifyCompatible(*this, *valueType, true, false, true);
-            if (TestFlag(c_MixedElements)) {
-                if (node->PropertyBits & ElementCompileSetsProperty2000)
-                    SetFlag(c_ExpressionProperty2000, true);
-                node->AddReturnScalarMixed();
-            } else if (TestFlag(c_PromotedToRealScalar)) {
-                node->AddReturnScalarReal();
-            } else {
-                node->AddReturn();
-            }
-            if (!node->ConstValue.IsNull())
-                definition.Value()->AssignElement(unsigned(i), node->ConstValue);
-            void* address = definition.Value()->AddressCompact(unsigned(i));
-            ElementCompileNoteInstructions(*this, chunk, true, model);
-            chunk.SetCode(*this, *node, address);
-            chunk.Owner = &chunks;
-            ElementCompileNoteInstructions(*this, chunk, true, model);
-            if ((before ^ chunk.Flags) & XkFunction::Chunk::c_DependantBits)
-                SetFlag(PropertyCheckPending, true);
-        });
+        XkRecordCompileFailures(
+            *this, ElementCompileText("System error: Unexpected error while compiling flow element"), [&] {
+                // The element's own context: every dimension fixed at its position.
+                XkFunction::ExpressionDimensions element(dims);
+                element.MayAddDimensions = false;
+                element.LoopIndicesAllowed = false;
+                element.VectorOperationAllowed = false;
+                element.SingleEvaluation = true;
+                for (int d = 0; d < element.DimensionCount(); ++d)
+                    element.SubscriptCodes[d] = positions[size_t(d)];
+                const QList<XkToken>& list = GetTokens().List();
+                const XkToken* cursor = list.constData();
+                int word = XkExpressionParser::WordOf(*cursor);
+                if (word == ElementCompileMaximise || word == ElementCompileMinimise)
+                    ++cursor;
+                if (XkExpressionParser::IsWord(*cursor, XkExpressionParser::Tilde))
+                    ++cursor;
+                XkFunction::Parameter node = XkFunction::GetBasicExpr(element, *this, cursor, 0);
+                if (cursor->Type() != XkToken::EndToken)
+                    ElementCompileRaise("End of definition expected.", XkSourceLocation(*cursor));
+                node->LoadIfVariable(element, *this, XkFunction::LoadElement);
+                node->HarmonizeAndVerifyCompatible(*this, *valueType, true, false, true);
+                if (TestFlag(c_MixedElements)) {
+                    if (node->PropertyBits & ElementCompileSetsProperty2000)
+                        SetFlag(c_ExpressionProperty2000, true);
+                    node->AddReturnScalarMixed();
+                } else if (TestFlag(c_PromotedToRealScalar)) {
+                    node->AddReturnScalarReal();
+                } else {
+                    node->AddReturn();
+                }
+                if (!node->ConstValue.IsNull())
+                    definition.Value()->AssignElement(unsigned(i), node->ConstValue);
+                void* address = definition.Value()->AddressCompact(unsigned(i));
+                ElementCompileNoteInstructions(*this, chunk, true, model);
+                chunk.SetCode(*this, *node, address);
+                chunk.Owner = &chunks;
+                ElementCompileNoteInstructions(*this, chunk, true, model);
+                if ((before ^ chunk.Flags) & XkFunction::Chunk::c_DependantBits)
+                    SetFlag(PropertyCheckPending, true);
+            });
     }
 }
 

@@ -4,6 +4,7 @@
 // the validation of every element definition against that common type.
 #include "foundation/XkException.h"
 #include "kernel/language/XkCompilerException.h"
+#include "kernel/model/XkCompileFailureRecording.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkKeywordId.h"
 #include "kernel/types/XkIntegerType.h"
@@ -26,6 +27,11 @@ QString ElementDefinitionsText(const char* text)
     return QCoreApplication::translate("QObject", text, "exception");
 }
 
+QString ElementDefinitionsUnexpected()
+{
+    return ElementDefinitionsText("System error: Unexpected error while compiling element");
+}
+
 // The element definitions compiled here are those of the variable's own
 // element part; the element parts of flows compile with the flows.
 bool ElementDefinitionsOwnElement(
@@ -33,25 +39,6 @@ bool ElementDefinitionsOwnElement(
 {
     const int index = element.Index();
     return index >= 0 && index < part.Count() && part.Definitions()[size_t(index)].get() == &element;
-}
-
-// Runs one compile of an element definition; what it throws is recorded on
-// the element definition and the others go on.
-template <class Compile> void ElementDefinitionsRecording(XkDefinition& element, Compile compile)
-{
-    try {
-        compile();
-    } catch (const XkCompilerException& error) {
-        element.AddErrorInfo(XkDefinitionErrorInfo(
-            &element, error.Message(), error.Location(), error.IsWarning(), error.IsCircle() ? -1 : 0));
-    } catch (const XkRestartCompilationException&) {
-        qDebug() << "Restart compilation";
-    } catch (const XkSystemException& error) {
-        element.AddErrorInfo(
-            XkDefinitionErrorInfo(&element, error.Message(), XkSourceLocation(element.GetTokens().List()), false));
-    } catch (const std::bad_alloc&) {
-        element.AddErrorInfo(XkDefinitionErrorInfo(&element, XkNotEnoughMemoryText(), XkSourceLocation(), false));
-    }
 }
 
 class ElementDefinitionsWipe : public XkVariableDefinition::ElementBounds::Function
@@ -145,7 +132,7 @@ void XkVariableDefinition::ElementDefinition::Refresh()
         if (IsDirty())
             return;
         RemoveErrorInfo();
-        ElementDefinitionsRecording(*this, [&] {
+        XkRecordCompileFailures(*this, ElementDefinitionsUnexpected(), [&] {
             if (definition.TestFlag(c_Qualitative))
                 CompileQualitative(definition);
             else
@@ -162,7 +149,7 @@ void XkVariableDefinition::ElementDefinition::Refresh()
         m_CompiledType = XkConstPtr<XkType>();
         return;
     }
-    ElementDefinitionsRecording(*this, [&] {
+    XkRecordCompileFailures(*this, ElementDefinitionsUnexpected(), [&] {
         if (definition.Variable().TestFlag(XkNamedObject::c_DataVariable)) {
             CompileDataArray(definition, type);
         } else {
@@ -177,7 +164,7 @@ void XkVariableDefinition::ElementDefinition::Refresh()
 void XkVariableDefinition::ElementDefinition::CompileSecondPhase(
     XkVariableDefinition& definition, const XkConstPtr<XkType>& type)
 {
-    ElementDefinitionsRecording(*this, [&] {
+    XkRecordCompileFailures(*this, ElementDefinitionsUnexpected(), [&] {
         if (definition.ElementPart().TestFlag(c_ElementWise)) {
             XkConstPtr<XkType> cast = type;
             CompileComposite(definition, cast);
@@ -236,7 +223,7 @@ void XkVariableDefinition::ElementDefinition::Validate(
     }
     RemoveErrorInfo();
     XkConstPtr<XkType> cast = common;
-    ElementDefinitionsRecording(*this, [&] {
+    XkRecordCompileFailures(*this, ElementDefinitionsUnexpected(), [&] {
         if (definition.Variable().TestFlag(XkNamedObject::c_DataVariable))
             CompileDataArray(definition, cast);
         else

@@ -17,6 +17,7 @@
 #include "kernel/values/XkSparseOffsets.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
+#include "kernel/variables/XkVariableTestSupport.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -88,15 +89,7 @@ protected:
         list.Finalize();
         return XkTokens(list)->AsText(t.English(), XkNameFormat::InputDefinitionFormat()).trimmed();
     }
-    QStringList Errors(const XkDefinition& definition) const
-    {
-        QStringList messages;
-        if (const XkNamedObjectErrorInfo* records = t.model->ErrorInfo().Find(x))
-            for (const auto& [at, record] : *records)
-                if (at == &definition)
-                    messages.append(record.Message());
-        return messages;
-    }
+    QStringList Errors(const XkDefinition& definition) const { return XkVariableTestErrors(*t.model, *x, &definition); }
     // A dense variable over Region whose three element definitions are
     // matched to the dimension.
     void MatchedOverRegion()

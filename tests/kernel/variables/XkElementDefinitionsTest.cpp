@@ -17,6 +17,7 @@
 #include "kernel/values/XkValueTestSupport.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
+#include "kernel/variables/XkVariableTestSupport.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -55,18 +56,12 @@ protected:
 
     XkTokens Parse(XkNamedVariable& variable, const QString& text)
     {
-        XkParser parser(text, t.English(), &variable);
-        XkTokens tokens(variable.VariableDefinition());
-        variable.VariableDefinition().DerivedParse(parser, tokens);
-        return tokens;
+        return XkVariableTestParse(variable, text, t.English());
     }
 
     void Distribute(XkNamedVariable& variable, const QString& text)
     {
-        XkTokens tokens = Parse(variable, text);
-        XkDefinition::KeepParts keep;
-        variable.VariableDefinition().FilterProlog(tokens, keep, ParseInput);
-        variable.VariableDefinition().SetTokens(tokens);
+        XkVariableTestDistribute(variable, text, t.English());
     }
 
     // Distributes the equation and lets its parts compile as at the end of
@@ -80,14 +75,7 @@ protected:
         definition.ElementPart().ValidateElements(definition);
     }
 
-    QStringList Errors(const XkNamedVariable& variable) const
-    {
-        QStringList messages;
-        if (const XkNamedObjectErrorInfo* records = t.model->ErrorInfo().Find(&variable))
-            for (const auto& [definition, record] : *records)
-                messages.append(record.Message());
-        return messages;
-    }
+    QStringList Errors(const XkNamedVariable& variable) const { return XkVariableTestErrors(*t.model, variable); }
 
     // Lays x out over the dimension kinds and counts given.
     void LayOut(const std::vector<std::pair<VD::DimDefType, int>>& dimensions)

@@ -12,6 +12,7 @@
 #include "kernel/types/XkStringType.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
+#include "kernel/variables/XkVariableTestSupport.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -60,12 +61,7 @@ protected:
     // type part.
     void Distribute(const QString& text)
     {
-        XkParser parser(text, t.English(), x);
-        XkTokens tokens(Def());
-        Def().DerivedParse(parser, tokens);
-        XkDefinition::KeepParts keep;
-        Def().FilterProlog(tokens, keep, ParseInput);
-        Def().SetTokens(tokens);
+        XkVariableTestDistribute(*x, text, t.English());
         if (Type().HasTokens())
             Type().Compile(Def());
     }

@@ -18,6 +18,7 @@
 #include "kernel/values/XkSparseOffsets.h"
 #include "kernel/values/XkValueElements.h"
 #include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkVariableTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -460,15 +461,7 @@ protected:
     }
 
     VD& Def() { return x->VariableDefinition(); }
-    void Distribute(const QString& text)
-    {
-        XkParser parser(text, t.English(), x);
-        XkTokens tokens(Def());
-        Def().DerivedParse(parser, tokens);
-        XkDefinition::KeepParts keep;
-        Def().FilterProlog(tokens, keep, ParseInput);
-        Def().SetTokens(tokens);
-    }
+    void Distribute(const QString& text) { XkVariableTestDistribute(*x, text, t.English()); }
     // The whole equation as the formula bar writes it; placeholder as given.
     QString Written(XkLogical placeholder = XkLogical::False)
     {

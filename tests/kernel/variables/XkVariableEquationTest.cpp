@@ -15,6 +15,7 @@
 #include "kernel/values/XkDimension.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
+#include "kernel/variables/XkVariableTestSupport.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -73,24 +74,9 @@ protected:
     VD& Def() { return x->VariableDefinition(); }
 
     // Reads the text as the definition does and installs it.
-    void Distribute(const QString& text)
-    {
-        XkParser parser(text, t.English(), x);
-        XkTokens tokens(Def());
-        Def().DerivedParse(parser, tokens);
-        XkDefinition::KeepParts keep;
-        Def().FilterProlog(tokens, keep, ParseInput);
-        Def().SetTokens(tokens);
-    }
+    void Distribute(const QString& text) { XkVariableTestDistribute(*x, text, t.English()); }
 
-    QStringList Errors() const
-    {
-        QStringList messages;
-        if (const XkNamedObjectErrorInfo* records = t.model->ErrorInfo().Find(x))
-            for (const auto& [definition, record] : *records)
-                messages.append(record.Message());
-        return messages;
-    }
+    QStringList Errors() const { return XkVariableTestErrors(*t.model, *x); }
 
     QString Text(const XkDefinition& definition)
     {

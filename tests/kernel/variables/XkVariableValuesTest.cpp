@@ -11,6 +11,7 @@
 #include "kernel/values/XkValueElements.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
+#include "kernel/variables/XkVariableTestSupport.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -35,16 +36,6 @@ XkDimensions VariableValuesTestDims(std::initializer_list<int> counts, int spars
 }
 
 // The messages of the compile-time records of a variable.
-QStringList VariableValuesTestErrors(const XkModel& model, const XkNamedVariable& variable)
-{
-    QStringList messages;
-    if (const XkNamedObjectErrorInfo* records = model.ErrorInfo().Find(&variable)) {
-        for (const auto& [definition, record] : *records)
-            messages.append(record.Message());
-    }
-    return messages;
-}
-
 class XkVariableValuesTest : public ::testing::Test
 {
 protected:
@@ -89,7 +80,7 @@ TEST_F(XkVariableValuesTest, TheElementLimitAdmitsTwentyMillionAndRefusesOneRowM
     EXPECT_EQ(definition.Chunks().SubChunkCount(), 0);
     EXPECT_TRUE(definition.Value().IsNull());
     EXPECT_EQ(definition.DimensionPart().ValueDimensions().Count(), 0);
-    EXPECT_EQ(VariableValuesTestErrors(model, variable),
+    EXPECT_EQ(XkVariableTestErrors(model, variable),
         QStringList { "Too many elements.\nCardinality 20,005,000 = (5,000 * 4,001) must not exceed 20,000,000" });
     EXPECT_EQ(XkVariableDefinition::TooManyElementsMessage(VariableValuesTestDims({ 5000, 4001 }), "Sales"),
         "Too many elements.\nVariable: Sales\nCardinality 20,005,000 = (5,000 * 4,001) must not exceed 20,000,000");
@@ -248,7 +239,7 @@ TEST_F(XkVariableValuesTest, ElementDefinitionsMustMatchTheDimensionsUnlessAList
             definition.ElementPart().Insert(i);
         XkDimensions dims = VariableValuesTestDims({ 3 });
         EXPECT_TRUE(definition.SetValueDimensions(dims, false)) << c.name;
-        const QStringList errors = VariableValuesTestErrors(model, variable);
+        const QStringList errors = XkVariableTestErrors(model, variable);
         if (c.error.isEmpty()) {
             EXPECT_TRUE(errors.isEmpty()) << c.name;
             EXPECT_EQ(definition.DimensionPart().ValueDimensions().Count(), 1) << c.name;
@@ -270,7 +261,7 @@ TEST_F(XkVariableValuesTest, ElementDefinitionsMustMatchTheDimensionsUnlessAList
     XkDimensions dims = VariableValuesTestDims({ 4 });
     definition.SetValueDimensions(dims, false);
     EXPECT_EQ(definition.ElementPart().Count(), 4);
-    EXPECT_TRUE(VariableValuesTestErrors(model, variable).isEmpty());
+    EXPECT_TRUE(XkVariableTestErrors(model, variable).isEmpty());
     definition.DimensionPart().SetFlag(XkVariableDefinition::c_DimensionsMatched, false);
     XkDimensions fewer = VariableValuesTestDims({ 2 });
     definition.SetValueDimensions(fewer, false);
@@ -440,7 +431,7 @@ TEST_F(XkVariableValuesSparseTest, SettingDimensionsTakesTheUsedKeysFromTheKeyDe
     ASSERT_FALSE(now->Offsets().IsNull());
     EXPECT_EQ(now->Offsets()->Count(), 2);
     EXPECT_EQ(now->Offsets()->Offset(Tuple(2, 5)), 1);
-    EXPECT_TRUE(VariableValuesTestErrors(x.m.model, *variable).isEmpty());
+    EXPECT_TRUE(XkVariableTestErrors(x.m.model, *variable).isEmpty());
 
     // A key given twice is an error of the definition; the dimensions go.
     definition.ElementPart().DeleteKeys();
@@ -452,7 +443,7 @@ TEST_F(XkVariableValuesSparseTest, SettingDimensionsTakesTheUsedKeysFromTheKeyDe
     definition.DimensionPart().SetFlag(XkVariableDefinition::c_DimensionsMatched, false);
     XkDimensions again = dims;
     EXPECT_TRUE(definition.SetValueDimensions(again, false));
-    EXPECT_EQ(VariableValuesTestErrors(x.m.model, *variable), QStringList { "Sparse keys 1, 1 already defined." });
+    EXPECT_EQ(XkVariableTestErrors(x.m.model, *variable), QStringList { "Sparse keys 1, 1 already defined." });
     EXPECT_EQ(definition.DimensionPart().ValueDimensions().Count(), 0);
 }
 
@@ -475,7 +466,7 @@ TEST_F(XkVariableValuesSparseTest, ElementDefinitionsAreSortedIntoKeyOrderAndThe
 
     XkDimensions given = dims;
     definition.SetValueDimensions(given, false);
-    ASSERT_EQ(VariableValuesTestErrors(x.m.model, *variable).join("|").toStdString(), "");
+    ASSERT_EQ(XkVariableTestErrors(x.m.model, *variable).join("|").toStdString(), "");
     // (1,1) < (1,3) < (2,5): the rows follow the keys, the key part goes.
     ASSERT_EQ(elements.Count(), 3);
     EXPECT_EQ(elements.Definitions()[0].get(), written[1]);
@@ -540,7 +531,7 @@ TEST_F(XkVariableValuesSparseTest, EachKeyNeedsExactlyOneBlockOfElementDefinitio
         }
         XkDimensions given = threeDims;
         definition.SetValueDimensions(given, false);
-        const QStringList errors = VariableValuesTestErrors(x.m.model, *variable);
+        const QStringList errors = XkVariableTestErrors(x.m.model, *variable);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(errors.isEmpty());
             // Key (1,1) comes first: its block moves in front.
@@ -606,7 +597,7 @@ TEST_F(XkVariableValuesTest, TheDimensionPartCountsTheElementDefinitionsOfOneKey
         definition.ElementPart().Insert(i);
     XkDimensions dims = VariableValuesTestDims({ 4, 6 });
     definition.SetValueDimensions(dims, false);
-    EXPECT_TRUE(VariableValuesTestErrors(model, matched).isEmpty());
+    EXPECT_TRUE(XkVariableTestErrors(model, matched).isEmpty());
     EXPECT_EQ(definition.DimensionPart().Definitions()[0]->LastValidCardinality(), 4);
     EXPECT_EQ(definition.DimensionPart().Definitions()[1]->LastValidCardinality(), 6);
 }
@@ -642,7 +633,7 @@ TEST_F(XkVariableValuesTest, AListChangeReshapesElementDefinitionsBlockByBlock)
         definition.DimensionPart().SetFlag(0x2000, true);
         XkDimensions dims = VariableValuesTestDims(c.to);
         definition.SetValueDimensions(dims, false);
-        EXPECT_TRUE(VariableValuesTestErrors(model, variable).isEmpty());
+        EXPECT_TRUE(XkVariableTestErrors(model, variable).isEmpty());
         const auto& now = definition.ElementPart().Definitions();
         ASSERT_EQ(now.size(), c.expected.size());
         for (size_t i = 0; i < now.size(); ++i) {

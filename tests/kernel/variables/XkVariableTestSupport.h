@@ -1,0 +1,47 @@
+#pragma once
+
+#include "kernel/language/XkDefinition.h"
+#include "kernel/language/XkParser.h"
+#include "kernel/language/XkTokens.h"
+#include "kernel/model/XkErrorStatus.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkVariableDefinition.h"
+
+#include <QStringList>
+
+class XkLocaleInfo;
+
+// The messages of a variable's error records in record order; with a part
+// given, only that part's.
+inline QStringList XkVariableTestErrors(
+    const XkModel& model, const XkNamedVariable& variable, const XkDefinition* part = nullptr)
+{
+    QStringList messages;
+    if (const XkNamedObjectErrorInfo* records = model.ErrorInfo().Find(&variable)) {
+        for (const auto& [at, record] : *records) {
+            if (!part || at == part)
+                messages.append(record.Message());
+        }
+    }
+    return messages;
+}
+
+// Reads an equation as the variable's definition does.
+inline XkTokens XkVariableTestParse(XkNamedVariable& variable, const QString& text, const XkLocaleInfo& language)
+{
+    XkParser parser(text, language, &variable);
+    XkTokens tokens(variable.VariableDefinition());
+    variable.VariableDefinition().DerivedParse(parser, tokens);
+    return tokens;
+}
+
+// Reads an equation and installs it: the definition distributes it into
+// its parts.
+inline void XkVariableTestDistribute(XkNamedVariable& variable, const QString& text, const XkLocaleInfo& language)
+{
+    XkTokens tokens = XkVariableTestParse(variable, text, language);
+    XkDefinition::KeepParts keep;
+    variable.VariableDefinition().FilterProlog(tokens, keep, ParseInput);
+    variable.VariableDefinition().SetTokens(tokens);
+}
