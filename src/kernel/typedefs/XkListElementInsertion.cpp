@@ -216,6 +216,27 @@ void ListElementInsertionTakeList(XkNamedType& type, const XkConstPtr<XkType>& l
     if (XkModel* model = type.Model())
         model->RegisterForCompilation(type);
 }
+
+// The list a definition edits: its own, or for a subrange the definition of
+// the list that owns the elements, with the subrange's first position there
+// (null: the list is the definition's own).
+XkRTypeDefinition* ListElementInsertionOwner(
+    const XkNamedObject& own, const XkConstPtr<XkType>& type, const char* operation, int& first)
+{
+    const XkListType* list = type ? type->CastToList() : nullptr;
+    if (!list)
+        throw XkSystemException(QStringLiteral("%1: the type is no list").arg(QLatin1String(operation)));
+    auto* owner = const_cast<XkNamedObject*>(list->LeftHandSidePtr());
+    if (owner == &own)
+        return nullptr;
+    const XkEnumeration firstElement
+        = type->Cardinality() > 0 ? XkElementOf<XkEnumeration>(type->First()) : XkEnumeration(XkEnumeration::Empty);
+    if (!owner || owner->ObjectType() != XkNamedObject::TypeObject || firstElement.IsSpecial())
+        throw XkSystemException(
+            QStringLiteral("%1: the list that owns the elements is not known").arg(QLatin1String(operation)));
+    first = int(firstElement);
+    return &static_cast<XkNamedType*>(owner)->TypeDefinition();
+}
 } // namespace
 
 // ---- The structure commands ------------------------------------------------------------------
@@ -322,19 +343,12 @@ bool XkRTypeDefinition::CanMove(int, int, int) const
 
 void XkRTypeDefinition::Insert(int position, int count, bool after)
 {
-    const XkListType* list = m_Type ? m_Type->CastToList() : nullptr;
-    if (!list)
-        throw XkSystemException(QStringLiteral("Insert: the type is no list"));
-    XkNamedObject* owner = const_cast<XkNamedObject*>(list->LeftHandSidePtr());
-    if (owner != &Owner()) {
-        // A subrange: the positions belong to the list that owns the elements.
-        const XkEnumeration first = m_Type->Cardinality() > 0 ? XkElementOf<XkEnumeration>(m_Type->First())
-                                                              : XkEnumeration(XkEnumeration::Empty);
-        if (!owner || owner->ObjectType() != XkNamedObject::TypeObject || first.IsSpecial())
-            throw XkSystemException(QStringLiteral("Insert: the list that owns the elements is not known"));
-        static_cast<XkNamedType*>(owner)->TypeDefinition().Insert(int(first) + position, count, after);
+    int first = 0;
+    if (XkRTypeDefinition* owner = ListElementInsertionOwner(Owner(), m_Type, "Insert", first)) {
+        owner->Insert(first + position, count, after);
         return;
     }
+    const XkListType* list = m_Type->CastToList();
     const int n = list->Cardinality();
     // The subtype update reads the element beside the new ones.
     if (count <= 0 || (after ? position < 1 || position > n : position < 0 || position >= n))
@@ -408,18 +422,12 @@ void XkRTypeDefinition::Insert(int position, int count, bool after)
 
 void XkRTypeDefinition::Remove(int position, int count)
 {
-    const XkListType* list = m_Type ? m_Type->CastToList() : nullptr;
-    if (!list)
-        throw XkSystemException(QStringLiteral("Remove: the type is no list"));
-    XkNamedObject* owner = const_cast<XkNamedObject*>(list->LeftHandSidePtr());
-    if (owner != &Owner()) {
-        const XkEnumeration first = m_Type->Cardinality() > 0 ? XkElementOf<XkEnumeration>(m_Type->First())
-                                                              : XkEnumeration(XkEnumeration::Empty);
-        if (!owner || owner->ObjectType() != XkNamedObject::TypeObject || first.IsSpecial())
-            throw XkSystemException(QStringLiteral("Remove: the list that owns the elements is not known"));
-        static_cast<XkNamedType*>(owner)->TypeDefinition().Remove(int(first) + position, count);
+    int first = 0;
+    if (XkRTypeDefinition* owner = ListElementInsertionOwner(Owner(), m_Type, "Remove", first)) {
+        owner->Remove(first + position, count);
         return;
     }
+    const XkListType* list = m_Type->CastToList();
     const int n = list->Cardinality();
     // At least one element stays, as the subranges are redefined over the
     // survivors.
