@@ -416,3 +416,23 @@ void XkVariableDefinition::ElementDefinitions::ValidateElements(XkVariableDefini
     for (int i = 0; i < widened; ++i)
         m_Definitions[size_t(i)]->Validate(definition, common);
 }
+
+// ---------------------------------------------------------------------------
+// Dirty and clean from an explicit type cast
+
+void XkVariableDefinition::ElementDefinitions::ExplicitTypeSinksBecomeDirty()
+{
+    for (auto it = m_Definitions.rbegin(); it != m_Definitions.rend(); ++it)
+        (*it)->BecomeDirty();
+}
+
+void XkVariableDefinition::ElementDefinitions::ExplicitTypeSinksBecomeClean(quint32 reasons)
+{
+    // An element definition's compile may reshape the vector: the count is
+    // read again each step.
+    for (int i = 0; i < Count(); ++i) {
+        ElementDefinition& element = *m_Definitions[size_t(i)];
+        if (element.IsDirty())
+            element.BecomeClean(reasons & DefinitionChanged);
+    }
+}

@@ -176,6 +176,46 @@ void XkVariableDefinition::TypeDefinition::Refresh()
     }
 }
 
+// An explicit cast is compiled before the element definitions that read it;
+// the variable definition waits for the part in either case.
+void XkVariableDefinition::TypeDefinition::ImplicitSinksBecomeDirty()
+{
+    XkVariableDefinition& whole = Whole();
+    whole.BecomeDirty();
+    if (HasTokens())
+        whole.ElementPart().ExplicitTypeSinksBecomeDirty();
+}
+
+void XkVariableDefinition::TypeDefinition::ImplicitSinksBecomeClean(quint32 reasons)
+{
+    XkVariableDefinition& whole = Whole();
+    if (HasTokens())
+        whole.ElementPart().ExplicitTypeSinksBecomeClean(reasons);
+    if (whole.IsDirty())
+        whole.BecomeClean(reasons);
+}
+
+void XkVariableDefinition::TypeDefinition::VisitImplicitSinks(DefinitionVisitor& visitor, XkDefinition*)
+{
+    XkVariableDefinition& whole = Whole();
+    whole.VisitSinksAndSelf(visitor, this);
+    if (!HasTokens())
+        return;
+    ElementDefinitions::DefinitionVector& elements = whole.ElementPart().Definitions();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        (*it)->VisitSinksAndSelf(visitor, this);
+}
+
+// An automatic type follows from the element definitions.
+void XkVariableDefinition::TypeDefinition::VisitImplicitSources(DefinitionVisitor& visitor, XkDefinition*)
+{
+    if (HasTokens())
+        return;
+    ElementDefinitions::DefinitionVector& elements = Whole().ElementPart().Definitions();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        (*it)->VisitSourcesAndSelf(visitor, this);
+}
+
 // ---- Default elements -------------------------------------------------------------
 
 bool XkVariableDefinition::TypeDefinition::HasExplicitDefault() const

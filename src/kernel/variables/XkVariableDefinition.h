@@ -147,6 +147,14 @@ public:
         QString DefaultElementText(int element, bool& perElement) const;
         // The default as tokens of this part (empty when none).
         XkTokens DefaultElementTokens() const;
+        // An explicit cast comes before the element definitions: they stay
+        // dirty while it is and go clean (and compile against it) after it;
+        // the variable definition follows the part either way. An implicit
+        // cast follows from the element definitions instead.
+        void ImplicitSinksBecomeDirty() override;
+        void ImplicitSinksBecomeClean(quint32 reasons) override;
+        void VisitImplicitSinks(DefinitionVisitor& visitor, XkDefinition* from) override;
+        void VisitImplicitSources(DefinitionVisitor& visitor, XkDefinition* from) override;
 
     private:
         XkConstPtr<XkType> m_ValueType;
@@ -296,6 +304,8 @@ public:
         void SetValueDimensions(const XkDimensions& dims) { m_ValueDimensions = dims; }
         const XkDimensions& DimensionsWithoutTime() const { return m_DimensionsWithoutTime; }
         void SetDimensionsWithoutTime(const XkDimensions& dims) { m_DimensionsWithoutTime = dims; }
+        // The dimension entries with their separators, without braces and bar.
+        void GetTokensDeep(XkTokenlist& list) const override;
         void Refresh(XkVariableDefinition& definition);
         // Values and matching (XkVariableValues.cpp).
         // With a sparse-key record in the value dimensions: each dimension's
@@ -633,6 +643,9 @@ public:
         // Keys, sources and element definitions go.
         void Clear();
         void ClearTokensDeep();
+        // The element list (or the single element expression) as written in
+        // the equation.
+        void GetTokensDeep(XkTokenlist& list) const override;
         void Refresh(XkVariableDefinition& definition);
         // The element definitions give way to one data array holding the
         // values; the variable becomes a data variable.
@@ -694,6 +707,11 @@ public:
         // Validates every element definition against the common type
         // (widened where a later one needs it); errors on the part.
         void ValidateElements(XkVariableDefinition& definition);
+        // The explicit type cast became dirty or clean: every element
+        // definition follows, last first when dirty, first to last when
+        // clean (only the definition-changed reason passes on).
+        void ExplicitTypeSinksBecomeDirty();
+        void ExplicitTypeSinksBecomeClean(quint32 reasons);
 
     private:
         void Renumber();
@@ -975,9 +993,12 @@ public:
     // recorded on the definition, the parts are emptied and the own tokens
     // keep the equation.
     void DistributeTokens();
-    // The element list of a scenario copy read straight into its archived
-    // value; false leaves everything as it was.
+    // The element list of a scenario copy read straight into a value
+    // (XkScenarioData.cpp); false removes that value and leaves the cursor.
     bool ParseScenarioData(const XkToken*& cursor);
+    // The data the last successful ParseScenarioData read, held here until
+    // the archive variable takes them; null otherwise.
+    const XkValue& ScenarioDataValue() const { return m_ScenarioDataValue; }
     // Binds the names still unbound in the own tokens and in every part but
     // the keys.
     void ResolveTokens() override;
@@ -1180,6 +1201,7 @@ private:
     int m_DecisionMaker = -1;
     bool m_InteractiveInput = false;
     XkValue m_SavedCompleteValue;
+    XkValue m_ScenarioDataValue; // see ScenarioDataValue()
     quint8 m_ErrorIgnoreFlags = 0;
     bool m_ExplicitHistory = false;
     EquationSpaces m_EquationSpaces;

@@ -96,13 +96,6 @@ void XkVariableDefinition::DerivedParse(XkParser& parser, XkTokens& tokens)
     }
 }
 
-bool XkVariableDefinition::ParseScenarioData(const XkToken*&)
-{
-    // Scenario copies keep their data as one element expression until the
-    // archive reads literal lists itself.
-    return false;
-}
-
 void XkVariableDefinition::ResolveTokens()
 {
     XkDefinition::ResolveTokens();

@@ -282,6 +282,39 @@ TEST_F(XkTypePartTest, OptimisationRunsRewriteTheEquation)
     EXPECT_FALSE(Def().TestFlag(XkDefinition::ParameterProlog));
 }
 
+// A whole equation set in a model change: the end of the change compiles
+// the type cast before the element definitions, which then read it.
+TEST_F(XkTypePartTest, AModelChangeCompilesTheCastBeforeTheElements)
+{
+    const struct
+    {
+        const char* equation;
+        int elements;
+    } cases[] = {
+        { "parameter 5 as real", 1 },
+        { "5 as real", 1 },
+        { "{1, 2} as real", 2 },
+        { "a + 1 as real default 0", 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.equation);
+        t.model->BeginChange();
+        Def().SetText(QString::fromUtf8(c.equation), t.English(), ParseInput);
+        t.model->EndChange(true);
+        EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Messages());
+        EXPECT_TRUE(HasRealType());
+        EXPECT_FALSE(Type().IsDirty());
+        for (const auto& element : Def().ElementPart().Definitions()) {
+            EXPECT_FALSE(element->IsDirty());
+            EXPECT_TRUE(element->CompiledType() && element->CompiledType()->Family() == RealFamily);
+        }
+        ASSERT_FALSE(Def().Value().IsNull());
+        EXPECT_EQ(Def().Value()->Type().Family(), RealFamily);
+        EXPECT_EQ(Def().Value()->CompactElementCount(), c.elements);
+        EXPECT_FALSE(Def().IsDirty());
+    }
+}
+
 TEST_F(XkTypePartTest, TheReferenceScenarioSuppliesTheDefaultsOfItsCopy)
 {
     XkTestObject scenario(*t.model, XkNamedObject::SubmodelObject, root, XkNamedObject::c_ArchivedModelRoot);

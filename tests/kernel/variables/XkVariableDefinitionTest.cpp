@@ -3,9 +3,11 @@
 // the refresh, and the element-bounds walks.
 #include "kernel/variables/XkVariableDefinition.h"
 
+#include "foundation/XkDeserializeContext.h"
 #include "foundation/XkSerializable.h"
 #include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkParser.h"
+#include "kernel/language/XkStoringTokenlist.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
@@ -20,6 +22,7 @@
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableTestSupport.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -222,9 +225,11 @@ TEST_F(XkVariableDefinitionTest, PartsStillDirtyAfterCompilationAreMarkedCircula
     EXPECT_TRUE(Def.TypePart().HasCompiletimeError());
     EXPECT_TRUE(Def.TypePart().TestFlag(XkDefinition::Invalid));
     EXPECT_TRUE(Def.ElementPart().Definitions()[1]->HasCompiletimeError());
-    EXPECT_FALSE(Def.ElementPart().Definitions()[0]->HasCompiletimeError());
+    // Element 0 waits for the dirty type cast, so it is in the circle too.
+    EXPECT_TRUE(Def.ElementPart().Definitions()[0]->HasCompiletimeError());
     EXPECT_FALSE(Def.HasCompiletimeError());
 
+    Def.ElementPart().Definitions()[0]->RemoveErrorInfo();
     Def.ElementPart().Definitions()[1]->RemoveErrorInfo();
     Def.TypePart().RemoveErrorInfo();
 }
@@ -491,6 +496,8 @@ TEST_F(XkVariableDefinitionWriteBackTest, ADistributedEquationIsWrittenBackAsTyp
         "{i = T | 1, 2, 3}",
         "data {1, 2, 3}",
         "stock 0 inflow a outflow b",
+        "stock 0 additive inflow a linear outflow b",
+        "stock 1 as T inflow a",
     };
     for (const char* equation : equations) {
         const QString text = QString::fromUtf8(equation);
@@ -507,6 +514,95 @@ TEST_F(XkVariableDefinitionWriteBackTest, LongElementListsMayBeShownAsAPlacehold
     EXPECT_EQ(Written(XkLogical::False), QStringLiteral("{1, 2, 3, 4, 5, 6}"));
     Distribute(QStringLiteral("{1, 2, 3, 4, 5}"));
     EXPECT_EQ(Written(XkLogical::Empty), QStringLiteral("{1, 2, 3, 4, 5}"));
+}
+
+// A stored equation carries every element whatever the list it was written
+// with would show, and reads back into the same equation.
+TEST_F(XkVariableDefinitionWriteBackTest, StoredEquationsCarryEveryElementAndReadBack)
+{
+    const char* const equations[] = {
+        "{1, 2, 3, 4, 5, 6}",
+        "{i = T | 1, 2, 3, 4, 5, 6, 7}",
+        "data {1, 2, 3, 4, 5, 6}",
+        "{1, 2 || 3, 4} as T",
+        "stock 0 additive inflow a outflow 2 * b",
+        "stock 1 as T linear inflow a",
+    };
+    for (const char* equation : equations) {
+        SCOPED_TRACE(equation);
+        x->SetFlag(XkNamedObject::c_DataVariable, false);
+        Distribute(QString::fromUtf8(equation));
+        ASSERT_FALSE(Def().HasTokens());
+        QBuffer stored;
+        stored.open(QIODevice::WriteOnly);
+        XkStoringTokenlist list(*x, stored);
+        list.SetUseElementPlaceholder(XkLogical::True);
+        Def().GetTokensDeep(list);
+        EXPECT_TRUE(list.IsEmpty());
+
+        Distribute(QStringLiteral("0"));
+        Def().SetSerializedText(QString::fromUtf8(stored.data()));
+        XkDeserializeContext context(t.owner.UndoManager());
+        Def().DeserializeText(context);
+        EXPECT_FALSE(Def().HasTokens());
+        EXPECT_EQ(Written().toStdString(), equation);
+    }
+    x->SetFlag(XkNamedObject::c_DataVariable, false);
+}
+
+// Stores of version 55 and older know no "data": the word is left out, and
+// the stored values of a data array are written as plain tokens.
+TEST_F(XkVariableDefinitionWriteBackTest, OldStoresGetNoDataKeyword)
+{
+    Distribute(QStringLiteral("data {1, 2, 3}"));
+    ASSERT_TRUE(x->TestFlag(XkNamedObject::c_DataVariable));
+    {
+        const qint32 version = std::exchange(XkSerializable::c_StoreVersion, 55);
+        EXPECT_EQ(Written(), QStringLiteral("{1, 2, 3}"));
+        XkSerializable::c_StoreVersion = 56;
+        EXPECT_EQ(Written(), QStringLiteral("data {1, 2, 3}"));
+        XkSerializable::c_StoreVersion = version;
+    }
+    x->SetFlag(XkNamedObject::c_DataVariable, false);
+}
+
+// A data array without element tokens is written from its stored values;
+// shown with the list's choice left open, six or more become "…".
+TEST_F(XkVariableDefinitionWriteBackTest, ADataArrayIsWrittenFromItsStoredValues)
+{
+    const XkConstPtr<XkType> integers = XkIntegerType::Create(1, 1, 6);
+    struct Row
+    {
+        int count;
+        qint32 version;
+        const char* shown;
+        const char* stored;
+    };
+    const Row rows[] = {
+        { 3, 56, "data {i = T | 1, 2, 3} as T", "data {i = T | 1, 2, 3} as T" },
+        { 3, 55, "{i = T | 1, 2, 3} as T", "{i = T | 1, 2, 3} as T" },
+        { 6, 56, "data {i = T | \u2026} as T", "data {i = T | 1, 2, 3, 4, 5, 6} as T" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.count);
+        x->SetFlag(XkNamedObject::c_DataVariable, false);
+        Distribute(QStringLiteral("{i = T | 1, 2, 3} as T"));
+        const XkConstPtr<XkType> type = XkIntegerType::Create(1, 1, row.count);
+        Def().TypePart().SetValueType(integers);
+        XkValue value = integers->CreateValue(XkDimensions(QVector<XkDimension> { XkDimension(*type, false) }));
+        value.MakeUnshared();
+        for (int i = 0; i < row.count; ++i)
+            value->AssignElement(unsigned(i), XkInteger(i + 1));
+        Def().SetValueObject(value);
+        Def().ElementPart().ConvertToDataArray(Def());
+        ASSERT_TRUE(x->TestFlag(XkNamedObject::c_DataVariable));
+        const qint32 version = std::exchange(XkSerializable::c_StoreVersion, row.version);
+        EXPECT_EQ(Written(XkLogical::Empty).toStdString(), row.shown);
+        EXPECT_EQ(Written(XkLogical::False).toStdString(), row.stored);
+        XkSerializable::c_StoreVersion = version;
+        Def().SetValueObject(XkValue());
+    }
+    x->SetFlag(XkNamedObject::c_DataVariable, false);
 }
 
 TEST_F(XkVariableDefinitionWriteBackTest, AnUndistributedEquationIsWrittenAsGiven)

@@ -182,10 +182,11 @@ TEST_F(XkVariableEquationTest, ElementListsGiveElementsAndImplicitDimensions)
 TEST_F(XkVariableEquationTest, AScenarioCopyKeepsItsWholeEquationAsOneElement)
 {
     x->SetFlag(XkNamedObject::c_ScenarioObject, true);
-    Distribute(QStringLiteral("{1, 2} as T"));
+    // A list that is not plain data (it names a variable).
+    Distribute(QStringLiteral("{1, a} as T"));
     EXPECT_TRUE(Errors().isEmpty()) << qPrintable(Errors().join(' '));
     ASSERT_EQ(Def().ElementPart().Count(), 1);
-    EXPECT_EQ(Element(0).simplified(), QStringLiteral("{1, 2} as T"));
+    EXPECT_EQ(Element(0).simplified(), QStringLiteral("{1, a} as T"));
     EXPECT_FALSE(Def().ElementPart().TestFlag(VD::c_ElementWise));
     EXPECT_FALSE(Def().TypePart().HasTokens());
     EXPECT_FALSE(Def().HasTokens());
