@@ -139,6 +139,9 @@ private:
     // The reserved word at the token (an unresolved name inside braces is
     // looked up among the reserved words), else -1.
     int Word(const XkToken* token) const;
+    // Steps over a parenthesised or bracketed group (and a braced one when
+    // asked) that begins at the token; false when none begins there.
+    bool SkipGroup(XkToken*& token, bool braces) const;
     bool IsFlowWord(int word) const
     {
         return word == VariableEquationWord::Linear || word == VariableEquationWord::Additive
@@ -185,6 +188,25 @@ int XkVariableDefinition::EquationDistributor::Word(const XkToken* token) const
     if (id >= 0 || token->Type() != XkToken::UnknownNameToken || !token->Rep())
         return id;
     return token->Rep()->PeekKeywordAndResolve(m_Variable);
+}
+
+bool XkVariableDefinition::EquationDistributor::SkipGroup(XkToken*& token, bool braces) const
+{
+    switch (Word(token)) {
+    case VariableEquationWord::LeftPar:
+        XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightPar);
+        return true;
+    case VariableEquationWord::LeftBracket:
+        XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightBracket);
+        return true;
+    case VariableEquationWord::LeftBrace:
+        if (!braces)
+            return false;
+        XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightBrace);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void XkVariableDefinition::EquationDistributor::ThrowUnexpectedToken(const XkToken* token) const
@@ -329,13 +351,9 @@ bool XkVariableDefinition::EquationDistributor::ScanDimensionPart(
     for (XkToken* token = m_Cursor;; ++token) {
         if (VariableEquationIsEnd(token))
             return false; // the element scan reports the unmatched brace
+        if (SkipGroup(token, false))
+            continue;
         switch (Word(token)) {
-        case VariableEquationWord::LeftPar:
-            XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightPar);
-            break;
-        case VariableEquationWord::LeftBracket:
-            XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightBracket);
-            break;
         case VariableEquationWord::RightPar:
         case VariableEquationWord::RightBracket:
         case VariableEquationWord::Colon:
@@ -485,16 +503,9 @@ void XkVariableDefinition::EquationDistributor::ElementList()
         const int word = Word(token);
         if (word == VariableEquationWord::RightBrace)
             break;
+        if (SkipGroup(token, true))
+            continue;
         switch (word) {
-        case VariableEquationWord::LeftPar:
-            XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightPar);
-            break;
-        case VariableEquationWord::LeftBracket:
-            XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightBracket);
-            break;
-        case VariableEquationWord::LeftBrace:
-            XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightBrace);
-            break;
         case VariableEquationWord::RightPar:
         case VariableEquationWord::RightBracket:
             ThrowUnexpectedToken(token);
@@ -668,16 +679,9 @@ void XkVariableDefinition::EquationDistributor::ExpressionForm(XkToken* body)
         }
     } else {
         for (; !VariableEquationIsEnd(token); ++token) {
+            if (SkipGroup(token, true))
+                continue;
             switch (Word(token)) {
-            case VariableEquationWord::LeftPar:
-                XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightPar);
-                break;
-            case VariableEquationWord::LeftBracket:
-                XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightBracket);
-                break;
-            case VariableEquationWord::LeftBrace:
-                XkTokens::AdvanceToMatchingPar(token, VariableEquationWord::RightBrace);
-                break;
             case VariableEquationWord::RightPar:
             case VariableEquationWord::RightBracket:
             case VariableEquationWord::RightBrace:
