@@ -16,31 +16,9 @@
 #include "kernel/types/XkRealType.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/variables/XkNamedVariable.h"
+#include "support/XkBenchAllocations.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> g_HistoryReadsAllocations { 0 };
-}
-
-void* operator new(std::size_t size)
-{
-    g_HistoryReadsAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 using Code = XkFunction::OpCodes;
@@ -87,12 +65,12 @@ void HistoryReadsRun(benchmark::State& state, HistoryReadsModel& m, const Code& 
     context.Execute(nullptr, &y, code); // warm the stacks
     if (y != expected)
         state.SkipWithError("wrong result");
-    const long long before = g_HistoryReadsAllocations.load();
+    const long long before = XkBenchAllocations();
     for (auto _ : state) {
         context.Execute(nullptr, &y, code);
         benchmark::DoNotOptimize(y);
     }
-    state.counters["allocs_per_run"] = double(g_HistoryReadsAllocations.load() - before) / double(state.iterations());
+    state.counters["allocs_per_run"] = double(XkBenchAllocations() - before) / double(state.iterations());
 }
 
 void HistoryReadsOffsets(Code& code)

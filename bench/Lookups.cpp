@@ -10,31 +10,9 @@
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValueElements.h"
+#include "support/XkBenchAllocations.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> g_LookupsAllocations { 0 };
-}
-
-void* operator new(std::size_t size)
-{
-    g_LookupsAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -50,12 +28,12 @@ void Run(benchmark::State& state, const Code& code, double expected)
     context.Execute(nullptr, &y, code); // warm the stacks
     if (y != expected)
         state.SkipWithError("wrong result");
-    const long long before = g_LookupsAllocations.load();
+    const long long before = XkBenchAllocations();
     for (auto _ : state) {
         context.Execute(nullptr, &y, code);
         benchmark::DoNotOptimize(y);
     }
-    state.counters["allocs_per_run"] = double(g_LookupsAllocations.load() - before) / double(state.iterations());
+    state.counters["allocs_per_run"] = double(XkBenchAllocations() - before) / double(state.iterations());
 }
 
 // y = x[2, 5] of an 8 x 8 real variable: offsets 16 and 5.

@@ -10,32 +10,10 @@
 #include "kernel/compiler/XkLoadOps.h"
 #include "kernel/functions/math/XkArithmeticFunctions.h"
 #include "kernel/model/XkModel.h"
+#include "support/XkBenchAllocations.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> g_VirtualMachineAllocations { 0 };
-}
-
-void* operator new(std::size_t size)
-{
-    g_VirtualMachineAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -139,12 +117,12 @@ void RunScalar(benchmark::State& state, const Code& code)
     f.context.Execute(nullptr, &y, code); // warm the stacks
     if (y != g_A * g_B + g_C)
         state.SkipWithError("wrong result");
-    const long long before = g_VirtualMachineAllocations.load();
+    const long long before = XkBenchAllocations();
     for (auto _ : state) {
         f.context.Execute(nullptr, &y, code);
         benchmark::DoNotOptimize(y);
     }
-    Report(state, g_VirtualMachineAllocations.load() - before, 6);
+    Report(state, XkBenchAllocations() - before, 6);
 }
 
 void ScalarChunk(benchmark::State& state)
@@ -338,12 +316,12 @@ void ElementLoopChunk(benchmark::State& state)
     code += &VirtualMachineStoreRealOp;
     code.End();
     f.context.Execute(nullptr, y.data(), code);
-    const long long before = g_VirtualMachineAllocations.load();
+    const long long before = XkBenchAllocations();
     for (auto _ : state) {
         f.context.Execute(nullptr, y.data(), code);
         benchmark::DoNotOptimize(y.data());
     }
-    Report(state, g_VirtualMachineAllocations.load() - before, 6LL * n);
+    Report(state, XkBenchAllocations() - before, 6LL * n);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(ElementLoopChunk)->Arg(1000)->Arg(100000);
@@ -377,12 +355,12 @@ void ElementLoopChunkFused(benchmark::State& state)
         &FusedOp<VirtualMachineLoadRealAtOp, VirtualMachineLoadRealAtOp, VirtualMachineMulOp, VirtualMachineLoadRealOp,
             VirtualMachineAddOp, VirtualMachineStoreRealOp>);
     f.context.Execute(nullptr, y.data(), code);
-    const long long before = g_VirtualMachineAllocations.load();
+    const long long before = XkBenchAllocations();
     for (auto _ : state) {
         f.context.Execute(nullptr, y.data(), code);
         benchmark::DoNotOptimize(y.data());
     }
-    Report(state, g_VirtualMachineAllocations.load() - before, 6LL * n);
+    Report(state, XkBenchAllocations() - before, 6LL * n);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(ElementLoopChunkFused)->Arg(1000)->Arg(100000);
@@ -420,12 +398,12 @@ void ArrayOpChunk(benchmark::State& state)
     code += int32_t(n);
     code.End();
     f.context.Execute(nullptr, y.data(), code);
-    const long long before = g_VirtualMachineAllocations.load();
+    const long long before = XkBenchAllocations();
     for (auto _ : state) {
         f.context.Execute(nullptr, y.data(), code);
         benchmark::DoNotOptimize(y.data());
     }
-    Report(state, g_VirtualMachineAllocations.load() - before, n);
+    Report(state, XkBenchAllocations() - before, n);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(ArrayOpChunk)->Arg(1000)->Arg(100000);
