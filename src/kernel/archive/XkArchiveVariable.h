@@ -25,6 +25,7 @@
 #include <cstdint>
 
 class XkNamedVariable;
+class XkType;
 
 class XkArchiveVariable : public XkShared<XkArchiveVariable>
 {
@@ -87,6 +88,13 @@ public:
     void UpdateValue(int count, const int* indices);
     // Every stored element empty.
     void WipeValue();
+    // Gives stored dimension number dimension the type: the stored value is
+    // re-dimensioned in place when its element count stays, else replaced
+    // by an empty value over the new dimensions (XkVariableTextCommands.cpp).
+    void ChangeScenarioDimType(const XkType& type, int dimension, int shift, int cardinality);
+    // Undoable change of a stored dimension's type from type text
+    // (XkVariableTextCommands.h).
+    class SetDimFromTextParentCommand;
 
     // ---- History reads ------------------------------------------------------------
     // The address of the stored element at offset (counted in elements),

@@ -36,6 +36,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QScopedValueRollback>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -599,6 +600,7 @@ void XkVariableDefinition::ElementDefinition::CompileIndividualChunks()
         return;
     XkFunction::ExpressionDimensions dims(definition.Value()->Dimensions(), false, false, false);
     if (chunks.Main().Flags & XkFunction::Chunk::SharedSimpleArrayCode) {
+        const QScopedValueRollback<bool> unsharing(s_UnsharingCode, true);
         ImplicitSinksBecomeDirty();
         chunks.Main().Clear(*this);
         CompileSimpleSubchunks(definition, dims);
@@ -632,6 +634,7 @@ void XkVariableDefinition::ElementDefinition::RemoveVectorOp()
         chunks.CreateSubChunks(dimensions.Count() > 0 ? dimensions->CompactElementCount() : 1);
         chunks.Main().Clear(*this);
         XkFunction::ExpressionDimensions dims(dimensions, false, false, false);
+        const QScopedValueRollback<bool> unsharing(s_UnsharingCode, true);
         ImplicitSinksBecomeDirty();
         CompileSimpleSubchunks(definition, dims);
         ImplicitSinksBecomeClean(64);

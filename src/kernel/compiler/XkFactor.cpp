@@ -15,7 +15,9 @@
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/typedefs/XkNamedType.h"
+#include "kernel/types/XkRealType.h"
 #include "kernel/types/XkType.h"
+#include "kernel/units/XkUnitDefinition.h"
 #include "kernel/variables/XkNamedVariable.h"
 
 #include <QCoreApplication>
@@ -388,8 +390,7 @@ FactorParameter FactorVariable(
         // The "index" subscripts name the loop dimensions: all of them.
         dims.MayAddDimensions = false;
         if (int(indexCount) < dims.DimensionCount()) {
-            const XkNamedObject* index
-                = FactorModel(definition).SymbolTable().PredefinedKeyword(FactorWord::Index);
+            const XkNamedObject* index = FactorModel(definition).SymbolTable().PredefinedKeyword(FactorWord::Index);
             FactorRaise(XkSourceLocation(*cursor), "Too few %1 subscripts", nullptr,
                 index ? XkExpressionParser::NameInMessage(*index, definition) : QStringLiteral("index"));
         }
@@ -420,6 +421,29 @@ bool FactorIsTemplateOutsider(const XkNamedObject& object, const XkDefinition& d
     if (!objectTemplate)
         return false;
     return definition.Owner().FarthestEnclosingTemplatePtr() != objectTemplate;
+}
+
+// A unit name stands for one of the unit: its scale as a real in the unit's
+// normal form (a point unit reads as its normal form). The node keeps the
+// unit object for the operators that want the unit itself ("@").
+FactorParameter FactorUnit(const XkSourceLocation& location, XkNamedObject& unit, const XkDefinition& definition)
+{
+    const auto* unitDefinition = dynamic_cast<const XkUnitDefinition*>(unit.DefinitionPtr());
+    if (!unitDefinition || unitDefinition->UnitPtr().IsNull())
+        ThrowUsingUndefinedObject(location, unit, definition);
+    XkUnit normal = unitDefinition->Unit();
+    if (normal->IsPoint())
+        normal = normal.AsNormal();
+    const XkConstPtr<XkType> type = XkRealType::Create(
+        normal, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
+    FactorParameter node(location, XkReal(normal->Scale()), *type);
+    node->Kind = XkFunction::Parameter::RParameter::KindUnit;
+    node->Referent = &unit;
+    const XkUnitDefinition* currency = nullptr;
+    int power = 0;
+    if (normal->GetFactors().HasCurrencyFactor(currency, power))
+        node->PropertyBits |= XkFunction::Parameter::RParameter::DependsOnCurrency;
+    return node;
 }
 
 FactorParameter FactorName(FactorDimensions& dims, XkDefinition& definition, const XkToken*& cursor)
@@ -467,6 +491,9 @@ FactorParameter FactorName(FactorDimensions& dims, XkDefinition& definition, con
         ++cursor;
         return FactorParameter(location, object.CastToIndex(), definition, dims);
     }
+    case XkNamedObject::UnitObject:
+        ++cursor;
+        return FactorUnit(location, object, definition);
     case XkNamedObject::ElementObject: {
         const XkType* list = object.ListTypePtr();
         if (!list)

@@ -14,8 +14,6 @@
 #include <algorithm>
 
 namespace {
-constexpr quint8 c_ComponentCallReturnNumber = 255;
-
 // An object's name as typed in a definition of the definition's owner.
 QString ComponentCallName(const XkNamedObject& object, const XkDefinition& definition)
 {
@@ -32,27 +30,12 @@ QString ComponentCallName(const XkNamedObject& object, const XkDefinition& defin
     throw XkCompilerException(message, location, false, false);
 }
 
-void ComponentCallCollect(
-    const XkNamedObject& parent, XkModel& model, QList<XkNamedObject*>& inputs, QList<XkNamedObject*>& returns)
-{
-    for (auto it = model.SymbolTable().ChildIndex().Begin(&parent); !it.AtEnd(); ++it) {
-        XkNamedObject* child = it.Child();
-        if (child->ComponentParType() == InputComponentParameter && child->ParameterNumber() != 0)
-            inputs.append(child);
-        else if (child->ComponentParType() == OutputComponentParameter
-            && child->ParameterNumber() == c_ComponentCallReturnNumber)
-            returns.append(child);
-        if (child->ObjectType() != XkNamedObject::ComponentObject)
-            ComponentCallCollect(*child, model, inputs, returns);
-    }
-}
 } // namespace
 
 void XkGetComponentFunctionSignature(
     const XkNamedObject& component, QList<XkNamedObject*>& inputs, QList<XkNamedObject*>& returns)
 {
-    if (XkModel* model = component.Model())
-        ComponentCallCollect(component, *model, inputs, returns);
+    component.GetComponentFunctionSignature(inputs, returns);
 }
 
 bool XkLessParNumber(const XkNamedObject* first, const XkNamedObject* second)

@@ -9,6 +9,7 @@
 #include "kernel/language/XkDefinition.h"
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkSetTokensCommand.h"
+#include "kernel/model/XkComponent.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/model/XkSymbolTable.h"
@@ -202,9 +203,29 @@ void XkTokens::RTokens::Term::OnCellsShifted(
     m_Tokens->OnCellsShifted(Object(), manager, dimension, positions, shifts, insert);
 }
 
+// A clone's own definition names its source: the term that does so passes
+// the source's announcements on to the clone.
+namespace {
+XkNamedObject* TermReceivingClone(const XkTokens::RTokens::Term& term)
+{
+    XkNamedObject* owner = term.Owner();
+    if (owner && owner->ObjectType() == XkNamedObject::ComponentObject && owner->ComponentSourcePtr() == &term.Object())
+        return owner;
+    return nullptr;
+}
+} // namespace
+
+void XkTokens::RTokens::Term::OnComponentChildDefinitionChanged(
+    const QList<const XkNamedObject*>& path, const NotifyDefinitionFun& notify)
+{
+    if (XkNamedObject* clone = TermReceivingClone(*this))
+        clone->OnComponentChildDefinitionChanged(path, notify);
+}
+
 void XkTokens::RTokens::Term::OnComponentResync()
 {
-    // Clones follow their source component once components keep one.
+    if (XkNamedObject* clone = TermReceivingClone(*this))
+        clone->OnComponentResync();
 }
 
 bool XkTokens::RTokens::Term::GetActualParameter(XkTokens& tokens, int number, bool& searchOn)
@@ -214,6 +235,28 @@ bool XkTokens::RTokens::Term::GetActualParameter(XkTokens& tokens, int number, b
         return false;
     searchOn = false;
     return m_Tokens->GetActualParameter(tokens, number, Object());
+}
+
+namespace {
+// Calls are cloned only in the element definitions of variables.
+bool TokenTermInElementDefinition(const XkDefinition& definition)
+{
+    const XkDefinitionLocation location = definition.Location();
+    return definition.Owner().ObjectType() == XkNamedObject::VariableObject
+        && location.KindValue() == XkDefinitionLocation::Element && location.Index() > 0;
+}
+} // namespace
+
+bool XkTokens::RTokens::Term::CloneIfFunction()
+{
+    XkDefinition* definition = m_Tokens->Definition();
+    if (!definition || !TokenTermInElementDefinition(*definition))
+        return false;
+    XkNamedObject& watched = Object();
+    if (watched.ObjectType() != XkNamedObject::ComponentObject || watched.IsComponentFunctionInstance()
+        || watched.IsAncestorOf(definition->Owner()))
+        return false;
+    return m_Tokens->CloneFunction(static_cast<XkNamedComponent&>(watched));
 }
 
 // ---------------------------------------------------------------------------
@@ -421,4 +464,72 @@ bool XkTokens::RTokens::GetActualParameter(XkTokens& tokens, int number, const X
         tokens.Append(first[index]);
     tokens.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib()));
     return true;
+}
+
+bool XkTokens::RTokens::CloneFunction(XkNamedComponent& component)
+{
+    QList<XkNamedObject*> sources;
+    bool changed = false;
+    bool moved = false;
+    // Indexes, not pointers: making an instance runs the parsing pass.
+    for (int index = 0; index < m_Tokens.Count();) {
+        const XkNamedObject* object = TokenTermNamedObject(m_Tokens.List().at(index));
+        if (object != &component) {
+            if (object && AcceptsTerm(*object)) {
+                sources.append(const_cast<XkNamedObject*>(object));
+                if (Term* term = FindTerm(*object))
+                    term->AddRoles(Scanned);
+            }
+            ++index;
+            continue;
+        }
+        XkToken* cursor = m_Tokens.Begin() + index + 1;
+        QVector<int> positions;
+        GetCompFunParameters(cursor, positions);
+        const int next = int(cursor - m_Tokens.Begin());
+        Term* term = FindTerm(component);
+        if (positions.isEmpty()) {
+            if (!term) {
+                AddTermFor(component);
+                term = FindTerm(component);
+                changed = true;
+            }
+            term->AddRoles(Scanned);
+            sources.append(&component);
+            ++index;
+            continue;
+        }
+        XkNamedComponent* instance = component.CreateComponentFunction(*this, positions);
+        m_Tokens.List()[index].Unshared().Become(XkToken::NameToken, instance);
+        // A term already used by an earlier plain use of the component stays
+        // with it; the others follow the call to its instance.
+        if (!term || (term->Roles() & Scanned) != 0) {
+            AddTermFor(*instance);
+        } else {
+            term->ChangeSource(*instance);
+            moved = true;
+        }
+        sources.append(instance);
+        if (XkNamedObject* result = instance->FindReturn())
+            sources.append(result);
+        changed = true;
+        index = next;
+    }
+    if (changed && m_Definition)
+        m_Definition->SetSources(sources);
+    return moved;
+}
+
+void XkTokens::RTokens::RegisterComponentCalls() const
+{
+    if (!m_Definition || !XkSerializable::c_NondiscardingDelete || XkSerializable::c_LoadingExternal)
+        return;
+    XkModel* model = m_Definition->Owner().Model();
+    if (!model)
+        return;
+    for (auto term = m_Terms.crbegin(); term != m_Terms.crend(); ++term) {
+        XkNamedObject& object = (*term)->Object();
+        if (object.ObjectType() == XkNamedObject::ComponentObject && !object.IsComponentFunctionInstance())
+            model->RegisterForCloning(object);
+    }
 }

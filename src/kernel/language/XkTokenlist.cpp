@@ -11,7 +11,9 @@
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/units/XkLocaleInfo.h"
+#include "kernel/units/XkTime.h"
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -363,6 +365,96 @@ void XkTokenlist::Add(const Space& space, const XkInteger& number)
     else
         text = XkLocaleInfo::FormatNonFinite(XkReal(number));
     AddOther(XkToken(space, XkToken::Number, text));
+}
+
+void XkTokenlist::Add(const Space& space, const XkReal& number, const QString& text)
+{
+    AddOther(XkToken(space, text, number, true));
+}
+
+namespace {
+constexpr int c_TokenlistDateFunction = 163;
+constexpr int c_TokenlistMonthUnit = 20;
+// A month value this close to a whole month is written as that month.
+constexpr double c_TokenlistWholeMonth = 1.0 / 2592000.0;
+} // namespace
+
+// "date" as the model's own function where it has one.
+void XkTokenlist::AddDateWord(const Space& space)
+{
+    const XkModel* model = m_Context->Model();
+    if (XkNamedObject* date = model ? model->SymbolTable().PredefinedFunction(c_TokenlistDateFunction) : nullptr)
+        AddOther(XkToken(space, *date, false));
+    else
+        AddWord(space, "date");
+}
+
+// A month of the model's month list; its number from 1 where the model has
+// no month elements.
+void XkTokenlist::AddMonthElement(const Space& space, int month)
+{
+    const XkModel* model = m_Context->Model();
+    if (XkNamedObject* element = model ? model->SymbolTable().PredefinedElement(month) : nullptr)
+        AddOther(XkToken(space, *element, false));
+    else
+        Add(space, XkInteger(month + 1));
+}
+
+void XkTokenlist::Add(const Space& space, const XkTime& time)
+{
+    if (!std::isfinite(time.Value())) {
+        Add(space, XkReal(time.Value()));
+        return;
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    double dayFraction = 0;
+    time.Date(year, month, day, dayFraction);
+    AddDateWord(space);
+    AddLeftPar(Space::NoSpace());
+    Add(Space::NoSpace(), XkInteger(year));
+    AddListSep(Space::NoSpace());
+    AddMonthElement(Space::OneSpace(), month);
+    AddListSep(Space::NoSpace());
+    Add(Space::OneSpace(), XkInteger(day));
+    if (dayFraction != 0) {
+        AddListSep(Space::NoSpace());
+        Add(Space::OneSpace(), time.Hour());
+        AddListSep(Space::NoSpace());
+        Add(Space::OneSpace(), time.Minute());
+        AddListSep(Space::NoSpace());
+        Add(Space::OneSpace(), time.Second());
+    }
+    AddRightPar(Space::NoSpace());
+}
+
+void XkTokenlist::Add(const Space& space, const XkMonth& month)
+{
+    const double value = month.Value();
+    if (!std::isfinite(value)) {
+        Add(space, XkReal(value));
+        return;
+    }
+    const double whole = std::floor(value + 0.5);
+    if (std::fabs(value - whole) > c_TokenlistWholeMonth) {
+        Add(space, XkReal(value));
+        AddAt(Space::NoSpace());
+        const XkModel* model = m_Context->Model();
+        if (XkNamedObject* unit = model ? model->SymbolTable().PredefinedUnit(c_TokenlistMonthUnit) : nullptr)
+            AddOther(XkToken(Space::NoSpace(), *unit, false));
+        return;
+    }
+    const XkMonth rounded(whole);
+    AddDateWord(space);
+    AddLeftPar(Space::NoSpace());
+    Add(Space::NoSpace(), rounded.Year());
+    const int monthOfYear = int(rounded.Month());
+    if (monthOfYear != 0) {
+        AddListSep(Space::NoSpace());
+        AddMonthElement(Space::OneSpace(), monthOfYear);
+    }
+    AddRightPar(Space::NoSpace());
 }
 
 void XkTokenlist::AddQuestion(const Space& space)

@@ -17,7 +17,9 @@ class XkError;
 class XkInteger;
 class XkLocaleInfo;
 class XkNamedObject;
+class XkMonth;
 class XkReal;
+class XkTime;
 class XkTokens;
 
 class XkTokenlist
@@ -51,6 +53,10 @@ public:
     // While set, definitions leave their common prolog out.
     bool OmitProlog() const { return m_OmitProlog; }
     void SetOmitProlog(bool on) { m_OmitProlog = on; }
+    // While set, the target implies the unit: values are written as bare
+    // numbers in their unit's terms.
+    bool OmitUnits() const { return m_OmitUnits; }
+    void SetOmitUnits(bool on) { m_OmitUnits = on; }
     // The indentation level in tabs, and whether the last word was "if".
     int Level() const { return m_Level; }
     bool AfterIf() const { return m_AfterIf; }
@@ -117,6 +123,14 @@ public:
     void Add(const Space& space, const XkNamedObject& object, bool qualified);
     void Add(const Space& space, const XkReal& number);
     void Add(const Space& space, const XkInteger& number);
+    // A number token with a text of its own that keeps the exact value.
+    void Add(const Space& space, const XkReal& number, const QString& text);
+    // Date literals: "date(" year, month element, day and, with a time of
+    // day, hour, minute and second ")"; a month value on a whole month as
+    // "date(" year and month element ")", else as months "@" the month unit.
+    // A value that is not finite is written as a real.
+    void Add(const Space& space, const XkTime& time);
+    void Add(const Space& space, const XkMonth& month);
 
     void AddEmpty(const Space& space) { AddWord(space, "empty"); }
     void AddIndefinite(const Space& space) { AddWord(space, "indefinite"); }
@@ -163,6 +177,8 @@ public:
     void AddMultiply(const Space& space) { AddWord(space, "*"); }
     void AddMinus(const Space& space) { AddWord(space, "-"); }
     void AddPower(const Space& space) { AddWord(space, "^"); }
+    void AddAt(const Space& space) { AddWord(space, "@"); }
+    void AddDivide(const Space& space) { AddWord(space, "/"); }
     // "…", where a text was cut at the length limit.
     void AddEllipsis(const Space& space) { AddWord(space, "\u2026"); }
 
@@ -182,6 +198,8 @@ protected:
     void AddWord(const Space& space, const char* englishText);
     void AddKeyword(const Space& space, int keywordId);
     QString NumberText(const XkReal& number) const;
+    void AddDateWord(const Space& space);
+    void AddMonthElement(const Space& space, int month);
 
 private:
     const XkNamedObject* m_Context;
@@ -198,6 +216,7 @@ private:
     int m_Level = 0;
     bool m_AfterIf = false;
     bool m_OmitProlog = false;
+    bool m_OmitUnits = false;
     XkArchivedModel* m_Archive = nullptr;
     XkLogical m_ElementPlaceholder = XkLogical(0);
 };

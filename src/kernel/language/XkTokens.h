@@ -17,6 +17,7 @@
 class XkCellReference;
 class XkDefinition;
 class XkLocaleInfo;
+class XkNamedComponent;
 class XkNamedObject;
 class XkTokenlist;
 
@@ -151,8 +152,14 @@ public:
         void OnCellsMoved(XkUndoManager& manager, int dimension, int from, int count, int to) override;
         void OnCellsShifted(
             XkUndoManager& manager, int dimension, const int* positions, const int* shifts, bool insert) override;
+        void OnComponentChildDefinitionChanged(
+            const QList<const XkNamedObject*>& path, const NotifyDefinitionFun& notify) override;
         void OnComponentResync() override;
         bool GetActualParameter(XkTokens& tokens, int number, bool& searchOn) override;
+        // A call of the watched component in a variable's element
+        // definition gets an instance of its own; true when this term moved
+        // from the component to an instance.
+        bool CloneIfFunction() override;
 
     private:
         RTokens* m_Tokens;
@@ -211,6 +218,14 @@ public:
     // component-function instance, followed by an end token; false for a
     // number outside the call's parameters (tokens untouched).
     bool GetActualParameter(XkTokens& tokens, int number, const XkNamedObject& instance) const;
+    // Every call of the component in the sequence gets a new instance that
+    // its token and a term name; uses without a call keep a term on the
+    // component. Resets the definition's sources when anything changed.
+    // True when the component's own term moved to an instance.
+    bool CloneFunction(XkNamedComponent& component);
+    // Queues the components the terms name (instances aside), last term
+    // first, so that the model's cloning pass gives their calls instances.
+    void RegisterComponentCalls() const;
     // Tells the owner's listeners that its text changed, unless the object
     // is the owner itself; guarded against re-entry.
     void OnDefinitionTextChanged(const XkNamedObject& object, bool indirect);

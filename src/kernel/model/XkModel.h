@@ -115,6 +115,8 @@ public:
         // A compile stored a constant's value directly: only the values
         // derived from it need computing again.
         ConstantChanged,
+        // A component's role selection changed.
+        RolesChanged,
         ChangeFlagCount
     };
 
@@ -379,6 +381,9 @@ public:
     void PerformParsing();
     void PerformCloning();
     void PerformCompilation();
+    // The component-function instances no definition calls any more (and
+    // that wait in no object list), with all their descendants.
+    QSet<XkNamedObject*> CollectUnusedComponentFunctions() const;
     // Sets the text on the object's definition once it is compiled.
     void SetTextCloneLater(XkNamedObject& object, const QString& text);
     bool HasTextCloneLater(const XkNamedObject& object) const;

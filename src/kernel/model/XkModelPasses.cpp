@@ -6,6 +6,7 @@
 #include "foundation/XkException.h"
 #include "foundation/XkTransaction.h"
 #include "kernel/language/XkDefinition.h"
+#include "kernel/model/XkComponent.h"
 #include "kernel/model/XkElementDirectory.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelOwner.h"
@@ -324,8 +325,9 @@ void XkModel::RemoveUnusedUnknownObjects()
         const QString name = unknown->Name();
         qDebug("*** Deleting unused unknown (%p) %ls", static_cast<void*>(unknown), qUtf16Printable(name));
         m_Owner->ShowInformation(XkAppName(),
-            XkModel::Tr("Removing unused unknown %1.").arg(name) + QLatin1Char('\n') + XkModel::Tr("This should never happen.")
-                + QLatin1Char('\n') + XkModel::Tr("Please report latest action to ") + c_SupportAddress);
+            XkModel::Tr("Removing unused unknown %1.").arg(name) + QLatin1Char('\n')
+                + XkModel::Tr("This should never happen.") + QLatin1Char('\n')
+                + XkModel::Tr("Please report latest action to ") + c_SupportAddress);
         unknown->DeleteLater();
     }
     PerformDestruction();
@@ -512,7 +514,12 @@ void XkModel::PerformDeserialize(XkDeserializeContext& context)
             m_RoleSelectionsToApply.clear();
             throw XkUserException(XkModel::Tr("Role selection does not refer to an object"));
         }
-        if (XkModelSeams::c_SetRoleSelection)
+        // Read from storage: set without undo and without telling anyone.
+        auto* component = dynamic_cast<XkNamedComponent*>(it->first);
+        const auto* selectionObject = dynamic_cast<const XkNamedObject*>(selection);
+        if (component && selectionObject)
+            component->GetComponentDefinition().RawSetRoleSelection(selectionObject);
+        else if (XkModelSeams::c_SetRoleSelection)
             XkModelSeams::c_SetRoleSelection(*it->first, *selection);
     }
     m_RoleSelectionsToApply.clear();
@@ -579,6 +586,20 @@ void XkModel::PerformCloning()
         }
     }
     m_Seams.Variables->UpdateTotals(m_UndoManager->Mode() == XkUndoManager::Normal);
+}
+
+QSet<XkNamedObject*> XkModel::CollectUnusedComponentFunctions() const
+{
+    QSet<XkNamedObject*> unused;
+    for (XkNamedObject* object = m_SymbolTable.FirstOfKind(XkNamedObject::ComponentObject); object;
+         object = object->NextOfKind()) {
+        // The functions themselves stay: only instances go with their last call.
+        if (object->ObjectListIdx() != -1 || !object->IsComponentFunctionInstance())
+            continue;
+        if (!static_cast<const XkNamedComponent*>(object)->UsedInEquation())
+            object->CollectObjectAndDescendants(unused);
+    }
+    return unused;
 }
 
 // --- Compilation pass --------------------------------------------------------

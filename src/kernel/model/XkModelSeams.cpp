@@ -107,6 +107,21 @@ void XkModelGameSeam::OnSimulationComplete()
 
 void XkModelGameSeam::OnTypeChanging(XkTypeClientNotification&)
 { }
+int XkModelGameSeam::GameType() const
+{
+    return 0;
+}
+// Without a running game every diagram is open to everybody.
+bool XkModelGameSeam::Accessible(quint64) const
+{
+    return true;
+}
+quint64 XkModelGameSeam::HomeDiagramRoles(const XkNamedObject&) const
+{
+    return 0;
+}
+void XkModelGameSeam::SetHomeDiagramForRoles(XkUndoManager&, quint64, XkNamedObject&)
+{ }
 
 XkModelVariablesSeam::~XkModelVariablesSeam() = default;
 bool XkModelVariablesSeam::TotalsDirty() const

@@ -96,6 +96,15 @@ public:
     virtual void OnSimulationComplete();
     // A type the game's decisions may be laid out along is about to change.
     virtual void OnTypeChanging(XkTypeClientNotification& notification);
+    // 0 no game, 1 symmetric, 2 asymmetric (the players' roles differ).
+    virtual int GameType() const;
+    // Whether the current player may see what the roles (bit i: role i of
+    // the role list) are given.
+    virtual bool Accessible(quint64 roles) const;
+    // The roles whose home diagram is the diagram; making it the home of
+    // roles is undoable.
+    virtual quint64 HomeDiagramRoles(const XkNamedObject& diagram) const;
+    virtual void SetHomeDiagramForRoles(XkUndoManager& manager, quint64 roles, XkNamedObject& diagram);
 };
 
 // The variables: totals, flows, delays and value domains.

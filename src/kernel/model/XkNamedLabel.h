@@ -1,7 +1,8 @@
 // XkNamedLabel: a text shown on diagrams, kept as a named object so that it
-// can be found, moved and deleted like the others.
+// can be found, moved, locked and deleted like the others.
 #pragma once
 
+#include "kernel/language/XkDefinition.h"
 #include "kernel/model/XkNamedObject.h"
 
 // Takes no definition text; its rich text comes with the documentation
@@ -11,10 +12,25 @@ class XkNamedLabel : public XkNamedObject
 public:
     static constexpr const char* c_XkNamedLabelTag = "XkNamedLabel";
 
+    // The label's definition: no tokens, never refreshed.
+    class LabelDefinition : public XkDefinition
+    {
+    public:
+        explicit LabelDefinition(XkNamedLabel& owner)
+            : XkDefinition(owner)
+        { }
+        void Refresh() override { }
+        void DerivedParse(XkParser&, XkTokens&) override { }
+        void GetTokensDeep(XkTokenlist&) const override { }
+        bool HasTokens() const override { return false; }
+        bool HasSerializedTokens() const override { return false; }
+    };
+
     // Announces itself.
     XkNamedLabel(XkModel& model, XkNamedObject* parent, quint32 flags, int predefinedId = -1);
     ~XkNamedLabel() override;
 
+    XkNamedObject* Clone(XkNamedObject& parent) const override;
     int ObjectType() const override { return LabelObject; }
     QString Tag() const override { return QString::fromLatin1(c_XkNamedLabelTag); }
     bool Explicit() const override { return true; }
@@ -22,9 +38,24 @@ public:
     QString EquationTypeName() const override;
     XkNamedObject* Parent() const override { return m_pParent; }
     void DerivedSetParent(XkNamedObject* parent) override { m_pParent = parent; }
+    bool CanBecomeParent() const override { return false; }
     bool RawCanDelete() const override { return true; }
+    bool WelldefinedStructure() const override { return true; }
+    XkDefinition& Definition() override { return m_Definition; }
+    const XkDefinition& Definition() const override { return m_Definition; }
+    XkDefinition* DefinitionPtr() override { return &m_Definition; }
+    const XkDefinition* DefinitionPtr() const override { return &m_Definition; }
     XkNamedLabel& CastToLabel() override { return *this; }
+    bool DerivedCanSetParent(QString&) const override { return true; }
+
+    // Whether the label's text may be edited in the document's current
+    // mode; the reason is written when not (and reason is not null).
+    bool CanEdit(QString* reason) const;
+
+    // True while a label is being cloned.
+    static bool c_Cloning;
 
 private:
+    LabelDefinition m_Definition;
     XkNamedObject* m_pParent;
 };

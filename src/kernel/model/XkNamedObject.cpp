@@ -9,6 +9,7 @@
 #include "kernel/model/XkElementDirectory.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelOwner.h"
+#include "kernel/model/XkSetParentCommand.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/units/XkLocaleInfo.h"
 
@@ -133,8 +134,12 @@ void XkNamedObject::WhenCreated()
     if (normal && IsModelContentKind(kind) && XkSerializable::c_NondiscardingDelete
         && !XkSerializable::c_LoadingExternal) {
         SetFlag(c_TemplateChild, ComputeChildOfTemplate());
-        // The rich text of labels and the synchronisation of component
-        // instances join here with labels and components.
+        // The rich text of labels joins here with labels.
+        // An object made without names inside a component has its generated
+        // name by now: the component's clones and instances receive it. A
+        // named one reaches them when it is first named.
+        if ((m_Flags & c_ComponentChild) && (m_Flags & c_NeedsGeneratedName))
+            SynchronizeChildInserted();
     }
 }
 
@@ -210,6 +215,25 @@ void XkNamedObject::CollectObjectAndDescendants(QSet<XkNamedObject*>& set)
         (*it)->CollectObjectAndDescendants(set);
 }
 
+namespace {
+// The kinds whose deletion in an original deletes their instances.
+bool DeleteLaterReachesInstances(int kind)
+{
+    switch (kind) {
+    case XkNamedObject::UnitObject:
+    case XkNamedObject::ComponentObject:
+    case XkNamedObject::SubmodelObject:
+    case XkNamedObject::VariableObject:
+    case XkNamedObject::LabelObject:
+    case XkNamedObject::TypeObject:
+    case XkNamedObject::DiagramObject:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void XkNamedObject::DeleteLater()
 {
     if (m_ObjectListIdx == LaterDestructionList || m_ObjectListIdx == LaterScenarioDestructionList
@@ -223,9 +247,15 @@ void XkNamedObject::DeleteLater()
     if (m_Flags & c_ComponentFunction)
         ++PerformDestructionLevel();
     m_InDeleteSet = true;
-    // Announcing a dying list type to its users, the scenario notifications
-    // and the deletion of the instances in component clones join here with
-    // types, scenarios and components.
+    // Announcing a dying list type to its users and the scenario
+    // notifications join here with types and scenarios.
+    // The counterparts in the component's clones and instances go as well.
+    if ((m_Flags & c_ComponentChild) && !(m_Flags & c_ComponentFunction) && DeleteLaterReachesInstances(ObjectType())) {
+        if (XkDefinition* definition = DefinitionPtr()) {
+            ++c_CloneNotificationSeq;
+            SynchronizeInstanceDefinitions(XkNotifyChildDeletedFun(*definition, false));
+        }
+    }
     RegisterForLaterDestruction();
     XkSymbolTable::Children& children = m_pModel->SymbolTable().ChildIndex();
     // Each child's DeleteLater normally takes it out of the index, so the

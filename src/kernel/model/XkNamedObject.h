@@ -12,6 +12,7 @@
 #include "kernel/values/XkValue.h"
 
 #include <QFlags>
+#include <QList>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -33,6 +34,7 @@ class XkNamedUnit;
 class XkNamedVariable;
 class XkNumberTemplate;
 class XkProbe;
+class XkRoleRange;
 class XkTextDocument;
 class XkType;
 class XkUnknownObject;
@@ -436,6 +438,10 @@ public:
 
     // Component and template membership, as the lookups read it.
     bool IsComponentFunction() const { return (m_Flags & c_ComponentFunction) != 0 && Kind() == ComponentObject; }
+    // An instance made for one call: a component function with a source that
+    // hangs below the calling object rather than in the model tree. Name
+    // lookups and the collection of unused functions see only instances.
+    bool IsComponentFunctionInstance() const;
     bool IsTemplate() const { return (m_Flags & c_Template) != 0 && Kind() == ComponentObject; }
     // The object is a template or lies inside one.
     bool HoldsTemplateChildren() const { return IsTemplate() || (m_Flags & c_TemplateChild) != 0; }
@@ -443,6 +449,149 @@ public:
     // The component function that contains the object (not the object itself).
     XkNamedObject* EnclosingComponentFunctionPtr() const;
     bool ComputeChildOfTemplate() const;
+
+    // -- Clones, templates and component instances (XkCloning.cpp) -------------
+    // A clone's object is tied to its original only by the path of names
+    // below the clone's source; every lookup goes by that path.
+    // Whether the kind has a copy in clones; scenario copies and archived
+    // model roots have none.
+    bool CanClone() const;
+    // The component this one reproduces; null for anything that is not a
+    // clone (components override it).
+    virtual XkNamedObject* ComponentSourcePtr() const { return nullptr; }
+    // Sets both placement flags and queues the object for compilation;
+    // nothing for objects without definition text or flags already so.
+    void SetChildOfTemplate(bool ofTemplate, bool ofComponent);
+    // Applied to each descendant by ModifyDecendants.
+    class ModifyChildFun
+    {
+    public:
+        virtual void operator()(XkNamedObject& object) = 0;
+
+    protected:
+        ~ModifyChildFun() = default;
+    };
+    class SetChildOfComponentFun;
+    class SetChildOfTemplateFun;
+    // Every descendant in pre-order, the object itself not included.
+    void ModifyDecendants(ModifyChildFun& fun);
+    // The nearest ancestor that is a component; only for component children.
+    XkNamedObject& EnclosingComponent();
+    const XkNamedObject& EnclosingComponent() const;
+    // The object itself when a component, else its enclosing component when
+    // it lies in one, else null.
+    XkNamedObject* CurrentComponentPtr();
+    // The nearest enclosing component that has a source; null for none.
+    XkNamedObject* EnclosingClonePtr() const;
+    // The outermost component reached while the objects climbed through
+    // carry the child-of-component flag; null without the flag.
+    XkNamedObject* FarthestEnclosingComponentPtr() const;
+    bool InsideSameTemplate(const XkNamedObject& other) const;
+    bool IsChildOfComponentFunction() const;
+    // The objects from ancestor's child down to this one (empty for the
+    // ancestor itself).
+    QList<const XkNamedObject*> ComponentObjectPath(const XkNamedObject& ancestor) const;
+    // The child of this object that carries other's first name.
+    XkNamedObject* CorrespondingChildPtr(const XkNamedObject& other) const;
+    // The object this one reproduces, looked up by path below the source of
+    // the outermost clone that holds one; null outside components.
+    XkNamedObject* GetOriginalPtr(bool sameKind);
+    // The object at the same path below the source of the nearest enclosing
+    // component, when that component is a clone; kinds must match.
+    XkNamedObject* CorrespondingOriginalPtr();
+    // Names inside either component compare equal to the same names inside
+    // the other.
+    bool SameDefinitionAsOriginal(const XkNamedObject& original) const;
+    bool CanRestoreFromOriginal() const;
+    // Takes the original's definition again, undoably.
+    void RestoreFromOriginal();
+
+    // Carries the insertion of this object into an original to its clones.
+    void SynchronizeChildInserted();
+    // The clones of the components that enclose this nested component.
+    void SynchronizeViaAncestors(
+        QList<const XkNamedObject*> path, const XkNamedObjectSink::NotifyDefinitionFun& notify);
+    // Applies a change of the source's child at path on this instance.
+    void OnComponentChildDefinitionChanged(
+        const QList<const XkNamedObject*>& path, const XkNamedObjectSink::NotifyDefinitionFun& notify);
+    // Brings this clone's children in line with the original's.
+    void SynchronizeChildren(const XkNamedObject& original, bool isMutable);
+    void AcquireChild(const XkNamedObject& originalChild, bool isMutable);
+    // The source announced a resynchronisation.
+    void OnComponentResync();
+    // Sets both marks on every child, and on the descendants of children
+    // that are not components.
+    void MarkChildrenMutatedAndExtra(bool mutated, bool extra);
+    // Undoable through the manager's open transaction; nothing when equal.
+    void SetIsMutated(bool mutated);
+    void SetIsExtra(bool extra);
+    void SetIsMutated(XkUndoManager& manager, bool mutated);
+    void SetIsExtra(XkUndoManager& manager, bool extra);
+    class SetIsMutatedCommand;
+    class SetIsExtraCommand;
+    // Sets the blueprint root for a scope unless one is set already.
+    class LocalBlueprintRoot
+    {
+    public:
+        explicit LocalBlueprintRoot(XkNamedObject* root)
+            : m_Saved(c_pBlueprintRoot)
+        {
+            if (!m_Saved)
+                c_pBlueprintRoot = root;
+        }
+        ~LocalBlueprintRoot() { c_pBlueprintRoot = m_Saved; }
+        LocalBlueprintRoot(const LocalBlueprintRoot&) = delete;
+        LocalBlueprintRoot& operator=(const LocalBlueprintRoot&) = delete;
+
+    private:
+        XkNamedObject* m_Saved;
+    };
+    // While set, synchronisation only creates missing diagrams and keeps the
+    // clone's own ones.
+    static bool s_SyncDiagramsOnly;
+    quint32 CloneNotificationStamp() const { return m_CloneNotificationStamp; }
+
+    // -- Role selections (XkRoleRange.cpp) -------------------------------------------
+    // The selection of the nearest enclosing component that has one; else
+    // the predefined "role list" (all roles).
+    const XkNamedObject* EnclosingRoleSelection() const;
+    // The enclosing role selection changed from the roles of oldRange to
+    // selection: objects with per-role settings map them; the base passes
+    // the call on to the children.
+    virtual void UpdateRoles(const XkNamedObject& selection, const XkRoleRange& oldRange);
+    void UpdateRolesOfDecendants(const XkNamedObject& selection, const XkRoleRange& oldRange);
+    // Every diagram among the object and its descendants tells its listeners
+    // that the enclosing component's source changed (XkComponentRefresh.cpp).
+    void NotifyComponentSourceChanged(XkNamedComponent* oldSource, XkNamedComponent* newSource);
+
+    // -- Component parameters (XkComponentFunction.cpp) --------------------------------
+    // Undoable; nothing happens when kind and number are the object's.
+    void SetParTypeAndNumber(XkComponentParType kind, unsigned int number);
+    class SetParTypeAndNumberCommand;
+    // Inputs with a number and return parameters (output 255) among all
+    // descendants, nested components not entered, in walk order.
+    void GetComponentFunctionSignature(QVector<XkNamedObject*>& inputs, QVector<XkNamedObject*>& returns) const;
+    // Parameters of the kind among the children; other children that are
+    // not components are searched below.
+    void GetInputParameters(QVector<XkNamedObject*>& inputs);
+    void GetOutputParameters(QVector<XkNamedObject*>& outputs);
+    void GetInputParameters(QVector<const XkNamedObject*>& inputs) const;
+    void GetOutputParameters(QVector<const XkNamedObject*>& outputs) const;
+    // Empty unless the object is a component.
+    QVector<XkNamedObject*> GetInputParameters();
+    QVector<XkNamedObject*> GetOutputParameters();
+    bool HasInputParameters() const;
+    bool HasOutputParameters() const;
+    // A child first, else the first found below a child that is not a
+    // component; null when none.
+    XkNamedObject* FindInput(int number);
+    XkNamedObject* FindReturn();
+    // The children that are instances of the function.
+    int ComponentFunctionCount(const XkNamedComponent& function) const;
+    // A return parameter's definition became dirty or clean: its component
+    // follows.
+    void MakeComponentDirtyIfReturn();
+    void MakeComponentCleanIfReturn(unsigned int reason);
 
     // -- Names ---------------------------------------------------------------
     const XkObjectNameList& Names() const { return m_Names; }
@@ -480,6 +629,16 @@ public:
     // then the descendants' listeners as an ancestor's rename.
     void FireOnNameChanged(bool byOther);
     void FireOnAncestorNameChanged();
+    // An extra object of a clone renamed to the name of an object of the
+    // clone's source becomes that object's instance (raises
+    // XkParser::Exception when the kinds differ).
+    void FinishRenamingExtra();
+    // Numbers the names a sibling holds too (after a move or an allowed
+    // conflict); undoable.
+    void EnsureNonAmbiguousNames();
+    // The built-in names of a predefined object in one language; siblings
+    // holding them move aside. No undo.
+    void SetPredefinedNames(const XkObjectNames& names);
 
     // The undo commands of renaming; their names are packed when recorded
     // as inverses, because a language entry may be made again before they
@@ -578,6 +737,9 @@ public:
     // The kind's own rule for a new parent; writes its reason when it says no.
     virtual bool DerivedCanSetParent(QString& reason) const;
     bool IsImported() const { return (m_Flags & (c_LibraryImport | c_ForeignImport)) != 0; }
+    // An import made read-only, or to be made read-only.
+    bool ImportedAsReadOnly() const { return m_ImportedAsReadOnly; }
+    bool ImportAsReadOnly() const { return m_ImportAsReadOnly; }
     bool IsScenarioRoot() const { return ObjectType() == SubmodelObject && (m_Flags & c_ArchivedModelRoot) != 0; }
 
     // -- Typed text (XkNamedObjectText.cpp) ----------------------------------------

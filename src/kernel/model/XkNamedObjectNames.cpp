@@ -2,7 +2,9 @@
 // dummy and generated names, name notifications and name queries.
 #include "foundation/XkException.h"
 #include "foundation/XkTransaction.h"
+#include "kernel/language/XkDefinition.h"
 #include "kernel/language/XkParser.h"
+#include "kernel/model/XkCloneRename.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelOwner.h"
 #include "kernel/model/XkNamedObject.h"
@@ -179,36 +181,77 @@ static void RaiseNameFlags(XkNamedObject& object)
     model.SetChangeFlag(XkModel::NamesToCheck);
 }
 
-// Carrying renames to clones and instances, and the renaming of extra
-// objects of clones, join here with the components.
+// A diagram renamed in a mutable clone is an extra object of the clone
+// unless the clone's source holds a diagram at its path.
+static void MarkDiagramInClone(XkNamedObject& diagram, XkUndoManager& manager)
+{
+    if (diagram.ObjectType() != XkNamedObject::DiagramObject || !XkSerializable::c_NondiscardingDelete
+        || !NormalMode(manager) || !diagram.TestFlag(XkNamedObject::c_ComponentChild))
+        return;
+    bool extra = false;
+    if (XkNamedObject* clone = diagram.EnclosingClonePtr(); clone && clone->TestFlag(XkNamedObject::c_Mutable)) {
+        XkNamedObject* source = clone->ComponentSourcePtr();
+        extra = source && !source->FindChild(diagram.ComponentObjectPath(*clone), true);
+    }
+    diagram.SetIsExtra(manager, extra);
+}
+
+// An object named for the first time inside a component is now made in the
+// component's clones.
+static void InsertIntoClonesIfNew(XkNamedObject& object, bool wasNameless)
+{
+    if (wasNameless && object.TestFlag(XkNamedObject::c_ComponentChild) && object.CanClone())
+        object.SynchronizeChildInserted();
+}
+
 void XkNamedObject::RawSetName(const XkObjectNameAndForm& name, XkNameConflictHandling handling)
 {
+    MarkDiagramInClone(*this, m_pModel->UndoManager());
     if (name.Text().isEmpty()) {
         DeleteName(name.Language(), name.Form());
-        return;
-    }
-    QSet<XkNamedObject*> affected;
-    XkSymbolTable& table = m_pModel->SymbolTable();
-    RemoveAnyDummyName(affected);
-    try {
-        table.SetName(*this, name, affected, handling);
-    } catch (...) {
-        // A reported conflict changes nothing: the dummy name taken off
-        // above comes back, so that the object never stays nameless.
-        if (m_Names.isEmpty()) {
-            QSet<XkNamedObject*> ignored;
-            SetDummyName(ignored);
+    } else {
+        QSet<XkNamedObject*> affected;
+        XkSymbolTable& table = m_pModel->SymbolTable();
+        const bool wasNameless = m_Names.isEmpty();
+        bool instanceMissing = false;
+        if (XkDefinition* definition = DefinitionPtr(); definition && !wasNameless) {
+            XkNotifySetNameFun notify(*definition, name);
+            SynchronizeInstanceDefinitions(notify);
+            instanceMissing = notify.InstanceMissing();
         }
-        throw;
+        RemoveAnyDummyName(affected);
+        try {
+            table.SetName(*this, name, affected, handling);
+        } catch (...) {
+            // A reported conflict changes nothing: the dummy name taken off
+            // above comes back, so that the object never stays nameless.
+            if (m_Names.isEmpty()) {
+                QSet<XkNamedObject*> ignored;
+                SetDummyName(ignored);
+            }
+            throw;
+        }
+        if (handling == SkipConflict && m_Names.isEmpty())
+            SetDummyName(affected);
+        if (instanceMissing) {
+            // Instances without the old counterpart may hold an extra object
+            // under the new name.
+            ++c_CloneNotificationSeq;
+            SynchronizeInstanceDefinitions(XkNotifySetNameFinishedFun(*DefinitionPtr(), m_Names));
+        }
+        NotifyAffected(*this, affected);
+        RaiseNameFlags(*this);
+        InsertIntoClonesIfNew(*this, wasNameless);
     }
-    if (handling == SkipConflict && m_Names.isEmpty())
-        SetDummyName(affected);
-    NotifyAffected(*this, affected);
-    RaiseNameFlags(*this);
+    if (handling != SkipConflict)
+        FinishRenamingExtra();
 }
 
 void XkNamedObject::DeleteName(const XkLocaleInfo& language, XkNameForm form)
 {
+    if (HasDefinitionText())
+        if (XkDefinition* definition = DefinitionPtr())
+            SynchronizeInstanceDefinitions(XkNotifyDeleteNameFun(*definition, language, form));
     QSet<XkNamedObject*> affected;
     m_pModel->SymbolTable().DeleteName(*this, language, form, affected);
     if (m_Names.isEmpty())
@@ -219,6 +262,9 @@ void XkNamedObject::DeleteName(const XkLocaleInfo& language, XkNameForm form)
 
 void XkNamedObject::RawSetNames(const XkObjectNameList& list, XkNameConflictHandling handling)
 {
+    if (HasDefinitionText())
+        if (XkDefinition* definition = DefinitionPtr())
+            SynchronizeInstanceDefinitions(XkNotifySetNameListFun(*definition, list));
     QSet<XkNamedObject*> affected;
     XkSymbolTable& table = m_pModel->SymbolTable();
     ClearNames(affected);
@@ -228,11 +274,17 @@ void XkNamedObject::RawSetNames(const XkObjectNameList& list, XkNameConflictHand
         SetDummyName(affected);
     NotifyAffected(*this, affected);
     RaiseNameFlags(*this);
+    if (handling != SkipConflict)
+        FinishRenamingExtra();
 }
 
 void XkNamedObject::RawSetNames(const XkObjectNames& names, XkNameConflictHandling handling)
 {
     const bool normal = NormalMode(m_pModel->UndoManager());
+    const bool wasNameless = normal && m_Names.isEmpty();
+    if (normal && !m_Names.isEmpty())
+        if (XkDefinition* definition = DefinitionPtr())
+            SynchronizeInstanceDefinitions(XkNotifySetNamesFun(*definition, names));
     QSet<XkNamedObject*> affected;
     XkSymbolTable& table = m_pModel->SymbolTable();
     const XkLocaleInfo& language = names.Language();
@@ -250,6 +302,9 @@ void XkNamedObject::RawSetNames(const XkObjectNames& names, XkNameConflictHandli
         table.Services().AffectedByIndex(*this, affected);
     NotifyAffected(*this, affected);
     RaiseNameFlags(*this);
+    InsertIntoClonesIfNew(*this, wasNameless);
+    if (handling != SkipConflict)
+        FinishRenamingExtra();
 }
 
 void XkNamedObject::ClearNames(QSet<XkNamedObject*>& affected)
@@ -297,6 +352,37 @@ void XkNamedObject::FireOnAncestorNameChanged()
     m_Sinks.FireOnAncestorNameChanged();
     for (auto it = m_pModel->SymbolTable().ChildIndex().Begin(this); !it.AtEnd(); ++it)
         (*it)->FireOnAncestorNameChanged();
+}
+
+// -- Ambiguity repair and predefined names --------------------------------------------------------
+
+void XkNamedObject::EnsureNonAmbiguousNames()
+{
+    XkSymbolTable& table = m_pModel->SymbolTable();
+    const XkObjectNameList kept = m_Names;
+    bool changed = false;
+    for (XkObjectNameAndForm& entry : m_Names)
+        changed = table.EnsureNonAmbigous(*this, entry) || changed;
+    if (!changed)
+        return;
+    XkUndoManager& manager = m_pModel->UndoManager();
+    if (manager.Enabled())
+        manager.Add(XkPtr<XkUndoUnit>(new SetNameListCommand(*this, kept.Packed(), AllowConflict)));
+    FireOnNameChanged(false);
+    if (XkNamedObject* sum = SumToRename(*this)) {
+        XkPtr<XkUndoUnit> command(new SetNameListCommand(*sum, m_Names, ReportConflict));
+        Execute(*m_pModel, *command);
+    }
+}
+
+void XkNamedObject::SetPredefinedNames(const XkObjectNames& names)
+{
+    XkSymbolTable& table = m_pModel->SymbolTable();
+    for (int form = 0; form < XkObjectNames::c_FormCount; ++form) {
+        const QString& text = names.Text(XkNameForm(form));
+        if (!text.isEmpty())
+            table.SetPredefinedName(*this, XkObjectNameAndForm(names.Language(), text, XkNameForm(form)));
+    }
 }
 
 // -- Generated names ----------------------------------------------------------------------------

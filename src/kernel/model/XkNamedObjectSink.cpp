@@ -99,6 +99,11 @@ void XkNamedObjectSink::OnCellsShifted(XkUndoManager&, int, const int*, const in
 void XkNamedObjectSink::OnComponentChildDefinitionChanged(
     const QList<const XkNamedObject*>&, const NotifyDefinitionFun&)
 { }
+
+XkNamedObject* XkNamedObjectSink::NotifyDefinitionFun::SendingComp() const
+{
+    return m_Instance ? m_Instance->ComponentSourcePtr() : nullptr;
+}
 void XkNamedObjectSink::OnComponentSourceChanged(XkNamedComponent*, XkNamedComponent*)
 { }
 bool XkNamedObjectSink::GetActualParameter(XkTokens&, int, bool&)

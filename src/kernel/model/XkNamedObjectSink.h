@@ -65,12 +65,16 @@ public:
         virtual bool Process(XkUndoManager::ManagerState state) const { return state == XkUndoManager::Normal; }
 
         XkDefinition& Changed() const { return *m_Changed; }
-        XkNamedComponent* Instance() const { return m_Instance; }
-        void SetInstance(XkNamedComponent* instance) const { m_Instance = instance; }
+        // The instance component that receives the change; set before each
+        // Notify.
+        XkNamedObject* Instance() const { return m_Instance; }
+        void SetInstance(XkNamedObject* instance) const { m_Instance = instance; }
+        // The component whose child changed: the receiving instance's source.
+        XkNamedObject* SendingComp() const;
 
     private:
         XkDefinition* m_Changed;
-        mutable XkNamedComponent* m_Instance = nullptr;
+        mutable XkNamedObject* m_Instance = nullptr;
     };
 
     explicit XkNamedObjectSink(XkNamedObject& source);

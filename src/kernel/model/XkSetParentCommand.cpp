@@ -38,45 +38,6 @@ void SetParentExecute(XkModel& model, XkUndoUnit* command)
         held->Do(model.UndoManager());
 }
 
-// Restores the blueprint root on every way out.
-class SetParentBlueprintGuard
-{
-public:
-    explicit SetParentBlueprintGuard(XkNamedObject& root)
-        : m_Saved(XkNamedObject::c_pBlueprintRoot)
-    {
-        if (!m_Saved)
-            XkNamedObject::c_pBlueprintRoot = &root;
-    }
-    ~SetParentBlueprintGuard() { XkNamedObject::c_pBlueprintRoot = m_Saved; }
-    SetParentBlueprintGuard(const SetParentBlueprintGuard&) = delete;
-    SetParentBlueprintGuard& operator=(const SetParentBlueprintGuard&) = delete;
-
-private:
-    XkNamedObject* m_Saved;
-};
-
-// Nested components: the enclosing components hear first, each once per
-// round, with the path extended up to them.
-void SetParentViaAncestors(
-    XkNamedObject& component, QList<const XkNamedObject*> path, const XkNamedObjectSink::NotifyDefinitionFun& notify)
-{
-    if (component.TestAndSetNotified())
-        return;
-    path.prepend(&component);
-    XkNamedObject* enclosing = component.Parent();
-    while (enclosing && !SetParentIsComponent(enclosing)) {
-        path.prepend(enclosing);
-        enclosing = enclosing->Parent();
-    }
-    if (!enclosing)
-        return;
-    if (enclosing->TestFlag(XkNamedObject::c_ComponentChild))
-        SetParentViaAncestors(*enclosing, path, notify);
-    SetParentBlueprintGuard guard(*enclosing);
-    enclosing->GetSinks().FireOnComponentChildDefinitionChanged(path, notify);
-}
-
 // Marks every descendant's definition dirty or clean, or sets placement
 // flags, in one walk each.
 class SetParentDescendants : public XkNamedObject::Visitor
@@ -127,8 +88,8 @@ void XkNamedObject::SynchronizeInstanceDefinitions(const XkNamedObjectSink::Noti
     if (!component)
         return;
     if (component->m_Flags & c_ComponentChild)
-        SetParentViaAncestors(*component, path, notify);
-    SetParentBlueprintGuard guard(*component);
+        component->SynchronizeViaAncestors(path, notify);
+    LocalBlueprintRoot root(component);
     component->m_Sinks.FireOnComponentChildDefinitionChanged(path, notify);
 }
 
@@ -182,8 +143,7 @@ void XkNamedObject::SyncSetParent(XkNamedObject* newParent)
         }
         SetParentExecute(*m_pModel, new SetParentCommand(*this, newParent, true));
         if (c2) {
-            // Carrying the object into c2's instances joins here with the
-            // component instances.
+            SynchronizeChildInserted();
             if (!(c1 && SetParentIsAbove(*c2, *c1)))
                 m_Sinks.FireOnMovedIntoComponent();
         }
@@ -232,9 +192,10 @@ void XkNamedObject::SetParentCommand::Do(XkUndoManager& manager)
     m_Object.DerivedSetParent(m_NewParent);
     m_Object.SetFlag(c_ComponentChild, SetParentInComponent(m_NewParent));
     m_Object.SetFlag(c_TemplateChild, m_Object.ComputeChildOfTemplate());
-    // Making the names unambiguous in the new place joins here with the
-    // ambiguity repair of renames.
-    Q_UNUSED(m_EnsureUnambiguousNames);
+    // The moved object is numbered where a new sibling holds its name; the
+    // inverse move never adjusts names.
+    if (m_EnsureUnambiguousNames && manager.Mode() == XkUndoManager::Normal)
+        m_Object.EnsureNonAmbiguousNames();
     m_Object.FireOnParentChanged(oldParent);
     model.SetChangeFlag(XkModel::ParentChanged);
     manager.Add(XkPtr<XkUndoUnit>(new SetParentCommand(m_Object, oldParent, false)));

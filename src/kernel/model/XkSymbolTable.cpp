@@ -711,7 +711,9 @@ XkNamedObject* XkSymbolTable::Find(const XkObjectName& name, XkNamedObject* scop
             looseNeutral.Count(object);
             continue;
         }
-        if (object->IsComponentFunction())
+        // Instances answer only to the call that made them; the function
+        // itself is found by name so that typed calls reach it.
+        if (object->IsComponentFunctionInstance())
             continue;
         if (XkNamedObject* function = object->EnclosingComponentFunctionPtr()) {
             if (!scope || (scope != function && !function->IsAncestorOf(*scope)))

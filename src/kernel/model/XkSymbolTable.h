@@ -421,6 +421,15 @@ public:
     // undoably; English names stay where they are all an object has or where
     // the object may not lose them.
     void DeleteNames(const XkLocaleInfo& language);
+    // When a live sibling holds the name too, the entry (one of the object's
+    // own, changed in place) is numbered until it is unique: its first run
+    // of digits is replaced, or a number is appended. No undo, conflict
+    // handling or notification; true when the name changed.
+    bool EnsureNonAmbigous(XkNamedObject& object, XkObjectNameAndForm& name);
+    // A built-in name for a predefined object: a sibling holding it moves
+    // aside under a generated name; a diagram keeps a name it has. No undo,
+    // conflict handling or clone notification.
+    void SetPredefinedName(XkNamedObject& object, const XkObjectNameAndForm& name);
 
     // -- Generated names ----------------------------------------------------------
     // Unique among the object's siblings: "%1" counts from 1, a plain name

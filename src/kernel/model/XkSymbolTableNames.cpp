@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -286,7 +287,9 @@ void XkSymbolTable::DeleteNames(const XkLocaleInfo& language)
         case K::FunctionObject:
             return object.IsScriptFunction();
         case K::UnitObject:
-            return !m_pServices->IsSingleCurrencyUnit(object) && object.RawCanDelete();
+            // Currencies keep their English names: their codes and names
+            // are how rates and other models know them.
+            return !object.IsCurrency() && !m_pServices->IsSingleCurrencyUnit(object) && object.RawCanDelete();
         case K::ElementObject: {
             const XkNamedObject* definer = object.ListDefinerPtr();
             return definer && definer->RawCanDelete();
@@ -326,6 +329,97 @@ void XkSymbolTable::DeleteNames(const XkLocaleInfo& language)
     }
     for (XkNamedObject* index = m_ObjectLists[K::IndexObject]; index; index = index->m_pNextOfKind)
         deleteNames(*index);
+}
+
+// -- Ambiguity repair and predefined names -------------------------------------------------------
+
+namespace {
+// The first run of decimal digits becomes the number's place, else the
+// number is appended after a space.
+QString EnsureNonAmbigousFill(const QString& text, qsizetype digitsAt, qsizetype digitsLength, int n)
+{
+    const QString number = QString::number(n);
+    if (digitsAt < 0)
+        return text + QLatin1Char(' ') + number;
+    return text.left(digitsAt) + number + text.mid(digitsAt + digitsLength);
+}
+} // namespace
+
+bool XkSymbolTable::EnsureNonAmbigous(XkNamedObject& object, XkObjectNameAndForm& name)
+{
+    const XkLocaleInfo* language = name.Name().LanguagePtr();
+    const bool neutral = IsNeutral(language);
+    // Another live sibling holds the text in the language.
+    auto heldBySibling = [&](const QString& text) {
+        for (auto it = m_Objects.Find(text); it != m_Objects.end() && XkNameString::Eq(it->first, text); ++it) {
+            const XkNamedObject* other = it->second.object;
+            if (it->second.language != language || (neutral && it->first != text))
+                continue;
+            if (other != &object && !other->InDeleteSet() && other->Parent() == object.Parent())
+                return true;
+        }
+        return false;
+    };
+    const QString text = name.Text();
+    if (!heldBySibling(text))
+        return false;
+
+    m_Objects.Remove(name, object);
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const QRegularExpressionMatch match = digits.match(text);
+    const qsizetype digitsAt = match.hasMatch() ? match.capturedStart() : -1;
+    const qsizetype digitsLength = match.hasMatch() ? match.capturedLength() : 0;
+    for (int n = 1;; ++n) {
+        const QString candidate = EnsureNonAmbigousFill(text, digitsAt, digitsLength, n);
+        if (heldBySibling(candidate))
+            continue;
+        name.Name().SetText(candidate);
+        m_Objects.Insert(name, object);
+        return true;
+    }
+}
+
+void XkSymbolTable::SetPredefinedName(XkNamedObject& object, const XkObjectNameAndForm& name)
+{
+    const XkLocaleInfo* language = name.Name().LanguagePtr();
+    const QString& text = name.Text();
+    const XkNameForm form = name.Form();
+
+    // A user object under the same parent gives way first.
+    for (auto it = m_Objects.Find(text); it != m_Objects.end() && XkNameString::Eq(it->first, text); ++it) {
+        XkNamedObject* other = it->second.object;
+        if (it->second.language != language || other == &object || other->Parent() != object.Parent()
+            || other->InDeleteSet())
+            continue;
+        // The other object keeps the form of the entry it gives up, so its
+        // list and the index stay in step.
+        const XkObjectNameAndForm held(*language, it->first, it->second.form);
+        const XkObjectName generated = GenerateName(*other, XkObjectName(*language, it->first));
+        m_Objects.Remove(it);
+        for (auto entry = other->m_Names.Begin(); entry != other->m_Names.End();)
+            entry = *entry == held ? other->m_Names.Remove(entry) : entry + 1;
+        const XkObjectNameAndForm replacement(generated, held.Form());
+        m_Objects.Insert(replacement, *other);
+        other->m_Names.append(replacement);
+        other->FireOnNameChanged(false);
+        break;
+    }
+
+    auto own = std::find_if(object.m_Names.begin(), object.m_Names.end(), [&](const XkObjectNameAndForm& entry) {
+        return entry.Name().LanguagePtr() == language && entry.Form() == form;
+    });
+    if (own != object.m_Names.end()) {
+        // A diagram keeps the name it has.
+        if (object.ObjectType() == K::DiagramObject || own->Text() == text)
+            return;
+        m_Objects.Remove(*own, object);
+        own->Name().SetText(text);
+        m_Objects.Insert(name, object);
+    } else {
+        m_Objects.Insert(name, object);
+        object.m_Names.append(name);
+    }
+    object.FireOnNameChanged(false);
 }
 
 // -- Generated names ------------------------------------------------------------------------

@@ -444,8 +444,9 @@ void XkListDefinitionCompiler::Reuse(XkSubTypeTree& tree, XkElementMapping& mapp
         if (!m_ObjectList)
             tree.NameTypes(m_Conflicts);
         tree.UpdateDefinitions(*list);
-        // Names that now coincide stay allowed until the model settles
-        // ambiguous names.
+        // Names that coincided while the list was rebuilt are numbered now.
+        for (XkNamedObject* object : std::as_const(m_Conflicts))
+            object->EnsureNonAmbiguousNames();
         m_Conflicts.clear();
     }
     if (restructured) {
@@ -546,6 +547,8 @@ void XkListDefinitionCompiler::Rebuild(
     m_Definition.SetDefinesElements(true);
     if (m_Normal && !m_ObjectList) {
         tree.NameTypes(m_Conflicts);
+        for (XkNamedObject* object : std::as_const(m_Conflicts))
+            object->EnsureNonAmbiguousNames();
         m_Conflicts.clear();
     }
     m_Definition.m_Type = XkConstPtr<XkType>(list.Get());

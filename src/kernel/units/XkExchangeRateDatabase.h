@@ -15,6 +15,9 @@ class QDataStream;
 class QDomDocument;
 class QDomElement;
 class QDomNode;
+class XkModel;
+class XkNamedType;
+class XkTokenlist;
 class XkType;
 
 // A rate is the number of units of a currency per euro. A missing rate (a
@@ -103,6 +106,26 @@ public:
     // points), and the element days.
     void GetExchangeRateSeries(QVector<QDate>& dates, QVector<double>& rates, const QString& code, const XkType& type,
         AggregationMethod method) const;
+
+    // ---- The definition of a model's exchange-rate variable (XkExchangeRateDefinition.cpp)
+    // An array of rates keyed by currency code: a series with one rate per
+    // period of the model's "horizon" formed by the method, or the rates of
+    // one stored date (the last one when none is given). The forms with a
+    // model return the text in the model's English entry; the forms with a
+    // token list append the tokens. Throw XkUserException when the database
+    // is empty or the horizon is not a well-defined calendar-time type.
+    QString ExchangeRatesDefinition(const XkModel& model, const QStringList& codes, AggregationMethod method) const;
+    QString ExchangeRatesDefinition(const XkModel& model, const QStringList& codes, const QDate& date) const;
+    QString ExchangeRatesDefinition(const XkModel& model, const QStringList& codes) const;
+    void ExchangeRatesDefinition(
+        XkTokenlist& list, const QStringList& codes, const XkNamedType& type, AggregationMethod method) const;
+    void ExchangeRatesDefinition(XkTokenlist& list, const QStringList& codes, const QDate& date) const;
+    void ExchangeRatesDefinition(XkTokenlist& list, const QStringList& codes) const;
+    // Whether a series can be made for the model; else why not.
+    bool CanCreateSeries(const XkModel& model, QString& reason) const;
+    // "Start value", "Mid value", "End value"; "Average value" for 3 and any
+    // other number.
+    static QString AggregationMethodName(int method);
 
     // Replace the whole content; on failure the database stays as it was.
     void Load(QDataStream& stream);

@@ -5,12 +5,19 @@
 
 #include "foundation/XkPtr.h"
 #include "foundation/XkSimpleType.h"
+#include "kernel/language/XkToken.h"
 
 #include <QList>
+#include <QString>
 #include <cstdint>
 
+class XkLocaleInfo;
+class XkNameFormat;
 class XkNamedObject;
+class XkNumberTemplate;
+class XkTokenlist;
 class XkUnitDefinition;
+class XkValueTermVisitor;
 
 // A value-like handle on a shared, immutable unit representation. A value v
 // in unit U stands for v * scale(U) + offset(U) in base units. Copies share
@@ -157,6 +164,28 @@ public:
             const XkUnitDefinition*& currencyB, int& currencyPower, int& secondsDifference) const;
         // Whether the numeric terms of a written list need trimming.
         bool MustTrimNumeric() const;
+
+        // Texts and tokens of a written list (XkUnitText.cpp). The value is
+        // in base units; point and asWritten are the flags of the unit whose
+        // terms these are.
+        QString DerivedText(XkReal value, bool point, bool asWritten, const XkLocaleInfo& locale,
+            const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+        QString DerivedOrdinalText(XkReal value, bool point, bool asWritten, const XkLocaleInfo& locale,
+            const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate, const XkNamedObject& context,
+            const QString& suffix, bool noUnit) const;
+        // Appends the number (unless it can be left out) and the terms;
+        // forceNumber always writes the number.
+        void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, XkReal value, bool point,
+            bool asWritten, bool forceNumber) const;
+        // Appends the list as name tokens with powers, each denominator entry
+        // after its own "/"; attributes replace those of space.
+        void TokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, unsigned int attributes,
+            bool denominator) const;
+        // The value as the number in front of these terms: all scales and
+        // offsets of the list, numeric terms included.
+        XkReal ScaleToUnit(const XkReal& value, bool point) const;
+        // Calls the visitor for the named unit of every entry, in order.
+        void VisitTerms(XkValueTermVisitor& visitor) const;
     };
 
     // The unit as powers of base units: sorted by ascending unit id, at most
@@ -242,6 +271,22 @@ public:
 
     bool MustTrimTerms() const;
     XkUnit TrimTerms() const;
+
+    // Texts and tokens (XkUnitText.cpp). Values are in base units; a value
+    // that is not finite is written as the real's own text, without a unit.
+    QString Text(const XkReal& value, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
+        const XkNumberTemplate& numberTemplate, const XkNamedObject& context) const;
+    // The number in plain decimal form, the suffix, then (unless noUnit) the
+    // unit: the labels of value intervals.
+    QString OrdinalText(const XkReal& value, const XkLocaleInfo& locale, const XkNameFormat& nameFormat,
+        XkNumberTemplate numberTemplate, const XkNamedObject& context, const QString& suffix, bool noUnit) const;
+    // The unit alone; empty for a unit without terms.
+    QString Text(const XkLocaleInfo& locale, const XkNameFormat& nameFormat, const XkNumberTemplate& numberTemplate,
+        const XkNamedObject& context) const;
+    // A value with its unit, as a literal of a real type.
+    void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkReal& value) const;
+    // The unit alone, as the unit of a type.
+    void GetTokensDeep(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space) const;
 
 private:
     bool m_Point;

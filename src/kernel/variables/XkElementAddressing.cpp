@@ -93,23 +93,8 @@ QString ElementAddressingNoSyntax()
     return ElementAddressingTr("Equation syntax does not support indirect input", nullptr);
 }
 
-// An element definition that holds one literal number and nothing else.
-bool ElementAddressingIsScalarLiteral(const XkVariableDefinition::ElementDefinition& element)
-{
-    if (!element.HasTokens())
-        return false;
-    const XkTokens& tokens = element.GetTokens();
-    int first = 0;
-    // A leading sign belongs to the literal.
-    if (tokens.Count() > 0 && tokens.At(0).Type() == XkToken::NameToken && tokens.At(0).ObjectPtr()
-        && (tokens.At(0).ObjectPtr()->Name() == QLatin1String("-")))
-        first = 1;
-    if (tokens.Count() != first + 2)
-        return false;
-    const XkToken::TokenType type = tokens.At(first).Type();
-    return (type == XkToken::IntegerToken || type == XkToken::RealToken)
-        && tokens.At(first + 1).Type() == XkToken::EndToken;
-}
+// Chunk flags of code whose result may change during a run.
+constexpr uint32_t ElementAddressingRunFlags = 0x19E00;
 
 } // namespace
 
@@ -444,8 +429,7 @@ XkVariableDefinition::ElementDefinition* XkVariableDefinition::IndirectElementDe
     }
     XkVariableDefinition& target = referred->VariableDefinition();
     const bool scalar = !target.HasValueDimensions() || target.DimensionPart().ValueDimensions().Count() == 0;
-    if (scalar && target.ElementPart().Count() == 1
-        && ElementAddressingIsScalarLiteral(*target.ElementPart().Definitions().front())) {
+    if (scalar && target.ElementPart().Count() == 1 && target.ElementPart().Definitions().front()->IsScalarLiteral()) {
         subscripts.clear();
         valueOffset = 0;
         return target.ElementPart().Definitions().front().get();
@@ -475,4 +459,38 @@ bool XkVariableDefinition::ElementDefinition::ExtractValue(XkValue& value) const
         return false;
     value = source->operator[](unsigned(Index()));
     return true;
+}
+
+int XkVariableDefinition::ElementDefinition::ValueOffset(const XkVariableDefinition& definition) const
+{
+    if (definition.DimensionPart().Count() != 0) {
+        ElementBounds bounds;
+        ValueBounds(bounds);
+        return bounds.Offset();
+    }
+    if (definition.TestFlag(FlowProlog))
+        return Index();
+    const XkValue& value = definition.Value();
+    return !value.IsNull() && value->CompactElementCount() == 1 ? 0 : -1;
+}
+
+bool XkVariableDefinition::ElementDefinition::IsScalarLiteral() const
+{
+    return Whole().LiteralElement(Index());
+}
+
+bool XkVariableDefinition::LiteralElement(int index) const
+{
+    if (index < 0 || index >= m_Elements.Count())
+        return false;
+    const int offset = m_Elements.Definitions()[size_t(index)]->ValueOffset(*this);
+    if (offset < 0)
+        return false;
+    const XkFunction::Chunk* chunk = &m_Chunks.Main();
+    if (m_Chunks.SubChunkCount() > 0) {
+        if (offset >= m_Chunks.SubChunkCount())
+            return false;
+        chunk = &m_Chunks.SubChunk(offset);
+    }
+    return (chunk->Flags & ElementAddressingRunFlags) == 0;
 }

@@ -377,6 +377,14 @@ void XkVariableDefinition::ElementDefinitions::ValidateElements(XkVariableDefini
     XkConstPtr<XkType> common = typePart.HasTokens() ? held : AutoType();
     if (!common) {
         typePart.SetValueType(XkConstPtr<XkType>());
+        // Readers of the type learn that it went: the variable definition
+        // goes dirty here and clean when the part does. Only while the part
+        // itself goes clean, whose end cleans it again.
+        if (held && !m_Definitions.empty() && !TestFlag(c_LostType) && !TestFlag(TokensDeepDirty)
+            && TestFlag(Refreshing)) {
+            SetFlag(c_LostType, true);
+            definition.BecomeDirty();
+        }
         AddErrorInfo(
             XkDefinitionErrorInfo(this, ElementDefinitionsText("No valid array elements"), XkSourceLocation(), false));
         return;
@@ -435,4 +443,203 @@ void XkVariableDefinition::ElementDefinitions::ExplicitTypeSinksBecomeClean(quin
         if (element.IsDirty())
             element.BecomeClean(reasons & DefinitionChanged);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Dirty and clean of one element definition, and the automatic type
+
+bool XkVariableDefinition::s_UnsharingCode = false;
+
+namespace {
+bool ElementDefinitionsSameType(const XkConstPtr<XkType>& a, const XkConstPtr<XkType>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a.Get() == b.Get() || *a == *b;
+}
+
+// Drives a definition's dirty count to zero without telling anyone.
+void ElementDefinitionsDropDirtyState(XkDefinition& definition)
+{
+    while (definition.IsDirty())
+        definition.RemoveDirtyMark();
+    definition.SetFlag(XkDefinition::RefreshReasons, false);
+}
+} // namespace
+
+void XkVariableDefinition::ElementDefinition::ImplicitSinksBecomeDirty()
+{
+    XkVariableDefinition& whole = Whole();
+    ElementDefinitions& part = whole.ElementPart();
+    if (!ElementDefinitionsOwnElement(part, *this))
+        return;
+    part.BecomeDirty();
+    if (!part.TestFlag(c_ElementWise) && !s_UnsharingCode)
+        whole.DimensionPart().BecomeDirty();
+    part.ImplicitElementSinksBecomeDirty();
+}
+
+void XkVariableDefinition::ElementDefinition::ImplicitSinksBecomeClean(quint32 reasons)
+{
+    XkVariableDefinition& whole = Whole();
+    ElementDefinitions& part = whole.ElementPart();
+    if (!ElementDefinitionsOwnElement(part, *this))
+        return;
+    // Cleaning the part may reshape the vector and delete this definition:
+    // what follows reads only the whole.
+    const bool expression = !part.TestFlag(c_ElementWise);
+    if (part.IsDirty())
+        part.BecomeClean(reasons);
+    part.ImplicitElementSinksBecomeClean();
+    if (expression && !s_UnsharingCode && whole.DimensionPart().IsDirty())
+        whole.DimensionPart().BecomeClean(reasons);
+}
+
+void XkVariableDefinition::ElementDefinition::VisitImplicitSinks(DefinitionVisitor& visitor, XkDefinition*)
+{
+    XkVariableDefinition& whole = Whole();
+    const ElementDefinitions& part = whole.ElementPart();
+    if (!part.TestFlag(c_ElementWise)) {
+        if (whole.DimensionPart().Count() == 0)
+            whole.DimensionPart().VisitSinksAndSelf(visitor, this);
+    } else if (whole.DimensionPart().Count() == 0 && !whole.TypePart().HasTokens()) {
+        whole.TypePart().VisitSinksAndSelf(visitor, this);
+    }
+}
+
+void XkVariableDefinition::ElementDefinition::VisitImplicitSources(DefinitionVisitor& visitor, XkDefinition*)
+{
+    XkVariableDefinition& whole = Whole();
+    if (whole.DimensionPart().Count() != 0)
+        whole.DimensionPart().VisitSourcesAndSelf(visitor, this);
+    if (whole.TypePart().HasTokens())
+        whole.TypePart().VisitSourcesAndSelf(visitor, this);
+}
+
+void XkVariableDefinition::ElementDefinitions::Refresh()
+{
+    if (TestFlag(c_RederivePending))
+        return;
+    Refresh(Whole());
+}
+
+void XkVariableDefinition::ElementDefinitions::ImplicitElementSinksBecomeDirty()
+{
+    TypeDefinition& typePart = Whole().TypePart();
+    if (typePart.HasTokens() || TestFlag(TokensDeepDirty))
+        return;
+    // Only when every element definition has gone dirty can the automatic
+    // type change.
+    if (m_Definitions.empty() || DirtyCount() != Count() || TestFlag(c_ImplicitTypeDirty) || s_UnsharingCode)
+        return;
+    SetFlag(c_ImplicitTypeDirty, true);
+    typePart.BecomeDirty();
+}
+
+void XkVariableDefinition::ElementDefinitions::ImplicitElementSinksBecomeClean()
+{
+    if (TestFlag(c_RederivePending))
+        return;
+    XkVariableDefinition& whole = Whole();
+    TypeDefinition& typePart = whole.TypePart();
+    if (TestFlag(TokensDeepDirty) || typePart.HasTokens() || s_UnsharingCode) {
+        if (TestFlag(c_ImplicitTypeDirty)) {
+            SetFlag(c_ImplicitTypeDirty, false);
+            typePart.BecomeClean(DefinitionChanged);
+        }
+        return;
+    }
+    // Takes the automatic type the element definitions give now; true when
+    // it differs from the type part's.
+    const auto takeAutoType = [&] {
+        const XkConstPtr<XkType> type = AutoType();
+        if (ElementDefinitionsSameType(type, typePart.ValueType()))
+            return false;
+        const XkValue::RValue* before = whole.Value().Get();
+        if (type)
+            whole.SetValueType(type);
+        else
+            whole.ClearValueType();
+        // Constants compiled into the value that went were stored nowhere:
+        // validation compiles them again.
+        if (whole.Value().Get() != before)
+            for (std::unique_ptr<ElementDefinition>& element : m_Definitions)
+                element->SetCompiledType(XkConstPtr<XkType>());
+        SetFlag(c_ValidateElements, true);
+        whole.SetFlag(c_RefreshParts, true);
+        return true;
+    };
+    // The type part's readers recompile against the new type.
+    const auto retypeReaders = [&] {
+        const bool wasPropagating = TestFlag(Propagating);
+        SetFlag(Propagating, true);
+        typePart.BecomeDirty();
+        typePart.BecomeClean(DefinitionChanged);
+        SetFlag(Propagating, wasPropagating);
+    };
+    const bool changed = takeAutoType();
+    if (TestFlag(c_ImplicitTypeDirty)) {
+        SetFlag(c_ImplicitTypeDirty, false);
+        if (typePart.IsDirty())
+            typePart.BecomeClean(changed ? quint32(DefinitionChanged) : 0u);
+        if (TestFlag(c_RederivePending)) {
+            SetFlag(c_RederivePending, false);
+            takeAutoType();
+            SetFlag(c_ValidateElements, true);
+            whole.SetFlag(c_RefreshParts, true);
+            retypeReaders();
+        }
+    } else if (changed) {
+        retypeReaders();
+    }
+}
+
+void XkVariableDefinition::ElementDefinitions::ImplicitSinksBecomeClean(quint32)
+{
+    if (!TestFlag(c_LostType))
+        return;
+    SetFlag(c_LostType, false);
+    XkVariableDefinition& whole = Whole();
+    if (whole.IsDirty())
+        whole.BecomeClean(DefinitionChanged);
+}
+
+void XkVariableDefinition::ElementDefinitions::BreakIfCircle()
+{
+    for (std::unique_ptr<ElementDefinition>& element : m_Definitions)
+        element->BreakIfCircle();
+    ElementDefinitionsDropDirtyState(*this);
+}
+
+void XkVariableDefinition::BreakIfCircle()
+{
+    if (m_Elements.IsDirty()) {
+        if (m_Elements.TestFlag(c_ImplicitTypeDirty)) {
+            m_Elements.SetFlag(c_ImplicitTypeDirty, false);
+            ElementDefinitionsDropDirtyState(m_Type);
+            m_Type.SetFlag(c_ValueTypeChanged, false);
+            m_Type.SetValueType(XkConstPtr<XkType>());
+        }
+        if (!m_Elements.TestFlag(c_ElementWise)) {
+            ElementDefinitionsDropDirtyState(m_Dimensions);
+            m_Dimensions.SetValueDimensions(XkDimensions());
+        }
+    }
+    XkDefinition::BreakIfCircle();
+    m_Elements.BreakIfCircle();
+    if (TestFlag(c_Qualitative)) {
+        SetFlag(Invalid, false);
+        return;
+    }
+    if (!TestFlag(Invalid))
+        return;
+    if (HasValueDimensions()) {
+        if (const XkConstPtr<XkType> type = m_Type.ValueType())
+            InvalidateChunks(type.Get());
+        else
+            ClearValue();
+    } else {
+        ClearChunksAndValue();
+    }
+    qDebug("BreakIfCircle: circular definition of %ls", qUtf16Printable(Variable().DebugName()));
 }

@@ -240,6 +240,30 @@ public:
         XkNamedIndex* m_pIndex;
     };
 
+    // ---- Undoable edits of the stored data (XkVariableCommands.h) ------------------
+    // Each Do changes the value or the element definitions and records the
+    // opposite command.
+    class SetDataElementCommand;
+    class SetDataElementsCommand;
+    class SetSuccessiveDataElementsCommand;
+    class SetSuccessiveDataValueElementsCommand;
+    class ClearDataElementsCommand;
+    class UnclearDataElementsCommand;
+    class ClearSuccessiveDataElementsCommand;
+    class UnclearSuccessiveDataElementsCommand;
+    class FillDataElementsCommand;
+    class UnfillDataElementsCommand;
+    class ClearElementsCommand;
+    class UnclearElementsCommand;
+    class ClearValuesCommand;
+    class UnclearValuesCommand;
+
+    // ---- Undoable edits of the equation's parts (XkVariableTextCommands.h) ---------
+    class SetDimensionDefinitionTextCommand;
+    class SetDimensionDefinitionHorizonTextCommand;
+    class SetElementDefinitionTextCommand;
+    class SetElementDefinitionsTextCommand;
+
 private:
     XkNamedObject* m_Parent;
     XkPtr<XkArchiveVariable> m_ArchiveVariable;

@@ -46,6 +46,13 @@ public:
     static constexpr quint32 c_ValidateElements = 0x140;
     static constexpr quint32 c_ElementWise = 0x100000;
     static constexpr quint32 c_ScenarioData = 0x4000000;
+    // The element definitions made an automatic type part dirty; the
+    // compiler asked for a new automatic type while the type part was
+    // becoming clean; the element definitions no longer yield a type and
+    // made the variable definition dirty.
+    static constexpr quint32 c_ImplicitTypeDirty = 0x400000;
+    static constexpr quint32 c_RederivePending = 0x1000000;
+    static constexpr quint32 c_LostType = 0x2000000;
     // Flags of the dimension part.
     static constexpr quint32 c_ValidateDimensions = 0x100;
     static constexpr quint32 c_DimensionsMatched = 0x100000;
@@ -248,6 +255,8 @@ public:
         void GetTokensDeep(XkTokenlist& list) const override;
         // A new kind picked in a table; sparse keys follow.
         void SetDimDef(DimDefType kind);
+        // Undoable record of the last valid cardinality (XkVariableTextCommands.h).
+        class SetLastValidCardinalityCommand;
         void SetTokens(const XkTokens& tokens) override;
         // Reads index name, operator and kind from the front of the entry;
         // the rest is the type expression. Throws XkCompilerException.
@@ -394,6 +403,11 @@ public:
         // The part of the variable's value (of the current step with explicit
         // history) this element definition defines; true when there was one.
         bool ExtractValue(XkValue& value) const override;
+        // The value offset at which this element definition's value starts;
+        // -1 when it covers no single element.
+        int ValueOffset(const XkVariableDefinition& definition) const;
+        // Holds a value that never changes during a run (LiteralElement).
+        bool IsScalarLiteral() const override;
         // ---- Flow identity and terms (XkVariableDefinition.cpp) ----
         // The one variable the definition merely passes on: its tokens are
         // object references only - that variable, a flow of an output
@@ -526,6 +540,13 @@ public:
         void Validate(XkVariableDefinition& definition, const XkConstPtr<XkType>& common);
         // Wipes the value elements this definition covers.
         void WipeValueElements(XkVariableDefinition& definition);
+        // The element part follows every element definition (and the
+        // dimension part one expression for the whole value); an automatic
+        // type follows the element definitions through the element part.
+        void ImplicitSinksBecomeDirty() override;
+        void ImplicitSinksBecomeClean(quint32 reasons) override;
+        void VisitImplicitSinks(DefinitionVisitor& visitor, XkDefinition* from) override;
+        void VisitImplicitSources(DefinitionVisitor& visitor, XkDefinition* from) override;
 
     private:
         bool m_RealAdaptable = false;
@@ -712,6 +733,18 @@ public:
         // clean (only the definition-changed reason passes on).
         void ExplicitTypeSinksBecomeDirty();
         void ExplicitTypeSinksBecomeClean(quint32 reasons);
+        // Validates when asked to (nothing while a new automatic type is
+        // pending).
+        void Refresh() override;
+        // The automatic type follows the element definitions: the type part
+        // goes dirty once every element definition is dirty, and takes the
+        // new automatic type when they go clean.
+        void ImplicitElementSinksBecomeDirty();
+        void ImplicitElementSinksBecomeClean();
+        // A lost type made the variable definition dirty: it goes clean now.
+        void ImplicitSinksBecomeClean(quint32 reasons) override;
+        // Breaks every element definition, then drops its own dirty state.
+        void BreakIfCircle() override;
 
     private:
         void Renumber();
@@ -922,6 +955,12 @@ public:
     void VisitImplicitSources(DefinitionVisitor& visitor, XkDefinition* from) override;
     void ImplicitSinksBecomeDirty() override;
     void ImplicitSinksBecomeClean(quint32 reasons) override;
+    // A circular definition is broken: the parts on it lose their dirty
+    // state, and code and value follow (XkElementDefinitions.cpp).
+    void BreakIfCircle() override;
+    // Set while the code of an element definition is unshared: the dimension
+    // part and the automatic type do not follow the element definition.
+    static bool s_UnsharingCode;
 
     // ---- Lifecycle --------------------------------------------------------------------------
     void OnDestruction() override;
@@ -1049,6 +1088,9 @@ public:
     // that variable, with the subscripts left for it), or null with the
     // reason; null without a reason for a cell that refers to nothing.
     ElementDefinition* IndirectElementDefnitionPtr(QVector<int>& subscripts, int& valueOffset, QString* reason);
+    // Whether the element definition at the index defines one element whose
+    // code has nothing that changes during a run.
+    bool LiteralElement(int index) const;
 
     // ---- Sources and code chunks (XkVariableSources.cpp) ------------------------------
     // Records on a node what it reads of the variable: the reading flags
@@ -1157,6 +1199,12 @@ public:
     // definition order). Errors are thrown as XkCompilerException located
     // in the key definition at fault.
     XkDimensions::SparseOffsets MatchSparseKeys();
+    // Records a changed sparse layout as the value dimensions as they stand
+    // (stored tuples included), an explicit history dimension split off.
+    void RecordSparseDimensions(const XkDimensions& dimensions)
+    {
+        RecordValueDimensions(dimensions, HasExplicitHistory());
+    }
 
 private:
     // Writers of the parts into one equation.

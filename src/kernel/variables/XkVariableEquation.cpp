@@ -932,6 +932,7 @@ void XkVariableDefinition::ElementDefinitions::SetTokens(
     element.SetTokens(tokens);
     element.SetFlag(TokensChanged | Parsed, true);
     element.SetSources(tokens);
+    tokens->RegisterComponentCalls();
     if (index > 0)
         element.SetSeparatorSpace((first - 1)->Space());
     element.SetLeadingSpace(first->Space());
@@ -953,6 +954,7 @@ void XkVariableDefinition::ElementDefinitions::SetTokens(int index, const XkToke
     element.SetTokens(own);
     element.SetFlag(TokensChanged, true);
     element.SetSources(own);
+    own->RegisterComponentCalls();
 }
 
 void XkVariableDefinition::ElementDefinitions::EndSetTokens(

@@ -76,10 +76,12 @@ public:
     bool CanBecomeParent() const override { return canBecomeParent; }
     bool HasDefinitionText() const override { return definitionText; }
     bool RawCanSetDefinitionText() const override { return definitionText; }
+    XkNamedObject* ComponentSourcePtr() const override { return componentSource; }
 
     bool canDelete = true;
     bool canBecomeParent = true;
     bool definitionText = false;
+    XkNamedObject* componentSource = nullptr;
 
 private:
     int m_Kind;

@@ -1,6 +1,8 @@
 // Renaming with conflicts, dummy and generated names, and qualified names.
 #include "XkNamedObjectTestSupport.h"
 #include "foundation/XkException.h"
+#include "foundation/XkTransaction.h"
+#include "kernel/model/XkNamedObjectServices.h"
 #include "kernel/model/XkNamedObjectSink.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"
@@ -270,4 +272,194 @@ TEST(XkNameQueries, RenamingAndTranslationPermissions)
     EXPECT_TRUE(keyword->CanTranslate());
     XkTestObject* listSep = m.Make(K::ReservedWordObject, nullptr, QStringLiteral(","), 0, 6);
     EXPECT_FALSE(listSep->CanTranslate());
+}
+
+// -- Ambiguity repair, predefined names and language removal ----------------------------------------
+
+namespace {
+const XkLocaleInfo& NamesGerman(XkTestNamedModel& m)
+{
+    return *m.table.Locales().Append(*XkLocale::Acquire(XkLocaleId(QStringLiteral("de"), QStringLiteral("DE"))), true);
+}
+
+// A unit that is a currency.
+class NamesCurrencyUnit : public XkTestObject
+{
+public:
+    using XkTestObject::XkTestObject;
+    bool IsCurrency() const override { return true; }
+};
+
+// Runs the edit as one undoable step.
+template <class Edit> void NamesInTransaction(XkTestNamedModel& m, Edit edit)
+{
+    XkTransactionCloser closer(m.owner.UndoManager());
+    new XkStandardTransaction(m.owner.UndoManager(), QStringLiteral("Edit"));
+    edit();
+}
+} // namespace
+
+TEST(XkAmbiguityRepair, AMovedObjectIsNumberedWhereASiblingHoldsItsName)
+{
+    const struct
+    {
+        const char* label;
+        QString moved;
+        QStringList siblings;
+        QString expected;
+    } cases[] = {
+        { "digits replaced", QStringLiteral("Flow 2"), { QStringLiteral("Flow 2") }, QStringLiteral("Flow 1") },
+        { "next free number", QStringLiteral("Flow 2"), { QStringLiteral("Flow 2"), QStringLiteral("flow 1") },
+            QStringLiteral("Flow 3") },
+        { "first digits only", QStringLiteral("Q2 in 2024"), { QStringLiteral("Q2 in 2024") },
+            QStringLiteral("Q1 in 2024") },
+        { "number appended", QStringLiteral("Stock"), { QStringLiteral("stock") }, QStringLiteral("Stock 1") },
+        { "no clash", QStringLiteral("Stock"), { QStringLiteral("Stock 1") }, QStringLiteral("Stock") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        XkTestNamedModel m;
+        for (const QString& sibling : c.siblings)
+            m.Variable(m.root, sibling);
+        XkTestObject* moved = m.Variable(m.globals, c.moved);
+        NamesInTransaction(m, [&] { moved->SetParent(m.root); });
+        EXPECT_EQ(moved->NameText(m.english, NameForm), c.expected);
+        m.owner.UndoManager().UndoTo(nullptr);
+        EXPECT_EQ(moved->Parent(), m.globals);
+        EXPECT_EQ(moved->NameText(m.english, NameForm), c.moved);
+        m.owner.UndoManager().RedoTo(nullptr);
+        EXPECT_EQ(moved->NameText(m.english, NameForm), c.expected);
+        // The index holds the new name: a sibling may not take it.
+        EXPECT_THROW(
+            m.Variable(m.root, QStringLiteral("x"))->SetName(En(m, c.expected), ReportConflict), XkUserException);
+    }
+}
+
+TEST(XkAmbiguityRepair, OnlySiblingsOfTheSameLanguageCount)
+{
+    XkTestNamedModel m;
+    const XkLocaleInfo& german = NamesGerman(m);
+    XkTestObject* other = m.Make(K::VariableObject, m.root);
+    other->SetName(german, QStringLiteral("Stock"));
+    m.Variable(m.globals, QStringLiteral("Stock"));
+    XkTestObject* stock = m.Variable(m.root, QStringLiteral("Stock"));
+    stock->SetName(XkObjectNameAndForm(m.neutral, QStringLiteral("stock"), NameForm), AllowConflict);
+    m.Make(K::VariableObject, m.root)
+        ->SetName(XkObjectNameAndForm(m.neutral, QStringLiteral("Stock"), NameForm), AllowConflict);
+    stock->EnsureNonAmbiguousNames();
+    EXPECT_EQ(stock->NameText(m.english, NameForm), QStringLiteral("Stock"));
+    EXPECT_EQ(stock->NameText(m.neutral, NameForm), QStringLiteral("stock"));
+}
+
+TEST(XkPredefinedNames, AUserObjectGivesWayAndADiagramKeepsItsName)
+{
+    XkTestNamedModel m;
+    const XkLocaleInfo& german = NamesGerman(m);
+    XkTestObject* user = m.Make(K::VariableObject, m.globals);
+    user->SetName(german, QStringLiteral("Summe"));
+    XkTestNameSink userSink(*user);
+    XkTestObject* sum = m.Make(K::FunctionObject, m.globals, QStringLiteral("sum"), K::c_PredefinedFlags, 3);
+    sum->SetName(german, QStringLiteral("Summ"));
+    XkTestNameSink sumSink(*sum);
+
+    sum->SetPredefinedNames(XkObjectNames(german, QStringLiteral("Summe"), QString(), QString(), QString()));
+    EXPECT_EQ(sum->NameText(german, NameForm), QStringLiteral("Summe"));
+    EXPECT_EQ(user->NameText(german, NameForm), QStringLiteral("Summe 1"));
+    EXPECT_EQ(userSink.renamed, 1);
+    EXPECT_EQ(sumSink.renamed, 1);
+    // The replaced text left the index.
+    EXPECT_NO_THROW(m.Make(K::VariableObject, m.globals)
+                        ->SetName(XkObjectNameAndForm(german, QStringLiteral("Summ"), NameForm), ReportConflict));
+
+    XkTestObject* overview = m.Make(K::DiagramObject, m.root, QString(), K::c_PredefinedFlags, 0);
+    overview->SetName(german, QStringLiteral("Übersicht"));
+    overview->SetPredefinedNames(XkObjectNames(german, QStringLiteral("Überblick"), QString(), QString(), QString()));
+    EXPECT_EQ(overview->NameText(german, NameForm), QStringLiteral("Übersicht"));
+}
+
+TEST(XkLanguageRemoval, EnglishNamesStayWhereNothingElseNamesTheObjectOrTheKindKeepsThem)
+{
+    XkTestNamedModel m;
+    const XkLocaleInfo& german = NamesGerman(m);
+    auto translated = [&](XkTestObject* object, const QString& text) {
+        object->SetName(german, text);
+        return object;
+    };
+    XkTestObject* onlyEnglish = m.Variable(m.root, QStringLiteral("Stock"));
+    XkTestObject* flow = translated(m.Variable(m.root, QStringLiteral("Flow")), QStringLiteral("Fluss"));
+    XkTestObject* sum = translated(
+        m.Make(K::FunctionObject, m.globals, QStringLiteral("sum"), K::c_PredefinedFlags, 3), QStringLiteral("Summe"));
+    XkTestObject* word
+        = translated(m.Make(K::ReservedWordObject, m.globals, QStringLiteral("if"), K::c_PredefinedFlags, 7),
+            QStringLiteral("wenn"));
+    XkTestObject* mile = translated(m.Make(K::UnitObject, m.root, QStringLiteral("mile")), QStringLiteral("Meile"));
+    m.objects.push_back(std::make_unique<NamesCurrencyUnit>(m.model, K::UnitObject, m.root));
+    XkTestObject* dollar = translated(m.objects.back().get(), QStringLiteral("Dollar"));
+    dollar->SetName(m.english, QStringLiteral("dollar"));
+
+    NamesInTransaction(m, [&] { m.table.DeleteNames(m.english); });
+    EXPECT_EQ(onlyEnglish->NameText(m.english, NameForm), QStringLiteral("Stock"));
+    EXPECT_EQ(flow->NameText(m.english, NameForm), QString());
+    EXPECT_EQ(mile->NameText(m.english, NameForm), QString());
+    EXPECT_EQ(sum->NameText(m.english, NameForm), QStringLiteral("sum"));
+    EXPECT_EQ(word->NameText(m.english, NameForm), QStringLiteral("if"));
+    EXPECT_EQ(dollar->NameText(m.english, NameForm), QStringLiteral("dollar"));
+
+    m.owner.UndoManager().UndoTo(nullptr);
+    EXPECT_EQ(flow->NameText(m.english, NameForm), QStringLiteral("Flow"));
+    EXPECT_EQ(mile->NameText(m.english, NameForm), QStringLiteral("mile"));
+}
+
+TEST(XkLanguageRemoval, EveryGermanNameGoesIncludingThoseOfDimensionIndexes)
+{
+    XkTestNamedModel m;
+    const XkLocaleInfo& german = NamesGerman(m);
+    XkTestObject* flow = m.Variable(m.root, QStringLiteral("Flow"));
+    flow->SetName(german, QStringLiteral("Fluss"));
+    flow->SetName(XkObjectNameAndForm(german, QStringLiteral("Fl"), ShortNameForm), ReportConflict);
+    XkTestObject* sum = m.Make(K::FunctionObject, m.globals, QStringLiteral("sum"), K::c_PredefinedFlags, 3);
+    sum->SetName(german, QStringLiteral("Summe"));
+    XkTestObject* index = m.Make(K::IndexObject, flow);
+    index->SetName(german, QStringLiteral("j"));
+
+    NamesInTransaction(m, [&] { m.table.DeleteNames(german); });
+    for (const XkTestObject* object : { flow, sum, index })
+        EXPECT_FALSE(object->HasNames(german)) << qPrintable(object->DebugName());
+    EXPECT_EQ(flow->NameText(m.english, NameForm), QStringLiteral("Flow"));
+
+    m.owner.UndoManager().UndoTo(nullptr);
+    EXPECT_EQ(flow->NameText(german, ShortNameForm), QStringLiteral("Fl"));
+    EXPECT_EQ(index->NameText(german, NameForm), QStringLiteral("j"));
+}
+
+namespace {
+// One summand inside a component that is no clone, with its consolidated sum.
+class NamesTotalsServices : public XkNamedObjectServices
+{
+public:
+    bool HasConsolidation(const XkNamedObject& object) const override { return &object == summand; }
+    XkNamedObject* EnclosingComponent(const XkNamedObject&) const override { return component; }
+    XkNamedObject* AcquireSum(XkNamedObject& object) const override { return &object == summand ? sum : nullptr; }
+
+    XkNamedObject* summand = nullptr;
+    XkNamedObject* component = nullptr;
+    XkNamedObject* sum = nullptr;
+};
+} // namespace
+
+TEST(XkAmbiguityRepair, TheSumOfASummandTakesItsRepairedNames)
+{
+    XkTestNamedModel m;
+    NamesTotalsServices services;
+    m.table.SetServices(&services);
+    services.component = m.Make(K::ComponentObject, m.root, QStringLiteral("C"));
+    m.Variable(services.component, QStringLiteral("Flow 2"));
+    services.summand = m.Make(K::VariableObject, services.component);
+    services.summand->SetName(En(m, QStringLiteral("flow 2")), AllowConflict);
+    services.sum = m.Variable(m.globals, QStringLiteral("Flow 2"));
+
+    services.summand->EnsureNonAmbiguousNames();
+    EXPECT_EQ(services.summand->NameText(m.english, NameForm), QStringLiteral("flow 1"));
+    EXPECT_EQ(services.sum->NameText(m.english, NameForm), QStringLiteral("flow 1"));
+    m.table.SetServices(nullptr);
 }

@@ -126,7 +126,13 @@ TEST_F(XkSymbolTableLookup, ObjectsInsideComponentFunctionsAndTemplatesStayInsid
     XkTestObject* inner = m.Variable(function, QStringLiteral("inner"));
     EXPECT_EQ(m.table.Find(m.English(QStringLiteral("inner")), m.root, false), nullptr);
     EXPECT_EQ(m.table.Find(m.English(QStringLiteral("inner")), function, false), inner);
-    EXPECT_EQ(m.table.Find(m.English(QStringLiteral("f")), m.root, false), nullptr);
+    // The function is found by name, so typed calls reach it; an instance
+    // made for a call is not.
+    EXPECT_EQ(m.table.Find(m.English(QStringLiteral("f")), m.root, false), function);
+    XkTestObject* caller = m.Variable(m.root, QStringLiteral("caller"));
+    XkTestObject* instance = m.Make(K::ComponentObject, caller, QStringLiteral("f 1"), K::c_ComponentFunction);
+    instance->componentSource = function;
+    EXPECT_EQ(m.table.Find(m.English(QStringLiteral("f 1")), m.root, false), nullptr);
 
     XkTestObject* blueprint = m.Make(K::ComponentObject, m.root, QStringLiteral("t"), K::c_Template);
     XkTestObject* part = m.Variable(blueprint, QStringLiteral("part"));

@@ -55,8 +55,11 @@ protected:
         for (XkNamedObject* object = Table().FirstOfKind(XkNamedObject::VariableObject); object;
              object = object->NextOfKind())
             object->CastToVariable().VariableDefinition().ClearTokens();
-        operators.reset();
+        // With the model closing, the terms of the types still naming an
+        // operator (the horizon's "date") turn into names of a destroyed
+        // object.
         model->PrepareToDie();
+        operators.reset();
         model->SymbolTable().WhenDestroyed();
         model.reset();
     }

@@ -173,6 +173,7 @@ TEST_F(XkElementAddressingTest, IndirectInputFollowsReferencesToLiteralScalars)
 {
     XkNamedVariable& y = Variable("y");
     Elements(y, { { nullptr } });
+    y.VariableDefinition().SetValueObject(XkRealType::NativeBase()->CreateValue(XkDimensions::c_ScalarDimensions));
     XkNamedVariable& z = Variable("z");
     Elements(z, { { nullptr } });
     XkNamedVariable& x = Variable("x", { 2 });
@@ -202,6 +203,80 @@ TEST_F(XkElementAddressingTest, IndirectInputFollowsReferencesToLiteralScalars)
     EXPECT_EQ(x.VariableDefinition().IndirectElementDefnitionPtr(subscripts, offset, &reason), nullptr);
     EXPECT_EQ(reason, QStringLiteral("Cannot make indirect input to variable that is part of a scenario"));
     x.SetFlag(XkNamedObject::c_ScenarioObject, false);
+
+    // A y whose code changes during a run is no literal to type into.
+    y.VariableDefinition().Chunks().Main().Flags = XkFunction::Chunk::Stochastic;
+    subscripts = { 0 };
+    reason.clear();
+    EXPECT_EQ(x.VariableDefinition().IndirectElementDefnitionPtr(subscripts, offset, &reason), nullptr);
+    EXPECT_EQ(reason, QStringLiteral("Equation syntax does not support indirect input"));
+    y.VariableDefinition().Chunks().Main().Flags = 0;
+    y.VariableDefinition().SetValueObject(XkValue());
+}
+
+// Where an element definition's value starts, and whether the code that
+// holds it stays fixed during a run.
+TEST_F(XkElementAddressingTest, ValueOffsetsAndLiteralElements)
+{
+    // One element per element definition: the offsets follow the index,
+    // and each element's own sub-chunk decides.
+    XkNamedVariable& x = Variable("x", { 4 });
+    VD& each = x.VariableDefinition();
+    Dimension(x, VD::DimEachElement, 4);
+    Elements(x, { { nullptr }, { nullptr }, { nullptr }, { nullptr } });
+    each.Chunks().CreateSubChunks(4);
+    each.Chunks().SubChunk(2).Flags = XkFunction::Chunk::Dynamic;
+    each.Chunks().SubChunk(3).Flags = 0x8000;
+    each.Chunks().Main().Flags = XkFunction::Chunk::Stochastic; // not read with sub-chunks
+    const struct
+    {
+        int index;
+        int offset;
+        bool literal;
+    } perElement[] = { { 0, 0, true }, { 1, 1, true }, { 2, 2, false }, { 3, 3, false } };
+    for (const auto& c : perElement) {
+        EXPECT_EQ(each.ElementPart().At(c.index).ValueOffset(each), c.offset) << c.index;
+        EXPECT_EQ(each.LiteralElement(c.index), c.literal) << c.index;
+        EXPECT_EQ(each.ElementPart().At(c.index).IsScalarLiteral(), c.literal) << c.index;
+    }
+    EXPECT_FALSE(each.LiteralElement(4));
+    EXPECT_FALSE(each.LiteralElement(-1));
+    // Property bits of constant code do not count.
+    each.Chunks().SubChunk(2).Flags = 0x1FF;
+    EXPECT_TRUE(each.LiteralElement(2));
+
+    // One element definition for the first and one for the rest: the second
+    // covers several elements and has no single offset.
+    XkNamedVariable& f = Variable("f", { 4 });
+    Dimension(f, VD::DimFirstAndFollowing, 4);
+    Elements(f, { { nullptr }, { nullptr } });
+    EXPECT_EQ(f.VariableDefinition().ElementPart().At(0).ValueOffset(f.VariableDefinition()), 0);
+    EXPECT_EQ(f.VariableDefinition().ElementPart().At(1).ValueOffset(f.VariableDefinition()), -1);
+    EXPECT_FALSE(f.VariableDefinition().LiteralElement(1));
+
+    // Without dimension definitions a value of one element starts at 0; no
+    // value, or one of several elements, has no offset - unless the
+    // definition is a flow's, whose element definitions follow the index.
+    XkNamedVariable& s = Variable("s");
+    VD& scalar = s.VariableDefinition();
+    Elements(s, { { nullptr } });
+    EXPECT_EQ(scalar.ElementPart().At(0).ValueOffset(scalar), -1);
+    EXPECT_FALSE(scalar.LiteralElement(0));
+    scalar.SetValueObject(XkRealType::NativeBase()->CreateValue(XkDimensions::c_ScalarDimensions));
+    EXPECT_EQ(scalar.ElementPart().At(0).ValueOffset(scalar), 0);
+    EXPECT_TRUE(scalar.LiteralElement(0));
+    scalar.Chunks().Main().Flags = XkFunction::Chunk::DependsOnSeed;
+    EXPECT_FALSE(scalar.LiteralElement(0));
+    scalar.SetValueObject(XkValue());
+
+    XkNamedVariable& list = Variable("list", { 3 });
+    VD& elements = list.VariableDefinition();
+    Elements(list, { { nullptr }, { nullptr }, { nullptr } });
+    elements.SetValueObject(XkRealType::NativeBase()->CreateValue(elements.DimensionPart().ValueDimensions()));
+    EXPECT_EQ(elements.ElementPart().At(1).ValueOffset(elements), -1);
+    elements.SetFlag(XkDefinition::FlowProlog, true);
+    EXPECT_EQ(elements.ElementPart().At(1).ValueOffset(elements), 1);
+    elements.SetValueObject(XkValue());
 }
 
 TEST_F(XkElementAddressingTest, IndirectInputIntoAnArgumentOfVector)

@@ -271,3 +271,119 @@ TEST_F(XkElementDefinitionsTest, TypedEquationsCompileThroughTheDefinition)
     ASSERT_EQ(Elements().Count(), 1);
     EXPECT_TRUE(Elements().At(0).ValueType()) << "the expression compiled";
 }
+
+// Without a type cast the type follows the element definitions: once every
+// one has gone dirty the type part waits for them, and when they go clean
+// it takes the type they give now, so that readers compile against it.
+TEST_F(XkElementDefinitionsTest, TheAutomaticTypeFollowsTheElementDefinitions)
+{
+    Compile(*x, QStringLiteral("{1, 2}"));
+    ASSERT_TRUE(Def().TypePart().ValueType());
+    EXPECT_EQ(Def().TypePart().ValueType()->Family(), IntegerFamily);
+    Compile(*a, QStringLiteral("x + 1"));
+    ASSERT_TRUE(Errors(*a).isEmpty()) << qPrintable(Errors(*a).join(' '));
+    VD::ElementDefinition& reader = a->VariableDefinition().ElementPart().At(0);
+    ASSERT_TRUE(reader.ValueType());
+    EXPECT_EQ(reader.ValueType()->Family(), IntegerFamily);
+
+    // One dirty element definition leaves the type alone.
+    Elements().At(1).BecomeDirty();
+    EXPECT_TRUE(Elements().IsDirty());
+    EXPECT_FALSE(Def().TypePart().IsDirty());
+    EXPECT_FALSE(Elements().TestFlag(VD::c_ImplicitTypeDirty));
+    // All of them: the type part and the whole definition wait.
+    Elements().At(0).BecomeDirty();
+    EXPECT_TRUE(Elements().TestFlag(VD::c_ImplicitTypeDirty));
+    EXPECT_TRUE(Def().TypePart().IsDirty());
+    EXPECT_TRUE(Def().IsDirty());
+    EXPECT_TRUE(reader.IsDirty()) << "the reader waits for x";
+
+    Elements().At(0).SetTokens(Parse(*x, QStringLiteral("2.5")));
+    Elements().At(0).BecomeClean(XkDefinition::TokensChanged);
+    Elements().At(1).BecomeClean(XkDefinition::TokensChanged);
+    EXPECT_FALSE(Elements().TestFlag(VD::c_ImplicitTypeDirty));
+    EXPECT_FALSE(Elements().IsDirty());
+    EXPECT_FALSE(Def().TypePart().IsDirty());
+    EXPECT_FALSE(Def().IsDirty());
+    ASSERT_TRUE(Def().TypePart().ValueType());
+    EXPECT_EQ(Def().TypePart().ValueType()->Family(), RealFamily);
+    ASSERT_FALSE(Def().Value().IsNull());
+    EXPECT_EQ(double(Def().Value()->ValueElement(0)->Real()), 2.5);
+    EXPECT_EQ(double(Def().Value()->ValueElement(1)->Real()), 2.0);
+    EXPECT_FALSE(reader.IsDirty());
+    ASSERT_TRUE(reader.ValueType());
+    EXPECT_EQ(reader.ValueType()->Family(), RealFamily) << "the reader compiled against the new type";
+}
+
+// A definition that reads x and notes what it is told.
+class ElementDefinitionsTestProbe : public XkDefinition
+{
+public:
+    using XkDefinition::XkDefinition;
+    void ImplicitSinksBecomeDirty() override { ++Dirtied; }
+    void Refresh() override { Reasons |= Flags() & RefreshReasons; }
+    int Dirtied = 0;
+    quint32 Reasons = 0;
+};
+
+// The element definitions stop yielding a type while the element part
+// validates: the variable definition goes dirty and clean again, so that
+// its readers learn of it.
+TEST_F(XkElementDefinitionsTest, ALostTypeIsToldToTheReaders)
+{
+    Compile(*x, QStringLiteral("{1, 2}"));
+    ASSERT_TRUE(Def().TypePart().ValueType());
+    ElementDefinitionsTestProbe reader(*a);
+    reader.AddSource(Def());
+    for (int i = 0; i < 2; ++i) {
+        Elements().At(i).SetValueType(XkConstPtr<XkType>());
+        Elements().At(i).SetCompiledType(XkConstPtr<XkType>());
+    }
+    Elements().BecomeDirty();
+    EXPECT_EQ(reader.Dirtied, 0);
+    Elements().BecomeClean(XkDefinition::DefinitionChanged);
+    EXPECT_EQ(Errors(*x), QStringList { "No valid array elements" });
+    EXPECT_FALSE(Def().TypePart().ValueType());
+    EXPECT_FALSE(Elements().TestFlag(VD::c_LostType));
+    EXPECT_FALSE(Def().IsDirty());
+    EXPECT_EQ(reader.Dirtied, 1);
+    EXPECT_FALSE(reader.IsDirty());
+    EXPECT_TRUE(reader.Reasons & XkDefinition::SourceDefinitionChanged);
+
+    // Without a type to lose nothing is told.
+    reader.Dirtied = 0;
+    Elements().BecomeDirty();
+    Elements().BecomeClean(XkDefinition::DefinitionChanged);
+    EXPECT_EQ(reader.Dirtied, 0);
+    reader.RemoveAllSources();
+}
+
+// A circle through the automatic type: the type part and the element
+// definitions lose their dirty state, and the variable its type and value.
+TEST_F(XkElementDefinitionsTest, BreakingACircleThroughTheAutomaticType)
+{
+    Compile(*x, QStringLiteral("{1, 2}"));
+    ASSERT_FALSE(Def().Value().IsNull());
+    for (int i = 0; i < Elements().Count(); ++i)
+        Elements().At(i).BecomeDirty();
+    ASSERT_TRUE(Def().TypePart().IsDirty());
+    ASSERT_TRUE(Def().IsDirty());
+
+    Def().BreakIfCircle();
+    EXPECT_FALSE(Elements().TestFlag(VD::c_ImplicitTypeDirty));
+    EXPECT_FALSE(Def().TypePart().IsDirty());
+    EXPECT_FALSE(Def().TypePart().ValueType());
+    EXPECT_FALSE(Elements().IsDirty());
+    for (int i = 0; i < Elements().Count(); ++i) {
+        EXPECT_FALSE(Elements().At(i).IsDirty()) << i;
+        EXPECT_TRUE(Elements().At(i).TestFlag(XkDefinition::Invalid)) << i << " is on the circle";
+    }
+    EXPECT_FALSE(Def().IsDirty());
+    EXPECT_TRUE(Def().Value().IsNull()) << "a value without type is dropped";
+
+    // The next change compiles the equation again from scratch.
+    Compile(*x, QStringLiteral("{1, 2}"));
+    EXPECT_TRUE(Errors(*x).isEmpty()) << qPrintable(Errors(*x).join(' '));
+    ASSERT_TRUE(Def().TypePart().ValueType());
+    EXPECT_FALSE(Def().Value().IsNull());
+}

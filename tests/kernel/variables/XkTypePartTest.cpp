@@ -266,6 +266,14 @@ TEST_F(XkTypePartTest, OptimisationRunsRewriteTheEquation)
     t.model->EndChange(true);
     EXPECT_EQ(EquationText(), typed);
     EXPECT_TRUE(Def().TestFlag(XkDefinition::ParameterProlog));
+    // Reserved words are written in their short form unless a format asks
+    // for full names; in full the equation reads as the optimum was set.
+    XkNameFormat fullNames = XkNameFormat::InputDefinitionFormat();
+    fullNames.SetShortForm(XkLogical::False);
+    XkFormattingTokenlist full(*x, t.English(), fullNames);
+    Def().GetTokensDeep(full);
+    full.Finalize();
+    EXPECT_EQ(full.AsText(x, x->Parent()).simplified(), QStringLiteral("parameter 5 as real"));
     EXPECT_TRUE(HasRealType());
 
     Distribute(QStringLiteral("maximise a + 1"));

@@ -153,6 +153,41 @@ void ArithmeticVerifyNumber(const ArithmeticParameter& argument, int family)
         ThrowRealOrIntegerExpected(argument->Location);
 }
 
+// A quantity with a normal unit to a constant integer power: the value is
+// raised in base units, the unit's powers are multiplied.
+ArithmeticParameter ArithmeticUnitPower(const XkSourceLocation& location, XkFunction::Parameters& parameters)
+{
+    const ArithmeticParameter& left = parameters[0];
+    const ArithmeticParameter& right = parameters[1];
+    const XkUnit unit = left->TypeEx()->Unit();
+    const XkType* exponentType = right->TypeEx();
+    if (unit->IsPoint() || !right->IsConstant() || right->ConstValue.IsNull() || !exponentType
+        || exponentType->Family() != IntegerFamily)
+        ThrowUnitlessExpected(left->Location);
+    ArithmeticVerifyNumber(left, left->TypeEx()->Family());
+    const int power = int(right->ConstValue->Integer());
+    const XkConstPtr<XkType> type = XkRealType::Create(
+        (*unit) ^ power, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
+    const auto raised = [power](const XkValue& base) {
+        const double result = base.IsNull() ? XkReal::NativeEmpty : std::pow(double(base->CastToReal()), power);
+        return XkReal(std::isnan(result) ? XkReal::NativeIndefinite : result);
+    };
+    if (left->IsConstant() && !left->ConstValue.IsNull())
+        return XkFunction::Parameter(location, type->CreateValueFromReal(raised(left->ConstValue)));
+    XkPtr<XkFunction::OpCodes> code(new XkFunction::OpCodes);
+    *code += left->Code();
+    if (left->TypeEx()->Family() == IntegerFamily)
+        *code += IntToRealOp;
+    *code += right->Code();
+    *code += IntToRealOp;
+    *code += PowRealOp;
+    XkFunction::Parameter result(location, type->CreateValueFromReal(raised(left->ConstValue)));
+    result->PropertyBits = left->PropertyBits | right->PropertyBits;
+    result->SourceChunks = left->SourceChunks;
+    result->SourceChunks.unite(right->SourceChunks);
+    result.SetCode(code);
+    return result;
+}
 } // namespace
 
 XkFunction::Parameter XkModFun::ArithmeticFun::Compile(
@@ -164,9 +199,10 @@ XkFunction::Parameter XkModFun::ArithmeticFun::Compile(
     const int leftFamily = FamilyOf(left);
     const int rightFamily = FamilyOf(right);
     if (operation == Power) {
-        // Powers of quantities with units are not compiled yet.
+        // A quantity with a unit takes a constant whole exponent, which
+        // raises its unit too.
         if (!left->TypeEx()->HasNormalFactorlessIdentityUnit() && !left->TypeEx()->Unit().IsNull())
-            ThrowUnitlessExpected(left->Location);
+            return ArithmeticUnitPower(location, parameters);
     }
     if (parameters.Constant())
         return FoldedResult(location, ArithmeticFold(operation, left->ConstValue, right->ConstValue), parameters);

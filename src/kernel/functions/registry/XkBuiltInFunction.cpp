@@ -5,8 +5,10 @@
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkFunctionCall.h"
 #include "kernel/compiler/XkFunctionParameter.h"
+#include "kernel/functions/logic/XkDateFunctions.h"
 #include "kernel/functions/logic/XkLogicFunctions.h"
 #include "kernel/functions/math/XkArithmeticFunctions.h"
+#include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkSymbolTable.h"
@@ -126,6 +128,7 @@ XkOperatorSet::XkOperatorSet(XkModel& model)
     BuiltInFunctionName(*add(new DivideFun(model)), neutral, "/");
     BuiltInFunctionName(*add(new PowerFun(model)), neutral, "^");
     BuiltInFunctionName(*add(new FactFun(model)), neutral, "!");
+    BuiltInFunctionName(*add(new AtFun(model)), neutral, "@");
     XkBuiltInFunction* abs = add(new AbsFun(model));
     BuiltInFunctionName(*abs, english, "absolute");
     BuiltInFunctionName(*abs, english, "abs", ShortNameForm);
@@ -152,6 +155,7 @@ XkOperatorSet::XkOperatorSet(XkModel& model)
     XkBuiltInFunction* xorFunction = add(new LogicalFun(model, XkBuiltInFunction::XOrId, LogicalFun::XOr));
     BuiltInFunctionName(*xorFunction, english, "exclusive or");
     BuiltInFunctionName(*xorFunction, english, "xor", ShortNameForm);
+    BuiltInFunctionName(*add(new DateFun(model)), english, "date");
 }
 
 XkOperatorSet::~XkOperatorSet()
