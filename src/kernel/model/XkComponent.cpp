@@ -210,8 +210,7 @@ QString XkNamedComponent::NameTemplate() const
 
 const XkType* XkNamedComponent::ListSubrangeTypePtr() const
 {
-    const XkType* list = m_Definition.ListType();
-    return list && list->IsSubrange() ? list : nullptr;
+    return XkListSubrangeOf(m_Definition.ListType());
 }
 
 XkNamedObject* XkNamedComponent::ListDefinerPtr()
@@ -221,10 +220,7 @@ XkNamedObject* XkNamedComponent::ListDefinerPtr()
 
 const XkNamedObject* XkNamedComponent::ListDefinerPtr() const
 {
-    const XkType* type = m_Definition.ListType();
-    const XkType* base = type ? type->Base() : nullptr;
-    const XkListType* list = base ? base->CastToList() : nullptr;
-    return list ? list->ToplevelLeftHandSide() : nullptr;
+    return XkListDefinerOf(m_Definition.ListType());
 }
 
 XkNamedObject* XkNamedComponent::ListAncestorPtr()
@@ -234,8 +230,7 @@ XkNamedObject* XkNamedComponent::ListAncestorPtr()
 
 const XkNamedObject* XkNamedComponent::ListAncestorPtr() const
 {
-    const XkType* type = m_Definition.ListType();
-    return type ? type->AncestorPtr() : nullptr;
+    return XkListAncestorOf(m_Definition.ListType());
 }
 
 XkNamedObject* XkNamedComponent::Clone(XkNamedObject& parent) const

@@ -215,25 +215,6 @@ void XkNamedObject::CollectObjectAndDescendants(QSet<XkNamedObject*>& set)
         (*it)->CollectObjectAndDescendants(set);
 }
 
-namespace {
-// The kinds whose deletion in an original deletes their instances.
-bool DeleteLaterReachesInstances(int kind)
-{
-    switch (kind) {
-    case XkNamedObject::UnitObject:
-    case XkNamedObject::ComponentObject:
-    case XkNamedObject::SubmodelObject:
-    case XkNamedObject::VariableObject:
-    case XkNamedObject::LabelObject:
-    case XkNamedObject::TypeObject:
-    case XkNamedObject::DiagramObject:
-        return true;
-    default:
-        return false;
-    }
-}
-} // namespace
-
 void XkNamedObject::DeleteLater()
 {
     if (m_ObjectListIdx == LaterDestructionList || m_ObjectListIdx == LaterScenarioDestructionList
@@ -250,7 +231,7 @@ void XkNamedObject::DeleteLater()
     // Announcing a dying list type to its users and the scenario
     // notifications join here with types and scenarios.
     // The counterparts in the component's clones and instances go as well.
-    if ((m_Flags & c_ComponentChild) && !(m_Flags & c_ComponentFunction) && DeleteLaterReachesInstances(ObjectType())) {
+    if ((m_Flags & c_ComponentChild) && !(m_Flags & c_ComponentFunction) && IsModelContentKind(ObjectType())) {
         if (XkDefinition* definition = DefinitionPtr()) {
             ++c_CloneNotificationSeq;
             SynchronizeInstanceDefinitions(XkNotifyChildDeletedFun(*definition, false));

@@ -226,8 +226,7 @@ bool XkNamedSubmodel::HasOrdinal() const
 
 const XkType* XkNamedSubmodel::ListSubrangeTypePtr() const
 {
-    const XkType* list = m_Definition.ListType();
-    return list && list->IsSubrange() ? list : nullptr;
+    return XkListSubrangeOf(m_Definition.ListType());
 }
 
 XkNamedObject* XkNamedSubmodel::ListDefinerPtr()
@@ -237,10 +236,7 @@ XkNamedObject* XkNamedSubmodel::ListDefinerPtr()
 
 const XkNamedObject* XkNamedSubmodel::ListDefinerPtr() const
 {
-    const XkType* type = m_Definition.ListType();
-    const XkType* base = type ? type->Base() : nullptr;
-    const XkListType* list = base ? base->CastToList() : nullptr;
-    return list ? list->ToplevelLeftHandSide() : nullptr;
+    return XkListDefinerOf(m_Definition.ListType());
 }
 
 XkNamedObject* XkNamedSubmodel::ListAncestorPtr()
@@ -250,6 +246,5 @@ XkNamedObject* XkNamedSubmodel::ListAncestorPtr()
 
 const XkNamedObject* XkNamedSubmodel::ListAncestorPtr() const
 {
-    const XkType* type = m_Definition.ListType();
-    return type ? type->AncestorPtr() : nullptr;
+    return XkListAncestorOf(m_Definition.ListType());
 }

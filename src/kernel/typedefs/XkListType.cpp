@@ -491,3 +491,20 @@ bool XkListType::DerivedIsCompactSubset(const XkType& other) const
 {
     return DerivedIsSubset(other);
 }
+
+const XkType* XkListSubrangeOf(const XkType* listType)
+{
+    return listType && listType->IsSubrange() ? listType : nullptr;
+}
+
+const XkNamedObject* XkListDefinerOf(const XkType* listType)
+{
+    const XkType* base = listType ? listType->Base() : nullptr;
+    const XkListType* list = base ? base->CastToList() : nullptr;
+    return list ? list->ToplevelLeftHandSide() : nullptr;
+}
+
+const XkNamedObject* XkListAncestorOf(const XkType* listType)
+{
+    return listType ? listType->AncestorPtr() : nullptr;
+}

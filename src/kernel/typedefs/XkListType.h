@@ -312,3 +312,11 @@ protected:
 private:
     mutable Elements m_Elements;
 };
+
+// The list queries of an object that is an element of the list type it
+// names (a submodel or component in a list): the subrange it stands for,
+// the object that defines the list, and the list's ancestor object. Each is
+// null when the object is in no list.
+const XkType* XkListSubrangeOf(const XkType* listType);
+const XkNamedObject* XkListDefinerOf(const XkType* listType);
+const XkNamedObject* XkListAncestorOf(const XkType* listType);

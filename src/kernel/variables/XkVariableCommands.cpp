@@ -583,11 +583,7 @@ void XkClearCommand::Do(XkUndoManager& manager)
 }
 
 XkUnclearCommand::XkUnclearCommand(XkNamedVariable& variable, int index, int count, int offset, int stride)
-    : m_Variable(variable)
-    , m_Index(index)
-    , m_Count(count)
-    , m_Offset(offset)
-    , m_Stride(stride)
+    : XkStridedCommand(variable, index, count, offset, stride)
 {
     const XkVariableDefinition::ElementDefinitions& elements = variable.VariableDefinition().ElementPart();
     for (unsigned int position : VariableCommandsStrided(index, count, offset, stride))
@@ -616,11 +612,7 @@ void XkClearValuesCommand::Do(XkUndoManager& manager)
 }
 
 XkUnclearValuesCommand::XkUnclearValuesCommand(XkNamedVariable& variable, int index, int count, int offset, int stride)
-    : m_Variable(variable)
-    , m_Index(index)
-    , m_Count(count)
-    , m_Offset(offset)
-    , m_Stride(stride)
+    : XkStridedCommand(variable, index, count, offset, stride)
     , m_Old(VariableCommandsSnapshot(variable.FirstValue(), VariableCommandsStrided(index, count, offset, stride)))
 { }
 

@@ -434,23 +434,20 @@ public:
     XkValue Target() const override { return m_Variable.FirstValue(); }
 };
 
-// Stride addressing: step n is position offset + stride * n.
-
-// Element definitions at offset + stride * (index + i), i below count,
-// become placeholders.
-class XkClearCommand : public XkCommand
+// Stride addressing: step n is position offset + stride * n. The commands
+// below address the steps index .. index + count - 1.
+class XkStridedCommand : public XkCommand
 {
 public:
-    XkClearCommand(XkNamedVariable& variable, int index, int count, int offset, int stride)
+    XkStridedCommand(XkNamedVariable& variable, int index, int count, int offset, int stride)
         : m_Variable(variable)
         , m_Index(index)
         , m_Count(count)
         , m_Offset(offset)
         , m_Stride(stride)
     { }
-    void Do(XkUndoManager& manager) override;
 
-private:
+protected:
     XkNamedVariable& m_Variable;
     int m_Index;
     int m_Count;
@@ -458,7 +455,15 @@ private:
     int m_Stride;
 };
 
-class XkUnclearCommand : public XkCommand
+// Element definitions at the steps become placeholders.
+class XkClearCommand : public XkStridedCommand
+{
+public:
+    using XkStridedCommand::XkStridedCommand;
+    void Do(XkUndoManager& manager) override;
+};
+
+class XkUnclearCommand : public XkStridedCommand
 {
 public:
     // Snapshots the serialised texts of the positions.
@@ -466,35 +471,17 @@ public:
     void Do(XkUndoManager& manager) override;
 
 private:
-    XkNamedVariable& m_Variable;
-    int m_Index;
-    int m_Count;
-    int m_Offset;
-    int m_Stride;
     QStringList m_Texts;
 };
 
-class XkClearValuesCommand : public XkCommand
+class XkClearValuesCommand : public XkStridedCommand
 {
 public:
-    XkClearValuesCommand(XkNamedVariable& variable, int index, int count, int offset, int stride)
-        : m_Variable(variable)
-        , m_Index(index)
-        , m_Count(count)
-        , m_Offset(offset)
-        , m_Stride(stride)
-    { }
+    using XkStridedCommand::XkStridedCommand;
     void Do(XkUndoManager& manager) override;
-
-private:
-    XkNamedVariable& m_Variable;
-    int m_Index;
-    int m_Count;
-    int m_Offset;
-    int m_Stride;
 };
 
-class XkUnclearValuesCommand : public XkCommand
+class XkUnclearValuesCommand : public XkStridedCommand
 {
 public:
     // Snapshots the value elements of the positions.
@@ -502,20 +489,15 @@ public:
     void Do(XkUndoManager& manager) override;
 
 private:
-    XkNamedVariable& m_Variable;
-    int m_Index;
-    int m_Count;
-    int m_Offset;
-    int m_Stride;
     XkValueElements m_Old;
 };
 
 // Rotates the steps [first, last) so that the block that began at middle
 // begins at first; the inverse has middle first + last - middle.
-class XkSwapValuesCommand : public XkCommand
+class XkRotationCommand : public XkCommand
 {
 public:
-    XkSwapValuesCommand(XkNamedVariable& variable, int first, int middle, int last, int offset, int stride)
+    XkRotationCommand(XkNamedVariable& variable, int first, int middle, int last, int offset, int stride)
         : m_Variable(variable)
         , m_First(first)
         , m_Middle(middle)
@@ -523,9 +505,8 @@ public:
         , m_Offset(offset)
         , m_Stride(stride)
     { }
-    void Do(XkUndoManager& manager) override;
 
-private:
+protected:
     XkNamedVariable& m_Variable;
     int m_First;
     int m_Middle;
@@ -534,26 +515,19 @@ private:
     int m_Stride;
 };
 
-// The same rotation of element definitions; each takes its new position as
-// its index and the variable is compiled again.
-class XkSwapCommand : public XkCommand
+// The rotation of value elements.
+class XkSwapValuesCommand : public XkRotationCommand
 {
 public:
-    XkSwapCommand(XkNamedVariable& variable, int first, int middle, int last, int offset, int stride)
-        : m_Variable(variable)
-        , m_First(first)
-        , m_Middle(middle)
-        , m_Last(last)
-        , m_Offset(offset)
-        , m_Stride(stride)
-    { }
+    using XkRotationCommand::XkRotationCommand;
     void Do(XkUndoManager& manager) override;
+};
 
-private:
-    XkNamedVariable& m_Variable;
-    int m_First;
-    int m_Middle;
-    int m_Last;
-    int m_Offset;
-    int m_Stride;
+// The same rotation of element definitions; each takes its new position as
+// its index and the variable is compiled again.
+class XkSwapCommand : public XkRotationCommand
+{
+public:
+    using XkRotationCommand::XkRotationCommand;
+    void Do(XkUndoManager& manager) override;
 };
