@@ -1291,3 +1291,19 @@ void XkDefinition::ResetMarks(DefinitionVisitor& visitor)
     for (XkDefinition* definition : std::as_const(visitor.Visited))
         definition->SetVisitState(NotVisited);
 }
+
+void XkDefinition::ResetToUnparsedText(XkTokens& tokens, const QString& text, const XkLocaleInfo& language)
+{
+    RemoveErrorInfo();
+    tokens = XkTokens(*this);
+    ClearSources();
+    tokens.Append(XkToken(text, language));
+}
+
+void XkDefinition::ResetToSerializedText(XkTokens& tokens, const QString& text)
+{
+    RemoveErrorInfo();
+    tokens = XkTokens(*this);
+    ClearSources();
+    tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), text, XkToken::SerializedToken));
+}

@@ -307,6 +307,13 @@ public:
     void SetOwnerInterface(const OwnerInterface& settings);
     bool OwnerGrid() const;
 
+protected:
+    // For definitions that keep their own tokens: drop the error records and
+    // sources, and leave tokens holding only the text still to be parsed
+    // (typed in language) or decoded (serialised).
+    void ResetToUnparsedText(XkTokens& tokens, const QString& text, const XkLocaleInfo& language);
+    void ResetToSerializedText(XkTokens& tokens, const QString& text);
+
 private:
     enum VisitState : quint32
     {

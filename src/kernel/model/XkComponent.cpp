@@ -35,18 +35,12 @@ XkNamedComponent& XkNamedComponent::ComponentDefinition::Component() const
 
 void XkNamedComponent::ComponentDefinition::SetUnparsedText(const QString& text, const XkLocaleInfo& language)
 {
-    RemoveErrorInfo();
-    m_Tokens = XkTokens(*this);
-    ClearSources();
-    m_Tokens.Append(XkToken(text, language));
+    ResetToUnparsedText(m_Tokens, text, language);
 }
 
 void XkNamedComponent::ComponentDefinition::SetSerializedText(const QString& text)
 {
-    RemoveErrorInfo();
-    m_Tokens = XkTokens(*this);
-    ClearSources();
-    m_Tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), text, XkToken::SerializedToken));
+    ResetToSerializedText(m_Tokens, text);
 }
 
 void XkNamedComponent::ComponentDefinition::SetTokens(const XkTokens& tokens)

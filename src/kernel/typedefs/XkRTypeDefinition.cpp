@@ -165,18 +165,12 @@ const XkType* XkRTypeDefinition::DetachElements()
 
 void XkRTypeDefinition::SetUnparsedText(const QString& text, const XkLocaleInfo& language)
 {
-    RemoveErrorInfo();
-    m_Tokens = XkTokens(*this);
-    ClearSources();
-    m_Tokens.Append(XkToken(text, language));
+    ResetToUnparsedText(m_Tokens, text, language);
 }
 
 void XkRTypeDefinition::SetSerializedText(const QString& text)
 {
-    RemoveErrorInfo();
-    m_Tokens = XkTokens(*this);
-    ClearSources();
-    m_Tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), text, XkToken::SerializedToken));
+    ResetToSerializedText(m_Tokens, text);
 }
 
 // The destroyed type keeps its whole definition as one serialized text,

@@ -379,18 +379,12 @@ void XkUnitDefinition::CheckGenericCurrency()
 
 void XkUnitDefinition::SetUnparsedText(const QString& text, const XkLocaleInfo& language)
 {
-    RemoveErrorInfo();
-    m_Tokens = XkTokens(*this);
-    ClearSources();
-    m_Tokens.Append(XkToken(text, language));
+    ResetToUnparsedText(m_Tokens, text, language);
 }
 
 void XkUnitDefinition::SetSerializedText(const QString& text)
 {
-    RemoveErrorInfo();
-    m_Tokens = XkTokens(*this);
-    ClearSources();
-    m_Tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), text, XkToken::SerializedToken));
+    ResetToSerializedText(m_Tokens, text);
 }
 
 void XkUnitDefinition::SetTokens(const XkTokens& tokens)

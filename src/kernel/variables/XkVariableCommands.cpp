@@ -374,52 +374,10 @@ void XkNamedVariable::UnfillDataElementsCommand::Do(XkUndoManager& manager)
 
 // ---- Carrying data edits to clones and instances ----------------------------------------
 
-void XkNotifySetDataElemementFun::Notify(XkDefinition& instanceDefinition, bool) const
+void XkNotifyDataEditFun::Notify(XkDefinition& instanceDefinition, bool) const
 {
     if (XkNamedVariable* receiver = VariableCommandsReceiver(*this, instanceDefinition))
-        VariableCommandsExecute(
-            *receiver, new XkNamedVariable::SetDataElementCommand(*receiver, m_Index, m_Element, true));
-}
-
-void XkNotifySetDataElemementsFun::Notify(XkDefinition& instanceDefinition, bool) const
-{
-    if (XkNamedVariable* receiver = VariableCommandsReceiver(*this, instanceDefinition))
-        VariableCommandsExecute(
-            *receiver, new XkNamedVariable::SetDataElementsCommand(*receiver, m_Indices, m_Elements, true));
-}
-
-void XkNotifySetSuccessiveDataElemementsFun::Notify(XkDefinition& instanceDefinition, bool) const
-{
-    if (XkNamedVariable* receiver = VariableCommandsReceiver(*this, instanceDefinition))
-        VariableCommandsExecute(
-            *receiver, new XkNamedVariable::SetSuccessiveDataElementsCommand(*receiver, m_First, m_Elements, true));
-}
-
-void XkNotifySetSuccessiveDataValueElemementsFun::Notify(XkDefinition& instanceDefinition, bool) const
-{
-    if (XkNamedVariable* receiver = VariableCommandsReceiver(*this, instanceDefinition))
-        VariableCommandsExecute(
-            *receiver, new XkNamedVariable::SetSuccessiveDataValueElementsCommand(*receiver, m_First, m_Vector));
-}
-
-void XkNotifyClearDataElemementsFun::Notify(XkDefinition& instanceDefinition, bool) const
-{
-    if (XkNamedVariable* receiver = VariableCommandsReceiver(*this, instanceDefinition))
-        VariableCommandsExecute(*receiver, new XkNamedVariable::ClearDataElementsCommand(*receiver, m_Indices, true));
-}
-
-void XkNotifyClearSuccessiveDataElemementsFun::Notify(XkDefinition& instanceDefinition, bool) const
-{
-    if (XkNamedVariable* receiver = VariableCommandsReceiver(*this, instanceDefinition))
-        VariableCommandsExecute(
-            *receiver, new XkNamedVariable::ClearSuccessiveDataElementsCommand(*receiver, m_First, m_Count, true));
-}
-
-void XkNotifyFillDataElemementsFun::Notify(XkDefinition& instanceDefinition, bool) const
-{
-    if (XkNamedVariable* receiver = VariableCommandsReceiver(*this, instanceDefinition))
-        VariableCommandsExecute(
-            *receiver, new XkNamedVariable::FillDataElementsCommand(*receiver, m_Indices, m_Element, true));
+        VariableCommandsExecute(*receiver, m_Make(*receiver));
 }
 
 // ---- Block commands ------------------------------------------------------------------

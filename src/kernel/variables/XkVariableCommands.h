@@ -25,6 +25,7 @@
 #include "kernel/variables/XkNamedVariable.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 using XkIndexList = std::vector<unsigned int>;
@@ -221,107 +222,91 @@ private:
 // structure runs the same command (scenario notices on). Nothing is carried
 // from a mutable variable or a component's input parameter.
 
-class XkNotifySetDataElemementFun : public XkNamedObjectSink::NotifyDefinitionFun
+// One carrier: the receiver runs the command the edit makes for it.
+class XkNotifyDataEditFun : public XkNamedObjectSink::NotifyDefinitionFun
+{
+public:
+    using MakeCommand = std::function<XkUndoUnit*(XkNamedVariable& receiver)>;
+    XkNotifyDataEditFun(XkDefinition& changed, MakeCommand make)
+        : NotifyDefinitionFun(changed)
+        , m_Make(std::move(make))
+    { }
+    void Notify(XkDefinition& instanceDefinition, bool justCloned) const override;
+
+private:
+    MakeCommand m_Make;
+};
+
+class XkNotifySetDataElemementFun : public XkNotifyDataEditFun
 {
 public:
     XkNotifySetDataElemementFun(XkDefinition& changed, unsigned int index, XkValueElement element)
-        : NotifyDefinitionFun(changed)
-        , m_Index(index)
-        , m_Element(std::move(element))
+        : XkNotifyDataEditFun(changed, [index, element = std::move(element)](XkNamedVariable& receiver) {
+            return new XkNamedVariable::SetDataElementCommand(receiver, index, element, true);
+        })
     { }
-    void Notify(XkDefinition& instanceDefinition, bool justCloned) const override;
-
-private:
-    unsigned int m_Index;
-    XkValueElement m_Element;
 };
 
-class XkNotifySetDataElemementsFun : public XkNamedObjectSink::NotifyDefinitionFun
+class XkNotifySetDataElemementsFun : public XkNotifyDataEditFun
 {
 public:
     XkNotifySetDataElemementsFun(XkDefinition& changed, XkIndexList indices, XkValueElements elements)
-        : NotifyDefinitionFun(changed)
-        , m_Indices(std::move(indices))
-        , m_Elements(std::move(elements))
+        : XkNotifyDataEditFun(
+            changed, [indices = std::move(indices), elements = std::move(elements)](XkNamedVariable& receiver) {
+                return new XkNamedVariable::SetDataElementsCommand(receiver, indices, elements, true);
+            })
     { }
-    void Notify(XkDefinition& instanceDefinition, bool justCloned) const override;
-
-private:
-    XkIndexList m_Indices;
-    XkValueElements m_Elements;
 };
 
-class XkNotifySetSuccessiveDataElemementsFun : public XkNamedObjectSink::NotifyDefinitionFun
+class XkNotifySetSuccessiveDataElemementsFun : public XkNotifyDataEditFun
 {
 public:
     XkNotifySetSuccessiveDataElemementsFun(XkDefinition& changed, unsigned int first, XkValueElements elements)
-        : NotifyDefinitionFun(changed)
-        , m_First(first)
-        , m_Elements(std::move(elements))
+        : XkNotifyDataEditFun(changed, [first, elements = std::move(elements)](XkNamedVariable& receiver) {
+            return new XkNamedVariable::SetSuccessiveDataElementsCommand(receiver, first, elements, true);
+        })
     { }
-    void Notify(XkDefinition& instanceDefinition, bool justCloned) const override;
-
-private:
-    unsigned int m_First;
-    XkValueElements m_Elements;
 };
 
-class XkNotifySetSuccessiveDataValueElemementsFun : public XkNamedObjectSink::NotifyDefinitionFun
+class XkNotifySetSuccessiveDataValueElemementsFun : public XkNotifyDataEditFun
 {
 public:
     XkNotifySetSuccessiveDataValueElemementsFun(XkDefinition& changed, unsigned int first, XkValueElementVector vector)
-        : NotifyDefinitionFun(changed)
-        , m_First(first)
-        , m_Vector(std::move(vector))
+        : XkNotifyDataEditFun(changed, [first, vector = std::move(vector)](XkNamedVariable& receiver) {
+            return new XkNamedVariable::SetSuccessiveDataValueElementsCommand(receiver, first, vector);
+        })
     { }
-    void Notify(XkDefinition& instanceDefinition, bool justCloned) const override;
-
-private:
-    unsigned int m_First;
-    XkValueElementVector m_Vector;
 };
 
-class XkNotifyClearDataElemementsFun : public XkNamedObjectSink::NotifyDefinitionFun
+class XkNotifyClearDataElemementsFun : public XkNotifyDataEditFun
 {
 public:
     XkNotifyClearDataElemementsFun(XkDefinition& changed, XkIndexList indices)
-        : NotifyDefinitionFun(changed)
-        , m_Indices(std::move(indices))
+        : XkNotifyDataEditFun(changed, [indices = std::move(indices)](XkNamedVariable& receiver) {
+            return new XkNamedVariable::ClearDataElementsCommand(receiver, indices, true);
+        })
     { }
-    void Notify(XkDefinition& instanceDefinition, bool justCloned) const override;
-
-private:
-    XkIndexList m_Indices;
 };
 
-class XkNotifyClearSuccessiveDataElemementsFun : public XkNamedObjectSink::NotifyDefinitionFun
+class XkNotifyClearSuccessiveDataElemementsFun : public XkNotifyDataEditFun
 {
 public:
     XkNotifyClearSuccessiveDataElemementsFun(XkDefinition& changed, unsigned int first, unsigned int count)
-        : NotifyDefinitionFun(changed)
-        , m_First(first)
-        , m_Count(count)
+        : XkNotifyDataEditFun(changed, [first, count](XkNamedVariable& receiver) {
+            return new XkNamedVariable::ClearSuccessiveDataElementsCommand(receiver, first, count, true);
+        })
     { }
-    void Notify(XkDefinition& instanceDefinition, bool justCloned) const override;
-
-private:
-    unsigned int m_First;
-    unsigned int m_Count;
 };
 
-class XkNotifyFillDataElemementsFun : public XkNamedObjectSink::NotifyDefinitionFun
+class XkNotifyFillDataElemementsFun : public XkNotifyDataEditFun
 {
 public:
     XkNotifyFillDataElemementsFun(XkDefinition& changed, XkIndexList indices, XkValueElement element)
-        : NotifyDefinitionFun(changed)
-        , m_Indices(std::move(indices))
-        , m_Element(std::move(element))
+        : XkNotifyDataEditFun(
+            changed, [indices = std::move(indices), element = std::move(element)](XkNamedVariable& receiver) {
+                return new XkNamedVariable::FillDataElementsCommand(receiver, indices, element, true);
+            })
     { }
-    void Notify(XkDefinition& instanceDefinition, bool justCloned) const override;
-
-private:
-    XkIndexList m_Indices;
-    XkValueElement m_Element;
 };
 
 // ---- Block commands ---------------------------------------------------------------------

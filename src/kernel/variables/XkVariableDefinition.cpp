@@ -481,18 +481,12 @@ void XkVariableDefinition::SetTokens(const XkTokens& tokens)
 
 void XkVariableDefinition::SetUnparsedText(const QString& text, const XkLocaleInfo& language)
 {
-    RemoveErrorInfo();
-    m_Tokens = XkTokens(*this);
-    ClearSources();
-    m_Tokens.Append(XkToken(text, language));
+    ResetToUnparsedText(m_Tokens, text, language);
 }
 
 void XkVariableDefinition::SetSerializedText(const QString& text)
 {
-    RemoveErrorInfo();
-    m_Tokens = XkTokens(*this);
-    ClearSources();
-    m_Tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), text, XkToken::SerializedToken));
+    ResetToSerializedText(m_Tokens, text);
 }
 
 void XkVariableDefinition::ClearTokens()

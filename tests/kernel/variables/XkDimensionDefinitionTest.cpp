@@ -38,11 +38,8 @@ protected:
         t.Complete();
         operators = std::make_unique<XkOperatorSet>(*t.model);
         XkNamedObject* root = t.Submodel(XkNamedSubmodel::ModelId);
-        for (const auto& [name, count] : { std::pair { "Region", 3 }, std::pair { "Products", 4 } }) {
-            auto* type = new XkNamedType(*root, 0, -1);
-            type->SetName(t.English(), QString::fromLatin1(name));
-            type->TypeDefinition().SetType(XkIntegerType::Create(1, 1, count));
-        }
+        for (const auto& [name, count] : { std::pair { "Region", 3 }, std::pair { "Products", 4 } })
+            XkVariableTestIntegerType(*root, t.English(), QString::fromLatin1(name), count);
         x = new XkNamedVariable(*t.model, root);
         x->SetName(t.English(), QStringLiteral("x"));
     }

@@ -50,9 +50,7 @@ protected:
             constant->SetName(t.English(), QString::fromLatin1(name));
             constant->SetPredefinedId(id);
         }
-        type = new XkNamedType(*root, 0, -1);
-        type->SetName(t.English(), QStringLiteral("T"));
-        type->TypeDefinition().SetType(XkIntegerType::Create(1, 1, 3));
+        type = XkVariableTestIntegerType(*root, t.English(), QStringLiteral("T"), 3);
         MakeList(listL, QStringLiteral("L"), { "p", "q", "r" });
         MakeList(listM, QStringLiteral("M"), { "s" });
         x = new XkNamedVariable(*t.model, root);

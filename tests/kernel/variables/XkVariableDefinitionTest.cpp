@@ -450,9 +450,7 @@ protected:
         t.Complete();
         operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
-        auto* type = new XkNamedType(*root, 0, -1);
-        type->SetName(t.English(), QStringLiteral("T"));
-        type->TypeDefinition().SetType(XkIntegerType::Create(1, 1, 3));
+        XkVariableTestIntegerType(*root, t.English(), QStringLiteral("T"), 3);
         for (XkNamedVariable** variable : { &a, &b, &x }) {
             *variable = new XkNamedVariable(*t.model, root);
             (*variable)->SetName(t.English(), QString(QLatin1Char(variable == &a ? 'a' : variable == &b ? 'b' : 'x')));

@@ -54,9 +54,7 @@ protected:
         t.Complete();
         operators = std::make_unique<XkOperatorSet>(*t.model);
         XkNamedObject* root = t.Submodel(XkNamedSubmodel::ModelId);
-        type = new XkNamedType(*root, 0, -1);
-        type->SetName(t.English(), QStringLiteral("T"));
-        type->TypeDefinition().SetType(XkIntegerType::Create(1, 1, 3));
+        type = XkVariableTestIntegerType(*root, t.English(), QStringLiteral("T"), 3);
         for (const char* name : { "a", "b", "x" }) {
             auto* variable = new XkNamedVariable(*t.model, root);
             variable->SetName(t.English(), QString::fromLatin1(name));

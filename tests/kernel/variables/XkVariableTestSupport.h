@@ -5,12 +5,25 @@
 #include "kernel/language/XkTokens.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkModel.h"
+#include "kernel/typedefs/XkNamedType.h"
+#include "kernel/types/XkIntegerType.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
 
 #include <QStringList>
 
 class XkLocaleInfo;
+
+// A named type over the integers 1 .. count under parent; the symbol table
+// deletes it with the model.
+inline XkNamedType* XkVariableTestIntegerType(
+    XkNamedObject& parent, const XkLocaleInfo& language, const QString& name, int count)
+{
+    auto* type = new XkNamedType(parent, 0, -1);
+    type->SetName(language, name);
+    type->TypeDefinition().SetType(XkIntegerType::Create(1, 1, count));
+    return type;
+}
 
 // The messages of a variable's error records in record order; with a part
 // given, only that part's.

@@ -35,11 +35,8 @@ protected:
         t.Complete();
         operators = std::make_unique<XkOperatorSet>(*t.model);
         XkNamedObject* root = t.Submodel(XkNamedSubmodel::ModelId);
-        for (const auto& [name, count] : { std::pair { "Region", 3 }, std::pair { "Products", 4 } }) {
-            auto* type = new XkNamedType(*root, 0, -1);
-            type->SetName(t.English(), QString::fromLatin1(name));
-            type->TypeDefinition().SetType(XkIntegerType::Create(1, 1, count));
-        }
+        for (const auto& [name, count] : { std::pair { "Region", 3 }, std::pair { "Products", 4 } })
+            XkVariableTestIntegerType(*root, t.English(), QString::fromLatin1(name), count);
         x = new XkNamedVariable(*t.model, root);
         x->SetName(t.English(), QStringLiteral("x"));
         previousWarning = XkTransaction::c_ShowWarning;
@@ -260,9 +257,8 @@ TEST_F(XkVariableTextCommandsTest, AHorizonEntryReadsSerialisedTextAndDependsOnT
     // A plain named type stands in for the predefined horizon.
     XkNamedObject*& slot = t.model->SymbolTable().PredefinedType(XkNamedType::HorizonId);
     XkNamedObject* const saved = slot;
-    auto* horizon = new XkNamedType(*t.Submodel(XkNamedSubmodel::ModelId), 0, -1);
-    horizon->SetName(t.English(), QStringLiteral("Span"));
-    horizon->TypeDefinition().SetType(XkIntegerType::Create(1, 1, 2));
+    auto* horizon
+        = XkVariableTestIntegerType(*t.Submodel(XkNamedSubmodel::ModelId), t.English(), QStringLiteral("Span"), 2);
     slot = horizon;
     // Serialised text of the entry as it will be: "i = Products".
     ASSERT_TRUE(
