@@ -76,6 +76,18 @@ void VariableCommandsStamp(XkNamedVariable& variable, XkUndoManager& manager)
     variable.SetModificationTime(manager);
 }
 
+// The end of every data edit: the data changed; in normal editing the
+// variable is stamped and the edit carried to its clones and instances.
+void VariableCommandsFinishEdit(
+    XkNamedVariable& variable, XkUndoManager& manager, const XkNamedObjectSink::NotifyDefinitionFun& carrier)
+{
+    VariableCommandsDataChanged(variable);
+    if (VariableCommandsNormal(manager)) {
+        VariableCommandsStamp(variable, manager);
+        variable.SynchronizeInstanceDefinitions(carrier);
+    }
+}
+
 void VariableCommandsExecute(XkNamedVariable& variable, XkUndoUnit* command)
 {
     XkPtr<XkUndoUnit> held(command);
@@ -202,12 +214,8 @@ void XkNamedVariable::SetDataElementsCommand::Do(XkUndoManager& manager)
     for (size_t i = 0; i < m_Indices.size(); ++i)
         VariableCommandsPut(
             value, m_Indices[i], int(i) < m_Elements.Count() ? m_Elements.At(int(i)) : XkValueElement());
-    VariableCommandsDataChanged(m_Variable);
-    if (VariableCommandsNormal(manager)) {
-        VariableCommandsStamp(m_Variable, manager);
-        m_Variable.SynchronizeInstanceDefinitions(
-            XkNotifySetDataElemementsFun(m_Variable.Definition(), m_Indices, m_Elements));
-    }
+    VariableCommandsFinishEdit(
+        m_Variable, manager, XkNotifySetDataElemementsFun(m_Variable.Definition(), m_Indices, m_Elements));
 }
 
 void XkNamedVariable::SetSuccessiveDataElementsCommand::Do(XkUndoManager& manager)
@@ -225,12 +233,8 @@ void XkNamedVariable::SetSuccessiveDataElementsCommand::Do(XkUndoManager& manage
             new SetSuccessiveDataElementsCommand(m_Variable, m_First, VariableCommandsRead(value, indices), false)));
     for (size_t j = 0; j < indices.size(); ++j)
         VariableCommandsPut(value, indices[j], m_Elements.At(int(j)));
-    VariableCommandsDataChanged(m_Variable);
-    if (VariableCommandsNormal(manager)) {
-        VariableCommandsStamp(m_Variable, manager);
-        m_Variable.SynchronizeInstanceDefinitions(
-            XkNotifySetSuccessiveDataElemementsFun(m_Variable.Definition(), m_First, m_Elements));
-    }
+    VariableCommandsFinishEdit(
+        m_Variable, manager, XkNotifySetSuccessiveDataElemementsFun(m_Variable.Definition(), m_First, m_Elements));
 }
 
 void XkNamedVariable::SetSuccessiveDataValueElementsCommand::Do(XkUndoManager& manager)
@@ -246,12 +250,8 @@ void XkNamedVariable::SetSuccessiveDataValueElementsCommand::Do(XkUndoManager& m
     const int count = std::min(int(m_Vector.Count()), value.CompactElementCount());
     if (count > 0)
         value.AssignElements(value.AddressCompact(), m_Vector->Data(), count);
-    VariableCommandsDataChanged(m_Variable);
-    if (VariableCommandsNormal(manager)) {
-        VariableCommandsStamp(m_Variable, manager);
-        m_Variable.SynchronizeInstanceDefinitions(
-            XkNotifySetSuccessiveDataValueElemementsFun(m_Variable.Definition(), m_First, m_Vector));
-    }
+    VariableCommandsFinishEdit(
+        m_Variable, manager, XkNotifySetSuccessiveDataValueElemementsFun(m_Variable.Definition(), m_First, m_Vector));
 }
 
 void XkNamedVariable::ClearDataElementsCommand::Do(XkUndoManager& manager)
@@ -272,11 +272,7 @@ void XkNamedVariable::ClearDataElementsCommand::Do(XkUndoManager& manager)
             new UnclearDataElementsCommand(m_Variable, differing, VariableCommandsRead(value, differing))));
     for (unsigned int index : differing)
         VariableCommandsPut(value, index, reset.Element(index));
-    VariableCommandsDataChanged(m_Variable);
-    if (VariableCommandsNormal(manager)) {
-        VariableCommandsStamp(m_Variable, manager);
-        m_Variable.SynchronizeInstanceDefinitions(XkNotifyClearDataElemementsFun(m_Variable.Definition(), differing));
-    }
+    VariableCommandsFinishEdit(m_Variable, manager, XkNotifyClearDataElemementsFun(m_Variable.Definition(), differing));
 }
 
 void XkNamedVariable::UnclearDataElementsCommand::Do(XkUndoManager& manager)
@@ -310,12 +306,8 @@ void XkNamedVariable::ClearSuccessiveDataElementsCommand::Do(XkUndoManager& mana
             new UnclearSuccessiveDataElementsCommand(m_Variable, m_First, VariableCommandsRead(value, run))));
     for (unsigned int index : run)
         VariableCommandsPut(value, index, reset.Element(index));
-    VariableCommandsDataChanged(m_Variable);
-    if (VariableCommandsNormal(manager)) {
-        VariableCommandsStamp(m_Variable, manager);
-        m_Variable.SynchronizeInstanceDefinitions(
-            XkNotifyClearSuccessiveDataElemementsFun(m_Variable.Definition(), m_First, m_Count));
-    }
+    VariableCommandsFinishEdit(
+        m_Variable, manager, XkNotifyClearSuccessiveDataElemementsFun(m_Variable.Definition(), m_First, m_Count));
 }
 
 void XkNamedVariable::UnclearSuccessiveDataElementsCommand::Do(XkUndoManager& manager)
@@ -350,12 +342,8 @@ void XkNamedVariable::FillDataElementsCommand::Do(XkUndoManager& manager)
         new UnfillDataElementsCommand(m_Variable, differing, VariableCommandsRead(value, differing))));
     for (unsigned int index : differing)
         VariableCommandsPut(value, index, m_Element);
-    VariableCommandsDataChanged(m_Variable);
-    if (VariableCommandsNormal(manager)) {
-        VariableCommandsStamp(m_Variable, manager);
-        m_Variable.SynchronizeInstanceDefinitions(
-            XkNotifyFillDataElemementsFun(m_Variable.Definition(), differing, m_Element));
-    }
+    VariableCommandsFinishEdit(
+        m_Variable, manager, XkNotifyFillDataElemementsFun(m_Variable.Definition(), differing, m_Element));
 }
 
 void XkNamedVariable::UnfillDataElementsCommand::Do(XkUndoManager& manager)
