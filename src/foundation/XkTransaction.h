@@ -62,6 +62,8 @@ public:
     // continue instead of showing them.
     void SetPassOnParseAndCompileErrors(bool passOn) { m_PassOnParseAndCompileErrors = passOn; }
     void SetPassOnUserErrors(bool passOn) { m_PassOnUserErrors = passOn; }
+    bool PassOnParseAndCompileErrors() const { return m_PassOnParseAndCompileErrors; }
+    bool PassOnUserErrors() const { return m_PassOnUserErrors; }
 
 protected:
     // Adds a record of the kind of transaction, when the window made one.

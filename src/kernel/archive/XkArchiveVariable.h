@@ -95,6 +95,12 @@ public:
     // Undoable change of a stored dimension's type from type text
     // (XkVariableTextCommands.h).
     class SetDimFromTextParentCommand;
+    // Undoable clears and restores of the stored value: a block of it, and
+    // the single element of a scalar one (XkVariableCommands.h).
+    class ClearValuesCommand;
+    class UnclearValuesCommand;
+    class ClearValueCommand;
+    class UnclearValueCommand;
 
     // ---- History reads ------------------------------------------------------------
     // The address of the stored element at offset (counted in elements),

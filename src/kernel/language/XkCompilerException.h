@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/XkException.h"
+#include "foundation/XkTransaction.h"
 #include "kernel/language/XkSourceLocation.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ class XkDimensions;
 class XkNamedObject;
 class XkValueElements;
 
-class XkCompilerException : public XkUserException
+class XkCompilerException : public XkUserException, public XkParseOrCompileError
 {
 public:
     // warning: the record made from it is a warning, not an error; circle:

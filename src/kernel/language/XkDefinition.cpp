@@ -18,6 +18,7 @@
 #include <QDebug>
 
 bool XkDefinition::c_PreventRefresh = false;
+int XkDefinition::c_ChangeMonitorActive = 0;
 XkDefinition::DirtyStack* XkDefinition::DirtyStack::c_pTop = nullptr;
 
 namespace {
@@ -399,7 +400,7 @@ void XkDefinition::SetDefinition(XkParser& parser, XkParseType type)
     } else {
         BecomeDirty();
         BecomeClean(TokensChanged);
-        if (main)
+        if (main && c_ChangeMonitorActive == 0)
             main->BreakIfCircle();
     }
     if (main && main->TestFlag(PropertyCheckPending) && Model())
@@ -925,7 +926,7 @@ void XkDefinition::GetErrors(const XkLocaleInfo& language, QList<XkErrorAndLocat
         if (!definition || !definition->Location().IsSublocationOf(location) || !record.IsCompiletime())
             continue;
         const QPair<int, int> range = positions.Position(record.SourceLocation());
-        errors.append({ record.Message(), (record.Category() & XkDefinitionErrorInfo::c_ErrorBit) == 0, range.first,
+        errors.append({ record.Message(), (record.Category() & XkDefinitionErrorInfo::c_ErrorBit) != 0, range.first,
             range.second });
     }
 }

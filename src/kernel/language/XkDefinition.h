@@ -143,6 +143,9 @@ public:
 
     // While set, a definition that becomes clean does not refresh itself.
     static bool c_PreventRefresh;
+    // Monitored edits of a variable under way: while above 0, typed input
+    // into a part leaves breaking circles to the end of the edit.
+    static int c_ChangeMonitorActive;
 
     explicit XkDefinition(XkNamedObject& owner);
     XkDefinition(const XkDefinition&) = delete;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/XkException.h"
+#include "foundation/XkTransaction.h"
 #include "kernel/language/XkToken.h"
 #include "kernel/units/XkLocale.h"
 
@@ -59,7 +60,7 @@ class XkParser
 public:
     // A lexical error: the message with the stretch [Start, End) of Text it
     // concerns.
-    class Exception : public XkUserException
+    class Exception : public XkUserException, public XkParseOrCompileError
     {
     public:
         Exception(const QString& text, const QString& message, int position)

@@ -380,13 +380,18 @@ constexpr double c_TokenlistWholeMonth = 1.0 / 2592000.0;
 } // namespace
 
 // "date" as the model's own function where it has one.
-void XkTokenlist::AddDateWord(const Space& space)
+void XkTokenlist::AddFunction(const Space& space, int functionId, const char* englishName)
 {
     const XkModel* model = m_Context->Model();
-    if (XkNamedObject* date = model ? model->SymbolTable().PredefinedFunction(c_TokenlistDateFunction) : nullptr)
-        AddOther(XkToken(space, *date, false));
+    if (XkNamedObject* function = model ? model->SymbolTable().PredefinedFunction(functionId) : nullptr)
+        AddOther(XkToken(space, *function, false));
     else
-        AddWord(space, "date");
+        AddWord(space, englishName);
+}
+
+void XkTokenlist::AddDateWord(const Space& space)
+{
+    AddFunction(space, c_TokenlistDateFunction, "date");
 }
 
 // A month of the model's month list; its number from 1 where the model has

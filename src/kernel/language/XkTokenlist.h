@@ -181,6 +181,9 @@ public:
     void AddDivide(const Space& space) { AddWord(space, "/"); }
     // "…", where a text was cut at the length limit.
     void AddEllipsis(const Space& space) { AddWord(space, "\u2026"); }
+    // A built-in function by its id: the model's own function object, or its
+    // English name where the model has none.
+    void AddFunction(const Space& space, int functionId, const char* englishName);
 
     // The tokens' texts with their white space, names as the tokens carry
     // them.

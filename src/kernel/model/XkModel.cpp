@@ -8,12 +8,14 @@
 #include "kernel/language/XkDefinition.h"
 #include "kernel/model/XkElementDirectory.h"
 #include "kernel/model/XkEvaluator.h"
+#include "kernel/model/XkLinkInfo.h"
 #include "kernel/model/XkModelOwner.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/model/XkRefreshTimer.h"
 #include "kernel/model/XkUnknown.h"
 #include "kernel/simulation/XkAnalysis.h"
 #include "kernel/simulation/XkIntegrator.h"
+#include "kernel/variables/XkTotals.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -124,6 +126,8 @@ XkModel::XkModel()
 
 void XkModel::Construct(bool createAll)
 {
+    m_LinkInfo = std::make_unique<XkLinkInfo>(*this);
+    m_Totals = std::make_unique<XkTotals>(*this);
     m_LoadContext.SetUndoManager(*m_UndoManager);
     if (XkModelSeams::c_Install)
         XkModelSeams::c_Install(*this);
@@ -487,7 +491,7 @@ bool XkModel::NothingToProcess(bool wizardsSuppressed) const
         if (m_ObjectLists[index])
             return false;
     }
-    return !m_Seams.Accessors->HasChangedAccessors() && m_TextsToSetLater.empty() && !m_Seams.Variables->TotalsDirty();
+    return !m_Seams.Accessors->HasChangedAccessors() && m_TextsToSetLater.empty() && !m_Totals->Dirty();
 }
 
 void XkModel::CallOwner(const std::function<void()>& call)

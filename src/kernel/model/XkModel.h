@@ -34,10 +34,12 @@ class XkAnalysisOptions;
 class XkElementDirectory;
 class XkEvaluator;
 class XkIntegrator;
+class XkLinkInfo;
 class XkLocaleInfo;
 class XkRefreshTimer;
 class XkModelOwner;
 class XkNamedObject;
+class XkTotals;
 class XkTypeClientNotification;
 
 // The nine queues of the change transaction. An object is in at most one.
@@ -508,6 +510,22 @@ public:
     void GetObjectHistoryRanges(unsigned& createdFrom, unsigned& createdTo, unsigned& modifiedFrom,
         unsigned& modifiedTo, unsigned& reviewedFrom, unsigned& reviewedTo) const;
 
+    // --- Saving in older store versions (XkSaveVersion.cpp). Whether the
+    // model can be written in the store version; when not, the reason the
+    // user sees. Changes nothing.
+    bool CanSaveTo(unsigned version, QString& reason) const;
+
+    // --- Causal-link properties (XkLinkInfo.cpp).
+    bool CanSetLinkPolarity(const XkNamedObject& tail, const XkNamedObject& head) const;
+    int AutoLinkPolarity(const XkNamedObject& tail, const XkNamedObject& head) const;
+    int GetLinkPolarity(const XkNamedObject& tail, const XkNamedObject& head) const;
+    unsigned int GetLinkWeight(const XkNamedObject& tail, const XkNamedObject& head) const;
+    void SetLinkPolarity(const XkNamedObject& tail, const XkNamedObject& head, int polarity);
+    void SetLinkWeight(const XkNamedObject& tail, const XkNamedObject& head, unsigned int weight);
+    static unsigned int DefaultLinkWeight() { return 2; }
+    XkLinkInfo* LinkProperties() { return m_LinkInfo.get(); }
+    const XkLinkInfo* LinkProperties() const { return m_LinkInfo.get(); }
+
     // --- Members other layers reach.
     XkModelOwner& Owner() const { return *m_Owner; }
     XkUndoManager& UndoManager() const { return *m_UndoManager; }
@@ -515,6 +533,8 @@ public:
     XkSymbolTable& SymbolTable() { return m_SymbolTable; }
     const XkSymbolTable& SymbolTable() const { return m_SymbolTable; }
     XkModelSeams& Seams() { return m_Seams; }
+    // The registry of consolidated totals (made with the model).
+    XkTotals& Totals() const { return *m_Totals; }
     XkUserList& Users() { return m_Users; }
     XkElementDirectory& ElementDirectory() const { return *m_ElementDirectory; }
     XkDeserializeContext& LoadContext() { return m_LoadContext; }
@@ -644,6 +664,9 @@ private:
     DocumentHorizonAdjustment m_HorizonAdjustment = StartAtCurrentYear;
     std::unique_ptr<XkEvaluator> m_Evaluator;
     std::unique_ptr<XkRefreshTimer> m_RefreshTimer;
+    // Outlives the objects, whose sinks leave it when they go.
+    std::unique_ptr<XkLinkInfo> m_LinkInfo;
+    std::unique_ptr<XkTotals> m_Totals;
     // Last, so that the objects it destroys still find every other member.
     XkSymbolTable m_SymbolTable;
 };

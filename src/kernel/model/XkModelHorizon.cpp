@@ -1,13 +1,19 @@
 // XkModel: rolling forecasts, the new-document horizon and the history
 // ranges of objects.
+#include "foundation/XkException.h"
 #include "foundation/XkTransaction.h"
+#include "foundation/XkUndo.h"
 #include "kernel/model/XkModel.h"
+#include "kernel/model/XkModelOwner.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkTime.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 // Restores the process-wide roll flags on every way out.
@@ -32,6 +38,38 @@ public:
 private:
     bool m_Rolling;
     bool m_UpdateScenarios;
+};
+
+// A roll that failed: Execute marks its transaction failed on any exception
+// that is no user error, and passes it on.
+struct ModelHorizonRollFailed
+{
+};
+
+// The roll as one step of a transaction. A user error - a text that the
+// analysis of a dimension throws, a range that does not compile - is kept
+// for the user and turned into the failure above, so that the transaction
+// rolls back instead of keeping half a roll.
+class ModelHorizonRollStep : public XkUndoUnit
+{
+public:
+    ModelHorizonRollStep(std::function<void()> body, QString& failure)
+        : m_Body(std::move(body))
+        , m_Failure(failure)
+    { }
+    void Do(XkUndoManager&) override
+    {
+        try {
+            m_Body();
+        } catch (const XkUserException& error) {
+            m_Failure = error.Message();
+            throw ModelHorizonRollFailed();
+        }
+    }
+
+private:
+    std::function<void()> m_Body;
+    QString& m_Failure;
 };
 
 bool IsEmptyValue(const XkValue& value)
@@ -88,16 +126,37 @@ void XkModel::RollForecast(int first, int current, int last, bool clearBefore, b
     const XkValue start = horizon.Element(first);
     const XkValue boundary = horizon.Element(current);
     const XkValue end = horizon.Element(last);
-    horizon.RollVariables(start, boundary, end, clearBefore, clearAfter, copyLastElement);
-    if (current != oldCurrent)
-        horizon.SetStartFutureText(horizon.DefinitionText(boundary));
-    if (first != oldFirst || last != oldLast) {
-        horizon.SetHorizonText(HorizonDefinitionText(horizon.DefinitionText(start), horizon.DefinitionText(end),
-                                   horizon.Family(), horizon.StepIsOne(), horizon.StepText(), horizon.UnitText()),
-            false);
+    const auto roll = [&] {
+        horizon.RollVariables(start, boundary, end, clearBefore, clearAfter, copyLastElement);
+        if (current != oldCurrent)
+            horizon.SetStartFutureText(horizon.DefinitionText(boundary));
+        if (first != oldFirst || last != oldLast) {
+            horizon.SetHorizonText(HorizonDefinitionText(horizon.DefinitionText(start), horizon.DefinitionText(end),
+                                       horizon.Family(), horizon.StepIsOne(), horizon.StepText(), horizon.UnitText()),
+                false);
+        }
+        if (m_RollScenarios)
+            horizon.RollScenarios();
+    };
+
+    // The roll is one edit: inside the caller's transaction, or in one of
+    // its own. When a dimension cannot be rolled, the transaction fails and
+    // rolls back whatever the roll did, and the user reads why.
+    LocalChange change(*this);
+    QString failure;
+    ModelHorizonRollStep step(roll, failure);
+    std::unique_ptr<XkTransactionCloser> closer;
+    XkTransaction* transaction = m_UndoManager->CurrentTransaction();
+    if (!transaction) {
+        closer = std::make_unique<XkTransactionCloser>(*m_UndoManager);
+        transaction = new XkTransaction(
+            *m_UndoManager, new XkParentCommand(QCoreApplication::translate("XkModel", "Roll forecast")));
     }
-    if (m_RollScenarios)
-        horizon.RollScenarios();
+    try {
+        transaction->Execute(step);
+    } catch (const ModelHorizonRollFailed&) {
+        m_Owner->ShowWarning(failure);
+    }
 }
 
 // --- New-document horizon ------------------------------------------------------------
@@ -201,7 +260,5 @@ void XkModel::UpdateNewDocumentHorizon(const QDate& today)
 void XkModel::GetObjectHistoryRanges(unsigned& createdFrom, unsigned& createdTo, unsigned& modifiedFrom,
     unsigned& modifiedTo, unsigned& reviewedFrom, unsigned& reviewedTo) const
 {
-    createdFrom = modifiedFrom = reviewedFrom = std::numeric_limits<unsigned>::max();
-    createdTo = modifiedTo = reviewedTo = 0;
-    m_Seams.Horizon->WidenHistoryRanges(createdFrom, createdTo, modifiedFrom, modifiedTo, reviewedFrom, reviewedTo);
+    m_SymbolTable.GetObjectHistoryRanges(createdFrom, createdTo, modifiedFrom, modifiedTo, reviewedFrom, reviewedTo);
 }

@@ -25,6 +25,11 @@ void XkModelOwner::ShowInformation(const QString& title, const QString& text)
     qInfo("%ls: %ls", qUtf16Printable(title), qUtf16Printable(text));
 }
 
+void XkModelOwner::ShowWarning(const QString& text)
+{
+    qWarning("%ls", qUtf16Printable(text));
+}
+
 void XkModelOwner::OnImplicitDimensionChanged()
 { }
 
@@ -169,4 +174,14 @@ QString XkModelOwner::FileNameOfOriginalBuiltInNames(const QString& code) const
     return QDir::toNativeSeparators(
         QStringLiteral("%1/Translations/%2")
             .arg(QCoreApplication::applicationDirPath(), QStringLiteral("builtin_%3.xml").arg(code)));
+}
+
+unsigned XkModelOwner::FileVersion() const
+{
+    return 99;
+}
+
+bool XkModelOwner::AllowEquationsSave(QString&, bool)
+{
+    return true;
 }

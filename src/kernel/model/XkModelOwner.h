@@ -39,6 +39,9 @@ public:
     // Reports a fault that should never happen (an unused unknown object
     // left behind): title, text. The document shows an information box.
     virtual void ShowInformation(const QString& title, const QString& text);
+    // Warns the user of something an edit could not do (the document shows a
+    // warning box).
+    virtual void ShowWarning(const QString& text);
 
     virtual void OnImplicitDimensionChanged();
     // The analysis wizards; true when the user changed the model.
@@ -114,4 +117,11 @@ public:
     // The model closes: a question the evaluator thread waits on (a value
     // domain report) is answered with stop, so that the thread can end.
     virtual void AbortPendingQuestions();
+
+    // --- Saving in older store versions.
+    // The store version the document was read from (99 for a new one).
+    virtual unsigned FileVersion() const;
+    // Whether the equations may be written in a store version that keeps
+    // them as text; a refusal fills the reason. By default they may.
+    virtual bool AllowEquationsSave(QString& reason, bool ask);
 };

@@ -11,6 +11,7 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelOwner.h"
 #include "kernel/model/XkNamedObject.h"
+#include "kernel/variables/XkTotals.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -254,7 +255,7 @@ void XkModel::PerformObjectListActions()
     ScopedValue<XkDeserializeContext*> current(c_pCurrentContext, &context);
     const bool normalMode = m_UndoManager->Mode() == XkUndoManager::Normal;
 
-    m_Seams.Variables->UpdateTotals(normalMode);
+    m_Totals->Update(normalMode);
     PerformDestruction();
     PerformDeserialize(context);
     for (;;) {
@@ -419,7 +420,7 @@ void XkModel::PerformDestruction()
                 definition->BreakIfCircle();
             object = next;
         }
-        m_Seams.Variables->UpdateTotals(m_UndoManager->Mode() == XkUndoManager::Normal);
+        m_Totals->Update(m_UndoManager->Mode() == XkUndoManager::Normal);
         if (!m_ObjectLists[CollectiveDestructionList])
             return;
     }
@@ -467,7 +468,7 @@ void XkModel::PerformDestructionOfScenarioObjects()
             if (XkDefinition* definition = object->DefinitionPtr())
                 definition->BreakIfCircle();
         }
-        m_Seams.Variables->UpdateTotals(m_UndoManager->Mode() == XkUndoManager::Normal);
+        m_Totals->Update(m_UndoManager->Mode() == XkUndoManager::Normal);
         if (!m_ObjectLists[CollectiveDestructionList])
             return;
     }
@@ -585,7 +586,7 @@ void XkModel::PerformCloning()
             object->GetSinks().NotifyCloneIfFunction();
         }
     }
-    m_Seams.Variables->UpdateTotals(m_UndoManager->Mode() == XkUndoManager::Normal);
+    m_Totals->Update(m_UndoManager->Mode() == XkUndoManager::Normal);
 }
 
 QSet<XkNamedObject*> XkModel::CollectUnusedComponentFunctions() const

@@ -46,6 +46,16 @@ XkNamedObject* XkModelArchiveSeam::FindCopy(XkNamedObject&, XkNamedObject&) cons
 {
     return nullptr;
 }
+void XkModelArchiveSeam::SetMustUpdate(XkUndoManager&, XkNamedObject&)
+{ }
+bool XkModelArchiveSeam::OnBeginSetDefinition(XkNamedObject&)
+{
+    return false;
+}
+
+void XkModelArchiveSeam::OnEndSetDefinition(XkNamedObject&, XkTypeClientNotification*)
+{ }
+
 XkNamedObject* XkModelArchiveSeam::ActiveScenario() const
 {
     return nullptr;
@@ -124,12 +134,6 @@ void XkModelGameSeam::SetHomeDiagramForRoles(XkUndoManager&, quint64, XkNamedObj
 { }
 
 XkModelVariablesSeam::~XkModelVariablesSeam() = default;
-bool XkModelVariablesSeam::TotalsDirty() const
-{
-    return false;
-}
-void XkModelVariablesSeam::UpdateTotals(bool)
-{ }
 void XkModelVariablesSeam::DetermineTreatAsFlow()
 { }
 void XkModelVariablesSeam::CompileSecondPhases()
@@ -235,8 +239,6 @@ void XkModelHorizonSeam::SetHorizonText(const QString&, bool)
 void XkModelHorizonSeam::RollVariables(const XkValue&, const XkValue&, const XkValue&, bool, bool, bool)
 { }
 void XkModelHorizonSeam::RollScenarios()
-{ }
-void XkModelHorizonSeam::WidenHistoryRanges(unsigned&, unsigned&, unsigned&, unsigned&, unsigned&, unsigned&) const
 { }
 
 XkModelAccessorsSeam::~XkModelAccessorsSeam() = default;

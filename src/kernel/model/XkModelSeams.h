@@ -1,6 +1,6 @@
 // XkModelSeams: what the model asks of the parts of the system that are
 // built above the kernel's core - the value archive and the scenarios, the
-// evaluator, the variables and their totals, the accessors of tables and
+// evaluator, the variables, the accessors of tables and
 // charts, the script engine - and the registries that create the predefined
 // objects. Each seam answers neutrally here (nothing to do, nothing to
 // report); the layer that implements it installs its own answer on every new
@@ -59,8 +59,15 @@ public:
     // The scenarios in order, and a scenario's copy of a model object.
     virtual QList<XkNamedObject*> Scenarios() const;
     virtual XkNamedObject* FindCopy(XkNamedObject& scenario, XkNamedObject& object) const;
+    // Marks the scenario as needing an update (its data no longer follow the
+    // model), undoably; nothing when it is marked already.
+    virtual void SetMustUpdate(XkUndoManager& manager, XkNamedObject& scenario);
     // The active scenario, null when none.
     virtual XkNamedObject* ActiveScenario() const;
+    // An object's definition begins changing: true when a scenario needs to
+    // hear the end; and ends changing.
+    virtual bool OnBeginSetDefinition(XkNamedObject& object);
+    virtual void OnEndSetDefinition(XkNamedObject& object, XkTypeClientNotification* notification);
 };
 
 // The game engine of networked games: while no game runs (the neutral
@@ -107,13 +114,11 @@ public:
     virtual void SetHomeDiagramForRoles(XkUndoManager& manager, quint64 roles, XkNamedObject& diagram);
 };
 
-// The variables: totals, flows, delays and value domains.
+// The variables: flows, delays and value domains.
 class XkModelVariablesSeam
 {
 public:
     virtual ~XkModelVariablesSeam();
-    virtual bool TotalsDirty() const;
-    virtual void UpdateTotals(bool normalMode);
     // Every variable decides again whether it is treated as a flow.
     virtual void DetermineTreatAsFlow();
     // Compiles the delayed second part of delay functions.
@@ -195,10 +200,6 @@ public:
     // The time objects leave the scenarios ("stop time", "start future",
     // "start time", "horizon", "globals").
     virtual void RollScenarios();
-    // The creation, modification and review stamps of the model's own
-    // objects, widened into the ranges.
-    virtual void WidenHistoryRanges(unsigned& createdFrom, unsigned& createdTo, unsigned& modifiedFrom,
-        unsigned& modifiedTo, unsigned& reviewedFrom, unsigned& reviewedTo) const;
 };
 
 // Tables and charts that show model values.

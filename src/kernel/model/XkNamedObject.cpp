@@ -670,3 +670,23 @@ void XkNamedObject::FireOnCellsShifted(int dimension, const int* positions, cons
 {
     m_Sinks.FireOnCellsShifted(m_pModel->UndoManager(), dimension, positions, shifts, insert);
 }
+
+bool XkNamedObject::FireOnBeginSetDefinition()
+{
+    if (!m_pModel)
+        return false;
+    const bool began = m_pModel->Seams().Archive->OnBeginSetDefinition(*this);
+    // Readers compiled meanwhile know the definition is still changing.
+    if (began && DefinitionPtr())
+        DefinitionPtr()->SetFlag(XkDefinition::EndSetDefinitionPending, true);
+    return began;
+}
+
+void XkNamedObject::FireOnEndSetDefinition(XkTypeClientNotification* notification)
+{
+    if (!m_pModel)
+        return;
+    if (DefinitionPtr())
+        DefinitionPtr()->SetFlag(XkDefinition::EndSetDefinitionPending, false);
+    m_pModel->Seams().Archive->OnEndSetDefinition(*this, notification);
+}

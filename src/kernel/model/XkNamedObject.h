@@ -19,6 +19,8 @@
 #include <unordered_set>
 
 class XkDefinition;
+class XkExpressionSelectContext;
+struct XkErrorAndLocation;
 class XkFunction;
 class XkKeyword;
 class XkLocaleInfo;
@@ -33,7 +35,10 @@ class XkNamedType;
 class XkNamedUnit;
 class XkNamedVariable;
 class XkNumberTemplate;
+struct XkObjectStatus;
+class XkParser;
 class XkProbe;
+struct XkSearchOptions;
 class XkRoleRange;
 class XkTextDocument;
 class XkType;
@@ -317,6 +322,9 @@ public:
     virtual const XkDefinition& Definition() const;
     virtual XkDefinition* DefinitionPtr() { return nullptr; }
     virtual const XkDefinition* DefinitionPtr() const { return nullptr; }
+    // The whole definition as the place where references picked by the user
+    // go (XkExpressionSelectContext.cpp).
+    XkExpressionSelectContext GetSelectContext();
     virtual bool PotentialDefinitionSource() const { return false; }
     // The definition has changes not compiled yet.
     virtual bool DirtyStructure() const;
@@ -593,6 +601,212 @@ public:
     void MakeComponentDirtyIfReturn();
     void MakeComponentCleanIfReturn(unsigned int reason);
 
+    // -- Causal links, link proposals and usage queries (XkCausalLinks.cpp) --------
+    // A diagram finds the links it draws in four steps: it marks the objects
+    // it places (SetVisibleInDiagram), sets their nearest placed ancestors,
+    // asks each placed component, submodel and variable for the links into
+    // it (MaintainLinksTo) and ends the search (EndLinkSearch). The marks are
+    // process-wide chains: one search at a time, on the user-interface
+    // thread.
+    static constexpr quint32 c_LinkVisited = 0x1;
+    static constexpr quint32 c_LinkPlaced = 0x2;
+    static constexpr quint32 c_LinkCluster = 0x4;
+    // The mark of a predefined object that a user's definition uses.
+    static constexpr quint32 c_UsedByUserDefinition = c_LoadingMark;
+    class TermVisitor
+    {
+    public:
+        explicit TermVisitor(const XkNamedObject& object, bool clusterOption = false)
+            : m_Object(&object)
+            , m_ClusterOption(clusterOption)
+        { }
+        // Scope guard of the term visits: appends an object to the path in
+        // progress and removes the last one again.
+        class LocalGrowPath
+        {
+        public:
+            explicit LocalGrowPath(const XkNamedObject& object) { c_Chain.append(&object); }
+            ~LocalGrowPath() { c_Chain.removeLast(); }
+            LocalGrowPath(const LocalGrowPath&) = delete;
+            LocalGrowPath& operator=(const LocalGrowPath&) = delete;
+        };
+        // The path of the term visit in progress.
+        static QList<const XkNamedObject*> c_Chain;
+
+        // Receives a link that passed the filter: from source's definition to
+        // the placed target, found while the links into object were sought.
+        virtual void AddLink(const XkNamedObject& source, const XkNamedObject& target, const XkNamedObject& object,
+            bool direct, bool a, bool b, bool c) const = 0;
+        // The filter; kind 0 is a direct reference. True when passed on.
+        bool AddLink(const XkNamedObject& source, const XkNamedObject& target, int kind, bool a, bool b, bool c) const;
+        bool HiddenByCluster(const XkNamedObject& target) const;
+
+        const XkNamedObject& Object() const { return *m_Object; }
+        bool ClusterOption() const { return m_ClusterOption; }
+        bool HiddenChildrenMode() const { return m_HiddenChildrenMode; }
+        bool OwnLinksDone() const { return m_OwnLinksDone; }
+        int Pass() const { return m_Pass; }
+
+    protected:
+        ~TermVisitor() = default;
+
+    private:
+        friend class XkNamedObject;
+        const XkNamedObject* m_Object;
+        bool m_ClusterOption;
+        bool m_HiddenChildrenMode = false;
+        bool m_OwnLinksDone = false;
+        int m_Pass = 0;
+    };
+    class CountTermsVisitor;
+    class HasReadWriteTermVisitor;
+
+    quint32 LinkSearchMark() const { return m_LinkSearchMark; }
+    XkNamedObject* NearestVisibleAncestor() const { return m_pNearestVisibleAncestor; }
+    // 0 not visited, 1 being visited, 2 visited.
+    int VisitState() const { return int(m_Flags & c_VisitMask); }
+    void SetVisibleInDiagram(bool cluster) const;
+    void SetNearestVisibleAncestor() const;
+    static void EndLinkSearch();
+    void MaintainLinksTo(TermVisitor& visitor) const;
+    void MaintainLinksToHiddenChildren(TermVisitor& visitor) const;
+    // Reports each term of the definition through the visitor's filter;
+    // nothing for kinds without terms.
+    virtual void DerivedMaintainLinksTo(TermVisitor& visitor) const;
+    // Marks a visit begun (state 1); EndVisit chains the object.
+    void BeginVisit() const;
+    // State 2 and pushed on the visit chain.
+    void EndVisit() const;
+    // Resets the visit state of every object on the visit chain down to and
+    // including last (all of them for null) and takes them off the chain.
+    static void UnwindVisits(const XkNamedObject* last = nullptr);
+
+    // Candidate sources (second null) and targets (first null) of a link the
+    // user draws from one symbol to another.
+    static void GetLinkPossibilities(
+        const XkNamedObject& from, XkNamedObject& to, QVector<QPair<const XkNamedObject*, XkNamedObject*>>& out);
+    void AddInputAlternatives(QVector<QPair<const XkNamedObject*, XkNamedObject*>>& out) const;
+    void AddOutputAlternatives(QVector<QPair<const XkNamedObject*, XkNamedObject*>>& out) const;
+    // The definition this object would get to refer to source, with the
+    // range of the inserted text.
+    QString SuggestDefinition(const XkNamedObject& source, QPair<int, int>& selection) const;
+    // Four name forms and the definition of a typed equation; U+0001 marks
+    // a part not given.
+    static void SplitEquation(const QString& equation, QString* parts);
+
+    void GetVariableSinks(QSet<XkNamedObject*>& sinks) const;
+    void GetVariableSources(QSet<XkNamedObject*>& sources) const;
+    void GetVariableSources(QSet<XkNamedObject*>& sources, QSet<XkNamedObject*>& flowSources) const;
+    bool HasVariableSources() const;
+    bool HasVariableSinks() const;
+    // A definition term (not a subclass of one) listens to the object.
+    bool UsedByDefinition() const;
+    // Marks the predefined objects that user definitions use, through the
+    // chains of definitions; the caller resets the visit chain.
+    void ColorIfUserdefinitionSource() const;
+    bool PotentialValueSource() const;
+
+    // -- Searches (XkObjectSearch.cpp) --------------------------------------------
+    // The text search: the objects from the options' scope whose names in the
+    // chosen languages contain (or equal) the text, ignoring case and the
+    // characters name comparison ignores. The options are a copy because the
+    // start object may widen them.
+    QSet<XkNamedObject*> Find(XkSearchOptions options, const QString& text) const;
+    // Tests this object and its descendants; the text is already stripped.
+    void Find(QSet<XkNamedObject*>& result, const XkSearchOptions& options, const QString& text) const;
+
+    // The questions the model browser offers on an object; stored numbers.
+    enum SearchType : qint32
+    {
+        RemovedFromCloneSearch = 0,
+        ExtraInCloneSearch = 1,
+        MutatedInCloneSearch = 2,
+        OriginalObjectSearch = 3,
+        ClonesSearch = 4,
+        SinksSearch = 5,
+        SourcesSearch = 6,
+        ConnectedSearch = 7,
+        UnconnectedSearch = 8,
+        UnusedSearch = 9,
+        IndependentSearch = 10,
+        HiddenObjectsSearch = 11,
+        UnhealthySearch = 12,
+        NameBrothersSearch = 13,
+        LocateSearch = 14,
+        DesignNoteSearch = 15,
+        ScenarioOrphansSearch = 16,
+        CreatedLastHourSearch = 17,
+        CreatedLastDaySearch = 18,
+        CreatedLastWeekSearch = 19,
+        ModifiedLastHourSearch = 20,
+        ModifiedLastDaySearch = 21,
+        ModifiedLastWeekSearch = 22,
+        ApprovedSearch = 23,
+        ApprovedWithNoteSearch = 24,
+        NotApprovedSearch = 25,
+        NotReviewedSearch = 26,
+        NeedingReviewSearch = 27,
+        InputRoleSearch = 28,
+        OutputRoleSearch = 29,
+        UnvisualizedLabelsSearch = 30,
+    };
+    static constexpr int c_SearchTypeCount = 31;
+    QSet<XkNamedObject*> Search(SearchType kind) const;
+    // The kind applies here and finds something.
+    bool SearchTypeSupported(SearchType kind) const;
+    // "?" for a kind beyond the list.
+    static QString SearchTypeName(SearchType kind);
+
+    // What a traversal of the dependency graph visits: bit k of a mask
+    // stands for object kind k. Visit hears every object reached.
+    class ReachOptions
+    {
+    public:
+        ReachOptions(quint32 visited, quint32 sources, quint32 sinks)
+            : visitedKinds(visited)
+            , sourceKinds(sources)
+            , sinkKinds(sinks)
+        { }
+        virtual ~ReachOptions() = default;
+        virtual void Visit(const XkNamedObject&) const { }
+
+        quint32 visitedKinds;
+        quint32 sourceKinds;
+        quint32 sinkKinds;
+    };
+    // Ends the whole traversal (throws the int 0) at the first variable.
+    class ReachVariableOptions : public ReachOptions
+    {
+    public:
+        using ReachOptions::ReachOptions;
+        void Visit(const XkNamedObject& object) const override;
+    };
+    void VisitReachableObjects(const ReachOptions& options) const;
+    // The objects whose definitions name this one (exact definition terms).
+    void VisitTermSinks(const ReachOptions& options) const;
+    // The objects this one's definition names.
+    void VisitTermSources(const ReachOptions& options) const;
+
+    QSet<XkNamedObject*> DirectSinks() const;
+    QSet<XkNamedObject*> DirectSources() const;
+    QSet<XkNamedObject*> ConnectedObjects() const;
+    QSet<XkNamedObject*> UnconnectedObjects() const;
+    QSet<XkNamedObject*> UnusedDescendants() const;
+    void UnusedDescendants(QSet<XkNamedObject*>& result) const;
+    QSet<XkNamedObject*> IndependentDescendants() const;
+    void IndependentDescendants(QSet<XkNamedObject*>& result) const;
+    QSet<XkNamedObject*> UnvisualizedLabels() const;
+    void UnvisualizedLabels(QSet<XkNamedObject*>& result) const;
+    QSet<XkNamedObject*> HiddenObjects() const;
+    QSet<XkNamedObject*> NameBrothers() const;
+    // Adds the descendants (never this object) that match a children kind.
+    void SearchChildren(SearchType kind, QSet<XkNamedObject*>& result) const;
+    // The children with no counterpart of the same names under other
+    // (components not descended into).
+    void MissingChildren(const XkNamedObject& other, QSet<XkNamedObject*>& result) const;
+    // The mutated descendants (components not descended into).
+    void ModifiedChildren(QSet<XkNamedObject*>& result) const;
+
     // -- Names ---------------------------------------------------------------
     const XkObjectNameList& Names() const { return m_Names; }
     // The text of a form in a language; empty when the object has none.
@@ -853,6 +1067,51 @@ public:
     class SetReviewerCommand;
     class SetRoleInScenarioCommand;
 
+    // -- Ordering, view groups and error access (XkObjectOrdering.cpp) -----------
+    // The groups of the model browser and of object lists.
+    enum ViewGroup : qint32
+    {
+        CurrentComponentGroup = 0,
+        InterfaceGroup = 1,
+        MutableGroup = 2,
+        ImplementationGroup = 3,
+        ComponentFunctionGroup = 4,
+        SimulationGroup = 5,
+        UncertaintyGroup = 6,
+        CurrencyGroup = 7,
+        MetricUnitGroup = 8,
+        CustomaryUnitGroup = 9,
+        PredefinedTypeGroup = 10,
+        ScenarioGroup = 11,
+        UnmodifiedScenarioGroup = 12,
+        GamingGroup = 13,
+    };
+    // -1, 0 or 1: "globals" first, then "model", diagrams last, list
+    // elements and list subrange types by position; everything else equal.
+    // An object always equals itself. Not a strict weak order (an element
+    // and a variable are equal, two elements are not): sort with
+    // XkObjectOrdering::Sort, never with this as a comparator.
+    int Compare(const XkNamedObject& other, bool ascending) const;
+    ViewGroup Group(const XkNamedObject& currentComponent) const;
+    // Whether the group is shown without the user asking; AskOwnerMode
+    // stands for the document's current mode.
+    bool AutoShow(ViewGroup group, XkUserMode mode) const;
+    // The translated title; empty for an unknown group.
+    static QString ViewGroupName(ViewGroup group);
+    // The error records of the object's definition as stretches of its text
+    // written in the language; empty without records.
+    void GetErrors(const XkLocaleInfo& language, QList<XkErrorAndLocation>& out, bool) const;
+    QString FirstErrorMessage(const QSet<int>& excludedCategories, bool includeIgnored) const;
+    XkObjectStatus GetStatus(const QSet<int>& excludedCategories, bool includeIgnored) const;
+    bool HasErrorInfo() const;
+    // The definition from text typed in the language, or from the rest of
+    // the parser's input (nothing when the definition may not be set).
+    void SetTextInput(const QString& text, const XkLocaleInfo& language);
+    void SetDefinitionInput(XkParser& parser);
+    // The library (or spreadsheet) an imported object came from; empty for
+    // others.
+    QString LibraryName() const;
+
     // -- Flags and state -----------------------------------------------------
     quint32 Flags() const { return m_Flags; }
     bool TestFlag(quint32 bit) const { return (m_Flags & bit) != 0; }
@@ -913,6 +1172,11 @@ public:
     void FireOnAncestorParentChanged();
     void FireOnCellsMoved(int dimension, int from, int count, int to);
     void FireOnCellsShifted(int dimension, const int* positions, const int* shifts, bool insert);
+    // Tells the scenarios that the definition is about to change; true when
+    // one of them needs the matching end notice.
+    bool FireOnBeginSetDefinition();
+    // Ends a begun change (with the type notification behind it, or null).
+    void FireOnEndSetDefinition(XkTypeClientNotification* notification);
 
     // -- Queue links of the model's object lists -------------------------------
     // -1 in none; 1 and 2: registered for later destruction.

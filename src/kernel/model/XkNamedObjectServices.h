@@ -11,8 +11,8 @@ class XkNamedObject;
 
 // The archive, variables, components and texts register one instance with
 // the symbol table (XkSymbolTable::SetServices). Every answer of this base
-// describes a model without scenarios, totals, components or texts, so that
-// the model layer works and is tested on its own.
+// but the totals' describes a model without scenarios, components or texts,
+// so that the model layer works and is tested on its own.
 class XkNamedObjectServices
 {
 public:
@@ -34,16 +34,18 @@ public:
     virtual bool ScenariosOnly() const { return false; }
 
     // -- Variables ------------------------------------------------------------------
+    // Consolidated totals live in the kernel: these answers read the
+    // registry of the object's model (XkNamedObjectServices.cpp).
     // The variable is the total of a consolidation.
-    virtual bool IsTotal(const XkNamedObject&) const { return false; }
+    virtual bool IsTotal(const XkNamedObject& object) const;
     // The variable has a consolidation setting other than none.
-    virtual bool HasConsolidation(const XkNamedObject&) const { return false; }
+    virtual bool HasConsolidation(const XkNamedObject& object) const;
     // The consolidated sum variable of a summand (found or created), or null.
-    virtual XkNamedObject* AcquireSum(XkNamedObject&) const { return nullptr; }
+    virtual XkNamedObject* AcquireSum(XkNamedObject& object) const;
     // The summands of a total (empty for any other object).
-    virtual QList<XkNamedObject*> Summands(const XkNamedObject&) const { return {}; }
+    virtual QList<XkNamedObject*> Summands(const XkNamedObject& object) const;
     // The total of the sum a summand takes part in, or null.
-    virtual XkNamedObject* TotalOfSummand(const XkNamedObject&) const { return nullptr; }
+    virtual XkNamedObject* TotalOfSummand(const XkNamedObject& object) const;
     // The index of the variable among the evaluator's parameter variables,
     // or -1.
     virtual int ParameterIndex(const XkNamedObject&) const { return -1; }
@@ -78,6 +80,11 @@ public:
     // The unit is made of exactly one currency.
     virtual bool IsSingleCurrencyUnit(const XkNamedObject&) const { return false; }
 
+    // -- Searches ------------------------------------------------------------------
+    // The scenario objects whose originals in the model are gone.
+    virtual QSet<XkNamedObject*> ScenarioOrphans() const { return {}; }
+    // The objects that have a design note.
+    virtual QSet<XkNamedObject*> DesignNoteObjects() const { return {}; }
     // -- Translated texts (documentation maps 0 to 2, then label texts) ------------
     // A language left the model: its translations are removed.
     virtual void OnLocaleDestroyed(const XkLocaleInfo&) { }

@@ -355,6 +355,28 @@ public:
     // Objects marked for deletion are not told.
     void FireOnTypeChanging(XkTypeClientNotification& notification);
 
+    // -- Whole-model walks (XkModelWalks.cpp) ---------------------------------------
+    // Every object's execution time and the total become 0.
+    void ResetExecutionTimes();
+    // The objects with an execution time above 0, by ascending time (equal
+    // times in no defined order); total receives the total time.
+    QVector<XkNamedObject*> GetObjectsByExecutionTime(long long& total) const;
+    // The role list changed: entry i is the former position of the role now
+    // at position i, -1 for a new role. Variables, then diagrams, follow.
+    void OnRoleListReordered(const QVector<int>& oldIndexOf);
+    // The library-import mark leaves every object of every kind.
+    void ClearLibraryImportForAllObjects();
+    // The newest variable that keeps archived values, or null.
+    XkNamedObject* FirstArchivedVariablePtr() const;
+    // The ranges of the creation, modification and review stamps of the
+    // model's own objects (and script functions); with none, every "from"
+    // is 0xFFFFFFFF and every "to" 0.
+    void GetObjectHistoryRanges(unsigned int& minCreated, unsigned int& maxCreated, unsigned int& minModified,
+        unsigned int& maxModified, unsigned int& minReviewed, unsigned int& maxReviewed) const;
+    // Gives the used mark to the predefined units and variables the model
+    // uses, before the model is stored.
+    void ColorUsedPredefinedObjects() const;
+
     // -- Lookups: null when nothing or nothing unique is found -------------------
     XkNamedObject* Find(const XkObjectName& name, XkNamedObject* scope, bool ownLanguageOnly) const;
     XkNamedObject* Find(const XkObjectNameList& names, XkNamedObject* scope, bool ownLanguageOnly) const;
@@ -379,6 +401,9 @@ public:
     // keyed by their names in the current language.
     void GetSorted(const XkNamedObject* parent, QMap<QString, const XkNamedObject*>& out) const;
     bool IsPredefinedType(const XkNamedObject& type) const;
+    // The objects sharing a name (by the name rule) with the object, it
+    // included; empty when it has no such brother (XkObjectSearch.cpp).
+    QSet<XkNamedObject*> NameBrothers(const XkNamedObject& object) const;
 
     // -- Predefined objects ------------------------------------------------------
     XkNamedObject*& PredefinedDiagram(int id) { return m_Diagrams[id]; }
@@ -573,3 +598,6 @@ private:
     mutable std::once_flag m_TimeTypesOnce;
     mutable std::unique_ptr<XkBuiltInTimeTypes> m_TimeTypes;
 };
+
+// Whether a's execution time is smaller than b's.
+bool ExecutionTimeLt(const XkNamedObject* const& a, const XkNamedObject* const& b);

@@ -99,7 +99,7 @@ XkConstPtr<XkType> RTypeDefinitionUnitType(const XkUnit& unit)
 
 std::function<void(XkModel&, const XkType*)> XkRTypeDefinition::c_OnRoleListChanged;
 std::function<void(XkModel&)> XkRTypeDefinition::c_OnHorizonChanged;
-std::atomic<bool> XkRTypeDefinition::s_UpdateScenarioMetadata { false };
+std::atomic<bool> XkRTypeDefinition::s_UpdateScenarioMetadata { true };
 const XkNamedObject* XkRTypeDefinition::c_ListBeingCompiled = nullptr;
 
 XkRTypeDefinition::XkRTypeDefinition(XkNamedType& owner)

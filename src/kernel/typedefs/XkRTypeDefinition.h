@@ -69,6 +69,10 @@ public:
     // The type a list's hierarchy build gives a group: held with the tokens
     // left as they are, a changed result.
     void HoldType(const XkConstPtr<XkType>& type);
+    // Replaces the type and nothing else: no flag, no notice. For a caller
+    // that puts the old type back before anyone looks (a forecast roll
+    // evaluating ranges under the new horizon).
+    void RawSetType(const XkConstPtr<XkType>& type) { m_Type = type; }
     bool DefinesOwnElements() const { return TestFlag(DefinesElements); }
     void SetDefinesElements(bool on) { SetFlag(DefinesElements, on); }
     // Drops the type; a definition that owns its elements gives them up

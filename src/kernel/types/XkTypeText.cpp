@@ -17,22 +17,8 @@
 
 void XkTypeText::UnitTokens(XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkUnit& unit)
 {
-    if (unit.IsNull())
-        return;
-    bool first = true;
-    for (const XkUnit::RUnit::Factor& term : unit->GetTerms()) {
-        const XkNamedObject* owner = term.m_Definition ? term.m_Definition->Owner() : nullptr;
-        if (!owner || term.m_Power == 0)
-            continue;
-        if (!first)
-            tokens.AddMultiply(XkToken::WhiteSpaceAndAttrib::NoSpace());
-        tokens.Add(first ? space : XkToken::WhiteSpaceAndAttrib::NoSpace(), *owner, false);
-        if (term.m_Power != 1) {
-            tokens.AddPower(XkToken::WhiteSpaceAndAttrib::NoSpace());
-            tokens.Add(XkToken::WhiteSpaceAndAttrib::NoSpace(), XkInteger(term.m_Power));
-        }
-        first = false;
-    }
+    if (!unit.IsNull())
+        unit->GetTokensDeep(tokens, space);
 }
 
 XkReal XkTypeText::DisplayValue(const XkUnit& unit, XkReal x)
@@ -46,8 +32,10 @@ XkReal XkTypeText::DisplayValue(const XkUnit& unit, XkReal x)
 void XkTypeText::UnitValueTokens(
     XkTokenlist& tokens, const XkToken::WhiteSpaceAndAttrib& space, const XkUnit& unit, XkReal x)
 {
-    tokens.Add(space, DisplayValue(unit, x));
-    UnitTokens(tokens, XkToken::WhiteSpaceAndAttrib::OneSpace(), unit);
+    if (unit.IsNull())
+        tokens.Add(space, x);
+    else
+        unit->GetTokensDeep(tokens, space, x);
 }
 
 // ---- Text wrappers ---------------------------------------------------------

@@ -850,59 +850,9 @@ void XkVariableDefinition::ElementDefinitions::OnExplicitDimensionChanged(
     if (m_Definitions.empty() && (list == LaterDestructionList || list == LaterScenarioDestructionList))
         return;
     if (definition.DimensionPart().TestFlag(c_DimensionsMatched))
-        AdjustToDimension(definition, dimension.Index(), previousCounts);
+        Adjust(definition, dimension.Index(), previousCounts);
     SetFlag(DefinitionChanged | c_ValidateElements, true);
     definition.SetInstructionChange();
-}
-
-void XkVariableDefinition::ElementDefinitions::AdjustToDimension(
-    XkVariableDefinition& definition, int dimension, const std::vector<int>& previousCounts)
-{
-    const DimensionDefinitions& part = definition.DimensionPart();
-    const bool data = DimensionDefinitionIsDataVariable(Owner());
-    std::vector<int> now;
-    for (const std::unique_ptr<DimensionDefinition>& each : part.Definitions())
-        now.push_back(data ? 1 : each->ElementDefinitionCount());
-    if (now.size() != previousCounts.size() || dimension < 0 || size_t(dimension) >= now.size())
-        return;
-    qint64 before = 1;
-    qint64 after = 1;
-    for (size_t i = 0; i < now.size(); ++i) {
-        before *= std::max(previousCounts[i], 0);
-        after *= std::max(now[i], 0);
-    }
-    // Only a vector made for the previous counts can be converted.
-    if (before != qint64(m_Definitions.size()) || after > c_MaxElementCount || now == previousCounts)
-        return;
-    // Along the changed dimension the leading definitions stay; new places
-    // get empty definitions, surplus ones go. The others keep their places.
-    const size_t d = size_t(dimension);
-    qint64 inner = 1;
-    for (size_t i = d + 1; i < now.size(); ++i)
-        inner *= now[i];
-    const qint64 outer = after / std::max<qint64>(1, inner * now[d]);
-    DefinitionVector old;
-    old.swap(m_Definitions);
-    DefinitionVector adjusted;
-    adjusted.reserve(size_t(after));
-    for (qint64 o = 0; o < outer; ++o)
-        for (int p = 0; p < now[d]; ++p)
-            for (qint64 i = 0; i < inner; ++i) {
-                if (p < previousCounts[d]) {
-                    const qint64 from = (o * previousCounts[d] + p) * inner + i;
-                    adjusted.push_back(std::move(old[size_t(from)]));
-                } else {
-                    adjusted.push_back(std::make_unique<ElementDefinition>(definition, int(adjusted.size())));
-                }
-            }
-    m_Definitions.swap(adjusted);
-    for (size_t i = 0; i < m_Definitions.size(); ++i)
-        m_Definitions[i]->SetIndex(int(i));
-    for (std::unique_ptr<ElementDefinition>& gone : old)
-        if (gone) {
-            gone->RemoveErrorInfo();
-            gone->ClearTokensAndSources();
-        }
 }
 
 // ---------------------------------------------------------------------------

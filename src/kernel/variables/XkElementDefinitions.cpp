@@ -112,12 +112,12 @@ void XkVariableDefinition::ElementDefinition::Refresh()
     if (!ElementDefinitionsOwnElement(part, *this))
         return;
     // Element definitions keyed by sparse keys compile once the key part
-    // has matched them to the sparse dimensions, which is not done here.
-    if (part.Keys())
+    // has matched them to the sparse dimensions (the keys go then); until
+    // then the part keeps the request to validate them.
+    if (part.Keys()) {
+        part.SetFlag(c_ValidateElements, true);
         return;
-    for (const std::unique_ptr<DimensionDefinition>& dimension : definition.DimensionPart().Definitions())
-        if (dimension->Kind() == DimSparse)
-            return;
+    }
     // Recompile reasons: tokens or values changed, or a definition read.
     constexpr quint32 c_CompileReasons = TokensChanged | ValueChanged | 0xFC0 | 0x800000;
     if (!TestFlag(c_CompileReasons)) {

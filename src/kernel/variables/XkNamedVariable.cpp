@@ -9,7 +9,10 @@
 #include "kernel/model/XkEvaluator.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkSymbolTable.h"
+#include "kernel/typedefs/XkRTypeDefinition.h"
 #include "kernel/units/XkLocale.h"
+#include "kernel/variables/XkScenarioVariableDefinition.h"
+#include "kernel/variables/XkTotals.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -51,6 +54,10 @@ XkNamedVariable::~XkNamedVariable()
         // checked again.
         model->ErrorInfo().Remove(this, true);
     }
+    // Deleted without its listeners being told (directly rather than by
+    // the delete command), it must not stay in the registry of totals.
+    if (XkModel* model = Model())
+        model->Totals().Forget(*this);
     WhenDestroyed();
 }
 
@@ -110,8 +117,14 @@ void XkNamedVariable::OnTypeChanging(XkTypeClientNotification& notification)
     if (m_Definition.IsDirty())
         return;
     XkModel::c_HandledTypeChange.insert(this);
-    if (!TestFlag(c_ScenarioObject))
+    if (!TestFlag(c_ScenarioObject)) {
         m_Definition.OnTypeChanging(notification);
+    } else if (m_ArchiveVariable && RoleInScenario() == InputRoleInScenario
+        && XkRTypeDefinition::s_UpdateScenarioMetadata && !m_Definition.Value().IsNull()) {
+        // An input of a scenario keeps its own data in its definition: the
+        // data follow the change there.
+        XkScenarioVariableDefinition::UpdateScenarioCopy(*this, notification);
+    }
     // The stored results are not adapted here: the record of stored values
     // takes the variable's new shape when it is next made consistent.
 }
@@ -233,7 +246,7 @@ XkNamedObject* XkNamedVariable::Clone(XkNamedObject& parent) const
 
     clone->SetRoleInScenario(RoleInScenario());
     clone->RawSetConsolidate(m_Consolidate);
-    clone->m_Definition.SetDecisionMaker(m_Definition.DecisionMaker());
+    clone->m_Definition.RawSetDecisionMaker(m_Definition.DecisionMaker());
     return clone;
 }
 

@@ -84,6 +84,9 @@ public:
     // The dimension or the type part waits for a compile.
     bool DirtyStructure() const override;
     XkNamedVariable& CastToVariable() override { return *this; }
+    // Reports the variables its definition refers to, looking through hidden
+    // ones (XkVariableLinkTerms.cpp).
+    void DerivedMaintainLinksTo(TermVisitor& visitor) const override;
     XkNamedVariable& NamedSelf() { return *this; }
     const XkNamedVariable& NamedSelf() const { return *this; }
     // An undone deletion brought the variable back: the next refresh tells
@@ -91,12 +94,26 @@ public:
     void PostUndelete();
     // A type the variable may use is about to change. A dirty definition
     // is compiled again anyway; otherwise the variable counts as having
-    // handled the change and its definition (unless it is a scenario copy)
-    // follows it.
+    // handled the change and its definition follows it - for a scenario
+    // copy that is an input of its scenario, the data its definition holds
+    // (XkScenarioVariableDefinition).
     void OnTypeChanging(XkTypeClientNotification& notification) override;
 
     XkVariableDefinition& VariableDefinition() { return m_Definition; }
     const XkVariableDefinition& VariableDefinition() const { return m_Definition; }
+
+    // ---- Rolling the forecast (XkRollForecast.cpp) ------------------------------
+    // Rolls the variable to the horizon from start to stop, once per roll
+    // (XkModel::c_HandledTypeChange): a model variable's definition, or an
+    // archive copy's scenario data when the model rolls its scenarios. A
+    // model variable lets XkTimeDimensionException through; an archive copy
+    // reports it and keeps its data.
+    void RollForecast(const XkValue& start, const XkValue& startFuture, const XkValue& stop, bool clearBefore,
+        bool clearAfter, bool copyLast);
+    // Installs on the model the horizon answers that the forecast roll and
+    // the new-document horizon ask for, over the predefined type "horizon"
+    // and the predefined time variables.
+    static void InstallHorizonSeam(XkModel& model);
 
     // ---- Values -----------------------------------------------------------------
     // The values live in the definition: the value, and the current-step
@@ -125,8 +142,6 @@ public:
     bool HasFlows() const { return m_HasFlows; }
     bool HasContinuousFlow() const { return m_HasContinuousFlow; }
     void SetFlows(bool hasFlows, bool continuous);
-    bool IsTotal() const { return m_Total; }
-    void SetTotal(bool on) { m_Total = on; }
 
     // ---- Flows ------------------------------------------------------------------------
     // A variable is a flow when its definition says "flow" or a listener
@@ -162,10 +177,24 @@ public:
     XkNamedObject* CloneForArchive(XkNamedObject& parent) const override;
     int CodeSize() const override { return m_Definition.CodeSize(); }
 
-    // ---- Totals -----------------------------------------------------------------------
+    // ---- Totals (XkTotals.cpp) ----------------------------------------------------------
     // The consolidation of the variable (0 none, 1 sum, 2 vector).
     int Consolidate() const { return m_Consolidate; }
-    void RawSetConsolidate(int type) { m_Consolidate = type; }
+    // The variable lies two levels down and both it and its grandparent may
+    // be modified in the current user mode.
+    bool CanConsolidate() const;
+    // Undoable through the model's current transaction; carried to the
+    // instances of an enclosing component.
+    void SetConsolidate(int type);
+    // Without undo (loading, cloning, properties): stores the type and tells
+    // the model's registry.
+    void RawSetConsolidate(int type);
+    // The contributors of the total the variable is or contributes to, and
+    // that total; empty and null otherwise.
+    QList<XkNamedVariable*> ConsolidateInfo(XkNamedVariable*& total) const;
+    // The variable is the total of a consolidation.
+    bool IsTotal() const;
+    class ConsolidateCommand;
 
     // ---- Work after a refresh ---------------------------------------------------------
     // Units to run once the definition has been refreshed clean.
@@ -258,11 +287,67 @@ public:
     class ClearValuesCommand;
     class UnclearValuesCommand;
 
+    // ---- One editing operation as one change of the variable (XkChangeMonitor.h) ----
+    class ChangeMonitor;
+    class DataValueChangeMonitor;
+    class SwapDataParentCommand;
+    // A chart drags values of the variable: the scenarios learn of the
+    // change when it begins and when it ends.
+    void BeginDragEdit();
+    void EndDragEdit();
+
+    // ---- Decisions of networked games (XkVariableDecisions.h) -------------------
+    // True in a symmetric game, and in an asymmetric one when all players
+    // decide the variable; the model's game type.
+    bool DecideByAll() const;
+    // Whether the variable can be a decision input of the model's game,
+    // else false with the reason.
+    bool IsValidDecision(QString& reason) const;
+    // An enclosing component's role selection changed: the decision-maker
+    // follows, then the descendants.
+    void UpdateRoles(const XkNamedObject& selection, const XkRoleRange& oldRange) override;
+
     // ---- Undoable edits of the equation's parts (XkVariableTextCommands.h) ---------
     class SetDimensionDefinitionTextCommand;
     class SetDimensionDefinitionHorizonTextCommand;
     class SetElementDefinitionTextCommand;
     class SetElementDefinitionsTextCommand;
+
+    // ---- Shifting data along a dimension (XkVariableShift.cpp) ----------------------
+    // Inserting empties count positions from start and pushes the data after
+    // them towards the end of the dimension (the last count are lost);
+    // deleting removes them and empties the last count. The dense and
+    // compact forms take: the shifted dimension, start, count, insert, the
+    // position tuples of the cells concerned, the variable's dimension count
+    // and their offset inside each tuple, the lower and upper position of
+    // every dimension (inclusive) and the size of every dimension. A tuple
+    // component of 0 or more fixes that dimension to the position; a
+    // negative one keeps the bounds as they are. Each run is undoable; in
+    // normal editing the scenarios hear of the change and the component's
+    // clones shift the same way.
+    using ShiftTuples = QSet<QVector<int>>;
+    void ShiftValueElements(int dimension, int start, int count, bool insert, const ShiftTuples& tuples,
+        int dimensionCount, int tupleOffset, QVector<int> lower, QVector<int> upper, QVector<int> sizes);
+    void ShiftCompactElements(int dimension, int start, int count, bool insert, const ShiftTuples& tuples,
+        int dimensionCount, int tupleOffset, QVector<int> lower, QVector<int> upper, QVector<int> sizes);
+    // Along a sparse dimension: the box lower..upper of the shifted
+    // dimension is inserted (or deleted).
+    void ShiftSparseElements(int dimension, const QVector<int>& lower, const QVector<int>& upper, bool insert);
+    // Whether every element a shift would overwrite (count positions from
+    // first) is empty.
+    bool IsEmptyValueElements(int dimension, int first, int count, const ShiftTuples& tuples, int dimensionCount,
+        int tupleOffset, QVector<int> lower, QVector<int> upper, QVector<int> sizes) const;
+    bool IsEmptyCompactElements(int dimension, int first, int count, const ShiftTuples& tuples, int dimensionCount,
+        int tupleOffset, QVector<int> lower, QVector<int> upper, QVector<int> sizes) const;
+    // Always false: sparse data are never known to be empty.
+    bool IsEmptySparseElements(int dimension, const QVector<int>& lower, const QVector<int>& upper) const;
+    // One run: position p of the run is offset + p * stride; length is the
+    // number of positions from start to the end of the dimension (the
+    // dimension's size minus start).
+    void ShiftDataValues(XkUndoManager& manager, int start, int count, int length, int offset, int stride, bool insert);
+    void ShiftDataElements(
+        XkUndoManager& manager, int start, int count, int length, int offset, int stride, bool insert);
+    bool IsEmptyDataValues(int start, int count, int offset, int stride) const;
 
 private:
     XkNamedObject* m_Parent;
@@ -273,5 +358,4 @@ private:
     bool m_FloatingType = false;
     bool m_HasFlows = false;
     bool m_HasContinuousFlow = false;
-    bool m_Total = false;
 };

@@ -8,6 +8,7 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/values/XkValueElement.h"
 
+#include <QDebug>
 #include <algorithm>
 
 namespace {
@@ -122,6 +123,34 @@ XkNamedVariable* VariableCommandsReceiver(
     return &receiver;
 }
 
+// Tells the scenarios that the definition begins changing (when the command
+// carries the notice and edits normally) and, when one of them asked for it,
+// that it ended, as the command finishes.
+class VariableCommandsNotice
+{
+public:
+    VariableCommandsNotice(XkNamedVariable& variable, const XkUndoManager& manager, bool notices)
+        : m_Variable(variable)
+        , m_Began(notices && manager.Mode() == XkUndoManager::Normal && variable.FireOnBeginSetDefinition())
+    { }
+    ~VariableCommandsNotice()
+    {
+        if (!m_Began)
+            return;
+        try {
+            m_Variable.FireOnEndSetDefinition(nullptr);
+        } catch (const XkException& error) {
+            qDebug("FireOnEndSetDefinition *** EXCEPTION *** %s", qUtf8Printable(error.Message()));
+        }
+    }
+    VariableCommandsNotice(const VariableCommandsNotice&) = delete;
+    VariableCommandsNotice& operator=(const VariableCommandsNotice&) = delete;
+
+private:
+    XkNamedVariable& m_Variable;
+    bool m_Began;
+};
+
 // The reset state of elements: the type's default asked once per clear.
 class VariableCommandsReset
 {
@@ -191,6 +220,7 @@ void XkNamedVariable::SetDataElementCommand::Do(XkUndoManager& manager)
     if (VariableCommandsSame(old, m_Element))
         return;
     manager.Add(XkPtr<XkUndoUnit>(new SetDataElementCommand(m_Variable, m_Index, old, false)));
+    const VariableCommandsNotice notice(m_Variable, manager, m_Notices);
     VariableCommandsPut(value, m_Index, m_Element);
     VariableCommandsDataChanged(m_Variable);
     if (VariableCommandsNormal(manager)) {
@@ -211,6 +241,7 @@ void XkNamedVariable::SetDataElementsCommand::Do(XkUndoManager& manager)
     if (manager.Enabled())
         manager.Add(XkPtr<XkUndoUnit>(
             new SetDataElementsCommand(m_Variable, m_Indices, VariableCommandsRead(value, m_Indices), false)));
+    const VariableCommandsNotice notice(m_Variable, manager, m_Notices);
     for (size_t i = 0; i < m_Indices.size(); ++i)
         VariableCommandsPut(
             value, m_Indices[i], int(i) < m_Elements.Count() ? m_Elements.At(int(i)) : XkValueElement());
@@ -231,6 +262,7 @@ void XkNamedVariable::SetSuccessiveDataElementsCommand::Do(XkUndoManager& manage
     if (manager.Enabled())
         manager.Add(XkPtr<XkUndoUnit>(
             new SetSuccessiveDataElementsCommand(m_Variable, m_First, VariableCommandsRead(value, indices), false)));
+    const VariableCommandsNotice notice(m_Variable, manager, m_Notices);
     for (size_t j = 0; j < indices.size(); ++j)
         VariableCommandsPut(value, indices[j], m_Elements.At(int(j)));
     VariableCommandsFinishEdit(
@@ -267,6 +299,7 @@ void XkNamedVariable::ClearDataElementsCommand::Do(XkUndoManager& manager)
     }
     if (differing.empty())
         return;
+    const VariableCommandsNotice notice(m_Variable, manager, m_Notices);
     if (manager.Enabled())
         manager.Add(XkPtr<XkUndoUnit>(
             new UnclearDataElementsCommand(m_Variable, differing, VariableCommandsRead(value, differing))));
@@ -304,6 +337,7 @@ void XkNamedVariable::ClearSuccessiveDataElementsCommand::Do(XkUndoManager& mana
     if (manager.Enabled())
         manager.Add(XkPtr<XkUndoUnit>(
             new UnclearSuccessiveDataElementsCommand(m_Variable, m_First, VariableCommandsRead(value, run))));
+    const VariableCommandsNotice notice(m_Variable, manager, m_Notices);
     for (unsigned int index : run)
         VariableCommandsPut(value, index, reset.Element(index));
     VariableCommandsFinishEdit(
@@ -340,6 +374,7 @@ void XkNamedVariable::FillDataElementsCommand::Do(XkUndoManager& manager)
         return;
     manager.Add(XkPtr<XkUndoUnit>(
         new UnfillDataElementsCommand(m_Variable, differing, VariableCommandsRead(value, differing))));
+    const VariableCommandsNotice notice(m_Variable, manager, m_Notices);
     for (unsigned int index : differing)
         VariableCommandsPut(value, index, m_Element);
     VariableCommandsFinishEdit(
@@ -517,6 +552,54 @@ XkUndoUnit* XkNamedVariable::ClearValuesCommand::CreateInverse() const
 XkUndoUnit* XkNamedVariable::UnclearValuesCommand::CreateInverse() const
 {
     return new ClearValuesCommand(m_Variable, m_Block);
+}
+
+XkUndoUnit* XkArchiveVariable::ClearValuesCommand::CreateInverse() const
+{
+    return new UnclearValuesCommand(m_Variable, m_Block);
+}
+
+XkValue XkArchiveVariable::ClearValuesCommand::Target() const
+{
+    return m_Variable.AcquireArchiveVariable().StoredValue();
+}
+
+XkArchiveVariable::UnclearValuesCommand::UnclearValuesCommand(XkNamedVariable& variable, const XkVariableBlock& block)
+    : XkUnclearValuesCommandBase(variable, block, variable.AcquireArchiveVariable().StoredValue())
+{ }
+
+XkUndoUnit* XkArchiveVariable::UnclearValuesCommand::CreateInverse() const
+{
+    return new ClearValuesCommand(m_Variable, m_Block);
+}
+
+XkValue XkArchiveVariable::UnclearValuesCommand::Target() const
+{
+    return m_Variable.AcquireArchiveVariable().StoredValue();
+}
+
+void XkArchiveVariable::ClearValueCommand::Do(XkUndoManager& manager)
+{
+    const XkValue value = m_Variable.AcquireArchiveVariable().StoredValue();
+    manager.Add(XkPtr<XkUndoUnit>(new UnclearValueCommand(m_Variable, value)));
+    if (!value.IsNull())
+        value->WipeGently();
+    VariableCommandsDataChanged(m_Variable);
+}
+
+XkArchiveVariable::UnclearValueCommand::UnclearValueCommand(XkNamedVariable& variable, const XkValue& value)
+    : m_Variable(variable)
+    , m_Element(value.IsNull() || value->CompactElementCount() <= 0 ? XkValueElement() : value->ValueElement(0u))
+{ }
+
+void XkArchiveVariable::UnclearValueCommand::Do(XkUndoManager& manager)
+{
+    manager.Add(XkPtr<XkUndoUnit>(new ClearValueCommand(m_Variable)));
+    const XkValue value = m_Variable.AcquireArchiveVariable().StoredValue();
+    if (value.IsNull() || value->CompactElementCount() <= 0)
+        return;
+    VariableCommandsPut(*value, 0, m_Element);
+    VariableCommandsDataChanged(m_Variable);
 }
 
 void XkClearCommand::Do(XkUndoManager& manager)

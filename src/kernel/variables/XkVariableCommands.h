@@ -19,6 +19,7 @@
 #pragma once
 
 #include "foundation/XkUndo.h"
+#include "kernel/archive/XkArchiveVariable.h"
 #include "kernel/model/XkNamedObjectSink.h"
 #include "kernel/values/XkValueElementVector.h"
 #include "kernel/values/XkValueElements.h"
@@ -417,6 +418,50 @@ public:
     { }
     XkUndoUnit* CreateInverse() const override;
     XkValue Target() const override { return m_Variable.FirstValue(); }
+};
+
+// The same on the stored value of the variable's archive variable, which is
+// created first when the variable has none.
+class XkArchiveVariable::ClearValuesCommand : public XkClearValuesCommandBase
+{
+public:
+    using XkClearValuesCommandBase::XkClearValuesCommandBase;
+    XkUndoUnit* CreateInverse() const override;
+    XkValue Target() const override;
+};
+
+class XkArchiveVariable::UnclearValuesCommand : public XkUnclearValuesCommandBase
+{
+public:
+    UnclearValuesCommand(XkNamedVariable& variable, const XkVariableBlock& block);
+    XkUndoUnit* CreateInverse() const override;
+    XkValue Target() const override;
+};
+
+// Empties the stored value of a variable's archive variable (created first
+// when missing), recording its single element.
+class XkArchiveVariable::ClearValueCommand : public XkUndoUnit
+{
+public:
+    explicit ClearValueCommand(XkNamedVariable& variable)
+        : m_Variable(variable)
+    { }
+    void Do(XkUndoManager& manager) override;
+
+private:
+    XkNamedVariable& m_Variable;
+};
+
+// Puts the element kept from value back at position 0 of the stored value.
+class XkArchiveVariable::UnclearValueCommand : public XkUndoUnit
+{
+public:
+    UnclearValueCommand(XkNamedVariable& variable, const XkValue& value);
+    void Do(XkUndoManager& manager) override;
+
+private:
+    XkNamedVariable& m_Variable;
+    XkValueElement m_Element;
 };
 
 // Stride addressing: step n is position offset + stride * n. The commands

@@ -842,8 +842,10 @@ void XkVariableDefinition::PotentialDefinitionPropertyChange()
 
 void XkVariableDefinition::OnTypeChanging(XkTypeClientNotification& notification)
 {
-    // The dimension definitions follow their list types with the data
-    // (list-change adaptation); here the type part reacts.
+    // Each dimension over the changed type takes its data along
+    // (XkVariableListChanges.cpp); then the type part reacts.
+    for (const std::unique_ptr<DimensionDefinition>& dimension : m_Dimensions.Definitions())
+        dimension->OnTypeChanging(notification);
     m_Type.OnTypeChanging(notification);
 }
 

@@ -13,9 +13,11 @@
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/language/XkDefinition.h"
 #include "kernel/model/XkErrorStatus.h"
+#include "kernel/typedefs/XkTypeClientNotification.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValue.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QStringList>
 #include <cstdint>
@@ -31,6 +33,9 @@ class XkUndoManager;
 class XkValueElements;
 class XkType;
 class XkTypeClientNotification;
+class XkNamedType;
+class XkRoleRange;
+enum XkNetworkGameType : int;
 
 class XkVariableDefinition : public XkDefinition
 {
@@ -168,10 +173,28 @@ public:
         XkValue m_ConstantDefault;
     };
 
-    class DimensionDefinition : public PartDefinition
+    class DimensionDefinition : public PartDefinition, public XkTypeClient
     {
     public:
         DimensionDefinition(XkVariableDefinition& whole, int index);
+        // ---- Following the list type (XkVariableListChanges.cpp) ---------------
+        // The type of the dimension changes: as one parent undo unit that
+        // records the last valid cardinality, the data, element definitions
+        // and sparse keys of the variable follow the inserted, deleted,
+        // moved and replaced elements, and the dimension takes the new type.
+        // Nothing when the notification does not concern the dimension.
+        void OnTypeChanging(XkTypeClientNotification& notification);
+        const XkType* NotifiedType(void* data) const override;
+        void OnTypeElementInserted(void* data, int position, int count, bool after, int level) override;
+        void OnTypeElementMoved(void* data, int destination, int source, int count) override;
+        void OnTypeElementDeleted(void* data, int position, int count) override;
+        void OnTypeElementReplaced(void* data, int position, int count) override;
+        void OnTypeStructureChanged(void* data) override;
+        void OnEndTypeChange(void* data, const XkType& oldType, const XkType* newType, int shift, int count) override;
+        // How many element definitions one sparse key needs along this
+        // dimension: the last valid cardinality for kind 0, 2 for kinds 2
+        // and 3, 1 otherwise (and for a data variable).
+        int CorrespondingCompactElementDefinitionCount() const;
         XkDefinitionLocation Location() const override
         {
             return XkDefinitionLocation(c_DimensionPartLocation + 1 + quint32(m_Index));
@@ -680,10 +703,6 @@ public:
         // converting from the counts the dimensions needed before.
         void OnExplicitDimensionChanged(
             XkVariableDefinition& definition, DimensionDefinition& dimension, const std::vector<int>& previousCounts);
-        // The element definitions re-shaped along one dimension from the
-        // previous counts to the counts the dimensions need now: leading
-        // ones stay, new places are empty, surplus ones go.
-        void AdjustToDimension(XkVariableDefinition& definition, int dimension, const std::vector<int>& previousCounts);
         // ---- Equation distribution (XkVariableEquation.cpp) ----
         using PartDefinition::SetTokens;
         // Hands element index the tokens [first, end) of the equation;
@@ -707,6 +726,37 @@ public:
         void MatchSparseToDimensions(XkVariableDefinition& definition, bool& changed);
         // Replaces the element definitions (indices follow the positions).
         void SetDefinitions(DefinitionVector definitions);
+        // ---- Rearranging (XkElementRearrange.cpp) ----
+        // The vector is laid out in mixed radix over the dimensions' element
+        // definition counts, the last dimension varying fastest. Each of the
+        // three list-following adjustments records its inverse with the
+        // undo manager; discard: an undone insertion keeps no texts; grow:
+        // new positions at either end copy their neighbour.
+        void AdjustInsert(XkUndoManager& manager, XkVariableDefinition& definition, int dimension, int first, int count,
+            bool discard, bool grow);
+        void AdjustDelete(XkUndoManager& manager, XkVariableDefinition& definition, int dimension, int first, int count,
+            bool discard, bool grow);
+        // The count positions from `from` come to stand before position `to`;
+        // keep: definitions that did not move stay compiled.
+        void AdjustMove(XkUndoManager& manager, XkVariableDefinition& definition, int dimension, int to, int from,
+            int count, bool keep);
+        // The explicit definition of a dimension changed its number of
+        // element definitions from oldCounts[dimension] (one old count per
+        // dimension) to what it needs now; undoable through the model's
+        // undo manager.
+        void Adjust(XkVariableDefinition& definition, int dimension, const std::vector<int>& oldCounts);
+        // Rotates the definitions at base + step * i, i in [first, last), so
+        // that the one at middle comes first; indices are not touched.
+        void Swap(int first, int middle, int last, int base, int step);
+        // Deletes the definition at the index; past the end a system
+        // exception.
+        void Remove(int index);
+        // The first term on the object among the element definitions.
+        XkTokens::RTokens::Term* FindFirstTerm(const XkNamedObject& object) const;
+        // Stores (removes) a sparse key tuple through the model's undo
+        // manager; InsertSparse answers the tuple's offset.
+        int InsertSparse(const XkValueElements& keys);
+        void RemoveSparse(const XkValueElements& keys);
         // ---- Layout, common type and validation (XkElementDefinitions.cpp) ----
         // The element definition at the index; outside the vector a system
         // exception.
@@ -961,6 +1011,18 @@ public:
     // Set while the code of an element definition is unshared: the dimension
     // part and the automatic type do not follow the element definition.
     static bool s_UnsharingCode;
+    // Set while a forecast is rolled with "copy last element": positions
+    // inserted into data take copies of their neighbour instead of empty
+    // values (the scenario data follow the same rule).
+    static bool s_RollingForecastGrowByCopying;
+    // Rolls the dimensions defined over the horizon to the horizon from
+    // start to stop (XkRollForecast.cpp): their types, their text where a
+    // literal limit is cut, and the data and element definitions along
+    // them, undoably in the model's current transaction. Throws
+    // XkTimeDimensionException when a dimension cannot be analysed; every
+    // begun notice is ended first.
+    void RollForecast(XkNamedVariable& variable, const XkValue& start, const XkValue& startFuture, const XkValue& stop,
+        bool clearBefore, bool clearAfter, bool copyLast);
 
     // ---- Lifecycle --------------------------------------------------------------------------
     void OnDestruction() override;
@@ -995,12 +1057,37 @@ public:
     void SetCurrentStepValue(const XkValue& value) { m_CurrentStepValue = value; }
     int StageBits() const { return m_StageBits; }
     void SetStageBits(int bits) { m_StageBits = bits; }
+    // The decision-maker of a networked game: -1 all players, else the
+    // ordinal of a role of the model's role list.
     int DecisionMaker() const { return m_DecisionMaker; }
-    void SetDecisionMaker(int role) { m_DecisionMaker = role; }
+    void RawSetDecisionMaker(int role) { m_DecisionMaker = role; }
     bool InteractiveInput() const { return m_InteractiveInput; }
     void SetInteractiveInput(bool on) { m_InteractiveInput = on; }
     const XkValue& SavedCompleteValue() const { return m_SavedCompleteValue; }
     void SetSavedCompleteValue(const XkValue& value) { m_SavedCompleteValue = value; }
+
+    // ---- Decisions and interactive input (XkVariableDecisions.h) ---------------------
+    // Undoable; in an asymmetric game the clones of the enclosing component
+    // follow. Nothing when the decision-maker stays.
+    void SetDecisionMaker(int role);
+    class SetDecisionMakerCommand;
+    // An enclosing component's role selection changed from range.
+    void UpdateRoles(const XkNamedObject& selection, const XkRoleRange& range);
+    // oldIndexOf[i]: the old ordinal of the role now at position i.
+    void OnRoleListReordered(const QVector<int>& oldIndexOf);
+    bool DecideByAll(XkNetworkGameType gameType) const;
+    // Whether the variable can be a decision input, else false with the
+    // reason.
+    bool IsValidDecision(
+        const XkNamedType& roleList, XkNetworkGameType gameType, int decisionMaker, QString& reason) const;
+    // Keeps an unshared copy of the complete value before the first
+    // interactive change.
+    void SaveCompleteValue();
+    // Marks the variable (and the model) as holding interactive input.
+    void SetSetInteractiveInput();
+    // Writes the interactive changes into the definition (apply) or puts the
+    // saved value back; the saved value and the mark go either way.
+    void ClearInteractiveInput(bool apply);
     quint8 ErrorIgnoreFlags() const { return m_ErrorIgnoreFlags; }
     void SetErrorIgnoreFlags(quint8 flags) { m_ErrorIgnoreFlags = flags; }
     XkFunction::Chunks& Chunks() { return m_Chunks; }
@@ -1205,6 +1292,26 @@ public:
     {
         RecordValueDimensions(dimensions, HasExplicitHistory());
     }
+
+    // ---- Data following list-type changes (XkVariableListChanges.cpp) ---------------
+    // The value grows by count positions at first along the dimension. New
+    // positions take the packed elements when given (the inverse of a
+    // deletion); else, with grow (or while a forecast roll grows by
+    // copying), a copy of the neighbouring position at either end; else the
+    // type part's scalar default element; else they stay empty. Records
+    // the deletion that undoes it. Nothing without a value.
+    void AdjustInsertValueElements(XkUndoManager& manager, int dimension, int first, int count, bool discard, bool grow,
+        const QByteArray& packed = QByteArray());
+    // The value loses count positions at first along the dimension; unless
+    // discard or grow is set the inverse keeps the removed elements packed.
+    void AdjustDeleteValueElements(
+        XkUndoManager& manager, int dimension, int first, int count, bool discard, bool grow);
+    // The count positions from `from` come to stand before position `to`:
+    // every block along the dimension is rotated in place.
+    void AdjustMoveValueElements(XkUndoManager& manager, int dimension, int to, int from, int count);
+    // Rotates the value elements at base + step * i, i in [first, last), so
+    // that the one at middle comes first.
+    void SwapValues(int first, int middle, int last, int base, int step);
 
 private:
     // Writers of the parts into one equation.

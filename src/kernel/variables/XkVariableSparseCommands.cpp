@@ -1,9 +1,7 @@
 // Undoable edits of a variable's sparse layout.
 #include "kernel/variables/XkVariableSparseCommands.h"
 
-#include "foundation/XkDeserializeContext.h"
 #include "kernel/language/XkCompilerException.h"
-#include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkSourceLocation.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/values/XkDimension.h"
@@ -12,13 +10,10 @@
 #include "kernel/variables/XkVariableDefinition.h"
 
 #include <QDebug>
-#include <QStringList>
 #include <algorithm>
 #include <memory>
 
 namespace {
-
-using SparseCommandsElements = XkVariableDefinition::ElementDefinitions::DefinitionVector;
 
 XkSourceLocation SparseCommandsDimensionPartAt(const XkVariableDefinition& definition)
 {
@@ -32,129 +27,28 @@ void SparseCommandsRecord(XkVariableDefinition& definition, const XkDimensions& 
     definition.RecordSparseDimensions(dimensions);
 }
 
-// The element definitions as a grid of outer repetitions, `rows` stored
-// tuples and `block` definitions per tuple; false when they do not have
-// that layout (none yet, or written for another shape).
-bool SparseCommandsGrid(const SparseCommandsElements& elements, int rows, int block, size_t& outer)
+// The place of the combined sparse dimension among the value's dimensions:
+// the first sparse one.
+int SparseCommandsFirstSparsePosition(const XkDimensions& dimensions)
 {
-    const size_t row = size_t(rows) * size_t(block);
-    if (elements.empty() || row == 0 || elements.size() % row != 0)
-        return false;
-    outer = elements.size() / row;
-    return true;
+    if (!dimensions.Get() || dimensions->SparsePositions().isEmpty())
+        return 0;
+    return dimensions->SparsePositions().front();
 }
 
-// The element definitions grow by one block at the tuple's offset along the
-// combined sparse dimension: placeholders, or the serialised texts given.
-void SparseCommandsGrowElements(
-    XkVariableDefinition& definition, int rowsBefore, int offset, int block, const QStringList& texts)
-{
-    auto& part = definition.ElementPart();
-    SparseCommandsElements& present = part.Definitions();
-    size_t outer = 0;
-    if (!SparseCommandsGrid(present, rowsBefore, block, outer))
-        return;
-    SparseCommandsElements grown;
-    grown.reserve(present.size() + outer * size_t(block));
-    XkDeserializeContext local;
-    XkModel* model = definition.Variable().Model();
-    XkDeserializeContext& context = model ? model->LoadContext() : local;
-    size_t next = 0;
-    int text = 0;
-    for (size_t k = 0; k < outer; ++k) {
-        for (int r = 0; r <= rowsBefore; ++r) {
-            for (int j = 0; j < block; ++j) {
-                if (r != offset) {
-                    grown.push_back(std::move(present[next++]));
-                    continue;
-                }
-                auto fresh = std::make_unique<XkVariableDefinition::ElementDefinition>(definition, 0);
-                if (text < texts.size() && !texts.at(text).isEmpty())
-                    XkSerializedText::Deserialize(*fresh, texts.at(text), context);
-                ++text;
-                grown.push_back(std::move(fresh));
-            }
-        }
-    }
-    part.SetDefinitions(std::move(grown));
-}
-
-// The element definitions lose the block at the tuple's former offset; the
-// serialised texts of the lost ones, in order.
-QStringList SparseCommandsShrinkElements(XkVariableDefinition& definition, int rowsBefore, int offset, int block)
-{
-    QStringList texts;
-    auto& part = definition.ElementPart();
-    SparseCommandsElements& present = part.Definitions();
-    size_t outer = 0;
-    if (!SparseCommandsGrid(present, rowsBefore, block, outer))
-        return texts;
-    SparseCommandsElements kept;
-    kept.reserve(present.size() - outer * size_t(block));
-    size_t next = 0;
-    for (size_t k = 0; k < outer; ++k) {
-        for (int r = 0; r < rowsBefore; ++r) {
-            for (int j = 0; j < block; ++j, ++next) {
-                if (r != offset) {
-                    kept.push_back(std::move(present[next]));
-                    continue;
-                }
-                const XkTokens& tokens = present[next]->GetTokens();
-                texts.append(tokens.Rep() ? tokens->SerializedText() : QString());
-                present[next]->ClearTokensAndSources();
-            }
-        }
-    }
-    part.SetDefinitions(std::move(kept));
-    return texts;
-}
-
-// Replays one growth or shrinkage of the element definitions when a stored
-// tuple's insertion or removal is undone or redone (the dimension side is
-// replayed by the tuple commands themselves).
-class SparseCommandsElementsReplay : public XkUndoUnit
-{
-public:
-    SparseCommandsElementsReplay(
-        XkNamedVariable& variable, bool grow, int rowsBefore, int offset, int block, QStringList texts = {})
-        : m_Variable(variable)
-        , m_Grow(grow)
-        , m_RowsBefore(rowsBefore)
-        , m_Offset(offset)
-        , m_Block(block)
-        , m_Texts(std::move(texts))
-    { }
-    void Do(XkUndoManager& manager) override
-    {
-        XkVariableDefinition& definition = m_Variable.VariableDefinition();
-        if (m_Grow) {
-            SparseCommandsGrowElements(definition, m_RowsBefore, m_Offset, m_Block, m_Texts);
-            manager.Add(XkPtr<XkUndoUnit>(
-                new SparseCommandsElementsReplay(m_Variable, false, m_RowsBefore + 1, m_Offset, m_Block)));
-        } else {
-            QStringList texts = SparseCommandsShrinkElements(definition, m_RowsBefore, m_Offset, m_Block);
-            manager.Add(XkPtr<XkUndoUnit>(new SparseCommandsElementsReplay(
-                m_Variable, true, m_RowsBefore - 1, m_Offset, m_Block, std::move(texts))));
-        }
-    }
-
-private:
-    XkNamedVariable& m_Variable;
-    bool m_Grow;
-    int m_RowsBefore;
-    int m_Offset;
-    int m_Block;
-    QStringList m_Texts;
-};
-
-// Runs a first growth or shrinkage as its replay unit, which records the
-// opposite one.
+// The element definitions gain or lose the row of the tuple at the offset
+// (one row per stored tuple); the rearranging records its own inverse.
 void SparseCommandsAdjustElements(
-    XkUndoManager& manager, XkNamedVariable& variable, bool grow, int rowsBefore, int offset)
+    XkUndoManager& manager, XkVariableDefinition& definition, const XkDimensions& dimensions, bool grow, int offset)
 {
-    const int block
-        = std::max(1, variable.VariableDefinition().DimensionPart().CorrespondingCompactElementDefinitionCount());
-    SparseCommandsElementsReplay(variable, grow, rowsBefore, offset, block).Do(manager);
+    XkVariableDefinition::ElementDefinitions& elements = definition.ElementPart();
+    if (elements.Definitions().empty())
+        return;
+    const int dimension = SparseCommandsFirstSparsePosition(dimensions);
+    if (grow)
+        elements.AdjustInsert(manager, definition, dimension, offset, 1, true, false);
+    else
+        elements.AdjustDelete(manager, definition, dimension, offset, 1, false, false);
 }
 
 int SparseCommandsStoredTuples(const XkDimensions& dimensions)
@@ -181,7 +75,6 @@ void InsertSparseCommand::Do(XkUndoManager& manager)
     XkVariableDefinition& definition = m_Variable.VariableDefinition();
     XkPtr<XkUndoUnit> inverse(new RemoveSparseCommand(m_Variable, m_Keys));
     const XkDimensions& present = definition.DimensionPart().ValueDimensions();
-    const int rowsBefore = SparseCommandsStoredTuples(present);
     XkDimensions changed = present;
     int offset = -1;
     if (changed.Count() == 0 || !changed.Unshared().AddUsedSparseKeys(m_Keys, offset))
@@ -189,7 +82,7 @@ void InsertSparseCommand::Do(XkUndoManager& manager)
     m_Offset = offset;
     manager.Add(inverse);
     if (manager.Mode() == XkUndoManager::Normal)
-        SparseCommandsAdjustElements(manager, m_Variable, true, rowsBefore, offset);
+        SparseCommandsAdjustElements(manager, definition, changed, true, offset);
     SparseCommandsRecord(definition, changed);
 }
 
@@ -207,7 +100,7 @@ void RemoveSparseCommand::Do(XkUndoManager& manager)
     if (manager.Enabled())
         manager.Add(XkPtr<XkUndoUnit>(new InsertSparseCommand(m_Variable, m_Keys)));
     if (manager.Mode() == XkUndoManager::Normal)
-        SparseCommandsAdjustElements(manager, m_Variable, false, rowsBefore, offset);
+        SparseCommandsAdjustElements(manager, definition, changed, false, offset);
     SparseCommandsRecord(definition, changed);
 }
 

@@ -118,6 +118,9 @@ XkParentUndoUnit* XkNamedVariable::SetDimensionDefinitionHorizonTextCommand::Cre
 void XkNamedVariable::SetElementDefinitionTextCommand::DoAfterChildren(XkUndoManager& manager)
 {
     VariableTextSetPart(m_Variable.VariableDefinition().ElementPart().At(m_Index), m_Text, m_Language, manager);
+    // The end of the outermost change tells the model's owner.
+    if (XkModel* model = m_Variable.Model())
+        model->SetChangeFlag(XkModel::TextChanged);
 }
 
 XkParentUndoUnit* XkNamedVariable::SetElementDefinitionTextCommand::Create() const
@@ -133,14 +136,24 @@ XkParentUndoUnit* XkNamedVariable::SetElementDefinitionTextCommand::Create() con
 void XkNamedVariable::SetElementDefinitionsTextCommand::DoAfterChildren(XkUndoManager& manager)
 {
     XkVariableDefinition::ElementDefinitions& elements = m_Variable.VariableDefinition().ElementPart();
-    if (m_Language)
-        elements.SetTextInput(m_Text, *m_Language);
-    else
-        VariableTextDeserialize(elements, m_Text, manager);
-    if (manager.Mode() == XkUndoManager::Normal) {
+    const bool normal = manager.Mode() == XkUndoManager::Normal;
+    const bool began = normal && m_Variable.FireOnBeginSetDefinition();
+    try {
+        if (m_Language)
+            elements.SetTextInput(m_Text, *m_Language);
+        else
+            VariableTextDeserialize(elements, m_Text, manager);
+    } catch (...) {
+        if (began)
+            m_Variable.FireOnEndSetDefinition(nullptr);
+        throw;
+    }
+    if (normal) {
         m_Variable.SetModificator(manager);
         m_Variable.SetModificationTime(manager);
     }
+    if (began)
+        m_Variable.FireOnEndSetDefinition(nullptr);
 }
 
 XkParentUndoUnit* XkNamedVariable::SetElementDefinitionsTextCommand::Create() const

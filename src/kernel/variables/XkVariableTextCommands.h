@@ -111,6 +111,11 @@ public:
     { }
     void DoBeforeChildren(XkUndoManager& manager) override;
     XkParentUndoUnit* Create() const override;
+    // The cardinality the children reached; a parent opened before the
+    // children run learns it when they are done.
+    void SetAfter(int cardinality) { m_New = cardinality; }
+    int Before() const { return m_Old; }
+    int After() const { return m_New; }
 
 private:
     XkNamedVariable& m_Variable;

@@ -951,4 +951,14 @@ void XkVariableDefinition::ElementDefinitions::MatchSparseToDimensions(XkVariabl
     DeleteKeys();
     if (undo)
         model->UndoManager().Add(XkPtr<XkUndoUnit>(undo.Get()));
+    // Element definitions wait for the keys before they compile: those that
+    // never compiled do so now, against the matched dimensions; validation
+    // brings them to the common type.
+    for (const std::unique_ptr<ElementDefinition>& element : m_Definitions) {
+        if (!TestFlag(c_ElementWise) || element->ValueType() || element->IsDirty() || !element->HasTokens())
+            continue;
+        element->SetFlag(TokensChanged, true);
+        element->Refresh();
+    }
+    SetFlag(c_ValidateElements, true);
 }

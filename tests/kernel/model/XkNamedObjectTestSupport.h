@@ -29,7 +29,16 @@ public:
     }
     XkUndoManager& UndoManager() override { return m_Manager; }
     void OnNamedObjectCreated(XkNamedObject& object) override { created.append(&object); }
+    void ShowWarning(const QString& text) override { warnings.append(text); }
     int UserMode() const override { return mode; }
+    // Questions are recorded and answered from answers (the default once
+    // they run out).
+    Answer AskQuestion(const QString& text, bool withCancel, Answer defaultAnswer) override
+    {
+        questions.append(text);
+        questionsWithCancel.append(withCancel);
+        return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+    }
     void OnLocaleInserted(const XkLocaleId& id) override { localesInserted.append(id.Language()); }
     void OnLocaleRemoved(const XkLocaleId& id) override { localesRemoved.append(id.Language()); }
     // The built-in names files live in the test's own folders.
@@ -42,8 +51,27 @@ public:
         return QStringLiteral("%1/Translations/builtin_%2.xml").arg(shippedFolder, code);
     }
 
+    // Saving in older store versions: the version the document came from,
+    // and the refusal to write equations (none when empty).
+    unsigned FileVersion() const override { return fileVersion; }
+    bool AllowEquationsSave(QString& reason, bool) override
+    {
+        ++equationsAsked;
+        if (equationsRefusal.isEmpty())
+            return true;
+        reason = equationsRefusal;
+        return false;
+    }
+
     QList<XkNamedObject*> created;
+    QStringList questions;
+    QList<bool> questionsWithCancel;
+    QList<Answer> answers;
+    QStringList warnings;
     int mode = 0;
+    unsigned fileVersion = 99;
+    QString equationsRefusal;
+    int equationsAsked = 0;
     QStringList localesInserted;
     QStringList localesRemoved;
     QString userFolder;

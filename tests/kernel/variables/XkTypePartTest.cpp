@@ -132,11 +132,11 @@ TEST_F(XkTypePartTest, ATypeCastCompilesIntoTheValueTypeAndItsDefault)
     };
     const Row rows[] = {
         { "1 as real", false, 0, false, "empty" },
-        { "1 as real default 0", true, 0, true, "0" },
-        { "1 as real default 2 + 3", true, 5, true, "5" },
+        { "1 as real default 0", true, 0, true, "0.0" },
+        { "1 as real default 2 + 3", true, 5, true, "5.0" },
         // A variable as the default is no constant: its value is taken as
         // it stands when an element is inserted.
-        { "1 as real default a", false, 0, true, "7" },
+        { "1 as real default a", false, 0, true, "7.0" },
     };
     for (const Row& row : rows) {
         Distribute(QString::fromLatin1(row.text));
@@ -162,10 +162,11 @@ TEST_F(XkTypePartTest, ADefaultNamingAVariableGivesThatVariablesValue)
     const XkValue value = Type().DefaultElementValue();
     ASSERT_FALSE(value.IsNull());
     EXPECT_DOUBLE_EQ(value->Real(), 7.0);
-    // The default as tokens is the value, written as a literal.
+    // The default as tokens is the value, written as a literal that reads
+    // back as a real.
     const XkTokens tokens = Type().DefaultElementTokens();
     ASSERT_FALSE(tokens.IsEmpty());
-    EXPECT_EQ(tokens->AsText(t.English(), XkNameFormat::InputDefinitionFormat()).trimmed(), QStringLiteral("7"));
+    EXPECT_EQ(tokens->AsText(t.English(), XkNameFormat::InputDefinitionFormat()).trimmed(), QStringLiteral("7.0"));
 }
 
 TEST_F(XkTypePartTest, ADefaultThatDoesNotCompileIsRecordedAndTheTypeStays)
@@ -252,13 +253,14 @@ TEST_F(XkTypePartTest, WithoutATypeCastTheDefaultsComeFromTheReference)
 
 TEST_F(XkTypePartTest, OptimisationRunsRewriteTheEquation)
 {
-    // What the user gets who types the parameter form.
+    // What the user gets who types the parameter form. A real optimum is
+    // written with one decimal so that it reads back as a real.
     // Each edit runs in a model change, whose end compiles the new equation.
     t.model->BeginChange();
-    Def().SetText(QStringLiteral("parameter 5 as real"), t.English(), ParseInput);
+    Def().SetText(QStringLiteral("parameter 5.0 as real"), t.English(), ParseInput);
     t.model->EndChange(true);
     const QString typed = EquationText();
-    ASSERT_TRUE(typed.endsWith(QStringLiteral(" 5 as real"))) << qPrintable(typed);
+    ASSERT_TRUE(typed.endsWith(QStringLiteral(" 5.0 as real"))) << qPrintable(typed);
 
     Distribute(QStringLiteral("a + 1 as real"));
     t.model->BeginChange();
@@ -273,7 +275,7 @@ TEST_F(XkTypePartTest, OptimisationRunsRewriteTheEquation)
     XkFormattingTokenlist full(*x, t.English(), fullNames);
     Def().GetTokensDeep(full);
     full.Finalize();
-    EXPECT_EQ(full.AsText(x, x->Parent()).simplified(), QStringLiteral("parameter 5 as real"));
+    EXPECT_EQ(full.AsText(x, x->Parent()).simplified(), QStringLiteral("parameter 5.0 as real"));
     EXPECT_TRUE(HasRealType());
 
     Distribute(QStringLiteral("maximise a + 1"));

@@ -4,8 +4,10 @@
 #include "kernel/variables/XkVariableCommands.h"
 
 #include "foundation/XkTransaction.h"
+#include "kernel/archive/XkArchiveVariable.h"
 #include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkSetTokensCommand.h"
+#include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkPredefinedTestSupport.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkIntegerType.h"
@@ -16,11 +18,30 @@
 #include "kernel/variables/XkVariableTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 using VD = XkVariableDefinition;
+
+// The scenarios as the data edits see them: every begin and end notice,
+// with the answer given to begins.
+class VariableCommandsTestScenarios : public XkModelArchiveSeam
+{
+public:
+    bool OnBeginSetDefinition(XkNamedObject& object) override
+    {
+        log.append(QStringLiteral("begin ") + object.Name());
+        return answer;
+    }
+    void OnEndSetDefinition(XkNamedObject& object, XkTypeClientNotification*) override
+    {
+        log.append(QStringLiteral("end ") + object.Name());
+    }
+    QStringList log;
+    bool answer = true;
+};
 
 // A model with the named type real and the data variable x holding the
 // reals 1 ... 6 in one dimension. Edits run in transactions of the model's
@@ -359,4 +380,82 @@ TEST_F(XkVariableCommandsTest, ACloneReceivesTheEditOnlyWhenItCanHoldIt)
     SetValues({ 1, 2, 3 });
     carry(XkNotifyClearDataElemementsFun(x->Definition(), { 2 }));
     EXPECT_EQ(yValues(), QStringLiteral("3"));
+}
+
+TEST_F(XkVariableCommandsTest, ScenariosHearOfNormalEditsThatCarryTheNotice)
+{
+    auto seam = std::make_unique<VariableCommandsTestScenarios>();
+    VariableCommandsTestScenarios& scenarios = *seam;
+    t.model->Seams().Archive = std::move(seam);
+    const QStringList both { QStringLiteral("begin x"), QStringLiteral("end x") };
+
+    EXPECT_TRUE(Edit(new XkNamedVariable::SetDataElementCommand(*x, 0, Real(10), false)));
+    EXPECT_TRUE(scenarios.log.isEmpty()) << "table edits pass no notice";
+    EXPECT_FALSE(Edit(new XkNamedVariable::SetDataElementCommand(*x, 0, Real(10), true)));
+    EXPECT_TRUE(scenarios.log.isEmpty()) << "no change, no notice";
+
+    struct Row
+    {
+        const char* name;
+        std::function<XkUndoUnit*()> make;
+    };
+    const Row rows[] = {
+        { "set", [&] { return new XkNamedVariable::SetDataElementCommand(*x, 1, Real(20), true); } },
+        { "set list", [&] { return new XkNamedVariable::SetDataElementsCommand(*x, { 2 }, Reals({ 30 }), true); } },
+        { "set run",
+            [&] { return new XkNamedVariable::SetSuccessiveDataElementsCommand(*x, 3, Reals({ 40 }), true); } },
+        { "clear", [&] { return new XkNamedVariable::ClearDataElementsCommand(*x, { 4 }, true); } },
+        { "clear run", [&] { return new XkNamedVariable::ClearSuccessiveDataElementsCommand(*x, 5, 1, true); } },
+        { "fill", [&] { return new XkNamedVariable::FillDataElementsCommand(*x, { 0 }, Real(7), true); } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        scenarios.log.clear();
+        EXPECT_TRUE(Edit(row.make()));
+        EXPECT_EQ(scenarios.log, both);
+        Undo();
+        Redo();
+        EXPECT_EQ(scenarios.log, both) << "undo and redo send none";
+    }
+
+    // Only a scenario that asked for it hears the end.
+    scenarios.log.clear();
+    scenarios.answer = false;
+    EXPECT_TRUE(Edit(new XkNamedVariable::SetDataElementCommand(*x, 1, Real(21), true)));
+    EXPECT_EQ(scenarios.log, QStringList({ QStringLiteral("begin x") }));
+}
+
+TEST_F(XkVariableCommandsTest, StoredValuesOfTheArchiveAreClearedAndRestored)
+{
+    EXPECT_EQ(x->ArchiveVariable(), nullptr);
+    EXPECT_TRUE(Edit(new XkArchiveVariable::ClearValueCommand(*x)));
+    ASSERT_NE(x->ArchiveVariable(), nullptr) << "acquired first";
+
+    // The stored value holds the variable's values once consistent.
+    XkArchiveVariable& archive = *x->ArchiveVariable();
+    archive.MakeConsistant({});
+    archive.UpdateValue(0, nullptr);
+    auto stored = [&] {
+        QStringList texts;
+        const XkValue& value = archive.StoredValue();
+        for (int i = 0; i < value->CompactElementCount(); ++i) {
+            const XkValueElement element = value->ValueElement(unsigned(i));
+            texts.append(element->IsEmpty() ? QStringLiteral("-") : QString::number(double(element->Real())));
+        }
+        return texts.join(QLatin1Char(' '));
+    };
+    ASSERT_EQ(stored(), QStringLiteral("1 2 3 4 5 6"));
+
+    EXPECT_TRUE(Edit(new XkArchiveVariable::ClearValuesCommand(*x, XkVariableBlock { 3, 2, 1, 6, 1, true })));
+    EXPECT_EQ(stored(), QStringLiteral("1 2 3 3 3 6"));
+    EXPECT_EQ(Values(), QStringLiteral("1 2 3 4 5 6")) << "the variable's own value stays";
+    Undo();
+    EXPECT_EQ(stored(), QStringLiteral("1 2 3 4 5 6"));
+
+    EXPECT_TRUE(Edit(new XkArchiveVariable::ClearValueCommand(*x)));
+    EXPECT_EQ(stored(), QStringLiteral("- - - - - -"));
+    Undo();
+    EXPECT_EQ(stored().section(QLatin1Char(' '), 0, 0), QStringLiteral("1")) << "the single element comes back";
+    Redo();
+    EXPECT_EQ(stored(), QStringLiteral("- - - - - -"));
 }
