@@ -63,43 +63,6 @@ bool ScenarioViewIsClosing(int keyword)
         || keyword == XkKeywordIds::RightBracket;
 }
 
-// The lookup mode a lookup operator stands for; -1 for any other keyword.
-int ScenarioViewLookupOption(int keyword)
-{
-    switch (keyword) {
-    case XkKeywordIds::ImplicitTime: // "~"
-        return 0xA1;
-    case XkKeywordIds::BackHistory: // "~<"
-        return 0x22;
-    case XkKeywordIds::ForwardHistory: // "~>"
-        return 0x83;
-    case XkKeywordIds::DiscreteHistory: // "~="
-        return 0x04;
-    case XkKeywordIds::TildeSlash:
-        return 0x61;
-    case XkKeywordIds::TildeBar:
-        return 0x21;
-    case XkKeywordIds::SlashTilde:
-        return 0x91;
-    case XkKeywordIds::SlashTildeSlash:
-        return 0x51;
-    case XkKeywordIds::SlashTildeBar:
-        return 0x11;
-    case XkKeywordIds::BarTilde:
-        return 0x81;
-    case XkKeywordIds::BarTildeSlash:
-        return 0x41;
-    case XkKeywordIds::BarTildeBar:
-        return 0x01;
-    case XkKeywordIds::BarLess:
-        return 0x02;
-    case XkKeywordIds::GreaterBar:
-        return 0x03;
-    default:
-        return -1;
-    }
-}
-
 // Whether the list that starts at the cursor (just past its "{") holds a
 // "|" at its own depth, i.e. begins with dimension entries.
 bool ScenarioViewHasDimensionEntries(const XkToken* cursor)
@@ -379,7 +342,7 @@ void XkScenarioVariableDefinition::DimensionDefinition::Classify()
             m_ExpressionStart = position + 1;
             continue;
         }
-        if (ScenarioViewLookupOption(keyword) >= 0) {
+        if (XkVariableDefinition::DimensionDefinition::TimeModeOfMarker(keyword) != 0) {
             m_LookupPosition = position;
             m_ExpressionStart = position;
             return;
@@ -418,7 +381,8 @@ int XkScenarioVariableDefinition::DimensionDefinition::HorizonLookupOption() con
 {
     if (m_LookupPosition < 0)
         return 0;
-    return std::max(ScenarioViewLookupOption(ScenarioViewKeyword(m_Tokens.at(m_LookupPosition))), 0);
+    return XkVariableDefinition::DimensionDefinition::TimeModeOfMarker(
+        ScenarioViewKeyword(m_Tokens.at(m_LookupPosition)));
 }
 
 void XkScenarioVariableDefinition::DimensionDefinition::OnTypeChanging(XkTypeClientNotification& notification)

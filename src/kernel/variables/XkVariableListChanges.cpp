@@ -146,6 +146,20 @@ bool ListChangesIsGrid(const XkVariableDefinition& definition)
     return definition.Variable().Grid() && !value.IsNull() && value->DimensionCount() == 2;
 }
 
+// Tells a grid's tables that count positions at position of one dimension
+// were inserted or deleted, before anything changes.
+void ListChangesTellCellsShifted(
+    XkVariableDefinition& definition, int dimension, int position, int count, bool inserted)
+{
+    if (!ListChangesIsGrid(definition))
+        return;
+    int positions[2] = { 0, 0 };
+    int shifts[2] = { c_ListChangesWholeDimension, c_ListChangesWholeDimension };
+    positions[dimension == 0 ? 0 : 1] = position;
+    shifts[dimension == 0 ? 0 : 1] = count;
+    definition.Variable().FireOnCellsShifted(dimension, positions, shifts, inserted);
+}
+
 // The sorted offsets of a selection of stored tuples.
 QVector<int> ListChangesOffsets(const XkDimensions::SparseOffsets& selection)
 {
@@ -257,13 +271,7 @@ void XkVariableDefinition::DimensionDefinition::OnTypeElementInserted(void*, int
     if (!manager || count <= 0)
         return;
     XkNamedVariable& variable = definition.Variable();
-    if (ListChangesIsGrid(definition)) {
-        int positions[2] = { 0, 0 };
-        int shifts[2] = { c_ListChangesWholeDimension, c_ListChangesWholeDimension };
-        positions[m_Index == 0 ? 0 : 1] = position;
-        shifts[m_Index == 0 ? 0 : 1] = count;
-        variable.FireOnCellsShifted(m_Index, positions, shifts, true);
-    }
+    ListChangesTellCellsShifted(definition, m_Index, position, count, true);
     switch (m_Kind) {
     case DimSparse:
         XkVarUndoCmd::AdjustInsertKeysCommand(variable, m_Index, position, count).Do(*manager);
@@ -286,13 +294,7 @@ void XkVariableDefinition::DimensionDefinition::OnTypeElementDeleted(void*, int 
     if (!manager || count <= 0)
         return;
     XkNamedVariable& variable = definition.Variable();
-    if (ListChangesIsGrid(definition)) {
-        int positions[2] = { 0, 0 };
-        int shifts[2] = { c_ListChangesWholeDimension, c_ListChangesWholeDimension };
-        positions[m_Index == 0 ? 0 : 1] = position;
-        shifts[m_Index == 0 ? 0 : 1] = count;
-        variable.FireOnCellsShifted(m_Index, positions, shifts, false);
-    }
+    ListChangesTellCellsShifted(definition, m_Index, position, count, false);
     switch (m_Kind) {
     case DimSparse: {
         const XkDimensions& dimensions = definition.DimensionPart().ValueDimensions();

@@ -21,24 +21,6 @@
 
 namespace {
 
-// The scenarios as the variables see them: every begin and end notice,
-// with the answer given to begins.
-class ChangeMonitorTestScenarios : public XkModelArchiveSeam
-{
-public:
-    bool OnBeginSetDefinition(XkNamedObject& object) override
-    {
-        log.append(QStringLiteral("begin ") + object.Name());
-        return answer;
-    }
-    void OnEndSetDefinition(XkNamedObject& object, XkTypeClientNotification*) override
-    {
-        log.append(QStringLiteral("end ") + object.Name());
-    }
-    QStringList log;
-    bool answer = true;
-};
-
 // Counts what the listeners of a variable hear.
 class ChangeMonitorTestListener : public XkNamedObjectSink
 {
@@ -74,10 +56,8 @@ protected:
         t.Complete();
         operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
-        auto* real = new XkNamedType(*root, 0, -1);
-        real->SetName(t.English(), QStringLiteral("real"));
-        real->TypeDefinition().SetType(XkConstPtr<XkType>(XkRealType::NativeBase()));
-        auto seam = std::make_unique<ChangeMonitorTestScenarios>();
+        XkVariableTestRealType(*root, t.English());
+        auto seam = std::make_unique<XkVariableTestScenarios>();
         scenarios = seam.get();
         t.model->Seams().Archive = std::move(seam);
         for (const char* name : { "x", "y", "z" }) {
@@ -136,7 +116,7 @@ protected:
     XkPredefinedTestModel t;
     std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
-    ChangeMonitorTestScenarios* scenarios = nullptr;
+    XkVariableTestScenarios* scenarios = nullptr;
     std::vector<XkNamedVariable*> variables;
     XkNamedVariable* x = nullptr;
 };

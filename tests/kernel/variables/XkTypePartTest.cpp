@@ -33,9 +33,7 @@ protected:
         t.Complete();
         operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
-        auto* real = new XkNamedType(*root, 0, -1);
-        real->SetName(t.English(), QStringLiteral("real"));
-        real->TypeDefinition().SetType(XkConstPtr<XkType>(XkRealType::NativeBase()));
+        XkVariableTestRealType(*root, t.English());
         a = new XkNamedVariable(*t.model, root);
         a->SetName(t.English(), QStringLiteral("a"));
         a->SetValue(XkRealType::NativeBase()->CreateValue(XkReal(7.0)));

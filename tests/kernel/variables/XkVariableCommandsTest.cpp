@@ -25,24 +25,6 @@
 namespace {
 using VD = XkVariableDefinition;
 
-// The scenarios as the data edits see them: every begin and end notice,
-// with the answer given to begins.
-class VariableCommandsTestScenarios : public XkModelArchiveSeam
-{
-public:
-    bool OnBeginSetDefinition(XkNamedObject& object) override
-    {
-        log.append(QStringLiteral("begin ") + object.Name());
-        return answer;
-    }
-    void OnEndSetDefinition(XkNamedObject& object, XkTypeClientNotification*) override
-    {
-        log.append(QStringLiteral("end ") + object.Name());
-    }
-    QStringList log;
-    bool answer = true;
-};
-
 // A model with the named type real and the data variable x holding the
 // reals 1 ... 6 in one dimension. Edits run in transactions of the model's
 // undo manager.
@@ -54,9 +36,7 @@ protected:
         t.Complete();
         operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
-        auto* real = new XkNamedType(*root, 0, -1);
-        real->SetName(t.English(), QStringLiteral("real"));
-        real->TypeDefinition().SetType(XkConstPtr<XkType>(XkRealType::NativeBase()));
+        XkVariableTestRealType(*root, t.English());
         x = new XkNamedVariable(*t.model, root);
         x->SetName(t.English(), QStringLiteral("x"));
         Distribute(QStringLiteral("0"));
@@ -384,8 +364,8 @@ TEST_F(XkVariableCommandsTest, ACloneReceivesTheEditOnlyWhenItCanHoldIt)
 
 TEST_F(XkVariableCommandsTest, ScenariosHearOfNormalEditsThatCarryTheNotice)
 {
-    auto seam = std::make_unique<VariableCommandsTestScenarios>();
-    VariableCommandsTestScenarios& scenarios = *seam;
+    auto seam = std::make_unique<XkVariableTestScenarios>();
+    XkVariableTestScenarios& scenarios = *seam;
     t.model->Seams().Archive = std::move(seam);
     const QStringList both { QStringLiteral("begin x"), QStringLiteral("end x") };
 

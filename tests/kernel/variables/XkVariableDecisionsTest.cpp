@@ -29,9 +29,7 @@ protected:
         t.Complete();
         operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
-        auto* real = new XkNamedType(*root, 0, -1);
-        real->SetName(t.English(), QStringLiteral("real"));
-        real->TypeDefinition().SetType(XkConstPtr<XkType>(XkRealType::NativeBase()));
+        XkVariableTestRealType(*root, t.English());
         roles = XkVariableTestIntegerType(*root, t.English(), QStringLiteral("Roles"), 3);
         single = XkVariableTestIntegerType(*root, t.English(), QStringLiteral("Solo"), 1);
         other = XkVariableTestIntegerType(*root, t.English(), QStringLiteral("Other"), 3);

@@ -94,9 +94,7 @@ protected:
         t.Complete();
         operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
-        auto* real = new XkNamedType(*root, 0, -1);
-        real->SetName(t.English(), QStringLiteral("real"));
-        real->TypeDefinition().SetType(XkConstPtr<XkType>(XkRealType::NativeBase()));
+        XkVariableTestRealType(*root, t.English());
         region = XkVariableTestIntegerType(*root, t.English(), QStringLiteral("Region"), 4);
         x = new XkNamedVariable(*t.model, root);
         x->SetName(t.English(), QStringLiteral("x"));

@@ -5,8 +5,10 @@
 #include "kernel/language/XkTokens.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkModel.h"
+#include "kernel/model/XkModelSeams.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkRealType.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
 
@@ -24,6 +26,34 @@ inline XkNamedType* XkVariableTestIntegerType(
     type->TypeDefinition().SetType(XkIntegerType::Create(1, 1, count));
     return type;
 }
+
+// The named type "real" under parent; the symbol table deletes it with the
+// model.
+inline XkNamedType* XkVariableTestRealType(XkNamedObject& parent, const XkLocaleInfo& language)
+{
+    auto* real = new XkNamedType(parent, 0, -1);
+    real->SetName(language, QStringLiteral("real"));
+    real->TypeDefinition().SetType(XkConstPtr<XkType>(XkRealType::NativeBase()));
+    return real;
+}
+
+// The scenarios as the variables' edits see them: every begin and end
+// notice, with the answer given to begins.
+class XkVariableTestScenarios : public XkModelArchiveSeam
+{
+public:
+    bool OnBeginSetDefinition(XkNamedObject& object) override
+    {
+        log.append(QStringLiteral("begin ") + object.Name());
+        return answer;
+    }
+    void OnEndSetDefinition(XkNamedObject& object, XkTypeClientNotification*) override
+    {
+        log.append(QStringLiteral("end ") + object.Name());
+    }
+    QStringList log;
+    bool answer = true;
+};
 
 // The messages of a variable's error records in record order; with a part
 // given, only that part's.
