@@ -684,20 +684,11 @@ void XkSwapCommand::Do(XkUndoManager& manager)
         return;
     XkVariableDefinition& definition = m_Variable.VariableDefinition();
     XkVariableDefinition::ElementDefinitions& elements = definition.ElementPart();
-    const std::vector<unsigned int> positions = VariableCommandsStrided(m_First, m_Last - m_First, m_Offset, m_Stride);
-    // Checks every position before anything moves.
-    for (unsigned int position : positions)
-        elements.At(int(position));
-    auto& vector = elements.Definitions();
-    std::vector<std::unique_ptr<XkVariableDefinition::ElementDefinition>> moved;
-    moved.reserve(positions.size());
-    for (unsigned int position : positions)
-        moved.push_back(std::move(vector[position]));
-    std::rotate(moved.begin(), moved.begin() + (m_Middle - m_First), moved.end());
-    for (size_t n = 0; n < positions.size(); ++n) {
-        vector[positions[n]] = std::move(moved[n]);
-        XkVariableDefinition::ElementDefinition& element = *vector[positions[n]];
-        element.SetIndex(int(positions[n]));
+    elements.Swap(m_First, m_Middle, m_Last, m_Offset, m_Stride);
+    // The moved definitions take their new places and compile again.
+    for (unsigned int position : VariableCommandsStrided(m_First, m_Last - m_First, m_Offset, m_Stride)) {
+        XkVariableDefinition::ElementDefinition& element = elements.At(int(position));
+        element.SetIndex(int(position));
         element.SetValueType(XkConstPtr<XkType>());
         element.SetCompiledType(XkConstPtr<XkType>());
     }
