@@ -144,7 +144,7 @@ XkTokens& XkTokens::operator=(const XkTokens& other)
     if (!other.m_Rep || !m_Rep || other.m_Rep->Definition() == definition)
         m_Rep = other.m_Rep;
     else
-        m_Rep = new RTokens(*definition, *other.m_Rep);
+        m_Rep = new RTokens(definition, *other.m_Rep);
     return *this;
 }
 
@@ -277,9 +277,9 @@ XkTokens::RTokens::RTokens(const RTokens& other)
     CopyTerms(other);
 }
 
-XkTokens::RTokens::RTokens(XkDefinition& definition, const RTokens& other)
+XkTokens::RTokens::RTokens(XkDefinition* definition, const RTokens& other)
     : XkShared<RTokens>()
-    , m_Definition(&definition)
+    , m_Definition(definition)
 {
     CopyTerms(other);
 }

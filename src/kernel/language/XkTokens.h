@@ -170,7 +170,9 @@ public:
     // Shares the token array; the terms are copied (roles cleared) and report
     // to the new representation.
     RTokens(const RTokens& other);
-    RTokens(XkDefinition& definition, const RTokens& other);
+    // A copy of other's tokens with terms of its own, for definition (which
+    // may be none).
+    RTokens(XkDefinition* definition, const RTokens& other);
     RTokens& operator=(const RTokens&) = delete;
     // Deletes the terms and releases the tokens.
     ~RTokens();

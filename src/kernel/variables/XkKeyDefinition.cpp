@@ -10,6 +10,8 @@
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
 
+#include <vector>
+
 // ---------------------------------------------------------------------------
 // One key
 
@@ -60,13 +62,18 @@ void XkVariableDefinition::KeyDefinition::ImplicitSinksBecomeClean(quint32 reaso
 
 XkVariableDefinition::KeyDefinitions::~KeyDefinitions()
 {
-    OnDestruction();
     // A key still in use by a running pass deletes itself when the pass
-    // ends.
-    for (std::unique_ptr<KeyDefinition>& key : m_Definitions) {
-        if (key->TestFlag(Refreshing) || key->TestFlag(Propagating)) {
-            key->SetFlag(DeleteWhenClean, true);
-            (void)key.release();
+    // ends. Which keys are busy is read first: their destruction marks every
+    // key as passing a change on.
+    std::vector<bool> busy;
+    busy.reserve(m_Definitions.size());
+    for (const std::unique_ptr<KeyDefinition>& key : m_Definitions)
+        busy.push_back(key && (key->TestFlag(Refreshing) || key->TestFlag(Propagating)));
+    OnDestruction();
+    for (size_t i = 0; i < m_Definitions.size(); ++i) {
+        if (busy[i]) {
+            m_Definitions[i]->SetFlag(DeleteWhenClean, true);
+            (void)m_Definitions[i].release();
         }
     }
     m_Definitions.clear();
