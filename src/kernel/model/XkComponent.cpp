@@ -207,19 +207,9 @@ const XkType* XkNamedComponent::ListSubrangeTypePtr() const
     return XkListSubrangeOf(m_Definition.ListType());
 }
 
-XkNamedObject* XkNamedComponent::ListDefinerPtr()
-{
-    return const_cast<XkNamedObject*>(std::as_const(*this).ListDefinerPtr());
-}
-
 const XkNamedObject* XkNamedComponent::ListDefinerPtr() const
 {
     return XkListDefinerOf(m_Definition.ListType());
-}
-
-XkNamedObject* XkNamedComponent::ListAncestorPtr()
-{
-    return const_cast<XkNamedObject*>(std::as_const(*this).ListAncestorPtr());
 }
 
 const XkNamedObject* XkNamedComponent::ListAncestorPtr() const

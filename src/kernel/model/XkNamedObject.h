@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QString>
 #include <unordered_set>
+#include <utility>
 
 class XkDefinition;
 class XkExpressionSelectContext;
@@ -281,9 +282,11 @@ public:
     virtual const XkType* ElementTypePtr() const { return nullptr; }
     virtual const XkType* ListTypePtr() const { return nullptr; }
     virtual const XkType* ListSubrangeTypePtr() const { return nullptr; }
-    virtual XkNamedObject* ListDefinerPtr() { return nullptr; }
+    // Kinds answer the const forms; classes that override one bring the
+    // other in with a using-declaration.
+    XkNamedObject* ListDefinerPtr() { return const_cast<XkNamedObject*>(std::as_const(*this).ListDefinerPtr()); }
     virtual const XkNamedObject* ListDefinerPtr() const { return nullptr; }
-    virtual XkNamedObject* ListAncestorPtr() { return nullptr; }
+    XkNamedObject* ListAncestorPtr() { return const_cast<XkNamedObject*>(std::as_const(*this).ListAncestorPtr()); }
     virtual const XkNamedObject* ListAncestorPtr() const { return nullptr; }
     virtual void Attach() { }
     virtual void Detach() { }

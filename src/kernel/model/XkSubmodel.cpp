@@ -229,19 +229,9 @@ const XkType* XkNamedSubmodel::ListSubrangeTypePtr() const
     return XkListSubrangeOf(m_Definition.ListType());
 }
 
-XkNamedObject* XkNamedSubmodel::ListDefinerPtr()
-{
-    return const_cast<XkNamedObject*>(std::as_const(*this).ListDefinerPtr());
-}
-
 const XkNamedObject* XkNamedSubmodel::ListDefinerPtr() const
 {
     return XkListDefinerOf(m_Definition.ListType());
-}
-
-XkNamedObject* XkNamedSubmodel::ListAncestorPtr()
-{
-    return const_cast<XkNamedObject*>(std::as_const(*this).ListAncestorPtr());
 }
 
 const XkNamedObject* XkNamedSubmodel::ListAncestorPtr() const

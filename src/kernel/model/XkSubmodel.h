@@ -104,9 +104,9 @@ public:
     const XkType* ElementTypePtr() const override { return m_Definition.ElementTypePtr(); }
     const XkType* ListTypePtr() const override { return m_Definition.ListType(); }
     const XkType* ListSubrangeTypePtr() const override;
-    XkNamedObject* ListDefinerPtr() override;
+    using XkNamedObject::ListAncestorPtr;
+    using XkNamedObject::ListDefinerPtr;
     const XkNamedObject* ListDefinerPtr() const override;
-    XkNamedObject* ListAncestorPtr() override;
     const XkNamedObject* ListAncestorPtr() const override;
     void Attach() override { m_Definition.IncListMembershipCount(); }
     void Detach() override { m_Definition.DecListMembershipCount(); }

@@ -84,11 +84,6 @@ void XkNamedElement::SetListType(XkType& type)
     m_List = type.Base() ? type.Base()->CastToList() : nullptr;
 }
 
-XkNamedObject* XkNamedElement::ListDefinerPtr()
-{
-    return const_cast<XkNamedObject*>(std::as_const(*this).ListDefinerPtr());
-}
-
 const XkNamedObject* XkNamedElement::ListDefinerPtr() const
 {
     const XkListType* list = List();

@@ -82,9 +82,9 @@ public:
     void SetListType(XkType& type) override;
     const XkType* ElementTypePtr() const override { return m_List.Get(); }
     const XkType* ListTypePtr() const override { return m_List.Get(); }
-    XkNamedObject* ListDefinerPtr() override;
+    using XkNamedObject::ListAncestorPtr;
+    using XkNamedObject::ListDefinerPtr;
     const XkNamedObject* ListDefinerPtr() const override;
-    XkNamedObject* ListAncestorPtr() override { return ListDefinerPtr(); }
     const XkNamedObject* ListAncestorPtr() const override { return ListDefinerPtr(); }
     int ListMembershipCount() const override { return 1; }
     bool Explicit() const override { return false; }

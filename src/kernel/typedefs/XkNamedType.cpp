@@ -264,11 +264,6 @@ const XkNamedObject* XkNamedType::ListAncestorPtr() const
     return base && base->IsBaseList() ? base->AncestorPtr() : nullptr;
 }
 
-XkNamedObject* XkNamedType::ListAncestorPtr()
-{
-    return const_cast<XkNamedObject*>(std::as_const(*this).ListAncestorPtr());
-}
-
 // -- Permissions ----------------------------------------------------------------------------------
 
 // A user type may be changed unless it is a subrange below the type that

@@ -134,7 +134,7 @@ public:
     const XkType* ElementTypePtr() const override;
     const XkType* ListTypePtr() const override { return TypePtr(); }
     const XkType* ListSubrangeTypePtr() const override;
-    XkNamedObject* ListAncestorPtr() override;
+    using XkNamedObject::ListAncestorPtr;
     const XkNamedObject* ListAncestorPtr() const override;
     XkNamedObject* Clone(XkNamedObject& parent) const override;
     XkNamedObject* CloneForArchive(XkNamedObject& parent) const override;
