@@ -11,7 +11,6 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/model/XkSymbolTable.h"
-#include "kernel/simulation/XkIntegrator.h"
 #include "kernel/units/XkLocaleInfo.h"
 
 #include <QCoreApplication>
@@ -282,10 +281,8 @@ void XkDefinition::VisitImplicitSinks(DefinitionVisitor&, XkDefinition*)
 { }
 void XkDefinition::VisitImplicitSources(DefinitionVisitor&, XkDefinition*)
 { }
-void XkDefinition::CollectChunks(XkIntegrator& integrator)
-{
-    integrator.AddChunk();
-}
+void XkDefinition::CollectChunks(XkIntegrator&)
+{ }
 void XkDefinition::InitSortChunks()
 { }
 bool XkDefinition::HasExplicitHistory() const

@@ -101,7 +101,7 @@ XkEvaluator::XkEvaluator(XkModel& model)
     , m_Simulation(std::make_unique<Simulation>(*this))
     , m_ParameterVariables(std::make_unique<ParameterVariables>())
     , m_ImplicitDimensions(*this)
-    , m_Integrator(c_CreateIntegrator ? c_CreateIntegrator(model) : std::make_unique<XkIntegrator>())
+    , m_Integrator(c_CreateIntegrator ? c_CreateIntegrator(model) : std::make_unique<XkIntegrator>(model))
 { }
 
 XkEvaluator::~XkEvaluator() = default;

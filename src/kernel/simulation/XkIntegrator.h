@@ -1,144 +1,321 @@
-// XkIntegrator: the integrator of a simulation run. The values read the
-// type of the simulation's time, the current time and the time step, the
-// last two in the unit of that type; the evaluator drives it through the
-// operations below. Until the compiler delivers code chunks, the integrator
-// keeps the chunks it was given as the objects that own them, in the order
-// they were added, and counts what it was asked to run.
+// XkIntegrator: the part of the evaluator that turns a model's compiled code
+// into a schedule. After every compilation the model hands it all code
+// chunks (it is the chunk walk's collector); it files each into one of eight
+// lists by what the chunk depends on, collects the stocks with their flows,
+// and per time step runs the lists in a fixed order on its runtime context,
+// whose time state it keeps. One per model, used on the evaluator thread or
+// under the model's mutex.
 #pragma once
 
-#include "foundation/XkPtr.h"
 #include "foundation/XkSimpleType.h"
 #include "kernel/compiler/XkFunction.h"
-#include "kernel/types/XkType.h"
+#include "kernel/compiler/XkFunctionChunk.h"
+#include "kernel/variables/XkVariableDefinition.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QSet>
 #include <atomic>
+#include <vector>
 
 class XkDefinition;
 class XkModel;
 class XkNamedObject;
+class XkNamedType;
+class XkNamedVariable;
+class XkType;
 
-class XkIntegrator
+// A singly linked list threaded through a link field of its elements, with a
+// tail link so that appending costs neither allocation nor search. An
+// element is in at most one list at a time; appending terminates the list,
+// so it can be walked whenever it is not being appended to.
+template <class T, void* T::*Link> class XkIntrusiveList
 {
 public:
-    // An integrator without a time type yet (the evaluator's, before the
-    // predefined objects are complete).
-    XkIntegrator();
-    XkIntegrator(const XkType& timeType, XkReal time, XkReal timeStep)
-        : m_TimeType(&timeType)
-        , m_Time(time)
-        , m_TimeStep(timeStep)
-    { }
-    virtual ~XkIntegrator();
+    XkIntrusiveList() = default;
+    XkIntrusiveList(const XkIntrusiveList&) = delete;
+    XkIntrusiveList& operator=(const XkIntrusiveList&) = delete;
+
+    void Restart()
+    {
+        m_Head = nullptr;
+        m_Tail = &m_Head;
+    }
+    void Append(T& item)
+    {
+        item.*Link = nullptr;
+        *m_Tail = &item;
+        m_Tail = &(item.*Link);
+    }
+    bool IsEmpty() const { return m_Head == nullptr; }
+    T* First() const { return static_cast<T*>(m_Head); }
+    static T* Next(const T& item) { return static_cast<T*>(item.*Link); }
+    template <class Visit> void ForEach(Visit visit) const
+    {
+        for (void* item = m_Head; item;) {
+            T& current = *static_cast<T*>(item);
+            item = current.*Link;
+            visit(current);
+        }
+    }
+    int Count() const
+    {
+        int count = 0;
+        ForEach([&count](T&) { ++count; });
+        return count;
+    }
+
+private:
+    void* m_Head = nullptr;
+    void** m_Tail = &m_Head;
+};
+
+class XkIntegrator : public XkChunkCollector
+{
+    Q_DECLARE_TR_FUNCTIONS(XkIntegrator)
+
+public:
+    using Chunk = XkFunction::Chunk;
+    using ChunkList = XkIntrusiveList<Chunk, &Chunk::Link>;
+
+    // The chunk lists, in the order a first pass runs them.
+    enum ChunkListId
+    {
+        ConstantList = 0,
+        IndependentList = 1,
+        StaticDependentList = 2,
+        DynamicDependentList = 3,
+        DependentFlowList = 4,
+        ProbeList = 5,
+        AfterSimulationList = 6,
+        AfterUncertaintyList = 7,
+        ChunkListCount = 8,
+    };
+
+    // Flows by element kind, direction and continuity; each category has a
+    // list of its own, integrated in an order of its own.
+    enum FlowCategory
+    {
+        ContinuousRealInflow = 0,
+        ContinuousRealOutflow = 1,
+        DiscreteRealInflow = 2,
+        DiscreteRealOutflow = 3,
+        IntegerInflow = 4,
+        IntegerOutflow = 5,
+        LogicalInflow = 6,
+        LogicalOutflow = 7,
+        StringInflow = 8,
+        StringOutflow = 9,
+        ErrorInflow = 10,
+        ErrorOutflow = 11,
+        ContinuousMixedInflow = 12,
+        ContinuousMixedOutflow = 13,
+        DiscreteMixedInflow = 14,
+        DiscreteMixedOutflow = 15,
+        FlowCategoryCount = 16,
+    };
+
+    // Chunk bits read here beside the ones XkFunction::Chunk names.
+    static constexpr uint32_t c_EveryStep = 0x200;
+    static constexpr uint32_t c_RandomValues = 0x800;
+    static constexpr uint32_t c_GameDecisions = 0x1000;
+    static constexpr uint32_t c_EverySubPhase = 0x400;
+    static constexpr uint32_t c_AfterSimulation = 0x8000;
+    static constexpr uint32_t c_AfterUncertainty = 0x10000;
+    // A chunk with one of these makes an explicit time series depend on a
+    // value that changes during the run.
+    static constexpr uint32_t c_NonStaticForHistory = 0x19E00;
+    // The error category of a note: neither a compile error nor a warning.
+    static constexpr quint32 c_NoteCategory = 0x10000;
+    // The walk marks and the game-input marks that ClearDependsOnGameInput
+    // takes off every chunk.
+    static constexpr uint32_t c_GameInputMarks = 0xC0C00000;
+    // Flow flag: the flow's stock keeps an explicit history.
+    static constexpr quint32 c_FlowOfExplicitHistory = 0x800;
+
+    explicit XkIntegrator(XkModel& model);
+    ~XkIntegrator() override;
     XkIntegrator(const XkIntegrator&) = delete;
     XkIntegrator& operator=(const XkIntegrator&) = delete;
 
-    bool HasTimeType() const { return m_TimeType.Get() != nullptr; }
-    const XkType& TimeType() const { return *m_TimeType; }
-    void SetTimeType(const XkType& timeType) { m_TimeType = &timeType; }
-    XkReal Time() const { return m_Time; }
-    XkReal TimeStep() const { return m_TimeStep; }
+    XkModel& Model() const { return *m_Model; }
+    XkFunction::RuntimeContext& Context() { return m_Context; }
+    const XkFunction::RuntimeContext& Context() const { return m_Context; }
 
-    void SetTime(XkReal time) { m_Time = time; }
-    void SetTimeStep(XkReal timeStep) { m_TimeStep = timeStep; }
+    // The time state as the stage moves of values read it: the type of the
+    // time axis, the current time and the time step (reals in its unit).
+    bool HasTimeType() const { return m_Context.horizon != nullptr; }
+    const XkType& TimeType() const { return *m_Context.horizon; }
+    XkReal Time() const { return XkReal(m_Context.time); }
+    XkReal TimeStep() const { return XkReal(m_Context.timeStep); }
 
-    // --- Code assembly: Initialize, chunks in dependency order, Finalize.
-    virtual void Initialize();
-    virtual void Finalize();
-    // The object whose chunks are added next.
+    // The horizon type, then "time", "time step", "start time", "start
+    // future" and "exchange rate". Until it is called the integrator takes
+    // them from its model's table of predefined objects.
+    void InitializePredefined(XkNamedType& horizon, XkNamedVariable& time, XkNamedVariable& timeStep,
+        XkNamedVariable& startTime, XkNamedVariable& startFuture, XkNamedVariable& exchangeRate);
+
+    // ---- Methods --------------------------------------------------------------
+    // The number of higher-order methods; choice k of a menu of
+    // IntegratorCount() + 1 entries is IntegratorName(k - 1) (Euler first).
+    static int IntegratorCount() { return 3; }
+    static QString IntegratorName(int index);
+    // 0 RK-2, 1 RK-3, 2 RK-4; any other index is Euler and is kept as -1.
+    void SetIntegratorIndex(int index) { m_IntegratorIndex = (index >= 0 && index <= 2) ? index : -1; }
+    int IntegratorIndex() const { return m_IntegratorIndex; }
+
+    // ---- Collection: Initialize, the model's code building, Finalize --------------
+    void Initialize();
+    void Finalize();
+    // The object whose chunks are collected next (errors are reported on its
+    // definition).
     void SetCurrentObject(XkNamedObject* object) { m_CurrentObject = object; }
     XkNamedObject* CurrentObject() const { return m_CurrentObject; }
-    // Set while the variables with an explicit history add their chunks.
+    // Set while the variables with an explicit history hand over their chunks.
     void SetExplicitHistoryPhase(bool on) { m_ExplicitHistoryPhase = on; }
     bool ExplicitHistoryPhase() const { return m_ExplicitHistoryPhase; }
-    // Adds the current object's chunk: to the code, or to the probe list
-    // while one is being collected.
-    virtual void AddChunk();
-    const QList<XkNamedObject*>& Chunks() const { return m_Chunks; }
-    // Code shared between instances of component functions, and vector
-    // operations that form a circle: the evaluator assembles again after
-    // removing them.
-    virtual bool HasSharedCode() const;
-    virtual void UnshareCode();
-    virtual bool HasCircularVectorOps() const;
-    virtual void RemoveVectorOp();
-    // The definitions found on such circles (an element definition, or a
-    // variable's definition standing for all of its element definitions).
-    void AddDefinitionToUnshare(XkDefinition& definition);
-    void AddDefinitionToRemoveVectorOp(XkDefinition& definition);
-    // Set while UnshareCode recompiles.
-    static bool c_Unsharing;
-    // Reported to the simulation wizard and the uncertainty wizard.
-    virtual bool HasDynamicCode() const;
-    // Set when time-dependent code, flows or staged stocks join the code and
-    // by SetDynamic; cleared by Initialize. History reads of whole arrays
-    // check the steps they read only while it is set.
-    void SetDynamic() { m_Dynamic = true; }
-    bool IsDynamic() const { return m_Dynamic; }
-    virtual bool HasStochasticCode() const;
 
-    // --- What currency and time conversions read at run time: the rate
-    // table (the element storage of the predefined exchange-rate variable's
-    // value when that variable is well-defined, else none) and the length of
-    // the current month in seconds (empty while the time is empty).
+    void AddConstant(Chunk& chunk) override;
+    void AddIndependant(Chunk& chunk) override;
+    void AddDependant(Chunk& chunk) override;
+    void AddDependantFlow(Chunk& chunk) override;
+    void AddProbe(Chunk& chunk) override;
+    // The first call raises the model's implicit-dimensions change unless
+    // the simulation is dynamic already.
+    void SetDynamic() override;
+    bool IsDynamic() const { return m_Dynamic; }
+    bool HasDynamicCode() const { return m_Dynamic; }
+    bool HasStochasticCode() const { return m_RandomValues; }
+    bool ReadsGameDecisions() const { return m_GameDecisions; }
+
+    // A flow joins the list of its category unless it is not well defined.
+    void AddFlow(XkVariableDefinition::FlowDefinition& flow, FlowCategory category);
+    // A stock with continuous flows (index 1: with explicit history).
+    void AddContinuousLevel(XkVariableDefinition::FlowDefinitions::RFlowDefinitions& level, bool explicitHistory);
+    // A stock with staged dimensions (index 1: it has continuous flows).
+    void AddStagedStock(bool continuous, XkVariableDefinition::FlowDefinitions::RFlowDefinitions& level);
+    // Real-valued variables with staged dimensions: no stage bits of their
+    // own (0), the value's stage bits (1), other stage bits (2).
+    void AddStagedVariable(int list, XkNamedVariable& variable);
+
+    // What a circle of definitions asks for before the code is built again.
+    void AddDefinitionToUnshare(XkDefinition& definition) override;
+    void AddDefinitionToRemoveVectorOp(XkDefinition& definition) override;
+    bool CompiledWithVectorOp(const XkDefinition& definition) const override;
+    bool HasSharedCode() const { return !m_ToUnshare.empty(); }
+    bool HasCircularVectorOps() const { return !m_ToRemoveVectorOp.isEmpty(); }
+    // Recompiles the filed definitions with code of their own per element
+    // (with the unsharing switch set), or element by element without their
+    // vector operation; the switches are restored on every exit.
+    void UnshareCode();
+    void RemoveVectorOp();
+
+    // ---- Execution (evaluator thread, model mutex held) ------------------------------
+    void ExecuteConstants();
+    void ExecuteInitialCode();
+    void Execute(bool firstPass, bool historical);
+    // One Runge-Kutta sub-phase at the time given.
+    void ExecuteSubstep(const XkReal& time);
+    void InitializeProbes() { m_Lists[ProbeList].Restart(); }
+    void FinalizeProbes() { }
+    void ExecuteProbes();
+    bool ExecuteAfterSimulation();
+    bool ExecuteAfterUncertainty();
+    bool Historical() const { return m_Historical; }
+
+    // The time state at step 0 on a real time axis, and on any other.
+    void Reset(int startFutureStep);
+    void ResetDiscrete(int startFutureStep);
+
+    // Seconds per month of the month that holds the time: indefinite, or
+    // read from the time as a month count or as calendar time.
+    void SetSecondsPerMonth_Dummy(const XkReal& time);
+    void SetSecondsPerMonth_XkMonth(const XkReal& time);
+    void SetSecondsPerMonth_XkTime(const XkReal& time);
+    // The rate table the compiled currency conversions read: the element
+    // storage of the exchange-rate variable's value when that variable is
+    // well defined, else none.
     static void InitializeExchangeRates(XkFunction::RuntimeContext& context, XkModel& model);
     static void SetSecondsPerMonth_XkMonth(XkFunction::RuntimeContext& context, double months);
     static void SetSecondsPerMonth_XkTime(XkFunction::RuntimeContext& context, double seconds);
 
-    // --- Running.
-    virtual void BeginIntegrate();
-    virtual void EndIntegrate();
-    bool Integrating() const { return m_IntegrateDepth > 0; }
-    // The start of a run.
-    virtual void Reset(int run);
-    // One evaluation pass at the current step.
-    virtual void Execute(bool withConstants, bool currentStepHistorical);
-    virtual void ExecuteInitialCode();
-    virtual void ExecuteConstants();
-    virtual void InitializeProbes();
-    virtual void FinalizeProbes();
-    virtual void ExecuteProbes();
+    // Marks the chunks fed by players' decisions, and takes the marks off.
+    void SetDependsOnGameInput();
+    void ClearDependsOnGameInput();
 
-    // 0 Runge-Kutta 2, 1 Runge-Kutta 3, 2 Runge-Kutta 4; any other index is
-    // Euler and is kept as -1.
-    void SetIntegratorIndex(int index) { m_IntegratorIndex = (index >= 0 && index <= 2) ? index : -1; }
-    int IntegratorIndex() const { return m_IntegratorIndex; }
+    void BeginIntegrate() { ++m_IntegrateDepth; }
+    // The recovery after an exception ends integration whether or not it had
+    // begun.
+    void EndIntegrate()
+    {
+        if (m_IntegrateDepth > 0)
+            --m_IntegrateDepth;
+    }
+    bool Integrating() const { return m_IntegrateDepth > 0; }
 
     // The runtime context's keep-alive flag: the refresh timer stores 1 in
     // it, the virtual machine exchanges it back to 0 while it runs code.
-    std::atomic<int>& KeepAliveFlag() { return m_KeepAlive; }
+    std::atomic<int32_t>& KeepAliveFlag() { return m_Context.refreshRequest; }
     // Takes the flag back to 0; true when it was raised.
-    bool ConsumeKeepAlive() { return m_KeepAlive.exchange(0) == 1; }
+    bool ConsumeKeepAlive() { return m_Context.refreshRequest.exchange(0) == 1; }
 
-    // What the integrator was asked to do (read by tests and diagnostics).
+    // ---- Inspection (tests and diagnostics; allocates) --------------------------------
+    QList<Chunk*> ChunksOf(ChunkListId list) const;
+    QList<XkVariableDefinition::FlowDefinition*> FlowsOf(FlowCategory category) const;
+    QList<XkVariableDefinition::FlowDefinitions::RFlowDefinitions*> ContinuousLevels(bool explicitHistory) const;
+    const QList<XkVariableDefinition::FlowDefinitions::RFlowDefinitions*>& StagedStocks(bool continuous) const { return m_StagedStocks[continuous]; }
+    const QList<XkNamedVariable*>& StagedVariables(int list) const { return m_StagedVariables[list]; }
+    // How often each pass ran.
     struct Counts
     {
-        int Initialized = 0;
-        int Finalized = 0;
-        int Resets = 0;
         int Executed = 0;
         int InitialCode = 0;
         int Constants = 0;
         int ProbeRuns = 0;
-        int LastRun = -1;
     };
     const Counts& GetCounts() const { return m_Counts; }
-    const QList<XkNamedObject*>& ProbeChunks() const { return m_ProbeChunks; }
 
 private:
-    XkConstPtr<XkType> m_TimeType;
-    XkReal m_Time;
-    XkReal m_TimeStep;
+    using FlowList = XkIntrusiveList<XkVariableDefinition::FlowDefinition, &XkVariableDefinition::FlowDefinition::NextFlow>;
+    using LevelList = XkIntrusiveList<XkVariableDefinition::FlowDefinitions::RFlowDefinitions, &XkVariableDefinition::FlowDefinitions::RFlowDefinitions::NextLevel>;
+
+    void FetchPredefined();
+    // Steps 3 and 4 of Initialize: the seconds-per-month setter, and "time",
+    // "time step" and "start time" written for step 0.
+    void ChooseSetterAndWriteStartTime();
+    // Files a chunk with 0x10000 or 0x8000 into an after-run list; false
+    // when it has neither.
+    bool AddAfterRun(Chunk& chunk);
+    void NoteFlags(const Chunk& chunk);
+    void NoteHistoryDependence(const Chunk& chunk);
+    XkValue::RValue* TimeValue() const;
+    void StoreStepZero(XkReal& time, XkReal& timeStep);
+    template <class Visit> void ForEachListed(Visit visit);
+
+    using SecondsPerMonthSetter = void (XkIntegrator::*)(const XkReal&);
+    SecondsPerMonthSetter m_SetSecondsPerMonth = &XkIntegrator::SetSecondsPerMonth_Dummy;
+    XkModel* m_Model;
     XkNamedObject* m_CurrentObject = nullptr;
-    bool m_ExplicitHistoryPhase = false;
+    XkFunction::RuntimeContext m_Context;
+    XkNamedType* m_HorizonType = nullptr;
+    XkNamedVariable* m_TimeVariable = nullptr;
+    XkNamedVariable* m_TimeStepVariable = nullptr;
+    XkNamedVariable* m_StartTimeVariable = nullptr;
+    XkNamedVariable* m_StartFutureVariable = nullptr;
+    XkNamedVariable* m_ExchangeRateVariable = nullptr;
+    ChunkList m_Lists[ChunkListCount];
+    LevelList m_ContinuousLevels[2];
+    FlowList m_Flows[FlowCategoryCount];
+    QList<XkVariableDefinition::FlowDefinitions::RFlowDefinitions*> m_StagedStocks[2];
+    QList<XkNamedVariable*> m_StagedVariables[3];
     bool m_Dynamic = false;
-    bool m_CollectingProbes = false;
-    QList<XkNamedObject*> m_Chunks;
-    QList<XkNamedObject*> m_ProbeChunks;
-    QList<XkDefinition*> m_ToUnshare;
-    QList<XkDefinition*> m_ToRemoveVectorOp;
+    bool m_RandomValues = false;
+    bool m_GameDecisions = false;
+    int m_IntegratorIndex = 2;
+    bool m_Historical = false;
+    std::vector<XkDefinition*> m_ToUnshare;
+    QSet<XkDefinition*> m_ToRemoveVectorOp;
+    bool m_ExplicitHistoryPhase = false;
     int m_IntegrateDepth = 0;
-    int m_IntegratorIndex = -1;
-    std::atomic<int> m_KeepAlive { 0 };
     Counts m_Counts;
 };

@@ -837,6 +837,8 @@ public:
         }
         const XkToken::WhiteSpaceAndAttrib& LeadingSpace() const { return m_LeadingSpace; }
         void SetLeadingSpace(const XkToken::WhiteSpaceAndAttrib& space) { m_LeadingSpace = space; }
+        // The integrator's link through the flows of one flow category.
+        void* NextFlow = nullptr;
 
     private:
         int m_Number;
@@ -872,6 +874,9 @@ public:
             uint32_t PropertyBits() const;
             void OnVariableBecomeDirty();
             void OnVariableBecomeClean(quint32 reasons);
+            XkVariableDefinition& Whole() const { return *m_pWhole; }
+            // The integrator's link through the stocks of one list.
+            void* NextLevel = nullptr;
 
         private:
             XkVariableDefinition* m_pWhole;

@@ -507,7 +507,7 @@ void XkVariableDefinition::CollectChunks(XkIntegrator& integrator)
             if (!m_CurrentStepValue.IsNull())
                 m_CurrentStepValue->WipeGently();
         }
-        integrator.AddChunk();
+        m_Chunks.CollectChunks(integrator);
         if ((property & c_StagedOrHistory) && !m_CurrentStepValue.IsNull())
             integrator.SetDynamic();
     } else if ((property & c_StagedOrHistory) && variable.TestFlag(XkNamedObject::c_DataVariable)) {

@@ -227,7 +227,7 @@ TEST_F(XkElementDefinitionCompileTest, ALoopSharesItsCodeOrCompilesEveryElement)
             EXPECT_EQ(run(), expected);
             // A circle through the shared code: the integrator has every
             // element compiled on its own.
-            XkIntegrator integrator;
+            XkIntegrator integrator(Model());
             integrator.AddDefinitionToUnshare(element);
             ASSERT_TRUE(integrator.HasSharedCode());
             integrator.UnshareCode();
@@ -255,7 +255,7 @@ TEST_F(XkElementDefinitionCompileTest, AVectorOperationOnACircleIsCompiledAwayEl
     element.CompileSimple(a.VariableDefinition(), {});
     element.SetVectorOp(1);
 
-    XkIntegrator integrator;
+    XkIntegrator integrator(Model());
     integrator.AddDefinitionToRemoveVectorOp(a.VariableDefinition());
     ASSERT_TRUE(integrator.HasCircularVectorOps());
     integrator.RemoveVectorOp();

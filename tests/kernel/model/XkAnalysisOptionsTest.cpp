@@ -77,13 +77,14 @@ TEST(XkModelIntegratorIndex, TheSameIndexMarksNothing)
 {
     EvaluatorFixture f;
     f.Model->BeginChange();
-    f.Model->SetIntegratorIndex(-1);
-    EXPECT_FALSE(f.Model->ChangeFlag(XkModel::InstructionsChanged));
+    // A new model integrates by RK-4.
     f.Model->SetIntegratorIndex(2);
+    EXPECT_FALSE(f.Model->ChangeFlag(XkModel::InstructionsChanged));
+    f.Model->SetIntegratorIndex(-1);
     EXPECT_TRUE(f.Model->ChangeFlag(XkModel::InstructionsChanged));
     EXPECT_TRUE(f.Model->ChangeFlag(XkModel::RestartEvaluation));
     f.Model->EndChange(true);
-    EXPECT_EQ(f.Model->IntegratorIndex(), 2);
+    EXPECT_EQ(f.Model->IntegratorIndex(), -1);
 }
 
 // --- Interactive input ----------------------------------------------------------------

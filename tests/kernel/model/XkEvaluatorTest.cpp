@@ -411,10 +411,31 @@ class AssemblyDefinition : public CountingDefinition
 {
 public:
     using CountingDefinition::CountingDefinition;
+    explicit AssemblyDefinition(XkNamedObject& owner, bool probe)
+        : CountingDefinition(owner)
+        , Code(*this)
+        , m_Probe(probe)
+    {
+        Code.Main().Code().AddEmpty(RealFamily);
+        Code.SetData(&m_Result);
+    }
     bool HasExplicitHistory() const override { return ExplicitHistory; }
     bool PartOfModelOrView() const override { return InModel; }
+    void InitSortChunks() override { Code.InitSort(); }
+    void CollectChunks(XkIntegrator& integrator) override
+    {
+        if (m_Probe)
+            Code.CollectProbeChunks(integrator);
+        else
+            Code.CollectChunks(integrator);
+    }
     bool ExplicitHistory = false;
     bool InModel = true;
+    XkFunction::Chunks Code;
+
+private:
+    double m_Result = 0.0;
+    bool m_Probe;
 };
 
 class AssemblyObject : public TestObject
@@ -422,7 +443,7 @@ class AssemblyObject : public TestObject
 public:
     AssemblyObject(XkModel& model, QString name, int kind)
         : TestObject(model, std::move(name))
-        , Assembly(*this)
+        , Assembly(*this, kind == XkNamedObject::ProbeObject)
         , m_Kind(kind)
     {
         model.SymbolTable().ObjectListInsert(*this);
@@ -450,7 +471,10 @@ TEST(XkModelBuildCode, ProbesFirstThenExplicitHistoryThenOtherVariables)
 
     XkIntegrator& integrator = f.Model->Integrator();
     f.Evaluator().PrepareInstructions();
-    EXPECT_EQ(integrator.Chunks(), (QList<XkNamedObject*> { &probe, &history, &plain }));
+    using Chunk = XkFunction::Chunk;
+    EXPECT_EQ(integrator.ChunksOf(XkIntegrator::ProbeList), QList<Chunk*> { &probe.Assembly.Code.Main() });
+    EXPECT_EQ(integrator.ChunksOf(XkIntegrator::ConstantList),
+        (QList<Chunk*> { &history.Assembly.Code.Main(), &plain.Assembly.Code.Main() }));
     EXPECT_TRUE(f.Model->FullValueBoundsCheckRequested());
     // Right after an assembly no archive variable follows the steps.
     f.Model->UpdateArchivedVariables();

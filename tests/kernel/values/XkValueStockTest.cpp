@@ -4,6 +4,7 @@
 #include "kernel/values/XkValueStock.h"
 
 #include "foundation/XkException.h"
+#include "kernel/model/XkModel.h"
 #include "kernel/simulation/XkIntegrator.h"
 #include "kernel/values/XkValueArithmeticFakes.h"
 
@@ -30,6 +31,24 @@ XkConstPtr<XkType> StageType(int stages, const XkUnit& unit, XkTypeCategory cate
 {
     return XkConstPtr<XkType>(new XkRealType(unit, XkReal(0.0), XkUnit(1, 0), XkInteger(stages + 1), category));
 }
+
+// The time state that stage moves read: an integrator of a model standing at
+// a time with a time step on a time axis of the given type.
+struct StageClock
+{
+    StageClock(const XkType& timeType, double time, double timeStep)
+    {
+        Integrator.Context().horizon = &timeType;
+        Set(time, timeStep);
+    }
+    void Set(double time, double timeStep)
+    {
+        Integrator.Context().time = time;
+        Integrator.Context().timeStep = timeStep;
+    }
+    XkModel Model;
+    XkIntegrator Integrator { Model };
+};
 
 } // namespace
 
@@ -192,7 +211,8 @@ TEST(XkValueStages, OneMovePassesTheStepFractionOn)
 {
     const XkConstPtr<XkType> stages = StageType(4, XkUnit::DefaultUnit());
     ASSERT_EQ(stages->Cardinality(), 4);
-    XkIntegrator integrator(*XkRealType::NativeBase(), XkReal(0.0), XkReal(0.5));
+    StageClock clock(*XkRealType::NativeBase(), 0.0, 0.5);
+    XkIntegrator& integrator = clock.Integrator;
     XkValue stock = XkArrayOf<XkReal>(
         *XkRealType::NativeBase(), XkDimensions(QVector<XkDimension> { XkDimension(*stages) }), { 10, 10, 10, 10 });
     NextStage(*stock, integrator, XkReal(1.0), 0);
@@ -209,7 +229,8 @@ TEST(XkValueStages, MovesEveryOuterBlockAndSkipsOtherDimensions)
     const XkConstPtr<XkType> stages = StageType(2, XkUnit::DefaultUnit());
     const XkConstPtr<XkType> plain = XkIntegerType::Create(XkInteger(1), XkInteger(1), XkInteger(2));
     const XkConstPtr<XkType> single = StageType(1, XkUnit::DefaultUnit());
-    XkIntegrator integrator(*XkRealType::NativeBase(), XkReal(0.0), XkReal(1.0));
+    StageClock clock(*XkRealType::NativeBase(), 0.0, 1.0);
+    XkIntegrator& integrator = clock.Integrator;
     // Rows over the plain dimension, columns over the stages, then a stage
     // dimension of one position that never moves.
     XkValue stock = XkArrayOf<XkReal>(*XkRealType::NativeBase(),
@@ -227,14 +248,14 @@ TEST(XkValueStages, CalendarMonthsAdvanceWholeStages)
     const double january = XkTime(QDate(2001, 1, 1)).Value();
     const double february = XkTime(QDate(2001, 2, 1)).Value();
     const double march = XkTime(QDate(2001, 3, 1)).Value();
-    XkIntegrator integrator(*timeType, XkReal(january), XkReal(february - january));
+    StageClock clock(*timeType, january, february - january);
+    XkIntegrator& integrator = clock.Integrator;
     const XkDimensions dimensions(QVector<XkDimension> { XkDimension(*stages) });
     XkValue stock = XkArrayOf<XkReal>(*XkRealType::NativeBase(), dimensions, { 10, 0 });
     NextStage(*stock, integrator, XkReal(1.0), 0);
     EXPECT_EQ(RealsOf(stock), (QVector<double> { 0, 10 }));
 
-    integrator.SetTime(XkReal(february));
-    integrator.SetTimeStep(XkReal(march - february));
+    clock.Set(february, march - february);
     XkValue again = XkArrayOf<XkReal>(*XkRealType::NativeBase(), dimensions, { 10, 0 });
     NextStage(*again, integrator, XkReal(1.0), 0);
     EXPECT_EQ(RealsOf(again), (QVector<double> { 0, 10 }));
@@ -253,7 +274,8 @@ TEST(XkValueStock, ReachedThroughTheValueInterface)
     EXPECT_EQ(RealsOf(reals), (QVector<double> { 1, 2, 3 }));
 
     const XkConstPtr<XkType> stages = StageType(4, XkUnit::DefaultUnit());
-    XkIntegrator integrator(*XkRealType::NativeBase(), XkReal(0.0), XkReal(0.5));
+    StageClock clock(*XkRealType::NativeBase(), 0.0, 0.5);
+    XkIntegrator& integrator = clock.Integrator;
     XkValue staged = XkArrayOf<XkReal>(
         *XkRealType::NativeBase(), XkDimensions(QVector<XkDimension> { XkDimension(*stages) }), { 10, 10, 10, 10 });
     staged->NextStage(integrator, XkReal(1.0), 0);

@@ -307,11 +307,12 @@ TEST(XkVariableSources, CollectingChunksKeepsCodeThatMustNotRunBetweenSteps)
         definition.SetFlag(XkDefinition::LinearPrologCopy, row.linear);
         definition.Chunks().Main().Code().AddEmpty(RealFamily);
         definition.Chunks().Main().Flags = row.before | Chunk::StockInitialValue;
-        XkIntegrator integrator;
+        definition.Chunks().SetData(value->AddressCompact());
+        XkIntegrator integrator(f.model);
         integrator.SetCurrentObject(&variable);
         definition.CollectChunks(integrator);
-        EXPECT_EQ(definition.Chunks().Main().Flags & ~uint32_t(Chunk::StockInitialValue), row.after);
-        EXPECT_EQ(integrator.Chunks().size(), row.added ? 1 : 0);
+        EXPECT_EQ(definition.Chunks().Main().Flags & Chunk::c_PropertyMask, row.after);
+        EXPECT_EQ(integrator.ChunksOf(XkIntegrator::IndependentList).size(), row.added ? 1 : 0);
     }
 }
 
