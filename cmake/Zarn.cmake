@@ -73,16 +73,28 @@ function(zarn_pch target)
   endif()
 endfunction()
 
-# zarn_library(NAME FOLDERS folder... LINKS target...)
+# Drops from a list of sources those under any of the given subfolders of
+# the current source folder (the subfolders that build libraries of their
+# own).
+function(zarn_exclude_folders sources_var)
+  set(sources ${${sources_var}})
+  foreach(folder IN LISTS ARGN)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
+  set(${sources_var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# zarn_library(NAME FOLDERS folder... [EXCLUDE subfolder...] LINKS target...)
 # A static library of one layer, made of every source in its folders.
 function(zarn_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;EXCLUDE;LINKS" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
     list(APPEND sources ${found})
   endforeach()
+  zarn_exclude_folders(sources ${ARG_EXCLUDE})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
     # A layer with nothing compiled yet still passes its links on.
@@ -98,16 +110,17 @@ function(zarn_library name)
   zarn_unity(${name})
 endfunction()
 
-# zarn_test(NAME FOLDERS folder... LINKS target... [GUI])
+# zarn_test(NAME FOLDERS folder... [EXCLUDE subfolder...] LINKS target... [GUI])
 # One GoogleTest program for a layer's tests; GUI tests run on the offscreen
 # platform and get a QApplication, the others a QCoreApplication.
 function(zarn_test name)
-  cmake_parse_arguments(ARG "GUI" "" "FOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "FOLDERS;EXCLUDE;LINKS" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  zarn_exclude_folders(sources ${ARG_EXCLUDE})
   if(NOT sources)
     return()
   endif()
