@@ -208,6 +208,8 @@ public:
     static QString ContextName(GalleryContext context);
     static QString UsageName(GalleryUsage usage);
 
+    // A colour's opacity 0 to 1 from its 16-bit alpha, in double precision.
+    static double AlphaOf(const QColor& color) { return color.rgba64().alpha() / 65535.0; }
     // The luminance grey of a colour, its alpha kept.
     static QColor ToGrayscale(const QColor& color);
     // Antialiased text without hinting, as every gallery font paints.

@@ -286,7 +286,7 @@ QString XkGallery::PaletteColor::PropertyToString(const QString& name) const
     if (name == c_PaletteInCycleTag)
         return ObjectToString(m_InCycle);
     if (name == c_PaletteAlphaTag)
-        return ObjectToString(double(m_Color.alphaF()));
+        return ObjectToString(XkGallery::AlphaOf(m_Color));
     return PaletteEntry::PropertyToString(name);
 }
 
@@ -627,7 +627,7 @@ QPen XkGallery::PaletteLine::Pen(const QColor& color, const PaletteCycle* cycle)
         || (mapping == PatternMapToSolidInColor && !XkGallery::c_PaintingGrayscale))
         style = Qt::SolidLine;
     QColor penColor = color;
-    penColor.setAlphaF(float(qBound(0.0, color.alphaF() * m_Alpha, 1.0)));
+    penColor.setAlphaF(float(qBound(0.0, XkGallery::AlphaOf(color) * m_Alpha, 1.0)));
     QPen pen(QBrush(penColor), m_Width, style, LinePenCap(m_Cap), LinePenJoin(m_Join));
     if (style == Qt::CustomDashLine)
         pen.setDashPattern(QList<qreal>(m_Pattern.cbegin(), m_Pattern.cend()));

@@ -141,7 +141,7 @@ public:
     void SetGrayscaleSetting(ColorGrayscaleMapping mapping) override { m_GrayscaleSetting = mapping; }
     bool GrayscaleMapAsColor() const override { return true; }
     bool HasAlpha() const override { return true; }
-    double GetAlpha() const override { return m_Color.alphaF(); }
+    double GetAlpha() const override { return XkGallery::AlphaOf(m_Color); }
     void SetAlpha(double alpha) override { m_Color.setAlphaF(float(alpha)); }
     void Preview(const QRectF& rect, QPainter& painter) const override;
     QString Info() const override;

@@ -224,7 +224,7 @@ QColor XkGallery::SolidFill::FillShape(const QList<QPolygonF>& shapes, const QCo
 
 double XkGallery::SolidFill::GetAlpha(const QColor&, const QColor& background, const PaletteCycle*) const
 {
-    return background.alphaF() * m_Alpha;
+    return XkGallery::AlphaOf(background) * m_Alpha;
 }
 
 // --- Picture fills --------------------------------------------------------------
@@ -312,7 +312,7 @@ QString XkGallery::PictureFill::Info() const
 
 double XkGallery::PictureFill::GetAlpha(const QColor&, const QColor& background, const PaletteCycle*) const
 {
-    return background.alphaF() * m_Alpha;
+    return XkGallery::AlphaOf(background) * m_Alpha;
 }
 
 QPixmap XkGallery::PictureFill::Picture() const
@@ -660,6 +660,9 @@ QColor XkGallery::GradientFill::ColorAt(double position) const
     if (m_Stops.isEmpty())
         return QColor(Qt::black);
     double x = position;
+    // A value that is no number lies below every origin (MapValue).
+    if (std::isnan(x))
+        return m_Stops.first().second;
     switch (m_Spread) {
     case QGradient::ReflectSpread: {
         const double whole = std::floor(x);
@@ -693,7 +696,6 @@ QColor XkGallery::GradientFill::ColorAt(double position) const
         return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
             mix(a.alpha(), b.alpha()));
     }
-    // Only a position that is not a number gets here.
     return m_Stops.last().second;
 }
 

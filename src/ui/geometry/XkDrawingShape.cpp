@@ -6,6 +6,7 @@
 #include <QLineF>
 #include <QPainterPath>
 #include <QtMath>
+#include <cmath>
 
 XkDrawingShape::ShapePart::ShapePart(ShapeCommand command)
     : command(command)
@@ -77,17 +78,32 @@ void DrawingShapeArcTo(QPainterPath& path, const QPointF& centre, const QPointF&
         path.lineTo(end);
         return;
     }
-    // The ellipse through both points with its axes along x and y.
-    const qreal rx = qMax(qAbs(fromCentre.x()), qAbs(toEnd.x()));
-    const qreal ry = qMax(qAbs(fromCentre.y()), qAbs(toEnd.y()));
-    if (rx <= 0 || ry <= 0) {
-        path.lineTo(end);
-        return;
+    // The ellipse about the centre with its axes along x and y through both
+    // points; a circle when no such ellipse exists.
+    const qreal x1 = fromCentre.x() * fromCentre.x();
+    const qreal y1 = fromCentre.y() * fromCentre.y();
+    const qreal x2 = toEnd.x() * toEnd.x();
+    const qreal y2 = toEnd.y() * toEnd.y();
+    const qreal determinant = x1 * y2 - x2 * y1;
+    qreal rx = 0;
+    qreal ry = 0;
+    if (qAbs(determinant) > 1e-12) {
+        const qreal u = (y2 - y1) / determinant;
+        const qreal v = (x1 - x2) / determinant;
+        if (u > 0 && v > 0) {
+            rx = 1 / qSqrt(u);
+            ry = 1 / qSqrt(v);
+        }
     }
+    if (rx <= 0 || ry <= 0)
+        rx = ry = qMax(qSqrt(x1 + y1), qSqrt(x2 + y2));
     const qreal startAngle = qRadiansToDegrees(qAtan2(-fromCentre.y() / ry, fromCentre.x() / rx));
     qreal endAngle = qRadiansToDegrees(qAtan2(-toEnd.y() / ry, toEnd.x() / rx));
-    qreal sweep = endAngle - startAngle;
-    if (sweep <= 0)
+    // The shorter way round; half a turn goes counter-clockwise.
+    qreal sweep = std::fmod(endAngle - startAngle, 360.0);
+    if (sweep > 180)
+        sweep -= 360;
+    else if (sweep <= -180)
         sweep += 360;
     path.arcTo(QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry), startAngle, sweep);
     path.lineTo(end);
