@@ -32,6 +32,8 @@
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnitTestUnits.h"
 #include "kernel/values/XkValueElement.h"
+#include "ui/gallery/XkGallery.h"
+#include "ui/gallery/XkGalleryEntries.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -456,6 +458,34 @@ void FuzzBuiltInNames(const std::uint8_t* data, std::size_t size)
     } catch (const XkException&) { }
 }
 
+// --- a gallery entry from a gallery file or the clipboard --------------------
+
+void FuzzGalleryEntry(const std::uint8_t* data, std::size_t size)
+{
+    // The first byte's lowest bit reads the entry as part of a paste.
+    const FuzzSplit split = FuzzSplitFirst(data, size);
+    const QString text = QString::fromUtf8(split.rest);
+    XkScopedSetting<bool> copy(XkSerializable::c_CopyOperation, (split.selector & 1) != 0);
+    XkGallery::DummyOwner owner;
+    XkGallery gallery(owner);
+    std::unique_ptr<XkGallery::PaletteEntry> entry;
+    try {
+        entry = gallery.ReadEntry(text);
+    } catch (const XkException&) {
+        return;
+    }
+    // What was read is written and read again to the same text.
+    const QString written = entry->SerializeToString();
+    std::unique_ptr<XkGallery::PaletteEntry> again;
+    try {
+        again = gallery.ReadEntry(written);
+    } catch (const XkException&) {
+        XkFuzzFail("gallery_entry", "a written entry does not read back");
+    }
+    if (again->SerializeToString() != written)
+        XkFuzzFail("gallery_entry", "an entry does not read back as written");
+}
+
 const XkFuzzEntry c_FuzzEntries[] = {
     { "base85", FuzzBase85 },
     { "property_xml", FuzzPropertyXml },
@@ -467,6 +497,7 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "serialized_text", FuzzSerializedText },
     { "flat_equations", FuzzFlatEquations },
     { "builtin_names", FuzzBuiltInNames },
+    { "gallery_entry", FuzzGalleryEntry },
     { nullptr, nullptr },
 };
 
