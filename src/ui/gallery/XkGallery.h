@@ -250,6 +250,8 @@ private:
     // Answer whether the edit still succeeds (XkTransaction::Execute).
     bool SetEntryPropertyWithUndo(int index, const QString& name, const QString& value);
     bool ExecuteInCurrentTransaction(const XkUndoUnit& unit) const;
+    // The same for the entry and, when it is a cycle, each of its members.
+    bool SetCycleSharedPropertyWithUndo(int index, const QString& name, const QString& value);
     void RemoveRecentlyUsed(const PaletteEntry& entry);
 
     Owner& m_Owner;

@@ -224,29 +224,28 @@ QVector<int> GalleryMemberIndexes(const XkGallery& gallery, const XkGallery::Pal
 
 } // namespace
 
+bool XkGallery::SetCycleSharedPropertyWithUndo(int index, const QString& name, const QString& value)
+{
+    // Members always share their cycle's context and usage.
+    if (!SetEntryPropertyWithUndo(index, name, value))
+        return false;
+    for (int member : GalleryMemberIndexes(*this, *m_Entries.at(index))) {
+        if (!SetEntryPropertyWithUndo(member, name, value))
+            return false;
+    }
+    return true;
+}
+
 void XkGallery::SetContextWithUndo(int index, GalleryContext context)
 {
     CheckIndex(index, "SetContextWithUndo");
-    // Members always share their cycle's context.
-    const QString value = ObjectToString(qint32(context));
-    if (!SetEntryPropertyWithUndo(index, PaletteEntry::c_PaletteContextTag, value))
-        return;
-    for (int member : GalleryMemberIndexes(*this, *m_Entries.at(index))) {
-        if (!SetEntryPropertyWithUndo(member, PaletteEntry::c_PaletteContextTag, value))
-            return;
-    }
+    SetCycleSharedPropertyWithUndo(index, PaletteEntry::c_PaletteContextTag, ObjectToString(qint32(context)));
 }
 
 void XkGallery::SetUsageWithUndo(int index, GalleryUsage usage)
 {
     CheckIndex(index, "SetUsageWithUndo");
-    const QString value = ObjectToString(qint32(usage));
-    if (!SetEntryPropertyWithUndo(index, PaletteEntry::c_PaletteUsageTag, value))
-        return;
-    for (int member : GalleryMemberIndexes(*this, *m_Entries.at(index))) {
-        if (!SetEntryPropertyWithUndo(member, PaletteEntry::c_PaletteUsageTag, value))
-            return;
-    }
+    SetCycleSharedPropertyWithUndo(index, PaletteEntry::c_PaletteUsageTag, ObjectToString(qint32(usage)));
 }
 
 // --- Quick-choice menus ---------------------------------------------------------

@@ -20,15 +20,6 @@ QString EntryFault(const std::function<void()>& call)
     return QStringLiteral("no fault");
 }
 
-QImage EntryImageAt96(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.setDotsPerMeterX(3780); // 96 dots per inch
-    image.setDotsPerMeterY(3780);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 class GalleryEntriesTest : public ::testing::Test
 {
 protected:
@@ -208,7 +199,7 @@ TEST(GalleryEntries, AnEmptyCycleHasNoSubTypeAndPreviewsAsACrossedBox)
     XkGallery::PaletteCycle cycle(nullptr);
     EXPECT_EQ(cycle.Count(), 0);
     EXPECT_EQ(cycle.SubType(), -1);
-    QImage image = EntryImageAt96(40, 40);
+    QImage image = GalleryImageAt96(40, 40);
     QPainter painter(&image);
     cycle.Preview(QRectF(0, 0, 40, 40), painter);
     painter.end();
@@ -221,7 +212,7 @@ TEST(GalleryEntries, AnEmptyCycleHasNoSubTypeAndPreviewsAsACrossedBox)
 
 TEST(GalleryEntries, PreviewSizesAt96DotsPerInch)
 {
-    const QImage device = EntryImageAt96(1, 1);
+    const QImage device = GalleryImageAt96(1, 1);
     XkGallery::PaletteCycle lineCycle(nullptr);
     lineCycle.m_CycleType = XkGallery::TypeLine;
     XkGallery::PaletteCycle colorCycle(nullptr);
@@ -236,14 +227,14 @@ TEST(GalleryEntries, PreviewSizesAt96DotsPerInch)
     EXPECT_EQ(plain.DesiredPreviewSize(device, false), QSize(16, 16));
     EXPECT_EQ(line.Icon(device, true).size(), QSize(16, 16));
 
-    QImage at144 = EntryImageAt96(1, 1);
+    QImage at144 = GalleryImageAt96(1, 1);
     at144.setDotsPerMeterX(5669); // 144 dots per inch
     EXPECT_EQ(line.DesiredPreviewSize(at144, false), QSize(75, 8));
 }
 
 TEST(GalleryEntries, PlainAndColourPreviews)
 {
-    QImage image = EntryImageAt96(16, 16);
+    QImage image = GalleryImageAt96(16, 16);
     QPainter painter(&image);
     XkGallery::PaletteEntry(QStringLiteral("P")).Preview(QRectF(0, 0, 8, 16), painter);
     XkGallery::PaletteColor color(QStringLiteral("C"));
@@ -295,7 +286,7 @@ TEST(GalleryEntries, FontsPreviewTheirNameOrText)
     XkGallery::PaletteFont font(QString {});
     font.m_Font = QFont(QStringLiteral("Helvetica"), 12);
     EXPECT_TRUE(font.Info().endsWith(QStringLiteral(" 12")));
-    const QImage device = EntryImageAt96(1, 1);
+    const QImage device = GalleryImageAt96(1, 1);
     const QSize textSize = font.DesiredPreviewSize(device, false);
     EXPECT_EQ(textSize, QFontMetrics(font.m_Font, &device).boundingRect(QStringLiteral("Text")).size());
     EXPECT_EQ(font.Icon(device, true).size(), QSize(16, 16));
@@ -308,7 +299,7 @@ TEST(GalleryEntries, FontsPreviewTheirNameOrText)
 TEST(GalleryEntries, ShapesPreviewTheirPartsScaledIntoTheRectangle)
 {
     XkGallery::PaletteShape shape(QStringLiteral("Box"));
-    QImage image = EntryImageAt96(40, 20);
+    QImage image = GalleryImageAt96(40, 20);
     QPainter painter(&image);
     // No parts: an empty white box.
     shape.Preview(QRectF(0, 0, 40, 20), painter);

@@ -10,15 +10,6 @@
 
 namespace {
 
-QImage FillImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 // Reads the painter's opacity while the fill paints.
 class OpacityProbe : public XkGallery::SolidFill
 {
@@ -68,7 +59,7 @@ TEST(GalleryFills, KindsAndCasts)
 
 TEST(GalleryFills, OpacityMultipliesThePaintersAndIsRestored)
 {
-    QImage image = FillImage(10, 10);
+    QImage image = GalleryImageAt96(10, 10);
     QPainter painter(&image);
     painter.setOpacity(0.8);
     OpacityProbe fill(QStringLiteral("S"));
@@ -84,7 +75,7 @@ TEST(GalleryFills, OpacityMultipliesThePaintersAndIsRestored)
 
 TEST(GalleryFills, SolidFillPaintsTheBackgroundColour)
 {
-    QImage image = FillImage(20, 20);
+    QImage image = GalleryImageAt96(20, 20);
     QPainter painter(&image);
     painter.setPen(Qt::NoPen);
     XkGallery::SolidFill fill(QStringLiteral("S"));
@@ -171,7 +162,7 @@ TEST(GalleryFills, GradientStopsAsPainted)
 TEST(GalleryFills, GradientPointsInAStretchedTarget)
 {
     XkGallery::GradientFill gradient(false, QStringLiteral("G"));
-    QImage image = FillImage(10, 10);
+    QImage image = GalleryImageAt96(10, 10);
     QPainter painter(&image);
     XkGallery::GradientFill::Points points = gradient.GetPoints(QRectF(10, 20, 100, 50), painter);
     EXPECT_EQ(points.start, QPointF(10, 20));
@@ -189,7 +180,7 @@ TEST(GalleryFills, GradientPointsInAStretchedTarget)
 TEST(GalleryFills, GradientValueFillsPaintOneColour)
 {
     XkGallery::GradientFill gradient(false, QStringLiteral("G"));
-    QImage image = FillImage(10, 10);
+    QImage image = GalleryImageAt96(10, 10);
     QPainter painter(&image);
     painter.setPen(Qt::NoPen);
     const QColor painted
@@ -208,7 +199,7 @@ TEST(GalleryFills, FillOrigoRelativeOnTheNegativeSideOfAZeroOriginPaintsTheFirst
 {
     XkGallery::GradientFill gradient(false, QStringLiteral("G"));
     gradient.m_Stops = { { 0.0, QColor(Qt::red) }, { 1.0, QColor(Qt::blue) } };
-    QImage image = FillImage(20, 20);
+    QImage image = GalleryImageAt96(20, 20);
     QPainter painter(&image);
     painter.setPen(Qt::NoPen);
     const QColor color = gradient.FillOrigoRelative(
@@ -243,7 +234,7 @@ TEST(GalleryFills, PictureFillsPaintTheirPictureOrTheDefault)
     EXPECT_EQ(fill.Picture().toImage().pixelColor(0, 0), QColor(Qt::green));
     EXPECT_EQ(fill.Info(), "4x4");
 
-    QImage image = FillImage(20, 20);
+    QImage image = GalleryImageAt96(20, 20);
     QPainter painter(&image);
     painter.setPen(Qt::NoPen);
     fill.FillRect(QRectF(0, 0, 20, 20), Qt::black, Qt::white, painter, nullptr, false);
@@ -278,7 +269,7 @@ TEST(GalleryFills, ABitmapPaintsInTheForegroundOverTheBackground)
     gallery.Pictures().AddPicture(QStringLiteral("Dots"), bitmap);
     XkGallery::PictureFill fill(gallery, QStringLiteral("P"));
     fill.SetPicture(QStringLiteral("Dots"));
-    QImage image = FillImage(20, 10);
+    QImage image = GalleryImageAt96(20, 10);
     QPainter painter(&image);
     painter.setPen(Qt::NoPen);
     fill.FillRect(QRectF(0, 0, 20, 10), Qt::red, Qt::white, painter, nullptr, false);
@@ -289,7 +280,7 @@ TEST(GalleryFills, ABitmapPaintsInTheForegroundOverTheBackground)
     // Mapped solid in grey-scale: the plain background.
     fill.m_GrayscaleSetting = XkGallery::PatternMapToSolidInGrayscale;
     XkScopedSetting<bool> grey(XkGallery::c_PaintingGrayscale, true);
-    QImage solid = FillImage(20, 10);
+    QImage solid = GalleryImageAt96(20, 10);
     QPainter solidPainter(&solid);
     solidPainter.setPen(Qt::NoPen);
     fill.FillRect(QRectF(0, 0, 20, 10), Qt::red, Qt::white, solidPainter, nullptr, false);

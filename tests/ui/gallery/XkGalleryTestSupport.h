@@ -16,6 +16,7 @@
 #include "ui/gallery/XkGalleryEntries.h"
 #include "ui/gallery/XkGalleryFills.h"
 
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <QTextStream>
@@ -122,8 +123,12 @@ public:
     QList<GalleryTestElement*> m_Elements;
 };
 
-// The property XML of an entry, as undo records and the clipboard keep it.
-inline QString GalleryEntryText(const XkGallery::PaletteEntry& entry)
+// A transparent image of 96 dots per inch to paint previews and fills on.
+inline QImage GalleryImageAt96(int width, int height)
 {
-    return entry.SerializeToString();
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::transparent);
+    return image;
 }
