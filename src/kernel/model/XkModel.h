@@ -95,6 +95,10 @@ class XkModel : public XkModelCurrencyServices, public XkModelServices
 public:
     // The model's messages, translated in its context.
     static QString Tr(const char* text);
+    // The memory over simulated time of one call of a function with memory,
+    // and the set of all of them (kernel/simulation/XkSpecialStock.h).
+    class SpecialStock;
+    class SpecialStocks;
 
     using enum XkObjectListIdx;
 

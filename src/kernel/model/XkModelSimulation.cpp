@@ -127,6 +127,7 @@ void XkModel::BuildCode(XkIntegrator& integrator)
         }
     };
     forEachVariable([](XkNamedObject&, XkDefinition& definition) { definition.InitSortChunks(); });
+    integrator.PrepareSpecialStocks();
     // The variables with an explicit history first, so that the others find
     // their chunks already sorted in.
     integrator.SetExplicitHistoryPhase(true);
@@ -143,6 +144,7 @@ void XkModel::BuildCode(XkIntegrator& integrator)
         integrator.SetCurrentObject(&variable);
         definition.CollectChunks(integrator);
     });
+    integrator.CollectSpecialStocks();
 }
 
 void XkModel::UpdateArchivedVariables()

@@ -17,6 +17,7 @@
 XkIntegrator::XkIntegrator(XkModel& model)
     : m_Model(&model)
     , m_Context(model)
+    , m_SpecialStocks(model)
 { }
 
 XkIntegrator::~XkIntegrator() = default;

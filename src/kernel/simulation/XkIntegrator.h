@@ -10,6 +10,7 @@
 #include "foundation/XkSimpleType.h"
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/compiler/XkFunctionChunk.h"
+#include "kernel/simulation/XkSpecialStock.h"
 #include "kernel/variables/XkVariableDefinition.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,13 @@ public:
     // them from its model's table of predefined objects.
     void InitializePredefined(XkNamedType& horizon, XkNamedVariable& time, XkNamedVariable& timeStep,
         XkNamedVariable& startTime, XkNamedVariable& startFuture, XkNamedVariable& exchangeRate);
+
+    // The model's special stocks. The model's code building prepares them
+    // before any object and collects their chunks after all variables, so
+    // that chunks already collected as sources are not filed twice.
+    XkModel::SpecialStocks& GetSpecialStocks() { return m_SpecialStocks; }
+    void PrepareSpecialStocks() { m_SpecialStocks.PrepareCollectChunks(); }
+    void CollectSpecialStocks() { m_SpecialStocks.CollectChunks(*this); }
 
     // ---- Methods --------------------------------------------------------------
     // The number of higher-order methods; choice k of a menu of
@@ -318,4 +326,5 @@ private:
     bool m_ExplicitHistoryPhase = false;
     int m_IntegrateDepth = 0;
     Counts m_Counts;
+    XkModel::SpecialStocks m_SpecialStocks;
 };
