@@ -51,6 +51,24 @@ QString XkAppSettings::EquationsLocalCssRootFolder() const
     return XkDefaultLocalCssDirPath();
 }
 
+bool XkAppSettings::StoreDefaults() const
+{
+    const QSettings store(QString::fromLatin1(c_OrganizationName), QString::fromLatin1(c_AppName));
+    return store.value(QStringLiteral("StoreDefaults"), false).toBool();
+}
+
+bool XkAppSettings::XmlLineBreaks() const
+{
+    const QSettings store(QString::fromLatin1(c_OrganizationName), QString::fromLatin1(c_AppName));
+    return store.value(QStringLiteral("XMLLineBreaks"), true).toBool();
+}
+
+int XkAppSettings::XmlIndentation() const
+{
+    const QSettings store(QString::fromLatin1(c_OrganizationName), QString::fromLatin1(c_AppName));
+    return store.value(QStringLiteral("XMLIndentation"), 3).toInt();
+}
+
 QString XkAppSettings::LocalCssFilePath() const
 {
     return QDir::toNativeSeparators(QDir::cleanPath(EquationsLocalCssRootFolder() + u'/' + EquationsCssFileName()));

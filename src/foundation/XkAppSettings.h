@@ -33,6 +33,13 @@ public:
     virtual QString EquationsCssFileName() const;
     virtual QString EquationsLocalCssRootFolder() const;
 
+    // Writing document parts: "StoreDefaults" (off) writes attributes equal
+    // to their defaults; "XMLLineBreaks" (on) and "XMLIndentation" (3 spaces)
+    // format XML parts.
+    virtual bool StoreDefaults() const;
+    virtual bool XmlLineBreaks() const;
+    virtual int XmlIndentation() const;
+
     // The local style sheet: folder, "/" and location, cleaned, with native
     // separators; and the folder alone, cleaned, with native separators.
     QString LocalCssFilePath() const;
