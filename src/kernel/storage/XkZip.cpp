@@ -29,7 +29,9 @@ constexpr quint32 c_ArchiveExtraDataSignature = 0x08064B50;
 constexpr quint32 c_DataDescriptorSignature = 0x08074B50;
 
 constexpr quint16 c_AesBlockId = 0x9901;
-constexpr quint16 c_LockBlockId = 0xFE00;
+// The lock block stands in files as the bytes FE 00: read little-endian,
+// its id is 0x00FE.
+constexpr quint16 c_LockBlockId = 0x00FE;
 constexpr quint32 c_LockMarker = 0xFFFFFFEF;
 // The lock block: id, size, marker, then the name bytes.
 constexpr int c_LockNameBytes = 40;
@@ -262,7 +264,7 @@ void XkZip::LocalFile::Load(QIODevice& device)
             const qint64 start = device.pos();
             const QByteArray rest = LoadData(device, ZipRemaining(device));
             compressedSize = XkDecompress8(rest, 0).Scan();
-            if (!device.seek(start + compressedSize))
+            if (!device.seek(start))
                 ZipFail("Unexpected end of input");
         } else if (streamed) {
             // Stored or Deflate64 data of unknown length cannot be found.
