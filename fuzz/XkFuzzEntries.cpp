@@ -16,6 +16,7 @@
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkTokens.h"
 #include "kernel/model/XkNamedObjectTestSupport.h"
+#include "kernel/storage/XkZip.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkLogicalType.h"
@@ -40,6 +41,7 @@
 #include <QDataStream>
 #include <QDomDocument>
 #include <QLocale>
+#include <QMap>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -486,6 +488,47 @@ void FuzzGalleryEntry(const std::uint8_t* data, std::size_t size)
         XkFuzzFail("gallery_entry", "an entry does not read back as written");
 }
 
+// --- zip packages ---------------------------------------------------------------
+
+// Every entry that decodes must decode the same after the package is
+// written and read again.
+void FuzzZipPackage(const std::uint8_t* data, std::size_t size)
+{
+    QBuffer input;
+    input.setData(FuzzBytes(data, size));
+    input.open(QIODevice::ReadOnly);
+    std::unique_ptr<XkZip> zip;
+    try {
+        zip = std::make_unique<XkZip>(input);
+    } catch (const XkException&) {
+        return;
+    }
+    QMap<QString, QByteArray> decoded;
+    for (const auto& [name, entry] : zip->Entries()) {
+        try {
+            decoded.insert(name, (*zip)[name]);
+        } catch (const XkException&) { }
+    }
+    QBuffer stored;
+    stored.open(QIODevice::WriteOnly);
+    try {
+        zip->StoreZip(stored);
+    } catch (const XkException&) {
+        return;
+    }
+    stored.close();
+    stored.open(QIODevice::ReadOnly);
+    try {
+        const XkZip again(stored);
+        for (auto it = decoded.cbegin(); it != decoded.cend(); ++it) {
+            if (again[it.key()] != it.value())
+                XkFuzzFail("zip_package", "an entry does not decode the same after a store");
+        }
+    } catch (const XkException&) {
+        XkFuzzFail("zip_package", "a stored package does not read back");
+    }
+}
+
 const XkFuzzEntry c_FuzzEntries[] = {
     { "base85", FuzzBase85 },
     { "property_xml", FuzzPropertyXml },
@@ -498,6 +541,7 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "flat_equations", FuzzFlatEquations },
     { "builtin_names", FuzzBuiltInNames },
     { "gallery_entry", FuzzGalleryEntry },
+    { "zip_package", FuzzZipPackage },
     { nullptr, nullptr },
 };
 
