@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -123,6 +124,19 @@ public:
 
     qint64 Run()
     {
+        m_Size = m_Output.size();
+        m_Out = m_Output.data();
+        m_Capacity = m_Size;
+        if (m_Output.capacity() > m_Size) {
+            m_Output.resize(std::min<qsizetype>(m_Output.capacity(), qsizetype(m_Limit)));
+            m_Out = m_Output.data();
+            m_Capacity = m_Output.size();
+        }
+        struct Trim
+        {
+            Inflater& inflater;
+            ~Trim() { inflater.m_Output.resize(qsizetype(inflater.m_Size)); }
+        } trim { *this };
         bool last = false;
         while (!last) {
             last = Bits(1) != 0;
@@ -147,6 +161,16 @@ public:
 private:
     void Refill()
     {
+        if (m_Position + 8 <= m_Length) {
+            // Eight bytes at once, keeping the whole bytes that fit.
+            quint64 word;
+            std::memcpy(&word, m_Input + m_Position, 8);
+            word = qFromLittleEndian(word);
+            m_Buffer |= word << m_Count;
+            m_Position += (63 - m_Count) >> 3;
+            m_Count |= 56;
+            return;
+        }
         while (m_Count <= 56 && m_Position < m_Length) {
             m_Buffer |= quint64(m_Input[m_Position++]) << m_Count;
             m_Count += 8;
@@ -194,11 +218,24 @@ private:
         CompressDataError();
     }
 
+    // Room for count more bytes of output, within the limit.
+    void Room(qint64 count)
+    {
+        if (m_Size + count <= m_Capacity)
+            return;
+        if (m_Size + count > m_Limit)
+            CompressDataError();
+        const qint64 grown = std::min(m_Limit, std::max({ m_Size + count, 2 * m_Capacity, qint64(65536) }));
+        m_Output.resize(qsizetype(grown));
+        m_Out = m_Output.data();
+        m_Capacity = grown;
+    }
+
     void Put(const char* bytes, qint64 count)
     {
-        if (m_Output.size() + count > m_Limit)
-            CompressDataError();
-        m_Output.append(bytes, qsizetype(count));
+        Room(count);
+        std::memcpy(m_Out + m_Size, bytes, size_t(count));
+        m_Size += count;
     }
 
     void Stored()
@@ -238,9 +275,9 @@ private:
         for (;;) {
             const int symbol = Decode(lengthCode);
             if (symbol < 256) {
-                if (m_Output.size() >= m_Limit)
-                    CompressDataError();
-                m_Output.append(char(symbol));
+                if (m_Size >= m_Capacity)
+                    Room(1);
+                m_Out[m_Size++] = char(symbol);
                 continue;
             }
             if (symbol == 256)
@@ -257,12 +294,12 @@ private:
             if (distanceSymbol >= distanceCodes)
                 CompressDataError();
             const qint64 distance = distanceBase[distanceSymbol] + Bits(distanceExtra[distanceSymbol]);
-            const qint64 have = m_Output.size();
-            if (distance > have || have + length > m_Limit)
+            if (distance > m_Size)
                 CompressDataError();
-            m_Output.resize(qsizetype(have + length));
-            char* out = m_Output.data() + have;
+            Room(length);
+            char* out = m_Out + m_Size;
             const char* from = out - distance;
+            m_Size += length;
             if (distance >= length) {
                 std::memcpy(out, from, size_t(length));
             } else {
@@ -329,11 +366,9 @@ private:
         }
         if (lengths[256] == 0)
             CompressDataError();
-        auto lengthCode = std::make_unique<InflateHuffman>();
-        auto distanceCode = std::make_unique<InflateHuffman>();
-        if (!lengthCode->Build(lengths, lengthCount) || !distanceCode->Build(lengths + lengthCount, distanceCount))
+        if (!m_LengthCode.Build(lengths, lengthCount) || !m_DistanceCode.Build(lengths + lengthCount, distanceCount))
             CompressDataError();
-        Codes(*lengthCode, *distanceCode);
+        Codes(m_LengthCode, m_DistanceCode);
     }
 
     const quint8* m_Input;
@@ -344,6 +379,12 @@ private:
     qint64 m_Position = 0;
     quint64 m_Buffer = 0;
     int m_Count = 0;
+    InflateHuffman m_LengthCode;
+    InflateHuffman m_DistanceCode;
+    // The output written so far and the room ready for it.
+    char* m_Out = nullptr;
+    qint64 m_Size = 0;
+    qint64 m_Capacity = 0;
 };
 
 } // namespace
