@@ -439,55 +439,49 @@ QByteArray XkCompress::Compress(QIODevice& device, int& method, quint32& crc, qi
 
 // --- inflating -----------------------------------------------------------------
 
-QByteArray XkDecompress8::InflateZlib()
+// Runs zlib's inflate over the whole input, handing each piece of output to
+// `take`; answers the compressed bytes the stream took.
+template <class Take> qint64 CompressInflateZlib(const QByteArray& compressed, Take take)
 {
-    QByteArray output;
-    CompressReserve(output, m_ExpectedSize, m_Compressed.size());
     z_stream stream {};
     if (inflateInit2(&stream, -15) != Z_OK)
         CompressDataError();
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_Compressed.constData()));
-    stream.avail_in = uInt(m_Compressed.size());
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    stream.avail_in = uInt(compressed.size());
     int result = Z_OK;
     char chunk[65536];
     while (result == Z_OK) {
         stream.next_out = reinterpret_cast<Bytef*>(chunk);
         stream.avail_out = sizeof chunk;
         result = inflate(&stream, Z_NO_FLUSH);
-        const qint64 produced = qint64(sizeof chunk) - stream.avail_out;
-        if (output.size() + produced > m_ExpectedSize) {
+        if (!take(chunk, qint64(sizeof chunk) - stream.avail_out)) {
             result = Z_DATA_ERROR;
             break;
         }
-        output.append(chunk, qsizetype(produced));
-        if (result == Z_BUF_ERROR && stream.avail_in == 0)
-            break;
     }
-    m_Consumed = qint64(stream.total_in);
+    const qint64 consumed = qint64(stream.total_in);
     inflateEnd(&stream);
     if (result != Z_STREAM_END)
         CompressDataError();
+    return consumed;
+}
+
+QByteArray XkDecompress8::InflateZlib()
+{
+    QByteArray output;
+    CompressReserve(output, m_ExpectedSize, m_Compressed.size());
+    m_Consumed = CompressInflateZlib(m_Compressed, [&output, this](const char* bytes, qint64 count) {
+        if (output.size() + count > m_ExpectedSize)
+            return false;
+        output.append(bytes, qsizetype(count));
+        return true;
+    });
     return output;
 }
 
 qint64 XkDecompress8::Scan()
 {
-    z_stream stream {};
-    if (inflateInit2(&stream, -15) != Z_OK)
-        CompressDataError();
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_Compressed.constData()));
-    stream.avail_in = uInt(m_Compressed.size());
-    int result = Z_OK;
-    char chunk[65536];
-    while (result == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        result = inflate(&stream, Z_NO_FLUSH);
-    }
-    m_Consumed = qint64(stream.total_in);
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        CompressDataError();
+    m_Consumed = CompressInflateZlib(m_Compressed, [](const char*, qint64) { return true; });
     return m_Consumed;
 }
 

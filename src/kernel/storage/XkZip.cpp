@@ -97,6 +97,17 @@ void ZipSkip(QIODevice& device, qint64 count)
         ZipFail("Unexpected end of input");
 }
 
+// The AE-2 block: vendor version 2, vendor "AE", strength, actual method.
+void ZipPutAesBlock(ZipRecord& record, const XkZip::LocalFile::EncryptionInfo& info)
+{
+    record.Put16(c_AesBlockId);
+    record.Put16(7);
+    record.Put16(2);
+    record.Put16(0x4541);
+    record.Put(QByteArray(1, char(info.strength)));
+    record.Put16(quint32(info.actualMethod));
+}
+
 quint16 ZipDosTime(const QDateTime& time)
 {
     const QTime t = time.toTimeZone(QTimeZone::utc()).time();
@@ -359,12 +370,7 @@ void XkZip::LocalFile::Store(QIODevice& device)
         record.Put(field, c_LockNameBytes);
     }
     if (aes) {
-        record.Put16(c_AesBlockId);
-        record.Put16(7);
-        record.Put16(2);
-        record.Put16(0x4541);
-        record.Put(QByteArray(1, char(m_Info.strength)));
-        record.Put16(quint32(m_Info.actualMethod));
+        ZipPutAesBlock(record, m_Info);
         record.Put(m_Info.salt, m_Info.SaltLength());
         record.Put(m_Info.verifier, 2);
     }
@@ -401,12 +407,7 @@ void XkZip::LocalFile::StoreHeader(QIODevice& device) const
     record.Put32(quint32(m_HeaderOffset));
     record.Put(name);
     if (aes) {
-        record.Put16(c_AesBlockId);
-        record.Put16(7);
-        record.Put16(2);
-        record.Put16(0x4541);
-        record.Put(QByteArray(1, char(m_Info.strength)));
-        record.Put16(quint32(m_Info.actualMethod));
+        ZipPutAesBlock(record, m_Info);
     }
     XkZip::Store(device, record.Bytes().constData(), record.Bytes().size());
 }
@@ -414,6 +415,17 @@ void XkZip::LocalFile::StoreHeader(QIODevice& device) const
 quint32 XkZip::LocalFile::ComputeCRC() const
 {
     return XkZip::ComputeCRC(m_Data);
+}
+
+void XkZip::LocalFile::CheckCrc(quint32 computed) const
+{
+    if (computed != m_Crc) {
+        throw XkUserException(
+            QCoreApplication::translate("XkZip", "CRC check failed: %1 stored CRC %2 did not match computed CRC %3")
+                .arg(m_Name)
+                .arg(m_Crc)
+                .arg(computed));
+    }
 }
 
 QByteArray XkZip::LocalFile::Uncompressed(bool checkCrc) const
@@ -434,13 +446,8 @@ QByteArray XkZip::LocalFile::Uncompressed(bool checkCrc) const
     default:
         ZipFail("Compression method not supported");
     }
-    if (checkCrc && crc != m_Crc) {
-        throw XkUserException(
-            QCoreApplication::translate("XkZip", "CRC check failed: %1 stored CRC %2 did not match computed CRC %3")
-                .arg(m_Name)
-                .arg(m_Crc)
-                .arg(crc));
-    }
+    if (checkCrc)
+        CheckCrc(crc);
     return result;
 }
 
@@ -483,13 +490,8 @@ void XkZip::LocalFile::Decompress(QIODevice& device, bool checkCrc) const
         device.close();
         ZipFail("Compression method not supported");
     }
-    if (checkCrc && crc != m_Crc) {
-        throw XkUserException(
-            QCoreApplication::translate("XkZip", "CRC check failed: %1 stored CRC %2 did not match computed CRC %3")
-                .arg(m_Name)
-                .arg(m_Crc)
-                .arg(crc));
-    }
+    if (checkCrc)
+        CheckCrc(crc);
 }
 
 void XkZip::LocalFile::Decompress(QIODevice& device, const QString& password)

@@ -101,6 +101,8 @@ public:
 
     private:
         bool CarriesLockField() const;
+        // "CRC check failed: ..." when the decoded bytes' CRC differs.
+        void CheckCrc(quint32 computed) const;
         void LoadDataDescriptor(QIODevice& device, bool takeValues);
         void DecryptIfNeeded(const QString& password);
 
