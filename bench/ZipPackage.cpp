@@ -271,6 +271,7 @@ void BM_BinStorageAttributes(benchmark::State& state)
             storage.WriteInt32Attribute(c_Count, i);
             storage.WriteDoubleAttribute(c_Value, i * 0.37);
         }
+        writer.Flush();
         if (buffer.size() < c_Attributes * 3)
             state.SkipWithError("short stream");
     }

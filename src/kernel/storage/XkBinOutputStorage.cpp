@@ -11,10 +11,24 @@
 #include <QVarLengthArray>
 
 #include <cstring>
+#include <utility>
 
 void XkStorageWriter::OutputFailed()
 {
     throw XkUserException(QCoreApplication::translate("XkStorageWriter", "Write error: %1").arg(m_Device.errorString()));
+}
+
+XkStorageWriter::~XkStorageWriter()
+{
+    if (m_Staged > 0)
+        m_Device.write(m_Stage, m_Staged);
+}
+
+void XkStorageWriter::Flush()
+{
+    const int staged = std::exchange(m_Staged, 0);
+    if (staged > 0 && m_Device.write(m_Stage, staged) != staged)
+        OutputFailed();
 }
 
 void XkStorageWriter::Write(const void* bytes, qint64 count)
@@ -23,18 +37,22 @@ void XkStorageWriter::Write(const void* bytes, qint64 count)
         m_Header.append(static_cast<const char*>(bytes), count);
         return;
     }
-    if (count > 0 && m_Device.write(static_cast<const char*>(bytes), count) != count)
-        OutputFailed();
+    if (m_Staged + count > c_StageSize)
+        Flush();
+    if (count >= c_StageSize) {
+        if (m_Device.write(static_cast<const char*>(bytes), count) != count)
+            OutputFailed();
+        return;
+    }
+    if (count > 0) {
+        std::memcpy(m_Stage + m_Staged, bytes, size_t(count));
+        m_Staged += int(count);
+    }
 }
 
 void XkStorageWriter::WriteByte(quint8 byte)
 {
-    if (m_InsideHeader) {
-        m_Header.append(char(byte));
-        return;
-    }
-    if (!m_Device.putChar(char(byte)))
-        OutputFailed();
+    Write(&byte, 1);
 }
 
 void XkStorageWriter::WriteToken(XkTag tag, const quint8* payload, int length)
@@ -104,6 +122,7 @@ void XkStorageWriter::WriteBeginDocument()
 void XkStorageWriter::WriteEndDocument()
 {
     WriteEmptyBlock(c_EndDocumentCode);
+    Flush();
 }
 
 void XkStorageWriter::WriteEmptyBlock(quint16 code)
@@ -175,55 +194,61 @@ void XkStorageWriter::WriteUInt8Attribute(XkTag tag, quint8 value)
     WriteValue(tag, &value, value == 0 ? 0 : 1, &value, 1);
 }
 
-template <class Value>
-void XkStorageWriter::WriteSizedOrChained(
-    XkTag tag, Value value, int (*sized)(Value, quint8*), int (*chained)(Value, quint8*))
+template <class Value, int (*Sized)(Value, quint8*), int (*Chained)(Value, quint8*)>
+void XkStorageWriter::WriteSizedOrChained(XkTag tag, Value value)
 {
-    quint8 buffer[XkStorage::c_MaxPacked];
-    if (m_InsideHeader)
-        m_Header.append(reinterpret_cast<const char*>(buffer), chained(value, buffer));
-    else
-        WriteToken(tag, buffer, sized(value, buffer));
+    if (m_InsideHeader) {
+        quint8 buffer[XkStorage::c_MaxPacked];
+        m_Header.append(reinterpret_cast<const char*>(buffer), Chained(value, buffer));
+        return;
+    }
+    // Tag, length and payload in one write.
+    quint8 token[3 + 5 + XkStorage::c_MaxPacked];
+    const int tagLength = XkStorage::PackUInt16Chained(tag, token);
+    const int length = Sized(value, token + tagLength + 1);
+    // Payloads are at most 10 bytes: their length is one chained byte.
+    token[tagLength] = quint8(length);
+    Write(token, tagLength + 1 + length);
 }
 
 void XkStorageWriter::WriteInt16Attribute(XkTag tag, qint16 value)
 {
-    WriteSizedOrChained(tag, value, &XkStorage::PackInt16Sized, &XkStorage::PackInt16Chained);
+    WriteSizedOrChained<decltype(value), &XkStorage::PackInt16Sized, &XkStorage::PackInt16Chained>(tag, value);
 }
 
 void XkStorageWriter::WriteUInt16Attribute(XkTag tag, quint16 value)
 {
-    WriteSizedOrChained(tag, value, &XkStorage::PackUInt16Sized, &XkStorage::PackUInt16Chained);
+    WriteSizedOrChained<decltype(value), &XkStorage::PackUInt16Sized, &XkStorage::PackUInt16Chained>(tag, value);
 }
 
 void XkStorageWriter::WriteInt32Attribute(XkTag tag, qint32 value)
 {
-    WriteSizedOrChained(tag, value, &XkStorage::PackInt32Sized, &XkStorage::PackInt32Chained);
+    WriteSizedOrChained<decltype(value), &XkStorage::PackInt32Sized, &XkStorage::PackInt32Chained>(tag, value);
 }
 
 void XkStorageWriter::WriteUInt32Attribute(XkTag tag, quint32 value)
 {
-    WriteSizedOrChained(tag, value, &XkStorage::PackUInt32Sized, &XkStorage::PackUInt32Chained);
+    WriteSizedOrChained<decltype(value), &XkStorage::PackUInt32Sized, &XkStorage::PackUInt32Chained>(tag, value);
 }
 
 void XkStorageWriter::WriteInt64Attribute(XkTag tag, qint64 value)
 {
-    WriteSizedOrChained(tag, value, &XkStorage::PackInt64Sized, &XkStorage::PackInt64Chained);
+    WriteSizedOrChained<decltype(value), &XkStorage::PackInt64Sized, &XkStorage::PackInt64Chained>(tag, value);
 }
 
 void XkStorageWriter::WriteUInt64Attribute(XkTag tag, quint64 value)
 {
-    WriteSizedOrChained(tag, value, &XkStorage::PackUInt64Sized, &XkStorage::PackUInt64Chained);
+    WriteSizedOrChained<decltype(value), &XkStorage::PackUInt64Sized, &XkStorage::PackUInt64Chained>(tag, value);
 }
 
 void XkStorageWriter::WriteIntExAttribute(XkTag tag, qint32 value)
 {
-    WriteSizedOrChained(tag, value, &XkStorage::PackIntExSized, &XkStorage::PackIntExChained);
+    WriteSizedOrChained<decltype(value), &XkStorage::PackIntExSized, &XkStorage::PackIntExChained>(tag, value);
 }
 
 void XkStorageWriter::WriteDoubleAttribute(XkTag tag, double value)
 {
-    WriteSizedOrChained(tag, value, &XkStorage::PackDoubleSized, &XkStorage::PackDoubleChained);
+    WriteSizedOrChained<decltype(value), &XkStorage::PackDoubleSized, &XkStorage::PackDoubleChained>(tag, value);
 }
 
 void XkStorageWriter::WriteLogAttribute(XkTag tag, qint32 code)

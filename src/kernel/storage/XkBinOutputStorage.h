@@ -31,6 +31,15 @@ public:
     explicit XkStorageWriter(QIODevice& device)
         : m_Device(device)
     { }
+    // Hands what is still staged to the device; a failure here is not
+    // reported (end the document or Flush first to see it).
+    ~XkStorageWriter();
+    XkStorageWriter(const XkStorageWriter&) = delete;
+    XkStorageWriter& operator=(const XkStorageWriter&) = delete;
+
+    // Tokens are staged and reach the device in blocks: when the stage is
+    // full, when the document ends, and here.
+    void Flush();
 
     bool InsideHeader() const { return m_InsideHeader; }
 
@@ -94,12 +103,16 @@ private:
     // inside.
     void WriteCounted(XkTag tag, const char* bytes, qint64 count);
     // A value with a sized form outside a header and a chained one inside.
-    template <class Value>
-    void WriteSizedOrChained(XkTag tag, Value value, int (*sized)(Value, quint8*), int (*chained)(Value, quint8*));
+    template <class Value, int (*Sized)(Value, quint8*), int (*Chained)(Value, quint8*)>
+    void WriteSizedOrChained(XkTag tag, Value value);
+
+    static constexpr int c_StageSize = 4096;
 
     QIODevice& m_Device;
     bool m_InsideHeader = false;
     QByteArray m_Header;
+    int m_Staged = 0;
+    char m_Stage[c_StageSize];
 };
 
 class XkBinOutputStorage final : public XkOutputStorage

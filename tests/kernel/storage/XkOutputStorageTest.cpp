@@ -211,7 +211,11 @@ class BinStorage : public ::testing::Test
 protected:
     BinStorage() { buffer.open(QIODevice::WriteOnly); }
 
-    QByteArray Hex() { return buffer.data().toHex(' ').toUpper(); }
+    QByteArray Hex()
+    {
+        writer.Flush();
+        return buffer.data().toHex(' ').toUpper();
+    }
 
     StorageTags tags;
     XkOutputStorage::StorePart parts;
@@ -297,6 +301,7 @@ TEST_F(BinStorage, AFailedWriteIsAUserError)
     buffer.open(QIODevice::ReadOnly);
     try {
         storage.WriteTextAttribute(c_Value, QStringLiteral("x"));
+        writer.Flush();
         FAIL() << "no error";
     } catch (const XkUserException& error) {
         EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Write error: "))) << qPrintable(error.Message());
