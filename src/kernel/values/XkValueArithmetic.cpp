@@ -416,18 +416,12 @@ XkValue Negate(const RValue& value)
     case MixedFamily:
         return Unary<XkValue, XkValue>(value, MixedType(), [](const XkValue& element) { return Negate(element); });
     case IntegerFamily:
-        return Unary<XkInteger, XkInteger>(value, IntegerType(), [](XkInteger n) {
-            if (int(n) == XkElementCode::Indefinite || int(n) == XkElementCode::Empty)
-                return n;
-            // Unsigned, so that 0x80000000 stays itself without overflow;
-            // the infinities swap.
-            return XkInteger(int(0u - unsigned(int(n))));
-        });
+        return Unary<XkInteger, XkInteger>(value, IntegerType(), [](XkInteger n) { return NegateRule::Apply(n); });
     case RealFamily:
         if (IsPoint(value.Type().Unit()))
             return XkErrorType::UnitErrorValue();
         return Unary<XkReal, XkReal>(
-            value, Unconstrained(value), [](XkReal x) { return XkReal::IsNaN(x) ? x : XkReal(-double(x)); });
+            value, Unconstrained(value), [](XkReal x) { return NegateRule::Apply(x); });
     case StringFamily:
     case LogicalFamily:
     case EnumerationFamily:

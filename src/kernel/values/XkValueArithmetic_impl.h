@@ -570,6 +570,51 @@ template <> struct AddRule<XkError, QString, QString>
     static QString Apply(XkError l, const QString& r) { return Detail::ErrorToText(l) + r; }
 };
 
+// Negation: the integer empty and indefinite codes stay, the infinities
+// swap; every real NaN (empty, default, indefinite) stays as it is.
+struct NegateRule
+{
+    static XkInteger Apply(XkInteger n) noexcept
+    {
+        if (int(n) == XkElementCode::Indefinite || int(n) == XkElementCode::Empty)
+            return n;
+        // Unsigned, so that 0x80000000 stays itself without overflow.
+        return XkInteger(int(0u - unsigned(int(n))));
+    }
+    static XkReal Apply(XkReal x) noexcept { return XkReal::IsNaN(x) ? x : XkReal(-double(x)); }
+};
+
+// The quotient of numbers and errors: both read as reals, then plain
+// division (a default-coded zero value) or protected division by
+// XkReal::DivZ. Of two errors the converted dividend is the result in the
+// plain branch, whatever the shape.
+template <class L, class R> struct DivideRule
+{
+    static XkReal Plain(L l, R r) noexcept { return Detail::PlainQuotient(Detail::AsReal(l), Detail::AsReal(r)); }
+    static XkReal Protected(L l, R r, XkReal zero, XkReal tolerance) noexcept
+    {
+        return XkReal::DivZ(Detail::AsReal(l), Detail::AsReal(r), zero, tolerance);
+    }
+};
+
+// Integer division: integer results by XkInteger::Div (errors read as
+// integers), real results by the rounded real quotient, mixed elements by
+// the value operation.
+template <class L, class R, class Res> struct IDivRule
+{
+    static Res Apply(L l, R r) noexcept
+    {
+        if constexpr (std::is_same_v<Res, XkInteger>)
+            return XkInteger::Div(Detail::AsInteger(l), Detail::AsInteger(r));
+        else
+            return Detail::RealIntegerQuotient(Detail::AsReal(l), Detail::AsReal(r));
+    }
+};
+template <> struct IDivRule<XkValue, XkValue, XkValue>
+{
+    static XkValue Apply(const XkValue& l, const XkValue& r) { return IDiv(l, r); }
+};
+
 namespace Detail {
 // The zero value of a division as a real, checked against the result type.
 // A non-null handle is the whole result instead: a non-empty error zero
@@ -632,9 +677,9 @@ XkValue Div(const XkValue::RValue& left, const XkValue::RValue& right, const XkT
     if (!failure.IsNull())
         return failure;
     if (XkReal::IsDefaultCoded(zero))
-        return Binary<L, R, XkReal>(left, right, type, [](L l, R r) { return PlainQuotient(AsReal(l), AsReal(r)); });
-    return Binary<L, R, XkReal>(
-        left, right, type, [zero, tolerance](L l, R r) { return XkReal::DivZ(AsReal(l), AsReal(r), zero, tolerance); });
+        return Binary<L, R, XkReal>(left, right, type, [](L l, R r) { return DivideRule<L, R>::Plain(l, r); });
+    return Binary<L, R, XkReal>(left, right, type,
+        [zero, tolerance](L l, R r) { return DivideRule<L, R>::Protected(l, r, zero, tolerance); });
 }
 
 // Integer division of one kind triple: integer results by XkInteger::Div,
@@ -643,15 +688,8 @@ template <class L, class R, class Res>
 XkValue IDiv(const XkValue::RValue& left, const XkValue::RValue& right, const XkType& type)
 {
     using namespace Detail;
-    if constexpr (std::is_same_v<Res, XkValue>)
-        return Binary<XkValue, XkValue, XkValue>(
-            left, right, type, [](const XkValue& l, const XkValue& r) { return IDiv(l, r); });
-    else if constexpr (std::is_same_v<Res, XkInteger>)
-        return Binary<L, R, XkInteger>(
-            left, right, type, [](L l, R r) { return XkInteger::Div(AsInteger(l), AsInteger(r)); });
-    else
-        return Binary<L, R, XkReal>(
-            left, right, type, [](L l, R r) { return RealIntegerQuotient(AsReal(l), AsReal(r)); });
+    return Binary<StoredT<L>, StoredT<R>, StoredT<Res>>(
+        left, right, type, [](const StoredT<L>& l, const StoredT<R>& r) { return IDivRule<L, R, Res>::Apply(l, r); });
 }
 
 } // namespace XkValueArithmetic

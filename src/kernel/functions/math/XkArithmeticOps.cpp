@@ -1,0 +1,483 @@
+// The typed operations of the arithmetic operators: the shape mechanics
+// (popping, null arrays, the owned result storage) once, the element rules
+// taken from the value arithmetic, and one element loop per kind triple and
+// shape.
+#include "kernel/functions/math/XkArithmeticOps.h"
+
+#include "kernel/values/XkValueArithmetic_impl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace {
+
+using ArithmeticContext = XkFunction::RuntimeContext;
+template <class K> using ArithmeticStored = XkValueArithmetic::Detail::StoredT<K>;
+
+// ---- Stacks by stored kind ---------------------------------------------------------
+
+template <class S> S ArithmeticPopScalar(ArithmeticContext& context)
+{
+    if constexpr (std::is_same_v<S, XkReal>)
+        return XkReal(context.realStack.Pop());
+    else if constexpr (std::is_same_v<S, QString>)
+        return context.PopString();
+    else if constexpr (std::is_same_v<S, XkValue>)
+        return context.PopValue();
+    else
+        return S(context.integerStack.Pop());
+}
+
+template <class S> void ArithmeticPushScalar(ArithmeticContext& context, S&& element)
+{
+    using Plain = std::decay_t<S>;
+    if constexpr (std::is_same_v<Plain, XkReal>)
+        context.realStack.Push(double(element));
+    else if constexpr (std::is_same_v<Plain, QString>)
+        context.PushText(element);
+    else if constexpr (std::is_same_v<Plain, XkValue>)
+        context.PushValue(element);
+    else
+        context.integerStack.Push(int(element));
+}
+
+// The element that stands in for every element of a null array operand.
+template <class S> S ArithmeticEmpty()
+{
+    if constexpr (std::is_same_v<S, XkReal>)
+        return XkReal(XkReal::NativeEmpty);
+    else if constexpr (std::is_same_v<S, QString> || std::is_same_v<S, XkValue>)
+        return S();
+    else
+        return S(XkElementCode::Empty);
+}
+
+// An operand of an array shape: the compact elements of an array, or (for a
+// scalar operand and for a null array, which reads as all empty) one element
+// standing for every position. Nothing is allocated for a null array.
+template <class S> struct ArithmeticOperand
+{
+    const S* elements = nullptr;
+    S scalar {};
+};
+
+template <class S, bool Array> ArithmeticOperand<S> ArithmeticPopOperand(ArithmeticContext& context)
+{
+    ArithmeticOperand<S> operand;
+    if constexpr (Array) {
+        operand.elements = reinterpret_cast<const S*>(context.pointerStack.Pop());
+        if (!operand.elements)
+            operand.scalar = ArithmeticEmpty<S>();
+    } else {
+        operand.scalar = ArithmeticPopScalar<S>(context);
+    }
+    return operand;
+}
+
+// ---- Element loops -------------------------------------------------------------------
+
+// out[i] = full(left(i), right(i)) for every i.
+template <class SRes, class Left, class Right, class Full>
+[[gnu::always_inline]] inline void ArithmeticLoop(SRes* out, int32_t n, Left left, Right right, Full full)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = SRes(full(left(i), right(i)));
+}
+
+// The same for a real rule with a plain IEEE form that agrees with the rule
+// wherever it gives a number: one branch-free pass, then a pass over the
+// NaN results (special operands, invalid operations) only when there are any.
+template <class Left, class Right, class Plain, class Full>
+[[gnu::always_inline]] inline void ArithmeticRealLoop(
+    XkReal* result, int32_t n, Left left, Right right, Plain plain, Full full)
+{
+    double* __restrict out = reinterpret_cast<double*>(result);
+    bool anyNaN = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const double value = plain(double(left(i)), double(right(i)));
+        out[i] = value;
+        anyNaN |= value != value;
+    }
+    if (anyNaN) [[unlikely]] {
+        for (int32_t i = 0; i < n; ++i) {
+            if (out[i] != out[i])
+                out[i] = double(full(left(i), right(i)));
+        }
+    }
+}
+
+// Runs a loop body over the two operands, each an array or one element.
+template <class SL, class SR, class Body>
+[[gnu::always_inline]] inline void ArithmeticShapes(
+    const ArithmeticOperand<SL>& left, const ArithmeticOperand<SR>& right, Body body)
+{
+    const SL* __restrict a = left.elements;
+    const SR* __restrict b = right.elements;
+    if (a && b)
+        body([a](int32_t i) -> const SL& { return a[i]; }, [b](int32_t i) -> const SR& { return b[i]; });
+    else if (a)
+        body([a](int32_t i) -> const SL& { return a[i]; }, [&s = right.scalar](int32_t) -> const SR& { return s; });
+    else if (b)
+        body([&s = left.scalar](int32_t) -> const SL& { return s; }, [b](int32_t i) -> const SR& { return b[i]; });
+    else
+        body([&s = left.scalar](int32_t) -> const SL& { return s; },
+            [&s = right.scalar](int32_t) -> const SR& { return s; });
+}
+
+// Writes the n result elements of a rule object: Full(l, r) is its element
+// rule; a rule with c_Plain also has the branch-free real form Plain.
+template <class SL, class SR, class SRes, class Rule>
+[[gnu::always_inline]] inline void ArithmeticCompute(
+    SRes* out, int32_t n, const ArithmeticOperand<SL>& left, const ArithmeticOperand<SR>& right, const Rule& rule)
+{
+    ArithmeticShapes(left, right, [&](auto l, auto r) {
+        const auto full = [&rule](const SL& a, const SR& b) { return rule.Full(a, b); };
+        if constexpr (Rule::c_Plain)
+            ArithmeticRealLoop(out, n, l, r, [](double a, double b) { return Rule::Plain(a, b); }, full);
+        else
+            ArithmeticLoop(out, n, l, r, full);
+    });
+}
+
+// ---- Shapes ------------------------------------------------------------------------
+
+// A binary operation of one shape: pops the right operand, then the left
+// one, and pushes the scalar result, or writes the result storage of the
+// owned value at ownedAt and pushes its address. Returns the entry size.
+template <class L, class R, class Res, unsigned Shape, class Rule>
+int32_t ArithmeticBinary(ArithmeticContext& context, int32_t ownedAt, const Rule& rule)
+{
+    using SL = ArithmeticStored<L>;
+    using SR = ArithmeticStored<R>;
+    using SRes = ArithmeticStored<Res>;
+    constexpr bool leftArray = (Shape & ArrayScalarShape) != 0;
+    constexpr bool rightArray = (Shape & ScalarArrayShape) != 0;
+    const ArithmeticOperand<SR> right = ArithmeticPopOperand<SR, rightArray>(context);
+    const ArithmeticOperand<SL> left = ArithmeticPopOperand<SL, leftArray>(context);
+    if constexpr (Shape == ScalarScalarShape) {
+        ArithmeticPushScalar(context, SRes(rule.Full(left.scalar, right.scalar)));
+        return ownedAt;
+    } else {
+        const XkValue& result = context.Owned<XkFunction::OpCodes::OwnedValueObject>(ownedAt)->Value();
+        SRes* out = nullptr;
+        int32_t n = 0;
+        if (!result.IsNull()) {
+            out = static_cast<SRes*>(result->AddressCompact());
+            n = out ? result->CompactElementCount() : 0;
+        }
+        ArithmeticCompute(out, n, left, right, rule);
+        context.pointerStack.Push(reinterpret_cast<unsigned long long>(out));
+        return ownedAt + XkFunction::OpCodes::c_OwnedEntrySize;
+    }
+}
+
+template <class L, class R, class Res>
+inline constexpr bool c_ArithmeticAllReal
+    = std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal> && std::is_same_v<Res, XkReal>;
+
+// ---- Rule objects ------------------------------------------------------------------
+
+template <class L, class R, class Res> struct ArithmeticAdd
+{
+    static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
+    static double Plain(double a, double b) noexcept { return a + b; }
+    auto Full(const ArithmeticStored<L>& l, const ArithmeticStored<R>& r) const
+    {
+        return XkValueArithmetic::AddRule<L, R, Res>::Apply(l, r);
+    }
+};
+
+template <class L, class R, class Res> struct ArithmeticSub
+{
+    static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
+    static double Plain(double a, double b) noexcept { return a - b; }
+    auto Full(const ArithmeticStored<L>& l, const ArithmeticStored<R>& r) const
+    {
+        return XkValueArithmetic::SubRule<L, R, Res>::Apply(l, r);
+    }
+};
+
+template <class L, class R, class Res> struct ArithmeticMul
+{
+    static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
+    static double Plain(double a, double b) noexcept { return a * b; }
+    auto Full(const ArithmeticStored<L>& l, const ArithmeticStored<R>& r) const
+    {
+        return XkValueArithmetic::MulRule<L, R, Res>::Apply(l, r);
+    }
+};
+
+template <class L, class R> struct ArithmeticPlainDivide
+{
+    static constexpr bool c_Plain = std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal>;
+    static double Plain(double a, double b) noexcept { return a / b; }
+    XkReal Full(L l, R r) const noexcept { return XkValueArithmetic::DivideRule<L, R>::Plain(l, r); }
+};
+
+template <class L, class R> struct ArithmeticProtectedDivide
+{
+    static constexpr bool c_Plain = false;
+    static double Plain(double, double) noexcept { return 0; }
+    XkReal Full(L l, R r) const noexcept
+    {
+        return XkValueArithmetic::DivideRule<L, R>::Protected(l, r, zero, tolerance);
+    }
+    XkReal zero;
+    XkReal tolerance;
+};
+
+template <class L, class R, class Res> struct ArithmeticIDiv
+{
+    static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
+    // The rounded quotient where it is a number; a NaN quotient goes to Full.
+    static double Plain(double a, double b) noexcept
+    {
+        const double q = a / b;
+        const double nudge = std::fmin(1e-6, std::fabs(q) * 1e-12);
+        return q >= 0 ? std::floor(q + nudge) : std::ceil(q - nudge);
+    }
+    auto Full(const ArithmeticStored<L>& l, const ArithmeticStored<R>& r) const
+    {
+        return XkValueArithmetic::IDivRule<L, R, Res>::Apply(l, r);
+    }
+};
+
+// The division members: the replacement chooses the plain or the protected
+// loop once per execution.
+template <class L, class R, class Res, unsigned Shape>
+int32_t ArithmeticDivide(ArithmeticContext& context, double zero, double tolerance, int32_t ownedAt)
+{
+    static_assert(std::is_same_v<Res, XkReal>, "quotients are real");
+    if (XkReal::IsDefaultCoded(zero))
+        return ArithmeticBinary<L, R, Res, Shape>(context, ownedAt, ArithmeticPlainDivide<L, R> {});
+    return ArithmeticBinary<L, R, Res, Shape>(
+        context, ownedAt, ArithmeticProtectedDivide<L, R> { XkReal(zero), XkReal(tolerance) });
+}
+
+template <class L, class R, class Res, unsigned Shape> int32_t ArithmeticDivideOp(ArithmeticContext& context)
+{
+    const double zero = context.Operand<double>(8);
+    const double tolerance = context.Operand<double>(16);
+    return ArithmeticDivide<L, R, Res, Shape>(context, zero, tolerance, XkArithmeticEntry::c_Divide);
+}
+
+template <class L, class R, class Res, unsigned Shape>
+int32_t ArithmeticDivideNonconstZOp(ArithmeticContext& context)
+{
+    const double zero = context.realStack.Pop();
+    const double tolerance = context.Operand<double>(8);
+    return ArithmeticDivide<L, R, Res, Shape>(context, zero, tolerance, XkArithmeticEntry::c_DivideNonconstZ);
+}
+
+// ---- Unary minus -----------------------------------------------------------------------
+
+template <class T> auto ArithmeticNegate(const T& element)
+{
+    if constexpr (std::is_same_v<T, XkValue>)
+        return XkValueArithmetic::Negate(element);
+    else
+        return XkValueArithmetic::NegateRule::Apply(element);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The operations
+// ---------------------------------------------------------------------------
+
+template <class L, class R, class Res> int32_t AddScalarScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ScalarScalarShape>(context, 8, ArithmeticAdd<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t AddArrayScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ArrayScalarShape>(context, 8, ArithmeticAdd<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t AddScalarArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ScalarArrayShape>(context, 8, ArithmeticAdd<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t AddArrayArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ArrayArrayShape>(context, 8, ArithmeticAdd<L, R, Res> {});
+}
+
+template <class L, class R, class Res> int32_t SubScalarScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ScalarScalarShape>(context, 8, ArithmeticSub<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t SubArrayScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ArrayScalarShape>(context, 8, ArithmeticSub<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t SubScalarArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ScalarArrayShape>(context, 8, ArithmeticSub<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t SubArrayArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ArrayArrayShape>(context, 8, ArithmeticSub<L, R, Res> {});
+}
+
+template <class L, class R, class Res> int32_t MulScalarScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ScalarScalarShape>(context, 8, ArithmeticMul<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t MulArrayScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ArrayScalarShape>(context, 8, ArithmeticMul<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t MulScalarArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ScalarArrayShape>(context, 8, ArithmeticMul<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t MulArrayArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ArrayArrayShape>(context, 8, ArithmeticMul<L, R, Res> {});
+}
+
+template <class L, class R, class Res> int32_t DivScalarScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticDivideOp<L, R, Res, ScalarScalarShape>(context);
+}
+template <class L, class R, class Res> int32_t DivArrayScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticDivideOp<L, R, Res, ArrayScalarShape>(context);
+}
+template <class L, class R, class Res> int32_t DivScalarArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticDivideOp<L, R, Res, ScalarArrayShape>(context);
+}
+template <class L, class R, class Res> int32_t DivArrayArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticDivideOp<L, R, Res, ArrayArrayShape>(context);
+}
+
+template <class L, class R, class Res> int32_t DivNonconstZScalarScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticDivideNonconstZOp<L, R, Res, ScalarScalarShape>(context);
+}
+template <class L, class R, class Res> int32_t DivNonconstZArrayScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticDivideNonconstZOp<L, R, Res, ArrayScalarShape>(context);
+}
+template <class L, class R, class Res> int32_t DivNonconstZScalarArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticDivideNonconstZOp<L, R, Res, ScalarArrayShape>(context);
+}
+template <class L, class R, class Res> int32_t DivNonconstZArrayArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticDivideNonconstZOp<L, R, Res, ArrayArrayShape>(context);
+}
+
+template <class L, class R, class Res> int32_t IDivScalarScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ScalarScalarShape>(context, 8, ArithmeticIDiv<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t IDivArrayScalarOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ArrayScalarShape>(context, 8, ArithmeticIDiv<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t IDivScalarArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ScalarArrayShape>(context, 8, ArithmeticIDiv<L, R, Res> {});
+}
+template <class L, class R, class Res> int32_t IDivArrayArrayOp(XkFunction::RuntimeContext& context)
+{
+    return ArithmeticBinary<L, R, Res, ArrayArrayShape>(context, 8, ArithmeticIDiv<L, R, Res> {});
+}
+
+template <class T> int32_t SubScalarOp(XkFunction::RuntimeContext& context)
+{
+    ArithmeticPushScalar(context, T(ArithmeticNegate(ArithmeticPopScalar<T>(context))));
+    return XkArithmeticEntry::c_Plain;
+}
+
+template <class T> int32_t SubArrayOp(XkFunction::RuntimeContext& context)
+{
+    const ArithmeticOperand<T> operand = ArithmeticPopOperand<T, true>(context);
+    const XkValue& result = context.Owned<XkFunction::OpCodes::OwnedValueObject>(8)->Value();
+    T* out = result.IsNull() ? nullptr : static_cast<T*>(result->AddressCompact());
+    const int32_t n = out ? result->CompactElementCount() : 0;
+    if (operand.elements) {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = T(ArithmeticNegate(operand.elements[i]));
+    } else {
+        std::fill(out, out + n, T(ArithmeticNegate(operand.scalar)));
+    }
+    context.pointerStack.Push(reinterpret_cast<unsigned long long>(out));
+    return XkArithmeticEntry::c_PlainArray;
+}
+
+// ---------------------------------------------------------------------------
+// The rows that exist
+// ---------------------------------------------------------------------------
+
+#define XK_ARITHMETIC_ROW(Family, L, R, Res)                                                                         \
+    template int32_t Family##ScalarScalarOp<L, R, Res>(XkFunction::RuntimeContext&);                                 \
+    template int32_t Family##ArrayScalarOp<L, R, Res>(XkFunction::RuntimeContext&);                                  \
+    template int32_t Family##ScalarArrayOp<L, R, Res>(XkFunction::RuntimeContext&);                                  \
+    template int32_t Family##ArrayArrayOp<L, R, Res>(XkFunction::RuntimeContext&);
+
+XK_ARITHMETIC_ROW(Add, XkValue, XkValue, XkValue)
+XK_ARITHMETIC_ROW(Add, XkInteger, XkInteger, XkInteger)
+XK_ARITHMETIC_ROW(Add, XkInteger, XkReal, XkReal)
+XK_ARITHMETIC_ROW(Add, XkInteger, XkError, XkInteger)
+XK_ARITHMETIC_ROW(Add, XkReal, XkInteger, XkReal)
+XK_ARITHMETIC_ROW(Add, XkReal, XkReal, XkReal)
+XK_ARITHMETIC_ROW(Add, XkTime, XkMonthSpan, XkTime)
+XK_ARITHMETIC_ROW(Add, XkMonth, XkTimeSpan, XkMonth)
+XK_ARITHMETIC_ROW(Add, XkReal, XkError, XkReal)
+XK_ARITHMETIC_ROW(Add, XkEnumeration, XkInteger, XkEnumeration)
+XK_ARITHMETIC_ROW(Add, XkEnumeration, XkError, XkEnumeration)
+XK_ARITHMETIC_ROW(Add, QString, QString, QString)
+XK_ARITHMETIC_ROW(Add, QString, XkError, QString)
+XK_ARITHMETIC_ROW(Add, XkError, XkInteger, XkInteger)
+XK_ARITHMETIC_ROW(Add, XkError, XkReal, XkReal)
+XK_ARITHMETIC_ROW(Add, XkError, QString, QString)
+XK_ARITHMETIC_ROW(Add, XkError, XkError, XkError)
+
+XK_ARITHMETIC_ROW(Sub, XkValue, XkValue, XkValue)
+XK_ARITHMETIC_ROW(Sub, XkInteger, XkInteger, XkInteger)
+XK_ARITHMETIC_ROW(Sub, XkInteger, XkReal, XkReal)
+XK_ARITHMETIC_ROW(Sub, XkInteger, XkError, XkInteger)
+XK_ARITHMETIC_ROW(Sub, XkReal, XkReal, XkReal)
+XK_ARITHMETIC_ROW(Sub, XkReal, XkInteger, XkReal)
+XK_ARITHMETIC_ROW(Sub, XkTime, XkMonthSpan, XkTime)
+XK_ARITHMETIC_ROW(Sub, XkMonth, XkTimeSpan, XkMonth)
+XK_ARITHMETIC_ROW(Sub, XkReal, XkError, XkReal)
+XK_ARITHMETIC_ROW(Sub, XkEnumeration, XkInteger, XkEnumeration)
+XK_ARITHMETIC_ROW(Sub, XkEnumeration, XkEnumeration, XkInteger)
+XK_ARITHMETIC_ROW(Sub, XkEnumeration, XkError, XkEnumeration)
+XK_ARITHMETIC_ROW(Sub, XkError, XkInteger, XkInteger)
+XK_ARITHMETIC_ROW(Sub, XkError, XkReal, XkReal)
+XK_ARITHMETIC_ROW(Sub, XkError, XkError, XkError)
+
+#define XK_ARITHMETIC_NUMBER_ROWS(Family, IntegerResult, ErrorResult)                                                \
+    XK_ARITHMETIC_ROW(Family, XkInteger, XkInteger, IntegerResult)                                                   \
+    XK_ARITHMETIC_ROW(Family, XkInteger, XkReal, XkReal)                                                             \
+    XK_ARITHMETIC_ROW(Family, XkInteger, XkError, IntegerResult)                                                     \
+    XK_ARITHMETIC_ROW(Family, XkReal, XkInteger, XkReal)                                                             \
+    XK_ARITHMETIC_ROW(Family, XkReal, XkReal, XkReal)                                                                \
+    XK_ARITHMETIC_ROW(Family, XkReal, XkError, XkReal)                                                               \
+    XK_ARITHMETIC_ROW(Family, XkError, XkInteger, IntegerResult)                                                     \
+    XK_ARITHMETIC_ROW(Family, XkError, XkReal, XkReal)                                                               \
+    XK_ARITHMETIC_ROW(Family, XkError, XkError, ErrorResult)
+
+XK_ARITHMETIC_NUMBER_ROWS(Mul, XkInteger, XkError)
+XK_ARITHMETIC_ROW(Mul, XkValue, XkValue, XkValue)
+XK_ARITHMETIC_NUMBER_ROWS(Div, XkReal, XkReal)
+XK_ARITHMETIC_NUMBER_ROWS(DivNonconstZ, XkReal, XkReal)
+XK_ARITHMETIC_NUMBER_ROWS(IDiv, XkInteger, XkInteger)
+XK_ARITHMETIC_ROW(IDiv, XkValue, XkValue, XkValue)
+
+#undef XK_ARITHMETIC_NUMBER_ROWS
+#undef XK_ARITHMETIC_ROW
+
+template int32_t SubScalarOp<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t SubScalarOp<XkReal>(XkFunction::RuntimeContext&);
+template int32_t SubScalarOp<XkValue>(XkFunction::RuntimeContext&);
+template int32_t SubArrayOp<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t SubArrayOp<XkReal>(XkFunction::RuntimeContext&);
+template int32_t SubArrayOp<XkValue>(XkFunction::RuntimeContext&);

@@ -1,0 +1,246 @@
+// The sum-of-products reductions: one pass over contiguous elements with
+// the special values tested inline; only the mixed reduction allocates (in
+// the value arithmetic it calls).
+#include "kernel/functions/math/XkSumProductOps.h"
+
+#include "foundation/XkSimpleType.h"
+#include "kernel/values/XkValue.h"
+#include "kernel/values/XkValueArithmetic.h"
+
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+using SumContext = XkFunction::RuntimeContext;
+
+// ---- Reals ------------------------------------------------------------------------------
+
+// The sum of reals: an empty term is skipped, and once a term or the sum
+// itself is not a number (an indefinite term, +inf + -inf) the sum stays
+// indefinite. The sum is never empty.
+inline double SumAccumulate(double sum, double term) noexcept
+{
+    if (XkReal::IsEmptyCoded(term))
+        return sum;
+    const double next = sum + term;
+    return XkReal::IsNaN(next) ? XkReal::NativeIndefinite : next;
+}
+
+// A factor's contribution to a product: empty when either is empty, else
+// the IEEE product with every NaN read as indefinite.
+inline double SumProductFactor(double product, double factor) noexcept
+{
+    if (XkReal::IsEmptyCoded(product) || XkReal::IsEmptyCoded(factor))
+        return XkReal::NativeEmpty;
+    const double next = product * factor;
+    return XkReal::IsNaN(next) ? XkReal::NativeIndefinite : next;
+}
+
+// x²: empty stays empty, any other NaN is indefinite.
+inline double SumSquare(double x) noexcept
+{
+    if (XkReal::IsEmptyCoded(x))
+        return XkReal::NativeEmpty;
+    return XkReal::IsNaN(x) ? XkReal::NativeIndefinite : x * x;
+}
+
+inline bool SumIsIndefinite(double x) noexcept
+{
+    return XkReal::IsNaN(x) && !XkReal::IsEmptyCoded(x);
+}
+
+// X - Y with an empty operand absent: empty - Y is -Y, X - empty is X, two
+// empties give empty; an indefinite operand wins over everything.
+inline double SumDifference(double x, double y) noexcept
+{
+    if (SumIsIndefinite(x) || SumIsIndefinite(y))
+        return XkReal::NativeIndefinite;
+    if (XkReal::IsEmptyCoded(x))
+        return XkReal::IsEmptyCoded(y) ? x : -y;
+    if (XkReal::IsEmptyCoded(y))
+        return x;
+    const double difference = x - y;
+    return XkReal::IsNaN(difference) ? XkReal::NativeIndefinite : difference;
+}
+
+// X + Y with an empty operand absent.
+inline double SumTotal(double x, double y) noexcept
+{
+    if (SumIsIndefinite(x) || SumIsIndefinite(y))
+        return XkReal::NativeIndefinite;
+    if (XkReal::IsEmptyCoded(x))
+        return y;
+    if (XkReal::IsEmptyCoded(y))
+        return x;
+    const double total = x + y;
+    return XkReal::IsNaN(total) ? XkReal::NativeIndefinite : total;
+}
+
+// Two arrays: the sum of the term of every pair of elements.
+template <class Term> double SumOfPairs(const double* x, const double* y, int32_t n, Term term) noexcept
+{
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; ++i)
+        sum = SumAccumulate(sum, term(x[i], y[i]));
+    return sum;
+}
+
+// The sum of products of two arrays, the common case: one multiplication
+// and one addition per element while both are numbers.
+double SumOfProducts(const double* x, const double* y, int32_t n) noexcept
+{
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        const double product = x[i] * y[i];
+        if (product == product) [[likely]]
+            sum += product;
+        else if (!XkReal::IsEmptyCoded(x[i]) && !XkReal::IsEmptyCoded(y[i]))
+            sum = XkReal::NativeIndefinite;
+    }
+    return XkReal::IsNaN(sum) ? XkReal::NativeIndefinite : sum;
+}
+
+// ---- Shared pieces ------------------------------------------------------------------------
+
+// The operands of a two-array reduction: y is popped first, then x.
+template <class S> struct SumPair
+{
+    const S* x;
+    const S* y;
+};
+template <class S> SumPair<S> SumPopPair(SumContext& context)
+{
+    const S* y = reinterpret_cast<const S*>(context.pointerStack.Pop());
+    const S* x = reinterpret_cast<const S*>(context.pointerStack.Pop());
+    return { x, y };
+}
+
+// How the elements of an array of the kind are stored.
+template <class T> using SumStored
+    = std::conditional_t<std::is_same_v<T, XkReal>, double, std::conditional_t<std::is_same_v<T, XkInteger>, int, XkValue>>;
+
+// A two-array reduction of reals or integers: null operands give empty,
+// every other pair goes to the kind's term.
+template <class T, class RealTerm, class IntegerTerm>
+int32_t SumTwoArrays(SumContext& context, RealTerm realTerm, IntegerTerm integerTerm)
+{
+    const int32_t n = std::max(context.Operand<int32_t>(8), 0);
+    if constexpr (std::is_same_v<T, XkReal>) {
+        const SumPair<double> pair = SumPopPair<double>(context);
+        context.realStack.Push(
+            pair.x && pair.y ? SumOfPairs(pair.x, pair.y, n, realTerm) : XkReal::NativeEmpty);
+    } else {
+        static_assert(std::is_same_v<T, XkInteger>);
+        const SumPair<int> pair = SumPopPair<int>(context);
+        XkInteger sum = 0;
+        if (pair.x && pair.y) {
+            for (int32_t i = 0; i < n; ++i)
+                sum = XkInteger::Add(sum, integerTerm(pair.x[i], pair.y[i]));
+        } else {
+            sum = XkInteger::Empty;
+        }
+        context.integerStack.Push(int(sum));
+    }
+    return XkSumProductEntry::c_SumXY;
+}
+
+} // namespace
+
+template <class T> int32_t SumProductArrayOp(XkFunction::RuntimeContext& context)
+{
+    const int arrays = static_cast<unsigned char>(context.code[8]);
+    const int32_t n = std::max(context.Operand<int32_t>(9), 0);
+    const unsigned long long* addresses = context.pointerStack.PopBlock(arrays);
+    const bool complete
+        = arrays > 0 && std::none_of(addresses, addresses + arrays, [](unsigned long long a) { return a == 0; });
+    const auto array = [addresses](int k) { return reinterpret_cast<const SumStored<T>*>(addresses[k]); };
+    if constexpr (std::is_same_v<T, XkReal>) {
+        double sum = XkReal::NativeEmpty;
+        if (complete && arrays == 2) {
+            sum = SumOfProducts(array(0), array(1), n);
+        } else if (complete) {
+            sum = 0.0;
+            for (int32_t i = 0; i < n; ++i) {
+                double product = array(0)[i];
+                for (int k = 1; k < arrays; ++k)
+                    product = SumProductFactor(product, array(k)[i]);
+                sum = SumAccumulate(sum, product);
+            }
+        }
+        context.realStack.Push(sum);
+    } else if constexpr (std::is_same_v<T, XkInteger>) {
+        XkInteger sum = XkInteger::Empty;
+        if (complete) {
+            sum = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                XkInteger product = array(0)[i];
+                for (int k = 1; k < arrays; ++k)
+                    product = XkInteger::Mul(product, array(k)[i]);
+                sum = XkInteger::Add(sum, product);
+            }
+        }
+        context.integerStack.Push(int(sum));
+    } else {
+        static_assert(std::is_same_v<T, XkValue>);
+        XkValue sum;
+        if (complete) {
+            for (int32_t i = 0; i < n; ++i) {
+                XkValue product = array(0)[i];
+                for (int k = 1; k < arrays; ++k)
+                    product = XkValueArithmetic::Mul(product, array(k)[i]);
+                XkValueArithmetic::AddAssign(sum, product);
+            }
+        }
+        context.PushValue(sum);
+    }
+    return XkSumProductEntry::c_SumProduct;
+}
+
+template <class T> int32_t SumX2mY2Op(XkFunction::RuntimeContext& context)
+{
+    return SumTwoArrays<T>(
+        context, [](double x, double y) { return SumDifference(SumSquare(x), SumSquare(y)); },
+        [](int x, int y) { return XkInteger::Sub(XkInteger::Mul(x, x), XkInteger::Mul(y, y)); });
+}
+
+template <class T> int32_t SumX2pY2Op(XkFunction::RuntimeContext& context)
+{
+    return SumTwoArrays<T>(
+        context, [](double x, double y) { return SumTotal(SumSquare(x), SumSquare(y)); },
+        [](int x, int y) { return XkInteger::Add(XkInteger::Mul(x, x), XkInteger::Mul(y, y)); });
+}
+
+template <class T> int32_t SumXmY2Op(XkFunction::RuntimeContext& context)
+{
+    return SumTwoArrays<T>(
+        context, [](double x, double y) { return SumSquare(SumDifference(x, y)); },
+        [](int x, int y) {
+            const XkInteger difference = XkInteger::Sub(x, y);
+            return XkInteger::Mul(difference, difference);
+        });
+}
+
+int32_t SumProductElementCount(std::initializer_list<const XkValue*> operands)
+{
+    if (operands.size() == 0)
+        return 0;
+    int32_t count = std::numeric_limits<int32_t>::max();
+    for (const XkValue* operand : operands) {
+        if (!operand || operand->IsNull())
+            return 0;
+        count = std::min(count, int32_t((*operand)->CompactElementCount()));
+    }
+    return count;
+}
+
+template int32_t SumProductArrayOp<XkReal>(XkFunction::RuntimeContext&);
+template int32_t SumProductArrayOp<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t SumProductArrayOp<XkValue>(XkFunction::RuntimeContext&);
+template int32_t SumX2mY2Op<XkReal>(XkFunction::RuntimeContext&);
+template int32_t SumX2mY2Op<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t SumX2pY2Op<XkReal>(XkFunction::RuntimeContext&);
+template int32_t SumX2pY2Op<XkInteger>(XkFunction::RuntimeContext&);
+template int32_t SumXmY2Op<XkReal>(XkFunction::RuntimeContext&);
+template int32_t SumXmY2Op<XkInteger>(XkFunction::RuntimeContext&);
