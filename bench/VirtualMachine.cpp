@@ -8,7 +8,7 @@
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/compiler/XkFunctionReturn.h"
 #include "kernel/compiler/XkLoadOps.h"
-#include "kernel/functions/math/XkArithmeticFunctions.h"
+#include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/model/XkModel.h"
 #include "support/XkBenchAllocations.h"
 
@@ -188,10 +188,10 @@ Code ScalarRealOpsCode(QVector<int32_t>* entries = nullptr)
     code.AddPointer(&g_A);
     entry(&ScalarByRefOp<XkReal>);
     code.AddPointer(&g_B);
-    entry(&MulOp<XkReal>);
+    entry(&MulScalarScalarOp<XkReal, XkReal, XkReal>);
     entry(&ScalarByRefOp<XkReal>);
     code.AddPointer(&g_C);
-    entry(&AddOp<XkReal>);
+    entry(&AddScalarScalarOp<XkReal, XkReal, XkReal>);
     entry(&RetScalarOp<XkReal>);
     code.End();
     return code;
@@ -210,7 +210,8 @@ void ScalarChunkRealOpsFused(benchmark::State& state)
     QVector<int32_t> at;
     Code code = ScalarRealOpsCode(&at);
     SetOperation(code, at[0],
-        &FusedOp<ScalarByRefOp<XkReal>, ScalarByRefOp<XkReal>, MulOp<XkReal>, ScalarByRefOp<XkReal>, AddOp<XkReal>,
+        &FusedOp<ScalarByRefOp<XkReal>, ScalarByRefOp<XkReal>, MulScalarScalarOp<XkReal, XkReal, XkReal>,
+            ScalarByRefOp<XkReal>, AddScalarScalarOp<XkReal, XkReal, XkReal>,
             RetScalarOp<XkReal>>);
     RunScalar(state, code);
 }

@@ -5,6 +5,7 @@
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkFunctionCall.h"
 #include "kernel/compiler/XkFunctionParameter.h"
+#include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
@@ -37,43 +38,6 @@ bool ArithmeticIsSpecialReal(double x)
 }
 } // namespace
 
-template <class T> int32_t AddOp(XkFunction::RuntimeContext& context)
-{
-    if constexpr (std::is_same_v<T, XkReal>)
-        return ArithmeticBinary<T>(context, [](double a, double b) { return a + b; });
-    else
-        return ArithmeticBinary<T>(context, [](int a, int b) { return int(XkInteger::Add(a, b)); });
-}
-
-template <class T> int32_t SubOp(XkFunction::RuntimeContext& context)
-{
-    if constexpr (std::is_same_v<T, XkReal>)
-        return ArithmeticBinary<T>(context, [](double a, double b) { return a - b; });
-    else
-        return ArithmeticBinary<T>(context, [](int a, int b) { return int(XkInteger::Sub(a, b)); });
-}
-
-template <class T> int32_t MulOp(XkFunction::RuntimeContext& context)
-{
-    if constexpr (std::is_same_v<T, XkReal>)
-        return ArithmeticBinary<T>(context, [](double a, double b) { return a * b; });
-    else
-        return ArithmeticBinary<T>(context, [](int a, int b) { return int(XkInteger::Mul(a, b)); });
-}
-
-template <class T> int32_t NegOp(XkFunction::RuntimeContext& context)
-{
-    if constexpr (std::is_same_v<T, XkReal>) {
-        double& x = context.realStack.Top();
-        if (!ArithmeticIsSpecialReal(x))
-            x = -x;
-    } else {
-        int& x = context.integerStack.Top();
-        x = int(XkInteger::Sub(0, x));
-    }
-    return 8;
-}
-
 template <class T> int32_t AbsOp(XkFunction::RuntimeContext& context)
 {
     if constexpr (std::is_same_v<T, XkReal>) {
@@ -88,27 +52,8 @@ template <class T> int32_t AbsOp(XkFunction::RuntimeContext& context)
     return 8;
 }
 
-template int32_t AddOp<XkReal>(XkFunction::RuntimeContext&);
-template int32_t AddOp<XkInteger>(XkFunction::RuntimeContext&);
-template int32_t SubOp<XkReal>(XkFunction::RuntimeContext&);
-template int32_t SubOp<XkInteger>(XkFunction::RuntimeContext&);
-template int32_t MulOp<XkReal>(XkFunction::RuntimeContext&);
-template int32_t MulOp<XkInteger>(XkFunction::RuntimeContext&);
-template int32_t NegOp<XkReal>(XkFunction::RuntimeContext&);
-template int32_t NegOp<XkInteger>(XkFunction::RuntimeContext&);
 template int32_t AbsOp<XkReal>(XkFunction::RuntimeContext&);
 template int32_t AbsOp<XkInteger>(XkFunction::RuntimeContext&);
-
-int32_t DivRealOp(XkFunction::RuntimeContext& context)
-{
-    return ArithmeticBinary<XkReal>(context, [](double a, double b) {
-        if (ArithmeticIsSpecialReal(a))
-            return a;
-        if (b == 0.0 || std::isnan(b))
-            return XkReal::NativeIndefinite;
-        return a / b;
-    });
-}
 
 int32_t PowRealOp(XkFunction::RuntimeContext& context)
 {
@@ -138,7 +83,8 @@ XkValue ArithmeticFold(XkModFun::ArithmeticFun::Operation operation, const XkVal
     case XkModFun::ArithmeticFun::Multiply:
         return XkValueArithmetic::Mul(left, right);
     case XkModFun::ArithmeticFun::Divide:
-        return XkValueArithmetic::Div(left, right);
+        // Plain division, as the run-time operation divides.
+        return XkValueArithmetic::DivZ(left, right, XkRealType::NativeBase()->CreateValue(XkReal::Default));
     case XkModFun::ArithmeticFun::Power:
         break;
     }
@@ -220,16 +166,18 @@ XkFunction::Parameter XkModFun::ArithmeticFun::Compile(
     AppendOperand(*code, right, !integer);
     switch (operation) {
     case Add:
-        *code += integer ? AddOp<XkInteger> : AddOp<XkReal>;
+        *code += integer ? AddRow<XkInteger, XkInteger, XkInteger>[0] : AddRow<XkReal, XkReal, XkReal>[0];
         break;
     case Subtract:
-        *code += integer ? SubOp<XkInteger> : SubOp<XkReal>;
+        *code += integer ? SubRow<XkInteger, XkInteger, XkInteger>[0] : SubRow<XkReal, XkReal, XkReal>[0];
         break;
     case Multiply:
-        *code += integer ? MulOp<XkInteger> : MulOp<XkReal>;
+        *code += integer ? MulRow<XkInteger, XkInteger, XkInteger>[0] : MulRow<XkReal, XkReal, XkReal>[0];
         break;
     case Divide:
-        *code += DivRealOp;
+        *code += SelectDivideOp<XkReal, XkReal, XkReal>(ScalarScalarShape);
+        *code += XkReal::NativeDefault;
+        *code += XkArithmeticEntry::c_Tolerance;
         break;
     case Power:
         *code += PowRealOp;
@@ -295,7 +243,8 @@ XkFunction::Parameter XkModFun::SubtractFun::Compile(ExpressionDimensions& dims,
     const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const
 {
     if (parameters.size() == 1)
-        return ArithmeticUnary(location, parameters, true, NegOp<XkReal>, NegOp<XkInteger>, ArithmeticNegateValue);
+        return ArithmeticUnary(
+            location, parameters, true, SubScalarOp<XkReal>, SubScalarOp<XkInteger>, ArithmeticNegateValue);
     return ArithmeticFun::Compile(dims, definition, location, parameters, vectorMask);
 }
 

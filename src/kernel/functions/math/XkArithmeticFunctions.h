@@ -146,14 +146,8 @@ public:
 } // namespace XkModFun
 
 // ---- Typed operations ------------------------------------------------------------
-// T is XkReal (real stack) or XkInteger (integer stack, saturating). The
-// binary ones pop the right operand, then the left, and push the result;
-// each entry is the operation pointer alone (8 bytes).
-template <class T> int32_t AddOp(XkFunction::RuntimeContext& context);
-template <class T> int32_t SubOp(XkFunction::RuntimeContext& context);
-template <class T> int32_t MulOp(XkFunction::RuntimeContext& context);
-template <class T> int32_t NegOp(XkFunction::RuntimeContext& context);
+// The sums, differences, products and quotients are the typed operations of
+// XkArithmeticOps.h. T is XkReal or XkInteger; the entry is the operation
+// pointer alone (8 bytes).
 template <class T> int32_t AbsOp(XkFunction::RuntimeContext& context);
-// Real only: a zero or missing divisor gives the indefinite real.
-int32_t DivRealOp(XkFunction::RuntimeContext& context);
 int32_t PowRealOp(XkFunction::RuntimeContext& context);

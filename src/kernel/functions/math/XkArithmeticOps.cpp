@@ -12,12 +12,12 @@
 
 namespace {
 
-using ArithmeticContext = XkFunction::RuntimeContext;
-template <class K> using ArithmeticStored = XkValueArithmetic::Detail::StoredT<K>;
+using TypedContext = XkFunction::RuntimeContext;
+template <class K> using TypedStored = XkValueArithmetic::Detail::StoredT<K>;
 
 // ---- Stacks by stored kind ---------------------------------------------------------
 
-template <class S> S ArithmeticPopScalar(ArithmeticContext& context)
+template <class S> S TypedPopScalar(TypedContext& context)
 {
     if constexpr (std::is_same_v<S, XkReal>)
         return XkReal(context.realStack.Pop());
@@ -29,7 +29,7 @@ template <class S> S ArithmeticPopScalar(ArithmeticContext& context)
         return S(context.integerStack.Pop());
 }
 
-template <class S> void ArithmeticPushScalar(ArithmeticContext& context, S&& element)
+template <class S> void TypedPushScalar(TypedContext& context, S&& element)
 {
     using Plain = std::decay_t<S>;
     if constexpr (std::is_same_v<Plain, XkReal>)
@@ -43,7 +43,7 @@ template <class S> void ArithmeticPushScalar(ArithmeticContext& context, S&& ele
 }
 
 // The element that stands in for every element of a null array operand.
-template <class S> S ArithmeticEmpty()
+template <class S> S TypedEmpty()
 {
     if constexpr (std::is_same_v<S, XkReal>)
         return XkReal(XkReal::NativeEmpty);
@@ -56,21 +56,21 @@ template <class S> S ArithmeticEmpty()
 // An operand of an array shape: the compact elements of an array, or (for a
 // scalar operand and for a null array, which reads as all empty) one element
 // standing for every position. Nothing is allocated for a null array.
-template <class S> struct ArithmeticOperand
+template <class S> struct TypedOperand
 {
     const S* elements = nullptr;
     S scalar {};
 };
 
-template <class S, bool Array> ArithmeticOperand<S> ArithmeticPopOperand(ArithmeticContext& context)
+template <class S, bool Array> TypedOperand<S> TypedPopOperand(TypedContext& context)
 {
-    ArithmeticOperand<S> operand;
+    TypedOperand<S> operand;
     if constexpr (Array) {
         operand.elements = reinterpret_cast<const S*>(context.pointerStack.Pop());
         if (!operand.elements)
-            operand.scalar = ArithmeticEmpty<S>();
+            operand.scalar = TypedEmpty<S>();
     } else {
-        operand.scalar = ArithmeticPopScalar<S>(context);
+        operand.scalar = TypedPopScalar<S>(context);
     }
     return operand;
 }
@@ -79,7 +79,7 @@ template <class S, bool Array> ArithmeticOperand<S> ArithmeticPopOperand(Arithme
 
 // out[i] = full(left(i), right(i)) for every i.
 template <class SRes, class Left, class Right, class Full>
-[[gnu::always_inline]] inline void ArithmeticLoop(SRes* out, int32_t n, Left left, Right right, Full full)
+[[gnu::always_inline]] inline void TypedLoop(SRes* out, int32_t n, Left left, Right right, Full full)
 {
     for (int32_t i = 0; i < n; ++i)
         out[i] = SRes(full(left(i), right(i)));
@@ -89,7 +89,7 @@ template <class SRes, class Left, class Right, class Full>
 // wherever it gives a number: one branch-free pass, then a pass over the
 // NaN results (special operands, invalid operations) only when there are any.
 template <class Left, class Right, class Plain, class Full>
-[[gnu::always_inline]] inline void ArithmeticRealLoop(
+[[gnu::always_inline]] inline void TypedRealLoop(
     XkReal* result, int32_t n, Left left, Right right, Plain plain, Full full)
 {
     double* __restrict out = reinterpret_cast<double*>(result);
@@ -109,8 +109,8 @@ template <class Left, class Right, class Plain, class Full>
 
 // Runs a loop body over the two operands, each an array or one element.
 template <class SL, class SR, class Body>
-[[gnu::always_inline]] inline void ArithmeticShapes(
-    const ArithmeticOperand<SL>& left, const ArithmeticOperand<SR>& right, Body body)
+[[gnu::always_inline]] inline void TypedShapes(
+    const TypedOperand<SL>& left, const TypedOperand<SR>& right, Body body)
 {
     const SL* __restrict a = left.elements;
     const SR* __restrict b = right.elements;
@@ -128,15 +128,15 @@ template <class SL, class SR, class Body>
 // Writes the n result elements of a rule object: Full(l, r) is its element
 // rule; a rule with c_Plain also has the branch-free real form Plain.
 template <class SL, class SR, class SRes, class Rule>
-[[gnu::always_inline]] inline void ArithmeticCompute(
-    SRes* out, int32_t n, const ArithmeticOperand<SL>& left, const ArithmeticOperand<SR>& right, const Rule& rule)
+[[gnu::always_inline]] inline void TypedCompute(
+    SRes* out, int32_t n, const TypedOperand<SL>& left, const TypedOperand<SR>& right, const Rule& rule)
 {
-    ArithmeticShapes(left, right, [&](auto l, auto r) {
+    TypedShapes(left, right, [&](auto l, auto r) {
         const auto full = [&rule](const SL& a, const SR& b) { return rule.Full(a, b); };
         if constexpr (Rule::c_Plain)
-            ArithmeticRealLoop(out, n, l, r, [](double a, double b) { return Rule::Plain(a, b); }, full);
+            TypedRealLoop(out, n, l, r, [](double a, double b) { return Rule::Plain(a, b); }, full);
         else
-            ArithmeticLoop(out, n, l, r, full);
+            TypedLoop(out, n, l, r, full);
     });
 }
 
@@ -146,17 +146,17 @@ template <class SL, class SR, class SRes, class Rule>
 // one, and pushes the scalar result, or writes the result storage of the
 // owned value at ownedAt and pushes its address. Returns the entry size.
 template <class L, class R, class Res, unsigned Shape, class Rule>
-int32_t ArithmeticBinary(ArithmeticContext& context, int32_t ownedAt, const Rule& rule)
+int32_t TypedBinary(TypedContext& context, int32_t ownedAt, const Rule& rule)
 {
-    using SL = ArithmeticStored<L>;
-    using SR = ArithmeticStored<R>;
-    using SRes = ArithmeticStored<Res>;
+    using SL = TypedStored<L>;
+    using SR = TypedStored<R>;
+    using SRes = TypedStored<Res>;
     constexpr bool leftArray = (Shape & ArrayScalarShape) != 0;
     constexpr bool rightArray = (Shape & ScalarArrayShape) != 0;
-    const ArithmeticOperand<SR> right = ArithmeticPopOperand<SR, rightArray>(context);
-    const ArithmeticOperand<SL> left = ArithmeticPopOperand<SL, leftArray>(context);
+    const TypedOperand<SR> right = TypedPopOperand<SR, rightArray>(context);
+    const TypedOperand<SL> left = TypedPopOperand<SL, leftArray>(context);
     if constexpr (Shape == ScalarScalarShape) {
-        ArithmeticPushScalar(context, SRes(rule.Full(left.scalar, right.scalar)));
+        TypedPushScalar(context, SRes(rule.Full(left.scalar, right.scalar)));
         return ownedAt;
     } else {
         const XkValue& result = context.Owned<XkFunction::OpCodes::OwnedValueObject>(ownedAt)->Value();
@@ -166,7 +166,7 @@ int32_t ArithmeticBinary(ArithmeticContext& context, int32_t ownedAt, const Rule
             out = static_cast<SRes*>(result->AddressCompact());
             n = out ? result->CompactElementCount() : 0;
         }
-        ArithmeticCompute(out, n, left, right, rule);
+        TypedCompute(out, n, left, right, rule);
         context.pointerStack.Push(reinterpret_cast<unsigned long long>(out));
         return ownedAt + XkFunction::OpCodes::c_OwnedEntrySize;
     }
@@ -178,44 +178,44 @@ inline constexpr bool c_ArithmeticAllReal
 
 // ---- Rule objects ------------------------------------------------------------------
 
-template <class L, class R, class Res> struct ArithmeticAdd
+template <class L, class R, class Res> struct TypedAdd
 {
     static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
     static double Plain(double a, double b) noexcept { return a + b; }
-    auto Full(const ArithmeticStored<L>& l, const ArithmeticStored<R>& r) const
+    auto Full(const TypedStored<L>& l, const TypedStored<R>& r) const
     {
         return XkValueArithmetic::AddRule<L, R, Res>::Apply(l, r);
     }
 };
 
-template <class L, class R, class Res> struct ArithmeticSub
+template <class L, class R, class Res> struct TypedSub
 {
     static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
     static double Plain(double a, double b) noexcept { return a - b; }
-    auto Full(const ArithmeticStored<L>& l, const ArithmeticStored<R>& r) const
+    auto Full(const TypedStored<L>& l, const TypedStored<R>& r) const
     {
         return XkValueArithmetic::SubRule<L, R, Res>::Apply(l, r);
     }
 };
 
-template <class L, class R, class Res> struct ArithmeticMul
+template <class L, class R, class Res> struct TypedMul
 {
     static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
     static double Plain(double a, double b) noexcept { return a * b; }
-    auto Full(const ArithmeticStored<L>& l, const ArithmeticStored<R>& r) const
+    auto Full(const TypedStored<L>& l, const TypedStored<R>& r) const
     {
         return XkValueArithmetic::MulRule<L, R, Res>::Apply(l, r);
     }
 };
 
-template <class L, class R> struct ArithmeticPlainDivide
+template <class L, class R> struct TypedPlainDivide
 {
     static constexpr bool c_Plain = std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal>;
     static double Plain(double a, double b) noexcept { return a / b; }
     XkReal Full(L l, R r) const noexcept { return XkValueArithmetic::DivideRule<L, R>::Plain(l, r); }
 };
 
-template <class L, class R> struct ArithmeticProtectedDivide
+template <class L, class R> struct TypedProtectedDivide
 {
     static constexpr bool c_Plain = false;
     static double Plain(double, double) noexcept { return 0; }
@@ -227,7 +227,7 @@ template <class L, class R> struct ArithmeticProtectedDivide
     XkReal tolerance;
 };
 
-template <class L, class R, class Res> struct ArithmeticIDiv
+template <class L, class R, class Res> struct TypedIDiv
 {
     static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
     // The rounded quotient where it is a number; a NaN quotient goes to Full.
@@ -237,7 +237,7 @@ template <class L, class R, class Res> struct ArithmeticIDiv
         const double nudge = std::fmin(1e-6, std::fabs(q) * 1e-12);
         return q >= 0 ? std::floor(q + nudge) : std::ceil(q - nudge);
     }
-    auto Full(const ArithmeticStored<L>& l, const ArithmeticStored<R>& r) const
+    auto Full(const TypedStored<L>& l, const TypedStored<R>& r) const
     {
         return XkValueArithmetic::IDivRule<L, R, Res>::Apply(l, r);
     }
@@ -246,33 +246,33 @@ template <class L, class R, class Res> struct ArithmeticIDiv
 // The division members: the replacement chooses the plain or the protected
 // loop once per execution.
 template <class L, class R, class Res, unsigned Shape>
-int32_t ArithmeticDivide(ArithmeticContext& context, double zero, double tolerance, int32_t ownedAt)
+int32_t TypedDivide(TypedContext& context, double zero, double tolerance, int32_t ownedAt)
 {
     static_assert(std::is_same_v<Res, XkReal>, "quotients are real");
     if (XkReal::IsDefaultCoded(zero))
-        return ArithmeticBinary<L, R, Res, Shape>(context, ownedAt, ArithmeticPlainDivide<L, R> {});
-    return ArithmeticBinary<L, R, Res, Shape>(
-        context, ownedAt, ArithmeticProtectedDivide<L, R> { XkReal(zero), XkReal(tolerance) });
+        return TypedBinary<L, R, Res, Shape>(context, ownedAt, TypedPlainDivide<L, R> {});
+    return TypedBinary<L, R, Res, Shape>(
+        context, ownedAt, TypedProtectedDivide<L, R> { XkReal(zero), XkReal(tolerance) });
 }
 
-template <class L, class R, class Res, unsigned Shape> int32_t ArithmeticDivideOp(ArithmeticContext& context)
+template <class L, class R, class Res, unsigned Shape> int32_t TypedDivideOp(TypedContext& context)
 {
     const double zero = context.Operand<double>(8);
     const double tolerance = context.Operand<double>(16);
-    return ArithmeticDivide<L, R, Res, Shape>(context, zero, tolerance, XkArithmeticEntry::c_Divide);
+    return TypedDivide<L, R, Res, Shape>(context, zero, tolerance, XkArithmeticEntry::c_Divide);
 }
 
 template <class L, class R, class Res, unsigned Shape>
-int32_t ArithmeticDivideNonconstZOp(ArithmeticContext& context)
+int32_t TypedDivideNonconstZOp(TypedContext& context)
 {
     const double zero = context.realStack.Pop();
     const double tolerance = context.Operand<double>(8);
-    return ArithmeticDivide<L, R, Res, Shape>(context, zero, tolerance, XkArithmeticEntry::c_DivideNonconstZ);
+    return TypedDivide<L, R, Res, Shape>(context, zero, tolerance, XkArithmeticEntry::c_DivideNonconstZ);
 }
 
 // ---- Unary minus -----------------------------------------------------------------------
 
-template <class T> auto ArithmeticNegate(const T& element)
+template <class T> auto TypedNegate(const T& element)
 {
     if constexpr (std::is_same_v<T, XkValue>)
         return XkValueArithmetic::Negate(element);
@@ -288,123 +288,123 @@ template <class T> auto ArithmeticNegate(const T& element)
 
 template <class L, class R, class Res> int32_t AddScalarScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ScalarScalarShape>(context, 8, ArithmeticAdd<L, R, Res> {});
+    return TypedBinary<L, R, Res, ScalarScalarShape>(context, 8, TypedAdd<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t AddArrayScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ArrayScalarShape>(context, 8, ArithmeticAdd<L, R, Res> {});
+    return TypedBinary<L, R, Res, ArrayScalarShape>(context, 8, TypedAdd<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t AddScalarArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ScalarArrayShape>(context, 8, ArithmeticAdd<L, R, Res> {});
+    return TypedBinary<L, R, Res, ScalarArrayShape>(context, 8, TypedAdd<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t AddArrayArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ArrayArrayShape>(context, 8, ArithmeticAdd<L, R, Res> {});
+    return TypedBinary<L, R, Res, ArrayArrayShape>(context, 8, TypedAdd<L, R, Res> {});
 }
 
 template <class L, class R, class Res> int32_t SubScalarScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ScalarScalarShape>(context, 8, ArithmeticSub<L, R, Res> {});
+    return TypedBinary<L, R, Res, ScalarScalarShape>(context, 8, TypedSub<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t SubArrayScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ArrayScalarShape>(context, 8, ArithmeticSub<L, R, Res> {});
+    return TypedBinary<L, R, Res, ArrayScalarShape>(context, 8, TypedSub<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t SubScalarArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ScalarArrayShape>(context, 8, ArithmeticSub<L, R, Res> {});
+    return TypedBinary<L, R, Res, ScalarArrayShape>(context, 8, TypedSub<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t SubArrayArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ArrayArrayShape>(context, 8, ArithmeticSub<L, R, Res> {});
+    return TypedBinary<L, R, Res, ArrayArrayShape>(context, 8, TypedSub<L, R, Res> {});
 }
 
 template <class L, class R, class Res> int32_t MulScalarScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ScalarScalarShape>(context, 8, ArithmeticMul<L, R, Res> {});
+    return TypedBinary<L, R, Res, ScalarScalarShape>(context, 8, TypedMul<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t MulArrayScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ArrayScalarShape>(context, 8, ArithmeticMul<L, R, Res> {});
+    return TypedBinary<L, R, Res, ArrayScalarShape>(context, 8, TypedMul<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t MulScalarArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ScalarArrayShape>(context, 8, ArithmeticMul<L, R, Res> {});
+    return TypedBinary<L, R, Res, ScalarArrayShape>(context, 8, TypedMul<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t MulArrayArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ArrayArrayShape>(context, 8, ArithmeticMul<L, R, Res> {});
+    return TypedBinary<L, R, Res, ArrayArrayShape>(context, 8, TypedMul<L, R, Res> {});
 }
 
 template <class L, class R, class Res> int32_t DivScalarScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticDivideOp<L, R, Res, ScalarScalarShape>(context);
+    return TypedDivideOp<L, R, Res, ScalarScalarShape>(context);
 }
 template <class L, class R, class Res> int32_t DivArrayScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticDivideOp<L, R, Res, ArrayScalarShape>(context);
+    return TypedDivideOp<L, R, Res, ArrayScalarShape>(context);
 }
 template <class L, class R, class Res> int32_t DivScalarArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticDivideOp<L, R, Res, ScalarArrayShape>(context);
+    return TypedDivideOp<L, R, Res, ScalarArrayShape>(context);
 }
 template <class L, class R, class Res> int32_t DivArrayArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticDivideOp<L, R, Res, ArrayArrayShape>(context);
+    return TypedDivideOp<L, R, Res, ArrayArrayShape>(context);
 }
 
 template <class L, class R, class Res> int32_t DivNonconstZScalarScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticDivideNonconstZOp<L, R, Res, ScalarScalarShape>(context);
+    return TypedDivideNonconstZOp<L, R, Res, ScalarScalarShape>(context);
 }
 template <class L, class R, class Res> int32_t DivNonconstZArrayScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticDivideNonconstZOp<L, R, Res, ArrayScalarShape>(context);
+    return TypedDivideNonconstZOp<L, R, Res, ArrayScalarShape>(context);
 }
 template <class L, class R, class Res> int32_t DivNonconstZScalarArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticDivideNonconstZOp<L, R, Res, ScalarArrayShape>(context);
+    return TypedDivideNonconstZOp<L, R, Res, ScalarArrayShape>(context);
 }
 template <class L, class R, class Res> int32_t DivNonconstZArrayArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticDivideNonconstZOp<L, R, Res, ArrayArrayShape>(context);
+    return TypedDivideNonconstZOp<L, R, Res, ArrayArrayShape>(context);
 }
 
 template <class L, class R, class Res> int32_t IDivScalarScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ScalarScalarShape>(context, 8, ArithmeticIDiv<L, R, Res> {});
+    return TypedBinary<L, R, Res, ScalarScalarShape>(context, 8, TypedIDiv<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t IDivArrayScalarOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ArrayScalarShape>(context, 8, ArithmeticIDiv<L, R, Res> {});
+    return TypedBinary<L, R, Res, ArrayScalarShape>(context, 8, TypedIDiv<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t IDivScalarArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ScalarArrayShape>(context, 8, ArithmeticIDiv<L, R, Res> {});
+    return TypedBinary<L, R, Res, ScalarArrayShape>(context, 8, TypedIDiv<L, R, Res> {});
 }
 template <class L, class R, class Res> int32_t IDivArrayArrayOp(XkFunction::RuntimeContext& context)
 {
-    return ArithmeticBinary<L, R, Res, ArrayArrayShape>(context, 8, ArithmeticIDiv<L, R, Res> {});
+    return TypedBinary<L, R, Res, ArrayArrayShape>(context, 8, TypedIDiv<L, R, Res> {});
 }
 
 template <class T> int32_t SubScalarOp(XkFunction::RuntimeContext& context)
 {
-    ArithmeticPushScalar(context, T(ArithmeticNegate(ArithmeticPopScalar<T>(context))));
+    TypedPushScalar(context, T(TypedNegate(TypedPopScalar<T>(context))));
     return XkArithmeticEntry::c_Plain;
 }
 
 template <class T> int32_t SubArrayOp(XkFunction::RuntimeContext& context)
 {
-    const ArithmeticOperand<T> operand = ArithmeticPopOperand<T, true>(context);
+    const TypedOperand<T> operand = TypedPopOperand<T, true>(context);
     const XkValue& result = context.Owned<XkFunction::OpCodes::OwnedValueObject>(8)->Value();
     T* out = result.IsNull() ? nullptr : static_cast<T*>(result->AddressCompact());
     const int32_t n = out ? result->CompactElementCount() : 0;
     if (operand.elements) {
         for (int32_t i = 0; i < n; ++i)
-            out[i] = T(ArithmeticNegate(operand.elements[i]));
+            out[i] = T(TypedNegate(operand.elements[i]));
     } else {
-        std::fill(out, out + n, T(ArithmeticNegate(operand.scalar)));
+        std::fill(out, out + n, T(TypedNegate(operand.scalar)));
     }
     context.pointerStack.Push(reinterpret_cast<unsigned long long>(out));
     return XkArithmeticEntry::c_PlainArray;

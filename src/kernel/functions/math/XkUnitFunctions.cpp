@@ -4,6 +4,7 @@
 #include "kernel/compiler/XkFunctionCall.h"
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/functions/math/XkArithmeticFunctions.h"
+#include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/types/XkRealType.h"
@@ -43,9 +44,9 @@ XkFunction::Parameter XkModFun::AtFun::Compile(
     XkPtr<OpCodes> code(new OpCodes);
     AppendOperand(*code, number, true);
     AppendOperand(*code, Parameter(location, XkReal(scale)), true);
-    *code += MulOp<XkReal>;
+    *code += MulRow<XkReal, XkReal, XkReal>[ScalarScalarShape];
     AppendOperand(*code, Parameter(location, XkReal(offset)), true);
-    *code += AddOp<XkReal>;
+    *code += AddRow<XkReal, XkReal, XkReal>[ScalarScalarShape];
     Parameters numberOnly;
     numberOnly.append(number);
     return RuntimeResult(location, type->CreateValueFromReal(XkReal(0.0)), code, numberOnly);

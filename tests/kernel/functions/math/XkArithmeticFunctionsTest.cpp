@@ -5,6 +5,7 @@
 
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkExpressionTestSupport.h"
+#include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/functions/logic/XkLogicFunctions.h"
 
 #include <cmath>
@@ -94,9 +95,9 @@ TEST_F(XkArithmeticFunctionsTest, TypedOperationsAtTheirEdges)
         int32_t (*operation)(XkFunction::RuntimeContext&);
         int left, right, expected;
     } integers[] = {
-        { AddOp<XkInteger>, 0x7FFFFFF0, 0x100, int(XkInteger::PlusInfinity) },
-        { MulOp<XkInteger>, -0x10000, 0x10000, int(XkInteger::MinusInfinity) },
-        { SubOp<XkInteger>, 5, 7, -2 },
+        { AddScalarScalarOp<XkInteger, XkInteger, XkInteger>, 0x7FFFFFF0, 0x100, int(XkInteger::PlusInfinity) },
+        { MulScalarScalarOp<XkInteger, XkInteger, XkInteger>, -0x10000, 0x10000, int(XkInteger::MinusInfinity) },
+        { SubScalarScalarOp<XkInteger, XkInteger, XkInteger>, 5, 7, -2 },
     };
     for (const auto& c : integers) {
         XkFunction::OpCodes code;
@@ -110,7 +111,7 @@ TEST_F(XkArithmeticFunctionsTest, TypedOperationsAtTheirEdges)
         EXPECT_EQ(context.integerStack.Pop(), c.expected) << c.left << " " << c.right;
     }
 
-    // Division by zero and by a missing value gives the indefinite real;
+    // Plain division by zero and by a missing value gives an infinity;
     // comparisons with a missing value give the indefinite logical.
     for (double divisor : { 0.0, XkReal::NativeEmpty }) {
         XkFunction::OpCodes code;
@@ -118,9 +119,11 @@ TEST_F(XkArithmeticFunctionsTest, TypedOperationsAtTheirEdges)
         code += 1.0;
         code += LiteralValOp<XkReal>;
         code += divisor;
-        code += DivRealOp;
+        code += DivScalarScalarOp<XkReal, XkReal, XkReal>;
+        code += XkReal::NativeDefault;
+        code += 1e-6;
         Run(code);
-        EXPECT_TRUE(XkReal::IsIndefiniteCoded(context.realStack.Pop()));
+        EXPECT_EQ(context.realStack.Pop(), XkReal::NativePlusInfinity);
     }
     XkFunction::OpCodes compare;
     compare += LiteralValOp<XkReal>;

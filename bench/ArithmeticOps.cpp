@@ -1,0 +1,315 @@
+// The typed array operations of "+", "*", "/" and "div" and the sum of
+// products, over real and integer arrays of 1,000 and 1,000,000 elements,
+// each next to a plain C++ loop doing the same arithmetic in the same run.
+// The operation is called on its entry directly (two operand addresses
+// pushed, the result address popped), so the figures are the element loop
+// and the per-execution overhead without the executor's dispatch. Every
+// benchmark checks its result and counts the heap allocations of the runs.
+#include "kernel/compiler/XkFunction.h"
+#include "kernel/functions/math/XkArithmeticOps.h"
+#include "kernel/functions/math/XkSumProductOps.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkRealType.h"
+#include "kernel/values/XkDimensions.h"
+#include "support/XkBenchAllocations.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Context = XkFunction::RuntimeContext;
+
+// Operands without special values; divisors never zero.
+template <class T> std::vector<T> Operand(int n, int seed)
+{
+    std::vector<T> elements(n);
+    for (int i = 0; i < n; ++i)
+        elements[i] = T(1 + (i * 7 + seed) % 13);
+    return elements;
+}
+
+XkValue ResultArray(const XkType& type, int n)
+{
+    return type.CreateValue(XkDimensions(QVector<XkDimension> { XkDimension(*XkIntegerType::Create(1, 1, n)) }));
+}
+
+void Report(benchmark::State& state, long long allocations, long long elements)
+{
+    state.counters["ns_per_element"] = benchmark::Counter(
+        double(state.iterations() * elements), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_run"] = double(allocations) / double(state.iterations());
+}
+
+// One array-array operation: its entry with the owned result (and, for the
+// division, the plain replacement and the tolerance), run on two arrays.
+template <class S, class Check>
+void RunArrayOp(benchmark::State& state, XkFunction::Operation operation, const XkType& resultType, bool divide,
+    Check check)
+{
+    const int n = int(state.range(0));
+    XkModel model;
+    Context context(model);
+    const std::vector<S> a = Operand<S>(n, 3);
+    const std::vector<S> b = Operand<S>(n, 5);
+    const XkValue result = ResultArray(resultType, n);
+    XkFunction::OpCodes code;
+    code += operation;
+    if (divide) {
+        code += XkReal::NativeDefault;
+        code += 1e-6;
+    }
+    code += new XkFunction::OpCodes::OwnedValueObject(result);
+    const auto run = [&] {
+        context.pointerStack.Push(reinterpret_cast<unsigned long long>(a.data()));
+        context.pointerStack.Push(reinterpret_cast<unsigned long long>(b.data()));
+        context.code = code.Data();
+        operation(context);
+        return context.pointerStack.Pop();
+    };
+    run();
+    if (!check(a, b, result->AddressCompact(), n))
+        state.SkipWithError("wrong result");
+    const long long before = XkBenchAllocations();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run());
+        benchmark::ClobberMemory();
+    }
+    Report(state, XkBenchAllocations() - before, n);
+}
+
+template <class S, class Res, class Rule> auto Checker(Rule rule)
+{
+    return [rule](const std::vector<S>& a, const std::vector<S>& b, const void* out, int n) {
+        const Res* result = static_cast<const Res*>(out);
+        for (int i = 0; i < n; ++i) {
+            if (result[i] != rule(a[i], b[i]))
+                return false;
+        }
+        return true;
+    };
+}
+
+// The plain loop: y[i] = rule(a[i], b[i]) over native elements.
+template <class S, class Res, class Rule> void RunPlain(benchmark::State& state, Rule rule)
+{
+    const int n = int(state.range(0));
+    const std::vector<S> a = Operand<S>(n, 3);
+    const std::vector<S> b = Operand<S>(n, 5);
+    std::vector<Res> y(n);
+    for (auto _ : state) {
+        const S* __restrict x = a.data();
+        const S* __restrict z = b.data();
+        Res* __restrict out = y.data();
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(z);
+        for (int i = 0; i < n; ++i)
+            out[i] = rule(x[i], z[i]);
+        benchmark::ClobberMemory();
+    }
+    Report(state, 0, n);
+}
+
+const auto c_RealAdd = [](double l, double r) { return l + r; };
+const auto c_RealMul = [](double l, double r) { return l * r; };
+const auto c_RealDiv = [](double l, double r) { return l / r; };
+// The real integer division as a plain loop: the nudged truncation.
+const auto c_RealIDiv = [](double l, double r) {
+    const double q = l / r;
+    const double nudge = std::fmin(1e-6, std::fabs(q) * 1e-12);
+    return q >= 0 ? std::floor(q + nudge) : std::ceil(q - nudge);
+};
+const auto c_IntAdd = [](int l, int r) { return l + r; };
+const auto c_IntMul = [](int l, int r) { return l * r; };
+const auto c_IntDiv = [](int l, int r) { return double(l) / double(r); };
+const auto c_IntIDiv = [](int l, int r) { return l / r; };
+
+const XkType& RealType()
+{
+    return *XkRealType::NativeBase();
+}
+const XkType& IntegerType()
+{
+    return *XkIntegerType::NativeBase();
+}
+
+// ---- Reals ---------------------------------------------------------------------------
+
+void RealAddOp(benchmark::State& state)
+{
+    RunArrayOp<double>(state, &AddArrayArrayOp<XkReal, XkReal, XkReal>, RealType(), false,
+        Checker<double, double>(c_RealAdd));
+}
+void RealAddPlain(benchmark::State& state)
+{
+    RunPlain<double, double>(state, c_RealAdd);
+}
+void RealMulOp(benchmark::State& state)
+{
+    RunArrayOp<double>(state, &MulArrayArrayOp<XkReal, XkReal, XkReal>, RealType(), false,
+        Checker<double, double>(c_RealMul));
+}
+void RealMulPlain(benchmark::State& state)
+{
+    RunPlain<double, double>(state, c_RealMul);
+}
+void RealDivOp(benchmark::State& state)
+{
+    RunArrayOp<double>(state, &DivArrayArrayOp<XkReal, XkReal, XkReal>, RealType(), true,
+        Checker<double, double>(c_RealDiv));
+}
+void RealDivPlain(benchmark::State& state)
+{
+    RunPlain<double, double>(state, c_RealDiv);
+}
+void RealIDivOp(benchmark::State& state)
+{
+    RunArrayOp<double>(state, &IDivArrayArrayOp<XkReal, XkReal, XkReal>, RealType(), false,
+        Checker<double, double>(c_RealIDiv));
+}
+void RealIDivPlain(benchmark::State& state)
+{
+    RunPlain<double, double>(state, c_RealIDiv);
+}
+
+// ---- Integers --------------------------------------------------------------------------
+
+void IntegerAddOp(benchmark::State& state)
+{
+    RunArrayOp<int>(state, &AddArrayArrayOp<XkInteger, XkInteger, XkInteger>, IntegerType(), false,
+        Checker<int, int>(c_IntAdd));
+}
+void IntegerAddPlain(benchmark::State& state)
+{
+    RunPlain<int, int>(state, c_IntAdd);
+}
+void IntegerMulOp(benchmark::State& state)
+{
+    RunArrayOp<int>(state, &MulArrayArrayOp<XkInteger, XkInteger, XkInteger>, IntegerType(), false,
+        Checker<int, int>(c_IntMul));
+}
+void IntegerMulPlain(benchmark::State& state)
+{
+    RunPlain<int, int>(state, c_IntMul);
+}
+void IntegerDivOp(benchmark::State& state)
+{
+    RunArrayOp<int>(state, &DivArrayArrayOp<XkInteger, XkInteger, XkReal>, RealType(), true,
+        Checker<int, double>(c_IntDiv));
+}
+void IntegerDivPlain(benchmark::State& state)
+{
+    RunPlain<int, double>(state, c_IntDiv);
+}
+void IntegerIDivOp(benchmark::State& state)
+{
+    RunArrayOp<int>(state, &IDivArrayArrayOp<XkInteger, XkInteger, XkInteger>, IntegerType(), false,
+        Checker<int, int>(c_IntIDiv));
+}
+void IntegerIDivPlain(benchmark::State& state)
+{
+    RunPlain<int, int>(state, c_IntIDiv);
+}
+
+// ---- Sum of products -----------------------------------------------------------------------
+
+template <class S> void RunSumProduct(benchmark::State& state, XkFunction::Operation operation)
+{
+    const int n = int(state.range(0));
+    XkModel model;
+    Context context(model);
+    const std::vector<S> a = Operand<S>(n, 3);
+    const std::vector<S> b = Operand<S>(n, 5);
+    XkFunction::OpCodes code;
+    code += operation;
+    const char arrays = 2;
+    code.Append(&arrays, 1);
+    code += int32_t(n);
+    const auto run = [&] {
+        context.pointerStack.Push(reinterpret_cast<unsigned long long>(a.data()));
+        context.pointerStack.Push(reinterpret_cast<unsigned long long>(b.data()));
+        context.code = code.Data();
+        operation(context);
+        if constexpr (std::is_same_v<S, double>)
+            return context.realStack.Pop();
+        else
+            return double(context.integerStack.Pop());
+    };
+    double expected = 0;
+    for (int i = 0; i < n; ++i)
+        expected += double(a[i]) * double(b[i]);
+    if (run() != expected)
+        state.SkipWithError("wrong result");
+    const long long before = XkBenchAllocations();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(run());
+    Report(state, XkBenchAllocations() - before, n);
+}
+
+void RealSumProductOp(benchmark::State& state)
+{
+    RunSumProduct<double>(state, &SumProductArrayOp<XkReal>);
+}
+void RealSumProductPlain(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::vector<double> a = Operand<double>(n, 3);
+    const std::vector<double> b = Operand<double>(n, 5);
+    for (auto _ : state) {
+        const double* x = a.data();
+        const double* y = b.data();
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        double sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += x[i] * y[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    Report(state, 0, n);
+}
+void IntegerSumProductOp(benchmark::State& state)
+{
+    RunSumProduct<int>(state, &SumProductArrayOp<XkInteger>);
+}
+void IntegerSumProductPlain(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::vector<int> a = Operand<int>(n, 3);
+    const std::vector<int> b = Operand<int>(n, 5);
+    for (auto _ : state) {
+        const int* x = a.data();
+        const int* y = b.data();
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        long long sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += (long long)x[i] * y[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    Report(state, 0, n);
+}
+
+} // namespace
+
+BENCHMARK(RealAddOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealAddPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealMulOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealMulPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealDivOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealDivPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealIDivOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealIDivPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(IntegerAddOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(IntegerAddPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(IntegerMulOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(IntegerMulPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(IntegerDivOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(IntegerDivPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(IntegerIDivOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(IntegerIDivPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealSumProductOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealSumProductPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(IntegerSumProductOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(IntegerSumProductPlain)->Arg(1000)->Arg(1000000);
