@@ -1,24 +1,25 @@
-// The arithmetic operators of the expression language: their fixity,
-// precedence and associativity as the parser asks for them, and their
-// compilation for scalars of the integer and real kinds. Constant operands
-// fold at compile time with the value arithmetic (units included); other
-// operands compile to the typed operations declared at the end. Reals are
+// The arithmetic operators of the expression language and their compilation
+// for scalars of the integer and real kinds (what the parser asks of them
+// comes from the function table). Constant operands fold at compile time
+// with the value arithmetic (units included); other operands compile to the
+// typed operations of XkArithmeticOps.h. Reals are
 // stored in the base scale of their unit, so adding metres to kilometres
 // needs no conversion at run time; the fold checks that the units fit.
 #pragma once
 
-#include "kernel/functions/registry/XkBuiltInFunction.h"
+#include "kernel/functions/math/XkMathFunctionTable.h"
 
 namespace XkModFun {
 
-// A binary arithmetic operator. Subclasses choose the operation.
-class ArithmeticFun : public XkBuiltInFunction
+// A binary arithmetic operator. Subclasses choose the operation; fixity,
+// precedence and argument counts come from the function table.
+class ArithmeticFun : public TabledFun
 {
 public:
-    using XkBuiltInFunction::XkBuiltInFunction;
-    bool IsInfix() const override { return true; }
-    unsigned MinParCount() const override { return 2; }
-    unsigned MaxParCount() const override { return 2; }
+    using TabledFun::TabledFun;
+    // Array operands are compiled element by element until the compile step
+    // chooses the whole-array operations.
+    bool HasVectorOp() const override { return false; }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 
@@ -37,15 +38,9 @@ public:
 class AddFun : public ArithmeticFun
 {
 public:
-    explicit AddFun(XkModel& model, int id = AddId)
-        : ArithmeticFun(model, id)
+    explicit AddFun(XkModel& model)
+        : ArithmeticFun(model, AddId)
     { }
-    bool IsPrefix() const override { return true; }
-    unsigned MinParCount() const override { return 1; }
-    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType position) const override
-    {
-        return position == XkFunctionSignatures::PrefixPosition ? 7 : 6;
-    }
     Operation Kind() const override { return Add; }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
@@ -55,15 +50,9 @@ public:
 class SubtractFun : public ArithmeticFun
 {
 public:
-    explicit SubtractFun(XkModel& model, int id = SubtractId)
-        : ArithmeticFun(model, id)
+    explicit SubtractFun(XkModel& model)
+        : ArithmeticFun(model, SubtractId)
     { }
-    bool IsPrefix() const override { return true; }
-    unsigned MinParCount() const override { return 1; }
-    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType position) const override
-    {
-        return position == XkFunctionSignatures::PrefixPosition ? 7 : 6;
-    }
     Operation Kind() const override { return Subtract; }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
@@ -75,29 +64,30 @@ public:
     explicit MultiplyFun(XkModel& model, int id = MultiplyId)
         : ArithmeticFun(model, id)
     { }
-    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 7; }
     Operation Kind() const override { return Multiply; }
 };
 
 // Two operands side by side ("2 m", "2 x"): a multiplication that binds
-// tighter than the written one. It has no name; the parser reaches it by id.
+// tighter than the written one. Its name is a blank; the parser reaches it
+// by id.
 class SpaceMulFun : public MultiplyFun
 {
 public:
     explicit SpaceMulFun(XkModel& model)
         : MultiplyFun(model, SpaceMultiplyId)
     { }
-    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 8; }
 };
 
+// "/" and the protected divisions derived from it.
 class DivideFun : public ArithmeticFun
 {
 public:
     explicit DivideFun(XkModel& model, int id = DivideId)
         : ArithmeticFun(model, id)
     { }
-    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 7; }
     Operation Kind() const override { return Divide; }
+    // Whether a real divisor's tolerance is scaled by its unit.
+    virtual bool UseEpsilon() const { return false; }
 };
 
 // "^": right-associative, x ^ y ^ z is x ^ (y ^ z).
@@ -107,38 +97,28 @@ public:
     explicit PowerFun(XkModel& model)
         : ArithmeticFun(model, PowerId)
     { }
-    int Associativity() const override { return 1; }
-    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 9; }
     Operation Kind() const override { return Power; }
 };
 
 // Postfix "!": the factorial of a non-negative integer.
-class FactFun : public XkBuiltInFunction
+class FactFun : public TabledFun
 {
 public:
     explicit FactFun(XkModel& model)
-        : XkBuiltInFunction(model, FactorialId)
+        : TabledFun(model, FactorialId)
     { }
-    bool IsPostfix() const override { return true; }
-    unsigned MinParCount() const override { return 1; }
-    unsigned MaxParCount() const override { return 1; }
-    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 10; }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 };
 
 // "abs" ("absolute"): a function that may also be written as a prefix
 // operator without brackets.
-class AbsFun : public XkBuiltInFunction
+class AbsFun : public TabledFun
 {
 public:
     explicit AbsFun(XkModel& model)
-        : XkBuiltInFunction(model, AbsId)
+        : TabledFun(model, AbsId)
     { }
-    bool IsPrefix() const override { return true; }
-    bool IsFunction() const override { return true; }
-    unsigned MinParCount() const override { return 1; }
-    unsigned MaxParCount() const override { return 1; }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 };
