@@ -77,6 +77,7 @@ class Divz0Fun : public Tabled<33, DivideFun>
 public:
     using Tabled::Tabled;
     bool UseEpsilon() const override { return true; }
+    bool HasVectorOp() const override { return TabledFun::HasVectorOp(); }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 };
@@ -85,6 +86,7 @@ class Divz1Fun : public Tabled<34, DivideFun>
 public:
     using Tabled::Tabled;
     bool UseEpsilon() const override { return true; }
+    bool HasVectorOp() const override { return TabledFun::HasVectorOp(); }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 };
@@ -92,6 +94,7 @@ class DivzFun : public Tabled<35, DivideFun>
 {
 public:
     using Tabled::Tabled;
+    bool HasVectorOp() const override { return TabledFun::HasVectorOp(); }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 };
@@ -99,6 +102,7 @@ class IDivFun : public Tabled<32, DivideFun>
 {
 public:
     using Tabled::Tabled;
+    bool HasVectorOp() const override { return TabledFun::HasVectorOp(); }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 };
