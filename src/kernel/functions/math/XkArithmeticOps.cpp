@@ -7,6 +7,7 @@
 #include "kernel/values/XkValueArithmetic_impl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <type_traits>
 
@@ -85,26 +86,29 @@ template <class SRes, class Left, class Right, class Full>
         out[i] = SRes(full(left(i), right(i)));
 }
 
-// The same for a real rule with a plain IEEE form that agrees with the rule
-// wherever it gives a number: one branch-free pass, then a pass over the
-// NaN results (special operands, invalid operations) only when there are any.
-template <class Left, class Right, class Plain, class Full>
-[[gnu::always_inline]] inline void TypedRealLoop(
-    XkReal* result, int32_t n, Left left, Right right, Plain plain, Full full)
+// The branch-free pass of a real rule with a plain IEEE form that agrees
+// with the rule wherever it gives a number: out[i] = plain(x[i], y[i]), a
+// step of 0 reading one element for every position. Answers whether some
+// result may not be a number (a special operand or an invalid operation),
+// which the full rule then decides.
+//
+// The test is integer arithmetic on the high word, so that the loop
+// vectorises: an exponent field of all ones (a NaN or an infinity) plus one
+// in its lowest bit carries into bit 31, every other exponent stays below
+// it, and the carries are or-ed together.
+template <int LeftStep, int RightStep, class Plain>
+[[gnu::always_inline]] inline bool TypedPlainPass(
+    double* __restrict out, const double* __restrict x, const double* __restrict y, int32_t n, Plain plain)
 {
-    double* __restrict out = reinterpret_cast<double*>(result);
-    bool anyNaN = false;
+    const double x0 = *x;
+    const double y0 = *y;
+    uint64_t carries = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const double value = plain(double(left(i)), double(right(i)));
+        const double value = plain(LeftStep ? x[i] : x0, RightStep ? y[i] : y0);
         out[i] = value;
-        anyNaN |= value != value;
+        carries |= ((std::bit_cast<uint64_t>(value) >> 32) & 0x7FF00000u) + 0x00100000u;
     }
-    if (anyNaN) [[unlikely]] {
-        for (int32_t i = 0; i < n; ++i) {
-            if (out[i] != out[i])
-                out[i] = double(full(left(i), right(i)));
-        }
-    }
+    return (carries & 0x80000000u) != 0;
 }
 
 // Runs a loop body over the two operands, each an array or one element.
@@ -131,13 +135,34 @@ template <class SL, class SR, class SRes, class Rule>
 [[gnu::always_inline]] inline void TypedCompute(
     SRes* out, int32_t n, const TypedOperand<SL>& left, const TypedOperand<SR>& right, const Rule& rule)
 {
-    TypedShapes(left, right, [&](auto l, auto r) {
-        const auto full = [&rule](const SL& a, const SR& b) { return rule.Full(a, b); };
-        if constexpr (Rule::c_Plain)
-            TypedRealLoop(out, n, l, r, [](double a, double b) { return Rule::Plain(a, b); }, full);
+    const auto full = [&rule](const SL& a, const SR& b) { return rule.Full(a, b); };
+    if constexpr (Rule::c_Plain) {
+        if (n <= 0)
+            return;
+        const auto plain = [](double a, double b) { return Rule::Plain(a, b); };
+        double* z = reinterpret_cast<double*>(out);
+        const double* x = reinterpret_cast<const double*>(left.elements ? left.elements : &left.scalar);
+        const double* y = reinterpret_cast<const double*>(right.elements ? right.elements : &right.scalar);
+        bool notNumbers;
+        if (left.elements && right.elements)
+            notNumbers = TypedPlainPass<1, 1>(z, x, y, n, plain);
+        else if (left.elements)
+            notNumbers = TypedPlainPass<1, 0>(z, x, y, n, plain);
+        else if (right.elements)
+            notNumbers = TypedPlainPass<0, 1>(z, x, y, n, plain);
         else
-            TypedLoop(out, n, l, r, full);
-    });
+            notNumbers = TypedPlainPass<0, 0>(z, x, y, n, plain);
+        if (notNumbers) [[unlikely]] {
+            TypedShapes(left, right, [&](auto l, auto r) {
+                for (int32_t i = 0; i < n; ++i) {
+                    if (z[i] != z[i])
+                        out[i] = SRes(full(l(i), r(i)));
+                }
+            });
+        }
+    } else {
+        TypedShapes(left, right, [&](auto l, auto r) { TypedLoop(out, n, l, r, full); });
+    }
 }
 
 // ---- Shapes ------------------------------------------------------------------------
