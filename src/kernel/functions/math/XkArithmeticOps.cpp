@@ -92,23 +92,22 @@ template <class SRes, class Left, class Right, class Full>
 // result may not be a number (a special operand or an invalid operation),
 // which the full rule then decides.
 //
-// The test is integer arithmetic on the high word, so that the loop
-// vectorises: an exponent field of all ones (a NaN or an infinity) plus one
-// in its lowest bit carries into bit 31, every other exponent stays below
-// it, and the carries are or-ed together.
+// The test keeps the loop free of branches, so that it vectorises: x - x is
+// +0.0 (no bit set) for every finite x and a NaN for an infinity or a NaN,
+// and the bits of these differences are or-ed together.
 template <int LeftStep, int RightStep, class Plain>
 [[gnu::always_inline]] inline bool TypedPlainPass(
     double* __restrict out, const double* __restrict x, const double* __restrict y, int32_t n, Plain plain)
 {
     const double x0 = *x;
     const double y0 = *y;
-    uint64_t carries = 0;
+    uint64_t notFinite = 0;
     for (int32_t i = 0; i < n; ++i) {
         const double value = plain(LeftStep ? x[i] : x0, RightStep ? y[i] : y0);
         out[i] = value;
-        carries |= ((std::bit_cast<uint64_t>(value) >> 32) & 0x7FF00000u) + 0x00100000u;
+        notFinite |= std::bit_cast<uint64_t>(value - value);
     }
-    return (carries & 0x80000000u) != 0;
+    return notFinite != 0;
 }
 
 // Runs a loop body over the two operands, each an array or one element.

@@ -9,526 +9,134 @@
 namespace XkModFun {
 
 // ---- Bases ---------------------------------------------------------------------------------
-// Functions of one real argument.
-class MathXFunBase : public TabledFun
-{
-public:
-    using TabledFun::TabledFun;
-};
-class SqrtFunBase : public TabledFun
-{
-public:
-    using TabledFun::TabledFun;
-};
-class RemModFunBase : public TabledFun
-{
-public:
-    using TabledFun::TabledFun;
-};
-class CeilFloorFunBase : public TabledFun
-{
-public:
-    using TabledFun::TabledFun;
-};
-// The common base of "round down" and "truncate"; never created itself.
-class TruncAndRoundDownFun : public CeilFloorFunBase
-{
-public:
-    using CeilFloorFunBase::CeilFloorFunBase;
-};
-class RomanBinOctHexFunBase : public TabledFun
-{
-public:
-    using TabledFun::TabledFun;
-};
-class GcdLcmFunBase : public TabledFun
-{
-public:
-    using TabledFun::TabledFun;
-};
-// The sums over two arrays x and y.
-class SumXYBaseFun : public TabledFun
-{
-public:
-    using TabledFun::TabledFun;
-};
-class MMultFunBase : public TabledFun
-{
-public:
-    using TabledFun::TabledFun;
-};
-class MDivFunBase : public TabledFun
-{
-public:
-    using TabledFun::TabledFun;
-};
+// The bases of the families: each gets the operations its family shares
+// (the run-time operation, the evaluation of constants) with the family's
+// compile step; until then they are the table's base.
+using MathXFunBase = TabledFun; // functions of one real argument
+using SqrtFunBase = TabledFun;
+using RemModFunBase = TabledFun;
+using CeilFloorFunBase = TabledFun;
+using TruncAndRoundDownFun = CeilFloorFunBase; // "round down" and "truncate"
+using RomanBinOctHexFunBase = TabledFun;
+using GcdLcmFunBase = TabledFun;
+using SumXYBaseFun = TabledFun; // sums over two arrays x and y
+using MMultFunBase = TabledFun;
+using MDivFunBase = TabledFun;
 
 // ---- Divisions derived from "/" -----------------------------------------------------------
 // "per" divides as "/" does.
-class PerFun : public Tabled<346, DivideFun>
+using PerFun = Tabled<346, DivideFun>;
+
+// The protected divisions and the integer division, whose compile steps are
+// not built yet: they refuse as every function of the table without its own
+// compile step does.
+template <int Id, bool Epsilon> class PendingDivideFun : public Tabled<Id, DivideFun>
 {
 public:
-    using Tabled::Tabled;
-};
-// The protected divisions and the integer division: their compile steps are
-// not built yet.
-class Divz0Fun : public Tabled<33, DivideFun>
-{
-public:
-    using Tabled::Tabled;
-    bool UseEpsilon() const override { return true; }
+    using Tabled<Id, DivideFun>::Tabled;
+    bool UseEpsilon() const override { return Epsilon; }
     bool HasVectorOp() const override { return TabledFun::HasVectorOp(); }
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
+    XkFunction::Parameter Compile(XkFunction::ExpressionDimensions& dims, XkDefinition& definition,
+        const XkSourceLocation& location, XkFunction::Parameters& parameters, unsigned vectorMask) const override
+    {
+        return TabledFun::Compile(dims, definition, location, parameters, vectorMask);
+    }
 };
-class Divz1Fun : public Tabled<34, DivideFun>
-{
-public:
-    using Tabled::Tabled;
-    bool UseEpsilon() const override { return true; }
-    bool HasVectorOp() const override { return TabledFun::HasVectorOp(); }
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
-};
-class DivzFun : public Tabled<35, DivideFun>
-{
-public:
-    using Tabled::Tabled;
-    bool HasVectorOp() const override { return TabledFun::HasVectorOp(); }
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
-};
-class IDivFun : public Tabled<32, DivideFun>
-{
-public:
-    using Tabled::Tabled;
-    bool HasVectorOp() const override { return TabledFun::HasVectorOp(); }
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
-};
+using Divz0Fun = PendingDivideFun<33, true>;
+using Divz1Fun = PendingDivideFun<34, true>;
+using DivzFun = PendingDivideFun<35, false>;
+using IDivFun = PendingDivideFun<32, false>;
 
 // ---- Operators -------------------------------------------------------------------------------
-class ModFun : public Tabled<39, RemModFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class RemFun : public Tabled<38, RemModFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class FactDoubleFun : public Tabled<59>
-{
-public:
-    using Tabled::Tabled;
-};
-class MMultOpFun : public Tabled<91, MMultFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class MRDivOpFun : public Tabled<92, MDivFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class MLDivOpFun : public Tabled<93, MDivFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class MPowOpFun : public Tabled<94>
-{
-public:
-    using Tabled::Tabled;
-};
+using ModFun = Tabled<39, RemModFunBase>;
+using RemFun = Tabled<38, RemModFunBase>;
+using FactDoubleFun = Tabled<59>;
+using MMultOpFun = Tabled<91, MMultFunBase>;
+using MRDivOpFun = Tabled<92, MDivFunBase>;
+using MLDivOpFun = Tabled<93, MDivFunBase>;
+using MPowOpFun = Tabled<94>;
 
 // ---- Functions also written as prefix operators ------------------------------------------
-class SignFun : public Tabled<41>
-{
-public:
-    using Tabled::Tabled;
-};
-class EvenFun : public Tabled<45>
-{
-public:
-    using Tabled::Tabled;
-};
-class OddFun : public Tabled<46>
-{
-public:
-    using Tabled::Tabled;
-};
-class IsEvenFun : public Tabled<47>
-{
-public:
-    using Tabled::Tabled;
-};
-class IsOddFun : public Tabled<48>
-{
-public:
-    using Tabled::Tabled;
-};
-class ExpFun : public Tabled<57, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class LnFun : public Tabled<62, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class Log10Fun : public Tabled<64, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class SqrtFun : public Tabled<67, SqrtFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class SqrtPiFun : public Tabled<74, SqrtFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class CosFun : public Tabled<79, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class SinFun : public Tabled<80, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class TanFun : public Tabled<81, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class SinHFun : public Tabled<82, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class TanHFun : public Tabled<83, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class CosHFun : public Tabled<84, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class ASinFun : public Tabled<85, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class ACosFun : public Tabled<86, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class ASinHFun : public Tabled<88, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class ACosHFun : public Tabled<89, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class ATanHFun : public Tabled<90, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class MDetermFun : public Tabled<95>
-{
-public:
-    using Tabled::Tabled;
-};
-class MInverseFun : public Tabled<96>
-{
-public:
-    using Tabled::Tabled;
-};
-class TransposeFun : public Tabled<98>
-{
-public:
-    using Tabled::Tabled;
-};
-class ColumnsFun : public Tabled<100>
-{
-public:
-    using Tabled::Tabled;
-};
-class RowsFun : public Tabled<101>
-{
-public:
-    using Tabled::Tabled;
-};
-class LogGammaFun : public Tabled<234>
-{
-public:
-    using Tabled::Tabled;
-};
-class ErfCFun : public Tabled<261>
-{
-public:
-    using Tabled::Tabled;
-};
-class GammaFun : public Tabled<332>
-{
-public:
-    using Tabled::Tabled;
-};
-class PredecessorFun : public Tabled<401>
-{
-public:
-    using Tabled::Tabled;
-};
-class SuccessorFun : public Tabled<402>
-{
-public:
-    using Tabled::Tabled;
-};
-class SpanFun : public Tabled<403>
-{
-public:
-    using Tabled::Tabled;
-};
-class VolatileFun : public Tabled<415>
-{
-public:
-    using Tabled::Tabled;
-};
+using SignFun = Tabled<41>;
+using EvenFun = Tabled<45>;
+using OddFun = Tabled<46>;
+using IsEvenFun = Tabled<47>;
+using IsOddFun = Tabled<48>;
+using ExpFun = Tabled<57, MathXFunBase>;
+using LnFun = Tabled<62, MathXFunBase>;
+using Log10Fun = Tabled<64, MathXFunBase>;
+using SqrtFun = Tabled<67, SqrtFunBase>;
+using SqrtPiFun = Tabled<74, SqrtFunBase>;
+using CosFun = Tabled<79, MathXFunBase>;
+using SinFun = Tabled<80, MathXFunBase>;
+using TanFun = Tabled<81, MathXFunBase>;
+using SinHFun = Tabled<82, MathXFunBase>;
+using TanHFun = Tabled<83, MathXFunBase>;
+using CosHFun = Tabled<84, MathXFunBase>;
+using ASinFun = Tabled<85, MathXFunBase>;
+using ACosFun = Tabled<86, MathXFunBase>;
+using ASinHFun = Tabled<88, MathXFunBase>;
+using ACosHFun = Tabled<89, MathXFunBase>;
+using ATanHFun = Tabled<90, MathXFunBase>;
+using MDetermFun = Tabled<95>;
+using MInverseFun = Tabled<96>;
+using TransposeFun = Tabled<98>;
+using ColumnsFun = Tabled<100>;
+using RowsFun = Tabled<101>;
+using LogGammaFun = Tabled<234>;
+using ErfCFun = Tabled<261>;
+using GammaFun = Tabled<332>;
+using PredecessorFun = Tabled<401>;
+using SuccessorFun = Tabled<402>;
+using SpanFun = Tabled<403>;
+using VolatileFun = Tabled<415>;
 
 // ---- Functions written with an argument list ------------------------------------------------
-class RomanFun : public Tabled<7, RomanBinOctHexFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class BinFun : public Tabled<8, RomanBinOctHexFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class OctFun : public Tabled<9, RomanBinOctHexFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class HexFun : public Tabled<10, RomanBinOctHexFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class ProductFun : public Tabled<42>
-{
-public:
-    using Tabled::Tabled;
-};
+using RomanFun = Tabled<7, RomanBinOctHexFunBase>;
+using BinFun = Tabled<8, RomanBinOctHexFunBase>;
+using OctFun = Tabled<9, RomanBinOctHexFunBase>;
+using HexFun = Tabled<10, RomanBinOctHexFunBase>;
+using ProductFun = Tabled<42>;
 // The functions of the types "integer", "real", "mixed" and "text"; they
 // have no names of their own.
-class IntFun : public Tabled<43>
-{
-public:
-    using Tabled::Tabled;
-};
-class RealFun : public Tabled<44>
-{
-public:
-    using Tabled::Tabled;
-};
-class MixedFun : public Tabled<398>
-{
-public:
-    using Tabled::Tabled;
-};
-class TextFun : public Tabled<363>
-{
-public:
-    using Tabled::Tabled;
-};
-class CeilFun : public Tabled<49, CeilFloorFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class FloorFun : public Tabled<50, CeilFloorFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class RoundFun : public Tabled<51, CeilFloorFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class TruncFun : public Tabled<52, TruncAndRoundDownFun>
-{
-public:
-    using Tabled::Tabled;
-};
-class RoundDownFun : public Tabled<53, TruncAndRoundDownFun>
-{
-public:
-    using Tabled::Tabled;
-};
-class RoundUpFun : public Tabled<54, CeilFloorFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class FracFun : public Tabled<55>
-{
-public:
-    using Tabled::Tabled;
-};
-class CombinFun : public Tabled<56>
-{
-public:
-    using Tabled::Tabled;
-};
-class GcdFun : public Tabled<60, GcdLcmFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class LcmFun : public Tabled<61, GcdLcmFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class LogFun : public Tabled<63>
-{
-public:
-    using Tabled::Tabled;
-};
-class MultinomialFun : public Tabled<65>
-{
-public:
-    using Tabled::Tabled;
-};
-class SeriessumFun : public Tabled<66>
-{
-public:
-    using Tabled::Tabled;
-};
-class SumFun : public Tabled<68>
-{
-public:
-    using Tabled::Tabled;
-};
-class SumSqFun : public Tabled<69>
-{
-public:
-    using Tabled::Tabled;
-};
-class SumProductFun : public Tabled<70>
-{
-public:
-    using Tabled::Tabled;
-};
-class SumX2mY2Fun : public Tabled<71, SumXYBaseFun>
-{
-public:
-    using Tabled::Tabled;
-};
-class SumX2pY2Fun : public Tabled<72, SumXYBaseFun>
-{
-public:
-    using Tabled::Tabled;
-};
-class SumXmY2Fun : public Tabled<73, SumXYBaseFun>
-{
-public:
-    using Tabled::Tabled;
-};
+using IntFun = Tabled<43>;
+using RealFun = Tabled<44>;
+using MixedFun = Tabled<398>;
+using TextFun = Tabled<363>;
+using CeilFun = Tabled<49, CeilFloorFunBase>;
+using FloorFun = Tabled<50, CeilFloorFunBase>;
+using RoundFun = Tabled<51, CeilFloorFunBase>;
+using TruncFun = Tabled<52, TruncAndRoundDownFun>;
+using RoundDownFun = Tabled<53, TruncAndRoundDownFun>;
+using RoundUpFun = Tabled<54, CeilFloorFunBase>;
+using FracFun = Tabled<55>;
+using CombinFun = Tabled<56>;
+using GcdFun = Tabled<60, GcdLcmFunBase>;
+using LcmFun = Tabled<61, GcdLcmFunBase>;
+using LogFun = Tabled<63>;
+using MultinomialFun = Tabled<65>;
+using SeriessumFun = Tabled<66>;
+using SumFun = Tabled<68>;
+using SumSqFun = Tabled<69>;
+using SumProductFun = Tabled<70>;
+using SumX2mY2Fun = Tabled<71, SumXYBaseFun>;
+using SumX2pY2Fun = Tabled<72, SumXYBaseFun>;
+using SumXmY2Fun = Tabled<73, SumXYBaseFun>;
 // The functions of the units "degree", "radian" and "grad"; no prefix form.
-class DegreesFun : public Tabled<75, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class RadiansFun : public Tabled<76, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class GradFun : public Tabled<77, MathXFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class ATanFun : public Tabled<87>
-{
-public:
-    using Tabled::Tabled;
-};
-class MMultFun : public Tabled<97, MMultFunBase>
-{
-public:
-    using Tabled::Tabled;
-};
-class PermutFun : public Tabled<254>
-{
-public:
-    using Tabled::Tabled;
-};
-class BesselIFun : public Tabled<256>
-{
-public:
-    using Tabled::Tabled;
-};
-class BesselJFun : public Tabled<257>
-{
-public:
-    using Tabled::Tabled;
-};
-class BesselKFun : public Tabled<258>
-{
-public:
-    using Tabled::Tabled;
-};
-class BesselYFun : public Tabled<259>
-{
-public:
-    using Tabled::Tabled;
-};
-class ErfFun : public Tabled<260>
-{
-public:
-    using Tabled::Tabled;
-};
-class SimplexFun : public Tabled<281>
-{
-public:
-    using Tabled::Tabled;
-};
-class PriorityAllocFun : public Tabled<381>
-{
-public:
-    using Tabled::Tabled;
-};
-class BestMixFun : public Tabled<391>
-{
-public:
-    using Tabled::Tabled;
-};
-class ObjectIdFun : public Tabled<404>
-{
-public:
-    using Tabled::Tabled;
-};
+using DegreesFun = Tabled<75, MathXFunBase>;
+using RadiansFun = Tabled<76, MathXFunBase>;
+using GradFun = Tabled<77, MathXFunBase>;
+using ATanFun = Tabled<87>;
+using MMultFun = Tabled<97, MMultFunBase>;
+using PermutFun = Tabled<254>;
+using BesselIFun = Tabled<256>;
+using BesselJFun = Tabled<257>;
+using BesselKFun = Tabled<258>;
+using BesselYFun = Tabled<259>;
+using ErfFun = Tabled<260>;
+using SimplexFun = Tabled<281>;
+using PriorityAllocFun = Tabled<381>;
+using BestMixFun = Tabled<391>;
+using ObjectIdFun = Tabled<404>;
 
 } // namespace XkModFun
