@@ -33,6 +33,7 @@ class XkUndoManager;
 class XkValueElements;
 class XkType;
 class XkTypeClientNotification;
+class XkUnit;
 class XkNamedType;
 class XkRoleRange;
 enum XkNetworkGameType : int;
@@ -802,12 +803,33 @@ public:
         PKeyDefinitions m_pKeys = nullptr;
     };
 
+    // How a flow's elements map onto one dimension of its stock, and the
+    // white space written before the entry.
+    struct FlowDimensionDefinition
+    {
+        int IndexOp = DimEachElement;
+        XkToken::WhiteSpaceAndAttrib Space;
+    };
+    // The dimension part of a composite flow: one entry per dimension of the
+    // stock (empty when the flow has no explicit dimensions).
+    using FlowDimensionDefinitions = QVector<FlowDimensionDefinition>;
+
     // The flow part of a stock: the inflow and outflow definitions, shared
     // between the definition and compiled code. Each flow definition has an
-    // element part of its own.
+    // element list of its own, one element definition per block of the
+    // stock's elements with its own rate (kernel/simulation/XkVariableLevel.cpp).
     class FlowDefinition : public PartDefinition
     {
     public:
+        // Flow bits of the definition flags.
+        static constexpr quint32 c_OfExplicitHistory = 0x800;
+        static constexpr quint32 c_Inflow = 0x100000;
+        static constexpr quint32 c_IntegratesLinearly = 0x200000;
+        static constexpr quint32 c_DeclaredAdditive = 0x400000;
+        static constexpr quint32 c_DeclaredLinear = 0x800000;
+        // The element list's mark of a flow written in braces.
+        static constexpr quint32 c_CompositeMark = 0x100000;
+
         FlowDefinition(XkVariableDefinition& whole, int number);
         XkDefinitionLocation Location() const override
         {
@@ -818,36 +840,70 @@ public:
         ElementDefinitions& Elements() { return m_Elements; }
         const ElementDefinitions& Elements() const { return m_Elements; }
         bool Welldefined() const;
-        bool Continuous() const { return m_Continuous; }
-        void SetContinuous(bool on) { m_Continuous = on; }
+        // Discrete: declared "additive" and integrated linearly.
+        bool Continuous() const { return !TestFlag(c_IntegratesLinearly) || !TestFlag(c_DeclaredAdditive); }
+        void SetContinuous(bool on) { SetFlag(c_IntegratesLinearly | c_DeclaredAdditive, !on); }
         uint32_t PropertyBits() const { return m_PropertyBits; }
         void SetPropertyBits(uint32_t bits) { m_PropertyBits = bits; }
+        const XkValue& FlowValue() const { return m_Value; }
         void SetFlowValue(const XkValue& value) { m_Value = value; }
         // What the equation said in front of the flow ("linear",
         // "additive", "inflow" or "outflow"), and the white space in front
         // of its first keyword.
-        bool Linear() const { return m_Linear; }
-        bool Additive() const { return m_Additive; }
-        bool Inflow() const { return m_Inflow; }
+        bool Linear() const { return TestFlag(c_DeclaredLinear); }
+        bool Additive() const { return TestFlag(c_DeclaredAdditive); }
+        bool Inflow() const { return TestFlag(c_Inflow); }
         void SetFlowMarks(bool linear, bool additive, bool inflow)
         {
-            m_Linear = linear;
-            m_Additive = additive;
-            m_Inflow = inflow;
+            SetFlag(c_DeclaredLinear, linear);
+            SetFlag(c_DeclaredAdditive, additive);
+            SetFlag(c_Inflow, inflow);
         }
         const XkToken::WhiteSpaceAndAttrib& LeadingSpace() const { return m_LeadingSpace; }
         void SetLeadingSpace(const XkToken::WhiteSpaceAndAttrib& space) { m_LeadingSpace = space; }
         // The integrator's link through the flows of one flow category.
         void* NextFlow = nullptr;
 
+        // ---- Text forms (kernel/simulation/XkVariableLevel.cpp) ----------------
+        // Splits the own tokens into the plain form (one expression) or the
+        // composite form "{" [dimension part "|"] element list "}", fills
+        // the flow dimensions and the element definitions, and empties the
+        // own tokens. Compile errors become error records of the flow.
+        void Compile(XkVariableDefinition& level);
+        bool Composite() const { return m_Elements.TestFlag(c_CompositeMark); }
+        const FlowDimensionDefinitions& FlowDimensions() const { return m_FlowDimensions; }
+        // The type of the flow's value: the stock's unit per horizon unit for
+        // a real stock (its own type when declared "additive"), integers for
+        // a list stock, the stock's type otherwise. The horizon's unit comes
+        // from the model; the static form takes it.
+        XkConstPtr<XkType> ComputeFlowType(const XkType& levelValueType) const;
+        static XkConstPtr<XkType> FlowType(const XkType& levelValueType, const XkUnit& horizonUnit, bool additive);
+        // The flow's own text: its tokens while uncompiled, else the element
+        // list, braced with its dimension part in composite form.
+        void GetTokensDeep(XkTokenlist& list) const override;
+        void SetSerializedText(const QString& text) override;
+        bool HasSerializedTokens() const override;
+        // Follows a change of the stock dimension at position p from
+        // oldCount elements, keeping each element definition at its place
+        // in the row-major layout; a shrink is undoable.
+        void OnExplicitDimensionChanged(int position, int oldCount);
+        // The number of element definitions the flow dimensions need over the
+        // stock's dimension definitions.
+        int CorrespondingElementDefinitionCount() const;
+        static int FlowElementDefinitionCount(int indexOp, int elements);
+
     private:
+        void ReadFlowDimensions(XkVariableDefinition& level, const XkToken* first, const XkToken* end);
+        // Keeps the row-major layout while the count along one dimension
+        // goes from oldCount to newCount, inner element definitions per
+        // position of it and total in all afterwards.
+        void AdjustElements(int total, int newCount, int oldCount, int inner);
+        void DistributeElements(const XkToken* first, const XkToken* end, bool composite);
+
         int m_Number;
-        bool m_Linear = false;
-        bool m_Additive = false;
-        bool m_Inflow = true;
         XkToken::WhiteSpaceAndAttrib m_LeadingSpace;
         ElementDefinitions m_Elements;
-        bool m_Continuous = false;
+        FlowDimensionDefinitions m_FlowDimensions;
         uint32_t m_PropertyBits = 0;
         XkValue m_Value;
     };
@@ -865,6 +921,9 @@ public:
             FlowDefinition& At(int i) const { return *m_Flows[size_t(i)]; }
             // A new flow definition of the owner at the index (numbers 1...).
             FlowDefinition& Insert(int index);
+            // Deletes the flow definition at the index; the later ones move
+            // up (kernel/simulation/XkVariableLevel.cpp).
+            void Remove(int index);
             void DeleteChildren() { m_Flows.clear(); }
             void ClearTokens();
             void OnDestruction();
