@@ -427,16 +427,10 @@ void FlowDefinition::OnExplicitDimensionChanged(int position, int oldCount)
     // every stock dimension had operator 0 (one per element), or 1 in plain
     // form.
     FlowDimensionDefinitions dimensions = m_FlowDimensions;
-    int op = XkVariableDefinition::DimEachElement;
-    int oldPerDimension = 0;
     if (dimensions.isEmpty()) {
         dimensions = FlowDimensionDefinitions(int(stock.size()));
         for (FlowDimensionDefinition& entry : dimensions)
             entry.IndexOp = Composite() ? int(DimEachElement) : int(DimAllElements);
-        oldPerDimension = int(vector.size());
-    } else {
-        op = dimensions[position].IndexOp;
-        oldPerDimension = oldCount;
     }
     const auto countAt = [&](int i, int elements) {
         return single ? 1 : FlowElementDefinitionCount(dimensions[i].IndexOp, elements);
@@ -449,7 +443,7 @@ void FlowDefinition::OnExplicitDimensionChanged(int position, int oldCount)
             m_Elements.Insert(int(vector.size()));
     } else {
         const int newCount = countAt(position, stock[size_t(position)]->LastValidCardinality());
-        const int old = m_FlowDimensions.isEmpty() ? oldPerDimension : FlowElementDefinitionCount(op, oldPerDimension);
+        const int old = countAt(position, oldCount);
         if (newCount != old) {
             int inner = 1;
             int total = 1;
