@@ -45,7 +45,13 @@ public:
         m_Gallery.CheckIndex(m_Index, "RemoveCommand");
         PaletteEntry* entry = m_Gallery.m_Entries.at(m_Index);
         m_Gallery.RemoveRecentlyUsed(*entry);
-        const QString text = entry->SerializeToString();
+        // The inverse re-reads the text outside any copy: it must not carry
+        // the index a copy writes.
+        QString text;
+        {
+            XkScopedSetting<bool> noCopy(XkSerializable::c_CopyOperation, false);
+            text = entry->SerializeToString();
+        }
         delete entry;
         m_Gallery.m_Entries.remove(m_Index);
         m_Gallery.m_Owner.OnGalleryEntryRemoved(m_Index);

@@ -635,22 +635,25 @@ QColor XkGallery::GradientFill::FillShape(const QList<QPolygonF>& shapes, const 
     }
     const QRectF target = rect ? *rect : BoundingRect(shapes, c_FillBoundsLineWidth);
     const Points points = GetPoints(target, painter);
-    std::unique_ptr<QGradient> gradient;
+    const QGradientStops stops = PaintedStops(foreground, background, reversed);
+    const bool knownSpread = m_Spread >= QGradient::PadSpread && m_Spread <= QGradient::RepeatSpread;
+    const QGradient::Spread spread = knownSpread ? QGradient::Spread(m_Spread) : QGradient::PadSpread;
+    const auto brushOf = [&](QGradient&& gradient) {
+        gradient.setStops(stops);
+        gradient.setSpread(spread);
+        return QBrush(gradient);
+    };
     switch (m_GradientType) {
     case Radial:
-        gradient = std::make_unique<QRadialGradient>(points.start, points.radius, points.end);
+        painter.setBrush(brushOf(QRadialGradient(points.start, points.radius, points.end)));
         break;
     case Conical:
-        gradient = std::make_unique<QConicalGradient>(points.start, m_Angle);
+        painter.setBrush(brushOf(QConicalGradient(points.start, m_Angle)));
         break;
     default:
-        gradient = std::make_unique<QLinearGradient>(points.start, points.end);
+        painter.setBrush(brushOf(QLinearGradient(points.start, points.end)));
         break;
     }
-    gradient->setStops(PaintedStops(foreground, background, reversed));
-    const bool knownSpread = m_Spread >= QGradient::PadSpread && m_Spread <= QGradient::RepeatSpread;
-    gradient->setSpread(knownSpread ? QGradient::Spread(m_Spread) : QGradient::PadSpread);
-    painter.setBrush(QBrush(*gradient));
     DrawArea(painter, rect, path);
     return ToColor(foreground, background, cycle);
 }

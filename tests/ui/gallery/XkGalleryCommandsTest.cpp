@@ -166,6 +166,18 @@ TEST_F(GalleryCommandsTest, ACycleWhoseMemberIsGonePreviewsAndRemovesTheOthers)
     EXPECT_EQ(m_Gallery.Count(), 300);
 }
 
+TEST_F(GalleryCommandsTest, ARemovalDuringACopyUndoesOutsideIt)
+{
+    const QVector<QUuid> before = Ids();
+    {
+        XkScopedSetting<bool> copy(XkSerializable::c_CopyOperation, true);
+        ASSERT_TRUE(m_Owner.Edit([&] { m_Gallery.RemoveWithUndo(270); }));
+    }
+    m_Owner.Undo();
+    EXPECT_EQ(Ids(), before);
+    EXPECT_TRUE(m_Owner.m_Warnings.isEmpty());
+}
+
 TEST_F(GalleryCommandsTest, EditsRefuseAnIndexOutsideTheEntries)
 {
     const QVector<QUuid> before = Ids();

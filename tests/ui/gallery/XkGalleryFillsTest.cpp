@@ -177,6 +177,40 @@ TEST(GalleryFills, GradientPointsInAStretchedTarget)
     EXPECT_NEAR(points.end.y(), 45, 1e-9);
 }
 
+TEST(GalleryFills, GradientPointsOfAFixedSizeFollowTheDeviceResolution)
+{
+    XkGallery::GradientFill gradient(false, QStringLiteral("G"));
+    gradient.m_Stretch = false;
+    gradient.m_Size = 72;
+    gradient.m_Offset = QPointF(36, 0);
+    QImage image = GalleryImageAt96(10, 10);
+    QPainter painter(&image);
+    const double perPoint = image.physicalDpiX() / 72.0;
+    const XkGallery::GradientFill::Points points = gradient.GetPoints(QRectF(10, 20, 100, 50), painter);
+    EXPECT_EQ(points.anchor, QPointF(10, 20));
+    EXPECT_NEAR(points.start.x(), 10 + 36 * perPoint, 1e-9);
+    EXPECT_NEAR(points.end.x() - points.start.x(), 72 * perPoint, 1e-9);
+    EXPECT_NEAR(points.radius, 36 * perPoint, 1e-9);
+}
+
+TEST(GalleryFills, GradientsPaintTheirStopsInEveryType)
+{
+    XkGallery::GradientFill gradient(false, QStringLiteral("G"));
+    gradient.m_Stops = { { 0.0, QColor(Qt::red) }, { 1.0, QColor(Qt::red) } };
+    for (qint32 type : { 0, 1, 2, 7 }) {
+        SCOPED_TRACE(type);
+        gradient.m_GradientType = type;
+        gradient.m_Spread = type == 7 ? 99 : QGradient::PadSpread;
+        QImage image = GalleryImageAt96(10, 10);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        EXPECT_EQ(gradient.FillPolygon(QPolygonF(QRectF(0, 0, 10, 10)), Qt::black, Qt::white, painter, nullptr, false),
+            QColor(Qt::white));
+        painter.end();
+        EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
+    }
+}
+
 TEST(GalleryFills, GradientValueFillsPaintOneColour)
 {
     XkGallery::GradientFill gradient(false, QStringLiteral("G"));
@@ -276,6 +310,18 @@ TEST(GalleryFills, ABitmapPaintsInTheForegroundOverTheBackground)
     painter.end();
     EXPECT_EQ(image.pixelColor(2, 5), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(17, 5), QColor(Qt::white));
+
+    // Tiled, the bitmap repeats in red over the white background.
+    fill.m_Transformation = XkGallery::PictureFill::Tile;
+    QImage tiled = GalleryImageAt96(20, 10);
+    QPainter tilePainter(&tiled);
+    tilePainter.setPen(Qt::NoPen);
+    fill.FillRect(QRectF(0, 0, 20, 10), Qt::red, Qt::white, tilePainter, nullptr, false);
+    tilePainter.end();
+    EXPECT_EQ(tiled.pixelColor(0, 3), QColor(Qt::red));
+    EXPECT_EQ(tiled.pixelColor(1, 3), QColor(Qt::white));
+    EXPECT_EQ(tiled.pixelColor(10, 3), QColor(Qt::red));
+    fill.m_Transformation = XkGallery::PictureFill::Stretch;
 
     // Mapped solid in grey-scale: the plain background.
     fill.m_GrayscaleSetting = XkGallery::PatternMapToSolidInGrayscale;
