@@ -164,8 +164,9 @@ void XkGallery::RemoveWithUndo(int index)
         // The cycle's own member list stays as it is, for its undo.
         const QVector<QUuid> members = entry->CastToCycle().m_Members;
         for (const QUuid& id : members) {
+            // A damaged cycle may name itself; it goes last, as itself.
             const PaletteEntry* member = (*this)[id];
-            if (member && !ExecuteInCurrentTransaction(RemoveCommand(*this, Index(member))))
+            if (member && member != entry && !ExecuteInCurrentTransaction(RemoveCommand(*this, Index(member))))
                 return;
         }
     } else if (entry->IsInCycle()) {

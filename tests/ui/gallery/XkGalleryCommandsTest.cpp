@@ -178,6 +178,17 @@ TEST_F(GalleryCommandsTest, ARemovalDuringACopyUndoesOutsideIt)
     EXPECT_TRUE(m_Owner.m_Warnings.isEmpty());
 }
 
+TEST_F(GalleryCommandsTest, ACycleThatNamesItselfIsRemovedOnce)
+{
+    const int cycleIndex = AddColorCycle(1);
+    XkGallery::PaletteCycle& cycle = m_Gallery.Entry(cycleIndex)->CastToCycle();
+    cycle.m_Members.prepend(cycle.m_Id);
+    ASSERT_TRUE(m_Owner.Edit([&] { m_Gallery.RemoveWithUndo(cycleIndex); }));
+    EXPECT_EQ(m_Gallery.Count(), 300);
+    m_Owner.Undo();
+    EXPECT_EQ(m_Gallery.Count(), 302);
+}
+
 TEST_F(GalleryCommandsTest, EditsRefuseAnIndexOutsideTheEntries)
 {
     const QVector<QUuid> before = Ids();
