@@ -308,6 +308,26 @@ TEST(XkZipPackage, PackagesBeyondTheFormatAreRefusedBeforeAnythingIsWritten)
         "The package cannot be saved: it would hold more than 65,535 entries.");
     EXPECT_EQ(buffer.size(), 0);
 
+    struct LimitCase
+    {
+        const char* name;
+        QString entry;
+        qint64 size;
+        const char* message;
+    };
+    const LimitCase limits[] = {
+        { "long name", QString(65536, u'n'), 1, "The package cannot be saved: a part name is longer than 65,535 bytes." },
+        { "5 GB entry", QStringLiteral("big"), qint64(5) << 30,
+            "The package cannot be saved: it would be larger than 4 GiB." },
+    };
+    for (const LimitCase& limit : limits) {
+        SCOPED_TRACE(limit.name);
+        XkZip zip;
+        zip.Insert(limit.entry, false, limit.size, QByteArray("x"), XkZip::Stored, 0);
+        EXPECT_EQ(ZipMessage([&] { zip.StoreZip(buffer); }), limit.message);
+        EXPECT_EQ(buffer.size(), 0);
+    }
+
     // A device already beyond 4 GiB: the offsets would wrap.
     class FarDevice : public QBuffer
     {
