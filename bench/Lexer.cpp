@@ -81,7 +81,7 @@ struct Fixture
 {
     XkTestModelOwner owner;
     XkElementDirectory directory;
-    XkModel model { owner, directory, true };
+    XkModel model { owner, directory, XkModel::NoPredefinedObjects() };
     std::vector<std::unique_ptr<XkTestObject>> objects;
     XkTestObject* root = nullptr;
     QStringList equations;

@@ -99,6 +99,11 @@ void XkUserList::SetCurrent(const QString& name, const QString& organisation)
 
 // --- Construction and shut-down ----------------------------------------------
 
+XkModel::KernelStarted::KernelStarted()
+{
+    XkKernelStartUp();
+}
+
 XkModel::XkModel(XkModelOwner& owner, XkElementDirectory& directory, bool createAll)
     : m_UnderConstruction(!createAll)
     , m_Owner(&owner)
@@ -111,6 +116,18 @@ XkModel::XkModel(XkModelOwner& owner, XkElementDirectory& directory, bool create
     Construct(createAll);
 }
 
+XkModel::XkModel(XkModelOwner& owner, XkElementDirectory& directory, NoPredefinedObjects)
+    : m_UnderConstruction(false)
+    , m_Owner(&owner)
+    , m_UndoManager(&owner.UndoManager())
+    , m_ElementDirectory(&directory)
+    , m_Evaluator(std::make_unique<XkEvaluator>(*this))
+    , m_RefreshTimer(std::make_unique<XkRefreshTimer>(*this))
+    , m_SymbolTable(*this)
+{
+    Construct(true, false);
+}
+
 XkModel::XkModel()
     : m_DetachedOwner(std::make_unique<DetachedOwner>())
     , m_DetachedDirectory(std::make_unique<XkElementDirectory>())
@@ -120,11 +137,11 @@ XkModel::XkModel()
     , m_Evaluator(std::make_unique<XkEvaluator>(*this))
     , m_RefreshTimer(std::make_unique<XkRefreshTimer>(*this))
 {
-    Construct(false);
+    Construct(false, false);
     EndChange(true);
 }
 
-void XkModel::Construct(bool createAll)
+void XkModel::Construct(bool createAll, bool predefinedObjects)
 {
     m_LinkInfo = std::make_unique<XkLinkInfo>(*this);
     m_Totals = std::make_unique<XkTotals>(*this);
@@ -135,7 +152,8 @@ void XkModel::Construct(bool createAll)
     m_DiagramPainted.acquire();
     BeginChange();
     try {
-        CreatePredefinedObjects(createAll);
+        if (predefinedObjects)
+            CreatePredefinedObjects(createAll);
     } catch (...) {
         // The model never comes to life: leave no change and no lock behind.
         m_ChangeDepth = 0;
@@ -176,14 +194,28 @@ void XkModel::CreatePredefinedObjectsAfterLoading(int storeVersion)
     change.End();
 }
 
+void XkModel::EndLoading(int storeVersion, bool external)
+{
+    if (!external)
+        CreatePredefinedObjectsAfterLoading(storeVersion);
+    m_SymbolTable.CreateTokenCache();
+    m_SymbolTable.InitTimeTypes();
+    EndChange(true);
+    m_UnderConstruction = false;
+}
+
 XkModel::~XkModel()
 {
     BeginChange();
-    // A model destroyed without PrepareToDie must still not leave its
-    // threads running on a freed model.
-    if (!IsClosing() && (m_Evaluator->isRunning() || m_RefreshTimer->isRunning())) {
+    // The model only serves its destruction now: a model destroyed without
+    // PrepareToDie runs no passes either, and leaves no thread running on a
+    // freed model.
+    if (!IsClosing()) {
+        const bool threadsRunning = m_Evaluator->isRunning() || m_RefreshTimer->isRunning();
+        ++m_InternalOperationDepth;
         m_Closing.store(true, std::memory_order_release);
-        StopThreads();
+        if (threadsRunning)
+            StopThreads();
     }
     if (m_ScriptEngine) {
         m_ScriptEngine->DeleteLater();
@@ -191,13 +223,14 @@ XkModel::~XkModel()
     }
     m_ErrorInfo.Clear();
     ClearObjectLists();
-    // After PrepareToDie this runs no passes.
+    // Every named object goes with the model, the predefined ones included.
+    m_SymbolTable.WhenDestroyed();
+    ClearObjectLists();
     try {
         EndChange(true);
     } catch (const XkException& error) {
         qDebug("~XkModel: %ls", qUtf16Printable(error.Message()));
     }
-    DeleteUnusedUnknownObjects();
     // A model built for loading that was never completed still holds the
     // change its constructor opened.
     while (m_ChangeDepth > 0) {

@@ -287,10 +287,16 @@ public:
     static bool c_RollingForecast;
     static bool c_UpdateScenarios;
 
-    // A model of a document: creates the predefined objects (all of them
-    // when createAll, else only what a stored document never holds) and
-    // returns inside an open change.
+    // A model of a document: starts the kernel when it has not started yet,
+    // creates the predefined objects (all of them when createAll, else only
+    // what a stored document never holds) and returns inside an open change.
     XkModel(XkModelOwner& owner, XkElementDirectory& directory, bool createAll);
+    // A model of a document without any predefined object, returning inside
+    // an open change like the others: for tests of one area that bring
+    // their own stand-ins of the predefined objects they need.
+    struct NoPredefinedObjects
+    { };
+    XkModel(XkModelOwner& owner, XkElementDirectory& directory, NoPredefinedObjects);
     // A model without a document, for the settings and tables that lower
     // layers read: no predefined objects, outside any change.
     XkModel();
@@ -305,6 +311,11 @@ public:
     // the loading version, so that what the part lacks is created and older
     // stored predefined objects are brought up to date.
     void CreatePredefinedObjectsAfterLoading(int storeVersion);
+    // Completes a model built for loading once the stored document has been
+    // read into it: the predefined objects the document lacked (unless it
+    // was read as an external library document), the shared tokens and the
+    // built-in time types; then the change the constructor opened ends.
+    void EndLoading(int storeVersion, bool external = false);
     // The names of the predefined objects from and to the built-in names
     // files of the model's languages.
     void LoadBuiltInNames();
@@ -330,7 +341,7 @@ public:
     int CurrentUserIndex() const { return m_Users.Current(); }
     // A new unknown object (no names, announced).
     XkNamedObject* CreateUnknown();
-    // At the model's end: deletes the unknown objects nothing uses.
+    // Deletes the unknown objects nothing uses.
     void DeleteUnusedUnknownObjects();
     // A currency unit under "globals"; null while units are not built.
     XkNamedObject* CreateCurrency(const QString& code);
@@ -575,8 +586,14 @@ public:
 
 private:
     class DetachedOwner;
+    // Starts the kernel before any member is built.
+    struct KernelStarted
+    {
+        KernelStarted();
+    };
 
-    void Construct(bool createAll);
+    // Without predefined objects for a model of no document.
+    void Construct(bool createAll, bool predefinedObjects = true);
     // Stops the evaluator, the refresh timer and the feeder (mutex held
     // once by the caller; freed while waiting).
     void StopThreads();
@@ -608,6 +625,7 @@ private:
     // Takes the whole list and leaves it empty.
     QList<XkNamedObject*> TakeObjectList(XkObjectListIdx index);
 
+    KernelStarted m_KernelStarted;
     std::unique_ptr<XkModelOwner> m_DetachedOwner;
     std::unique_ptr<XkElementDirectory> m_DetachedDirectory;
 

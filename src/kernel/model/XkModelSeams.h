@@ -4,7 +4,7 @@
 // charts, the script engine - and the registries that create the predefined
 // objects. Each seam answers neutrally here (nothing to do, nothing to
 // report); the layer that implements it installs its own answer on every new
-// model through XkModelSeams::c_Install.
+// model through XkModelSeams::c_Install, which the kernel's start-up sets.
 #pragma once
 
 #include "foundation/XkSimpleType.h"
@@ -249,7 +249,16 @@ struct XkPredefinedRegistry
     static std::array<std::function<void(XkModel&)>, StepCount> c_Steps;
 };
 
-// The seams of one model.
+// The kernel's start-up: fills the registries of the predefined objects
+// and sets the seams every new model gets. It runs once per process, on
+// whichever thread comes first (later calls return at once); every model's
+// construction runs it before anything else, so a program may call it
+// earlier but never has to. Defined above every area it registers.
+void XkKernelStartUp();
+
+// The seams of one model. A test may replace one of a model's seams with a
+// fake after the model is built (model.Seams().Horizon = ...); the fake
+// lives as long as the model.
 class XkModelSeams
 {
 public:

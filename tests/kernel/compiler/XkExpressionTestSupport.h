@@ -25,7 +25,7 @@ class XkExpressionTestModel
 public:
     XkExpressionTestModel()
     {
-        XkLocale::Init();
+        XkOperatorSet::Register(m.model);
         const struct
         {
             const char* name;
@@ -106,8 +106,13 @@ public:
         return QString();
     }
 
+    // The model's operator object of the id.
+    XkBuiltInFunction* Operator(int id) const
+    {
+        return static_cast<XkBuiltInFunction*>(m.table.PredefinedFunction(id));
+    }
+
     XkTestNamedModel m;
-    XkOperatorSet operators { m.model };
     std::vector<std::unique_ptr<XkTestObject>> objects;
     std::vector<std::unique_ptr<XkNamedVariable>> variables;
     std::vector<std::unique_ptr<XkNamedType>> types;

@@ -146,6 +146,8 @@ TEST(XkModelInteractiveInput, TheUserDecidesWhatHappensToChangedValues)
 TEST(XkModelDragEdit, OnlyTheLastEndTellsTheEvaluator)
 {
     EvaluatorFixture f;
+    // The objects are no variables: the variables' answers stay out.
+    f.Model->Seams().Variables = std::make_unique<XkModelVariablesSeam>();
     f.Owner.Mode = 3;
     TestObject a(*f.Model, QStringLiteral("a"));
     TestObject b(*f.Model, QStringLiteral("b"));

@@ -48,7 +48,6 @@ protected:
     XkCausalLinksTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         a = Variable(root, QStringLiteral("a"));
         b = Variable(root, QStringLiteral("b"));
@@ -63,7 +62,6 @@ protected:
             XkVariableTestDistribute(*variable, QStringLiteral("0"), t.English());
         t.model->ErrorInfo().Clear();
         objects.clear();
-        operators.reset();
     }
 
     XkNamedVariable* Variable(XkNamedObject* parent, const QString& name)
@@ -99,7 +97,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedVariable* a = nullptr;
     XkNamedVariable* b = nullptr;

@@ -278,7 +278,6 @@ protected:
     XkComponentFunctionCallTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         function = new XkNamedComponent(*t.model, root, 0);
         function->SetName(t.English(), QStringLiteral("f"));
@@ -294,7 +293,6 @@ protected:
             Distribute(*variable, QStringLiteral("0"));
         // The operators go before the model: nothing may name them then.
         t.model->ErrorInfo().Clear();
-        operators.reset();
     }
 
     XkNamedVariable* Variable(XkNamedObject* parent, const char* name)
@@ -329,7 +327,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedComponent* function = nullptr;
     XkNamedVariable* a = nullptr;

@@ -29,7 +29,6 @@ protected:
     XkLinkInfoTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         for (XkNamedVariable** variable : { &a, &b, &x }) {
             *variable = new XkNamedVariable(*t.model, root);
@@ -47,7 +46,6 @@ protected:
         for (const std::unique_ptr<XkTestObject>& object : objects)
             object->GetSinks().FireOnSourceDestroyed();
         objects.clear();
-        operators.reset();
     }
 
     XkTestObject* Make(int kind, XkNamedObject* parent, const QString& name, quint32 flags = 0)
@@ -62,7 +60,6 @@ protected:
     static bool NoSinks(const XkNamedObject& object) { return object.GetSinks().IsEmpty(); }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedVariable* a = nullptr;
     XkNamedVariable* b = nullptr;

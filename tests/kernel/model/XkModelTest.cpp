@@ -66,6 +66,10 @@ TEST(XkModel, ConstructorLeavesAChangeOpenWithTheMutexHeld)
     FakeOwner owner;
     XkElementDirectory directory;
     QList<int> steps;
+    // The kernel has started, so the steps swapped here stay swapped until
+    // they are put back.
+    XkKernelStartUp();
+    const auto registered = XkPredefinedRegistry::c_Steps;
     for (int step = 0; step < XkPredefinedRegistry::StepCount; ++step)
         XkPredefinedRegistry::c_Steps[step] = [&steps, step](XkModel& model) {
             EXPECT_GT(model.InternalOperationDepth(), 0);
@@ -99,7 +103,7 @@ TEST(XkModel, ConstructorLeavesAChangeOpenWithTheMutexHeld)
     }
     // Without create all only submodels, functions and reserved words.
     EXPECT_EQ(steps, (QList<int> { 0, 1, 2 }));
-    XkPredefinedRegistry::c_Steps = {};
+    XkPredefinedRegistry::c_Steps = registered;
 }
 
 TEST(XkModel, QueueRegistrationRules)

@@ -105,13 +105,15 @@ private:
 };
 
 // A document's model: owner, directory, model built with create all false
-// and the constructor's change ended.
+// and the constructor's change ended; what the owner heard of the creation
+// is forgotten.
 struct ModelFixture
 {
     ModelFixture()
         : Model(std::make_unique<XkModel>(Owner, Directory, false))
     {
         Model->EndChange(true);
+        Owner.Changes.clear();
     }
 
     FakeOwner Owner;

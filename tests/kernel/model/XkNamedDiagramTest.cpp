@@ -116,14 +116,9 @@ struct DiagramFixture
 
 TEST(XkNamedDiagram, ANewModelHasTwoPredefinedDiagrams)
 {
-    XkLocale::Init();
-    XkPredefinedRegistry::c_Steps = {};
-    XkNamedSubmodel::InstallRegistration();
-    XkNamedDiagram::InstallRegistration();
     XkTestModelOwner owner;
     XkElementDirectory directory;
     auto model = std::make_unique<XkModel>(owner, directory, true);
-    XkPredefinedRegistry::c_Steps = {};
     XkSymbolTable& table = model->SymbolTable();
 
     int count = 0;
@@ -139,8 +134,6 @@ TEST(XkNamedDiagram, ANewModelHasTwoPredefinedDiagrams)
         EXPECT_FALSE(diagram->RawCanDelete());
         EXPECT_EQ(diagram->Flags() & 0x300u, 0x300u);
     }
-    model->PrepareToDie();
-    table.WhenDestroyed();
 }
 
 TEST(XkNamedDiagram, RoleAccessChangesAreUndoableStepsAndClonesCopyThem)

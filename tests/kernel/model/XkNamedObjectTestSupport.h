@@ -116,13 +116,14 @@ private:
     XkNamedObject* m_Parent;
 };
 
-// A document model with the submodels "model" and "globals"; objects made
-// through Make live until the fixture ends, before the model.
+// A document model with stand-ins of the submodels "model" and "globals"
+// and no other predefined object; objects made through Make go with the
+// model, as every named object does.
 class XkTestNamedModel
 {
 public:
     XkTestNamedModel()
-        : model(owner, directory, true)
+        : model(owner, directory, XkModel::NoPredefinedObjects())
         , table(model.SymbolTable())
         , english(*table.Locales().English())
         , neutral(*table.Locales().Neutral())
@@ -136,8 +137,8 @@ public:
     }
     ~XkTestNamedModel()
     {
-        while (!objects.empty())
-            objects.pop_back();
+        for (auto& object : objects)
+            (void)object.release();
     }
 
     // An object with its name in English (none for an empty name).

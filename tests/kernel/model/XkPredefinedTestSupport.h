@@ -1,14 +1,11 @@
-// A document model made the way the application makes one: the real
-// predefined submodels and reserved words, then the end of creation. Other
-// kinds of predefined objects are added by the tests that need them; the
-// symbol table deletes them all when the fixture ends.
+// A document model made the way the application makes one, with every
+// predefined object; it stays inside the change its constructor opened
+// until Complete ends the creation.
 #pragma once
 
 #include "XkNamedObjectTestSupport.h"
 #include "kernel/model/XkElementDirectory.h"
-#include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkModel.h"
-#include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkSubmodel.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/units/XkLocale.h"
@@ -17,20 +14,8 @@ class XkPredefinedTestModel
 {
 public:
     XkPredefinedTestModel()
-    {
-        XkLocale::Init();
-        XkPredefinedRegistry::c_Steps = {};
-        XkNamedSubmodel::InstallRegistration();
-        XkKeyword::InstallRegistration();
-        model = std::make_unique<XkModel>(owner, directory, true);
-        XkPredefinedRegistry::c_Steps = {};
-    }
-    ~XkPredefinedTestModel()
-    {
-        model->PrepareToDie();
-        model->SymbolTable().WhenDestroyed();
-        model.reset();
-    }
+        : model(std::make_unique<XkModel>(owner, directory, true))
+    { }
 
     // Ends the creation as the document does (token cache, time types).
     void Complete() { model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB")))); }

@@ -79,10 +79,11 @@ TEST(XkTokenCache, ATokenTakenFromTheCacheOutlivesIt)
 {
     XkPredefinedTestModel t;
     t.Complete();
-    // Without built-in functions their slots stay empty.
+    // The slot of a built-in function the model lacks ("empty") stays empty.
     ASSERT_NE(t.Table().TokenCache(), nullptr);
-    EXPECT_EQ(t.Table().TokenCache()->At(XkTokenCache::PlusSlot), nullptr);
-    EXPECT_TRUE(t.Table().TokenCache()->Token(XkTokenCache::PlusSlot, XkToken::WhiteSpaceAndAttrib()).IsNull());
+    ASSERT_EQ(t.Table().PredefinedFunction(154), nullptr);
+    EXPECT_EQ(t.Table().TokenCache()->At(XkTokenCache::EmptySlot), nullptr);
+    EXPECT_TRUE(t.Table().TokenCache()->Token(XkTokenCache::EmptySlot, XkToken::WhiteSpaceAndAttrib()).IsNull());
 
     const XkToken to = t.Table().TokenCache()->Token(XkTokenCache::ToSlot, XkToken::WhiteSpaceAndAttrib::OneSpace());
     EXPECT_EQ(to.Rep()->RefCount(), 2);

@@ -58,6 +58,7 @@ class XkListCompileTestModel
 public:
     XkListCompileTestModel()
     {
+        XkOperatorSet::Register(t.m.model);
         const struct
         {
             const char* name;
@@ -126,6 +127,5 @@ public:
     }
 
     XkTypedefsTestModel t;
-    XkOperatorSet operators { t.m.model };
     std::unique_ptr<XkListCompileTestClient> client;
 };

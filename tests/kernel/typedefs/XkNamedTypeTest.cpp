@@ -108,57 +108,27 @@ TEST(XkNamedType, RegisterMakesTheThirteenBuiltInTypesUnderGlobalsOnce)
 
 TEST(XkNamedType, ANewModelMakesItsBuiltInTypesAndElements)
 {
-    XkLocale::Init();
     XkTestModelOwner owner;
     XkElementDirectory directory;
-    std::vector<std::unique_ptr<XkTestObject>> objects;
-    XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::Submodels] = [&objects](XkModel& model) {
-        XkSymbolTable& table = model.SymbolTable();
-        const XkLocaleInfo& english = *table.Locales().English();
-        auto make = [&](int kind, XkNamedObject* parent, const char* name, int id) {
-            objects.push_back(std::make_unique<XkTypedefsTestKeyword>(model, kind, parent, 0x300, id));
-            objects.back()->SetName(english, QString::fromLatin1(name));
-            objects.back()->SetName(*table.Locales().Neutral(), QString::fromLatin1(name));
-            return objects.back().get();
-        };
-        XkNamedObject* root = make(XkNamedObject::SubmodelObject, nullptr, "model", XkSymbolTable::c_ModelSubmodel);
-        table.PredefinedSubmodel(XkSymbolTable::c_ModelSubmodel) = root;
-        XkNamedObject* globals = make(XkNamedObject::SubmodelObject, root, "globals", XkSymbolTable::c_GlobalsSubmodel);
-        table.PredefinedSubmodel(XkSymbolTable::c_GlobalsSubmodel) = globals;
-        table.PredefinedKeyword(4) = make(XkNamedObject::ReservedWordObject, globals, "[", 4);
-        table.PredefinedKeyword(5) = make(XkNamedObject::ReservedWordObject, globals, "]", 5);
-    };
-    XkNamedType::InstallRegistration();
-    {
-        XkModel model(owner, directory, true);
-        XkSymbolTable& table = model.SymbolTable();
-        int types = 0;
-        for (int id = 0; id < XkSymbolTable::c_PredefinedTypes; ++id)
-            types += table.PredefinedType(id) != nullptr;
-        int elements = 0;
-        for (int id = 0; id < XkSymbolTable::c_PredefinedElements; ++id)
-            elements += table.PredefinedElement(id) != nullptr;
-        EXPECT_EQ(types, 13);
-        EXPECT_EQ(elements, 28);
-        const XkNamedObject* january = table.PredefinedElement(0);
-        ASSERT_NE(january, nullptr);
-        EXPECT_EQ(january->ListTypePtr(), static_cast<XkNamedType*>(table.PredefinedType(5))->TypePtr());
-        EXPECT_EQ(static_cast<XkNamedType*>(table.PredefinedType(XkNamedType::HorizonId))
-                      ->TypeDefinition()
-                      .GetTokens()
-                      .At(0)
-                      .TokenText(),
-            XkNamedType::HorizonText(QDate::currentDate().year()));
-
-        for (int kind : { XkNamedObject::ElementObject, XkNamedObject::TypeObject }) {
-            while (XkNamedObject* object = table.FirstOfKind(kind)) {
-                table.Remove(*object);
-                delete object;
-            }
-        }
-        objects.clear();
-    }
-    XkPredefinedRegistry::c_Steps = {};
+    XkModel model(owner, directory, true);
+    XkSymbolTable& table = model.SymbolTable();
+    int types = 0;
+    for (int id = 0; id < XkSymbolTable::c_PredefinedTypes; ++id)
+        types += table.PredefinedType(id) != nullptr;
+    int elements = 0;
+    for (int id = 0; id < XkSymbolTable::c_PredefinedElements; ++id)
+        elements += table.PredefinedElement(id) != nullptr;
+    EXPECT_EQ(types, 13);
+    EXPECT_EQ(elements, 28);
+    const XkNamedObject* january = table.PredefinedElement(0);
+    ASSERT_NE(january, nullptr);
+    EXPECT_EQ(january->ListTypePtr(), static_cast<XkNamedType*>(table.PredefinedType(5))->TypePtr());
+    EXPECT_EQ(static_cast<XkNamedType*>(table.PredefinedType(XkNamedType::HorizonId))
+                  ->TypeDefinition()
+                  .GetTokens()
+                  .At(0)
+                  .TokenText(),
+        XkNamedType::HorizonText(QDate::currentDate().year()));
 }
 
 TEST(XkNamedType, HorizonWaitsUnparsedForTheYearOfTodayAndSamplesHoldTheOneSample)

@@ -4,10 +4,8 @@
 #include "kernel/variables/XkBuiltInVariables.h"
 
 #include "foundation/XkSerializable.h"
-#include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkSetTextCommand.h"
 #include "kernel/model/XkElementDirectory.h"
-#include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkNamedObjectTestSupport.h"
@@ -23,56 +21,25 @@
 namespace {
 using BV = XkBuiltInVariables;
 
-// A document model with the predefined submodels, reserved words, types
-// and built-in variables. It stays inside the change its constructor
-// opened (texts still unparsed) until Complete ends the creation.
+// A document model with every predefined object. It stays inside the
+// change its constructor opened (texts still unparsed) until Complete ends
+// the creation.
 class XkBuiltInVariablesTest : public ::testing::Test
 {
 protected:
     XkBuiltInVariablesTest()
-    {
-        XkLocale::Init();
-        XkPredefinedRegistry::c_Steps = {};
-        XkNamedSubmodel::InstallRegistration();
-        XkKeyword::InstallRegistration();
-        XkNamedType::InstallRegistration();
-        XkNamedVariable::InstallRegistration();
-        model = std::make_unique<XkModel>(owner, directory, true);
-        operators = std::make_unique<XkOperatorSet>(*model);
-    }
-    ~XkBuiltInVariablesTest() override
-    {
-        Destroy();
-        XkPredefinedRegistry::c_Steps = {};
-    }
-    void Destroy()
-    {
-        // Error records hold tokens that name the objects about to go.
-        // Error records, the shared tokens and the equations name the
-        // operators, which go first.
-        model->ErrorInfo().Clear();
-        model->SymbolTable().DestroyTokenCache();
-        for (XkNamedObject* object = Table().FirstOfKind(XkNamedObject::VariableObject); object;
-             object = object->NextOfKind())
-            object->CastToVariable().VariableDefinition().ClearTokens();
-        // With the model closing, the terms of the types still naming an
-        // operator (the horizon's "date") turn into names of a destroyed
-        // object.
-        model->PrepareToDie();
-        operators.reset();
-        model->SymbolTable().WhenDestroyed();
-        model.reset();
-    }
+        : model(std::make_unique<XkModel>(owner, directory, true))
+    { }
     // A model made as one whose stored parts come from before the built-in
-    // variables: everything else is there.
+    // variables: everything else is there. The registry's steps are swapped
+    // only for this one construction.
     void RebuildWithoutBuiltInVariables()
     {
-        Destroy();
+        model.reset();
         const auto steps = XkPredefinedRegistry::c_Steps;
         XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::Variables] = nullptr;
         XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::VariablesAfterTypes] = nullptr;
         model = std::make_unique<XkModel>(owner, directory, true);
-        operators = std::make_unique<XkOperatorSet>(*model);
         XkPredefinedRegistry::c_Steps = steps;
     }
 
@@ -98,7 +65,6 @@ protected:
     XkTestModelOwner owner;
     XkElementDirectory directory;
     std::unique_ptr<XkModel> model;
-    std::unique_ptr<XkOperatorSet> operators;
 };
 
 struct BuiltInVariablesTestCase
@@ -196,8 +162,8 @@ TEST_F(XkBuiltInVariablesTest, ACompletedModelKeepsTheTextsOfItsConstants)
 {
     Complete();
     EXPECT_NE(Variable(BV::SpeedOfLightId)->ObjectListIdx(), XkModel::ParsingList);
-    // Whether or not its units exist yet, the text stays as written.
-    EXPECT_EQ(Text(BV::SpeedOfLightId), QStringLiteral("299792458 #__m/#__s"));
+    // Read against the built-in units.
+    EXPECT_EQ(Text(BV::SpeedOfLightId), QStringLiteral("299792458 m/s"));
     // Constants whose definitions name themselves read without a circle.
     for (int id : { 0, 8, 9, 10, 11, 16, 38 })
         EXPECT_EQ(model->ErrorInfo().FirstErrorMessage(Variable(id), {}, true), QString()) << id;
@@ -258,7 +224,7 @@ TEST_F(XkBuiltInVariablesTest, LoadingAPartCreatesTheBuiltInsItLacks)
     EXPECT_EQ(VariableCount(), 40);
     ASSERT_NE(Variable(BV::SpeedOfLightId), nullptr);
     EXPECT_EQ(Variable(BV::SpeedOfLightId)->Parent(), Table().PredefinedSubmodel(XkNamedSubmodel::NaturalConstantsId));
-    EXPECT_EQ(Text(BV::SpeedOfLightId), QStringLiteral("299792458 #__m/#__s"));
+    EXPECT_EQ(Text(BV::SpeedOfLightId), QStringLiteral("299792458 m/s"));
     EXPECT_EQ(EnglishName(BV::SpeedOfLightId), QStringLiteral("speed of light"));
     EXPECT_EQ(NeutralName(BV::SpeedOfLightId, ShortNameForm), QStringLiteral("c"));
     EXPECT_EQ(Variable(BV::TrueId)->Parent(), Table().PredefinedType(XkNamedType::LogicalTypeId));

@@ -54,7 +54,6 @@ protected:
     XkChangeMonitorTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         XkVariableTestRealType(*root, t.English());
         auto seam = std::make_unique<XkVariableTestScenarios>();
@@ -78,7 +77,6 @@ protected:
         }
         t.model->ErrorInfo().Clear();
         t.model->DeleteUnusedUnknownObjects();
-        operators.reset();
     }
 
     XkUndoManager& Manager() { return t.model->UndoManager(); }
@@ -114,7 +112,6 @@ protected:
     void Redo() { Manager().RedoTo(nullptr); }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkVariableTestScenarios* scenarios = nullptr;
     std::vector<XkNamedVariable*> variables;

@@ -36,7 +36,6 @@ protected:
     XkDimensionDefinitionTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         XkNamedObject* root = t.Submodel(XkNamedSubmodel::ModelId);
         for (const auto& [name, count] : { std::pair { "Region", 3 }, std::pair { "Products", 4 } })
             XkVariableTestIntegerType(*root, t.English(), QString::fromLatin1(name), count);
@@ -52,7 +51,6 @@ protected:
         // Compiles outside a model change leave x queued for a property
         // check; the symbol table deletes it before the model's lists go.
         t.model->UnregisterFromObjectLists(*x);
-        operators.reset();
     }
 
     VD& Def() { return x->VariableDefinition(); }
@@ -101,7 +99,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedVariable* x = nullptr;
 };
 } // namespace
@@ -332,8 +329,8 @@ TEST_F(XkDimensionDefinitionTest, WithASecondSparseDimensionKeysGainAndLoseTheir
 
 TEST_F(XkDimensionDefinitionTest, ATimeMarkerReadsTheFirstDimensionAgainstTheHorizon)
 {
-    auto* horizon = new XkNamedType(*t.Globals(), 0, 8);
-    horizon->SetName(t.English(), QStringLiteral("horizon"));
+    auto* horizon = static_cast<XkNamedType*>(t.Table().PredefinedType(XkNamedType::HorizonId));
+    horizon->TypeDefinition().SetType(XkConstPtr<XkType>());
     Read({ QStringLiteral("~ Region") });
 
     // Without a horizon type the time dimension cannot be validated.

@@ -34,7 +34,6 @@ protected:
     XkElementDefinitionsTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         XkNamedObject* root = t.Submodel(XkNamedSubmodel::ModelId);
         for (const char* name : { "a", "x" }) {
             auto* variable = new XkNamedVariable(*t.model, root);
@@ -48,7 +47,6 @@ protected:
         Distribute(*x, QStringLiteral("0"));
         Distribute(*a, QStringLiteral("0"));
         t.model->ErrorInfo().Clear();
-        operators.reset();
     }
 
     VD& Def() { return x->VariableDefinition(); }
@@ -91,7 +89,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedVariable* a = nullptr;
     XkNamedVariable* x = nullptr;
 };

@@ -29,7 +29,6 @@ protected:
     XkElementRearrangeTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         x = new XkNamedVariable(*t.model, root);
         x->SetName(t.English(), QStringLiteral("x"));
@@ -42,7 +41,6 @@ protected:
         XkVariableTestDistribute(*x, QStringLiteral("0"), t.English());
         t.model->ErrorInfo().Clear();
         t.model->DeleteUnusedUnknownObjects();
-        operators.reset();
     }
 
     VD& Def() { return x->VariableDefinition(); }
@@ -122,7 +120,6 @@ protected:
     };
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedVariable* x = nullptr;
     QStringList texts;

@@ -55,7 +55,6 @@ protected:
     XkRollForecastTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         horizon = new XkNamedType(*t.Globals(), 0, XkNamedType::HorizonId);
         horizon->SetName(t.English(), QStringLiteral("horizon"));
@@ -67,7 +66,6 @@ protected:
             variable->SetValue(XkTestInteger(value));
             timeVariables.append(variable);
         }
-        XkNamedVariable::InstallHorizonSeam(*t.model);
         auto counter = std::make_unique<RollForecastNoticeCounter>();
         notices = counter.get();
         t.model->Seams().Archive = std::move(counter);
@@ -86,7 +84,6 @@ protected:
         t.model->ErrorInfo().Clear();
         for (XkNamedVariable* variable : variables + timeVariables)
             t.model->UnregisterFromObjectLists(*variable);
-        operators.reset();
     }
 
     // A variable with the equation and a value whose elements are all fill.
@@ -134,7 +131,6 @@ protected:
     XkNamedVariable& StopTime() { return *timeVariables[1]; }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedType* horizon = nullptr;
     QList<XkNamedVariable*> timeVariables;

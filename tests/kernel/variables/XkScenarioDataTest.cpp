@@ -31,7 +31,6 @@ protected:
     XkScenarioDataTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         for (auto [id, name] : { std::pair { 154, "empty" }, { 155, "infinity" }, { 156, "indefinite" } }) {
             auto& function
@@ -62,7 +61,6 @@ protected:
         // The equation's tokens name the objects above: they go first.
         Distribute(QStringLiteral("0"));
         t.model->ErrorInfo().Clear();
-        operators.reset();
         functions.clear();
     }
 
@@ -97,7 +95,6 @@ protected:
     XkValueElement At(int i) { return Data()->ValueElement(unsigned(i)); }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     std::vector<std::unique_ptr<XkTestObject>> functions;
     XkNamedObject* root = nullptr;
     XkNamedType* type = nullptr;

@@ -51,7 +51,6 @@ protected:
     XkScenarioVariableDefinitionTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         MakeList(listL, QStringLiteral("L"), { "p", "q", "r" });
         MakeList(listM, QStringLiteral("M"), { "s", "t" });
@@ -71,7 +70,6 @@ protected:
         XkVariableTestDistribute(*x, QStringLiteral("0"), t.English());
         t.model->ErrorInfo().Clear();
         t.model->Seams().Archive = std::move(saved);
-        operators.reset();
     }
 
     void MakeList(XkPtr<XkElementListType>& list, const QString& name, std::initializer_list<const char*> names)
@@ -125,7 +123,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkPtr<XkElementListType> listL;
     XkPtr<XkElementListType> listM;

@@ -30,10 +30,8 @@ protected:
     XkTimeDimensionInfoTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
-        horizon = new XkNamedType(*t.Globals(), 0, XkNamedType::HorizonId);
-        horizon->SetName(t.English(), QStringLiteral("horizon"));
+        horizon = static_cast<XkNamedType*>(t.Table().PredefinedType(XkNamedType::HorizonId));
         horizon->TypeDefinition().SetType(XkIntegerType::Create(2000, 1, 11));
         startTime = TimeVariable(12, "start time", 2000);
         stopTime = TimeVariable(13, "stop time", 2010);
@@ -52,15 +50,15 @@ protected:
         years->TypeDefinition().SetType(XkConstPtr<XkType>());
         y->VariableDefinition().ClearTokens();
         t.model->ErrorInfo().Clear();
-        for (XkNamedVariable* variable : { x, y, startTime, stopTime, startFuture })
+        for (XkNamedVariable* variable : { x, y })
             t.model->UnregisterFromObjectLists(*variable);
-        operators.reset();
     }
 
+    // The built-in time variable, named as given, holding the value.
     XkNamedVariable* TimeVariable(int id, const char* name, int value)
     {
-        auto* variable = new XkNamedVariable(*t.model, root, 0, id);
-        variable->SetName(t.English(), QString::fromUtf8(name));
+        auto* variable = &t.Table().PredefinedVariable(id)->CastToVariable();
+        EXPECT_EQ(variable->NameText(t.English(), NameForm), QString::fromUtf8(name));
         variable->SetValue(XkTestInteger(value));
         return variable;
     }
@@ -106,7 +104,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedType* horizon = nullptr;
     XkNamedType* years = nullptr;

@@ -31,7 +31,6 @@ protected:
     XkTypePartTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         XkVariableTestRealType(*root, t.English());
         a = new XkNamedVariable(*t.model, root);
@@ -49,7 +48,6 @@ protected:
         t.model->ErrorInfo().Clear();
         // The unknown names the tests typed go with their last user.
         t.model->DeleteUnusedUnknownObjects();
-        operators.reset();
     }
 
     VD& Def() { return x->VariableDefinition(); }
@@ -98,7 +96,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedVariable* a = nullptr;
     XkNamedVariable* x = nullptr;

@@ -34,7 +34,6 @@ protected:
     XkVariableCommandsTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         XkVariableTestRealType(*root, t.English());
         x = new XkNamedVariable(*t.model, root);
@@ -49,7 +48,6 @@ protected:
         Distribute(QStringLiteral("0"));
         t.model->ErrorInfo().Clear();
         t.model->DeleteUnusedUnknownObjects();
-        operators.reset();
     }
 
     XkUndoManager& Manager() { return t.model->UndoManager(); }
@@ -121,7 +119,6 @@ protected:
     void Redo() { Manager().RedoTo(nullptr); }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedVariable* x = nullptr;
 };

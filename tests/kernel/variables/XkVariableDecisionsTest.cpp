@@ -27,7 +27,6 @@ protected:
     XkVariableDecisionsTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         XkVariableTestRealType(*root, t.English());
         roles = XkVariableTestIntegerType(*root, t.English(), QStringLiteral("Roles"), 3);
@@ -38,7 +37,6 @@ protected:
         XkVariableTestDistribute(*x, QStringLiteral("0"), t.English());
         SetValues({ 1, 2, 3 }, roles);
         x->SetFlag(XkNamedObject::c_DataVariable, true);
-        t.model->Seams().Variables = std::make_unique<XkVariableInputSeam>(*t.model);
     }
     ~XkVariableDecisionsTest() override
     {
@@ -46,7 +44,6 @@ protected:
         XkVariableTestDistribute(*x, QStringLiteral("0"), t.English());
         t.model->ErrorInfo().Clear();
         t.model->DeleteUnusedUnknownObjects();
-        operators.reset();
     }
 
     XkVariableDefinition& Def() { return x->VariableDefinition(); }
@@ -83,7 +80,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedType* roles = nullptr;
     XkNamedType* single = nullptr;

@@ -448,7 +448,6 @@ protected:
     XkVariableDefinitionWriteBackTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         XkVariableTestIntegerType(*root, t.English(), QStringLiteral("T"), 3);
         for (XkNamedVariable** variable : { &a, &b, &x }) {
@@ -460,7 +459,6 @@ protected:
     {
         Distribute(QStringLiteral("0"));
         t.model->ErrorInfo().Clear();
-        operators.reset();
     }
 
     VD& Def() { return x->VariableDefinition(); }
@@ -475,7 +473,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedVariable* a = nullptr;
     XkNamedVariable* b = nullptr;

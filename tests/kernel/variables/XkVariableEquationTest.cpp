@@ -52,7 +52,6 @@ protected:
     XkVariableEquationTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         XkNamedObject* root = t.Submodel(XkNamedSubmodel::ModelId);
         type = XkVariableTestIntegerType(*root, t.English(), QStringLiteral("T"), 3);
         for (const char* name : { "a", "b", "x" }) {
@@ -66,7 +65,6 @@ protected:
         // The equation's tokens name a, b and T: they go first.
         Distribute(QStringLiteral("0"));
         t.model->ErrorInfo().Clear();
-        operators.reset();
     }
 
     VD& Def() { return x->VariableDefinition(); }
@@ -106,7 +104,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedType* type = nullptr;
     XkNamedVariable* x = nullptr;
 };

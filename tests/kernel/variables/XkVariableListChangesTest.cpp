@@ -92,7 +92,6 @@ protected:
     XkVariableListChangesTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         XkVariableTestRealType(*root, t.English());
         region = XkVariableTestIntegerType(*root, t.English(), QStringLiteral("Region"), 4);
@@ -106,7 +105,6 @@ protected:
         XkVariableTestDistribute(*x, QStringLiteral("0"), t.English());
         t.model->ErrorInfo().Clear();
         t.model->DeleteUnusedUnknownObjects();
-        operators.reset();
     }
 
     VD& Def() { return x->VariableDefinition(); }
@@ -194,7 +192,6 @@ protected:
     }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedType* region = nullptr;
     XkNamedVariable* x = nullptr;

@@ -31,7 +31,6 @@ protected:
     XkVariableShiftTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         x = new XkNamedVariable(*t.model, root);
         x->SetName(t.English(), QStringLiteral("x"));
@@ -45,7 +44,6 @@ protected:
         XkVariableTestDistribute(*x, QStringLiteral("0"), t.English());
         t.model->ErrorInfo().Clear();
         t.model->DeleteUnusedUnknownObjects();
-        operators.reset();
     }
 
     VD& Def() { return x->VariableDefinition(); }
@@ -102,7 +100,6 @@ protected:
     };
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedVariable* x = nullptr;
 };

@@ -29,7 +29,6 @@ protected:
     XkVariableSparseCommandsTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         root = t.Submodel(XkNamedSubmodel::ModelId);
         x = new XkNamedVariable(*t.model, root);
         x->SetName(t.English(), QStringLiteral("x"));
@@ -49,7 +48,6 @@ protected:
         Def().ElementPart().SetDefinitions({});
         Def().DimensionPart().SetValueDimensions(XkDimensions());
         t.model->ErrorInfo().Clear();
-        operators.reset();
     }
 
     VD& Def() { return x->VariableDefinition(); }
@@ -118,7 +116,6 @@ protected:
     void Redo() { Manager().RedoTo(nullptr); }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedObject* root = nullptr;
     XkNamedVariable* x = nullptr;
     XkConstPtr<XkType> keys;

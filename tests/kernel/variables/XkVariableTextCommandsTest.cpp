@@ -33,7 +33,6 @@ protected:
     XkVariableTextCommandsTest()
     {
         t.Complete();
-        operators = std::make_unique<XkOperatorSet>(*t.model);
         XkNamedObject* root = t.Submodel(XkNamedSubmodel::ModelId);
         for (const auto& [name, count] : { std::pair { "Region", 3 }, std::pair { "Products", 4 } })
             XkVariableTestIntegerType(*root, t.English(), QString::fromLatin1(name), count);
@@ -51,7 +50,6 @@ protected:
         Def().ElementPart().Clear();
         t.model->ErrorInfo().Clear();
         t.model->UnregisterFromObjectLists(*x);
-        operators.reset();
     }
 
     VD& Def() { return x->VariableDefinition(); }
@@ -90,7 +88,6 @@ protected:
     void Redo() { Manager().RedoTo(nullptr); }
 
     XkPredefinedTestModel t;
-    std::unique_ptr<XkOperatorSet> operators;
     XkNamedVariable* x = nullptr;
     QStringList warnings;
     std::function<void(const QString&, const QString&)> previousWarning;

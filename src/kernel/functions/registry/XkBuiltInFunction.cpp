@@ -11,6 +11,7 @@
 #include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
+#include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/types/XkType.h"
 
@@ -110,65 +111,54 @@ void BuiltInFunctionName(
 }
 } // namespace
 
-XkOperatorSet::XkOperatorSet(XkModel& model)
+void XkOperatorSet::Register(XkModel& model)
 {
     using namespace XkModFun;
     XkSymbolTable& table = model.SymbolTable();
+    if (table.PredefinedFunction(XkBuiltInFunction::AddId))
+        return;
     const XkLocaleInfo& neutral = *table.Locales().Neutral();
     const XkLocaleInfo& english = *table.Locales().English();
-    auto add = [this](XkBuiltInFunction* function) {
-        m_Functions.emplace_back(function);
-        return function;
-    };
-
-    BuiltInFunctionName(*add(new AddFun(model)), neutral, "+");
-    BuiltInFunctionName(*add(new SubtractFun(model)), neutral, "-");
-    BuiltInFunctionName(*add(new MultiplyFun(model)), neutral, "*");
-    add(new SpaceMulFun(model));
-    BuiltInFunctionName(*add(new DivideFun(model)), neutral, "/");
-    BuiltInFunctionName(*add(new PowerFun(model)), neutral, "^");
-    BuiltInFunctionName(*add(new FactFun(model)), neutral, "!");
-    BuiltInFunctionName(*add(new AtFun(model)), neutral, "@");
-    XkBuiltInFunction* abs = add(new AbsFun(model));
+    // Every object enters the table's kind list as it is made; the table
+    // deletes it with the model.
+    BuiltInFunctionName(*new AddFun(model), neutral, "+");
+    BuiltInFunctionName(*new SubtractFun(model), neutral, "-");
+    BuiltInFunctionName(*new MultiplyFun(model), neutral, "*");
+    new SpaceMulFun(model);
+    BuiltInFunctionName(*new DivideFun(model), neutral, "/");
+    BuiltInFunctionName(*new PowerFun(model), neutral, "^");
+    BuiltInFunctionName(*new FactFun(model), neutral, "!");
+    BuiltInFunctionName(*new AtFun(model), neutral, "@");
+    XkBuiltInFunction* abs = new AbsFun(model);
     BuiltInFunctionName(*abs, english, "absolute");
     BuiltInFunctionName(*abs, english, "abs", ShortNameForm);
 
-    BuiltInFunctionName(*add(new ComparisonFun(model, XkBuiltInFunction::EqualId, ComparisonFun::Equal)), neutral, "=");
-    XkBuiltInFunction* unequal = add(new ComparisonFun(model, XkBuiltInFunction::UnequalId, ComparisonFun::Unequal));
+    BuiltInFunctionName(*new ComparisonFun(model, XkBuiltInFunction::EqualId, ComparisonFun::Equal), neutral, "=");
+    XkBuiltInFunction* unequal = new ComparisonFun(model, XkBuiltInFunction::UnequalId, ComparisonFun::Unequal);
     BuiltInFunctionName(*unequal, neutral, "\u2260", ShortNameForm);
     BuiltInFunctionName(*unequal, neutral, "<>");
-    BuiltInFunctionName(*add(new ComparisonFun(model, XkBuiltInFunction::LessId, ComparisonFun::Less)), neutral, "<");
+    BuiltInFunctionName(*new ComparisonFun(model, XkBuiltInFunction::LessId, ComparisonFun::Less), neutral, "<");
     XkBuiltInFunction* lessOrEqual
-        = add(new ComparisonFun(model, XkBuiltInFunction::LessOrEqualId, ComparisonFun::LessOrEqual));
+        = new ComparisonFun(model, XkBuiltInFunction::LessOrEqualId, ComparisonFun::LessOrEqual);
     BuiltInFunctionName(*lessOrEqual, neutral, "\u2264", ShortNameForm);
     BuiltInFunctionName(*lessOrEqual, neutral, "<=");
     BuiltInFunctionName(
-        *add(new ComparisonFun(model, XkBuiltInFunction::GreaterId, ComparisonFun::Greater)), neutral, ">");
+        *new ComparisonFun(model, XkBuiltInFunction::GreaterId, ComparisonFun::Greater), neutral, ">");
     XkBuiltInFunction* greaterOrEqual
-        = add(new ComparisonFun(model, XkBuiltInFunction::GreaterOrEqualId, ComparisonFun::GreaterOrEqual));
+        = new ComparisonFun(model, XkBuiltInFunction::GreaterOrEqualId, ComparisonFun::GreaterOrEqual);
     BuiltInFunctionName(*greaterOrEqual, neutral, "\u2265", ShortNameForm);
     BuiltInFunctionName(*greaterOrEqual, neutral, ">=");
-    BuiltInFunctionName(*add(new IfFun(model)), english, "if");
-    BuiltInFunctionName(*add(new LogicalFun(model, XkBuiltInFunction::AndId, LogicalFun::And)), english, "and");
-    BuiltInFunctionName(*add(new NotFun(model)), english, "not");
-    BuiltInFunctionName(*add(new LogicalFun(model, XkBuiltInFunction::OrId, LogicalFun::Or)), english, "or");
-    XkBuiltInFunction* xorFunction = add(new LogicalFun(model, XkBuiltInFunction::XOrId, LogicalFun::XOr));
+    BuiltInFunctionName(*new IfFun(model), english, "if");
+    BuiltInFunctionName(*new LogicalFun(model, XkBuiltInFunction::AndId, LogicalFun::And), english, "and");
+    BuiltInFunctionName(*new NotFun(model), english, "not");
+    BuiltInFunctionName(*new LogicalFun(model, XkBuiltInFunction::OrId, LogicalFun::Or), english, "or");
+    XkBuiltInFunction* xorFunction = new LogicalFun(model, XkBuiltInFunction::XOrId, LogicalFun::XOr);
     BuiltInFunctionName(*xorFunction, english, "exclusive or");
     BuiltInFunctionName(*xorFunction, english, "xor", ShortNameForm);
-    BuiltInFunctionName(*add(new DateFun(model)), english, "date");
+    BuiltInFunctionName(*new DateFun(model), english, "date");
 }
 
-XkOperatorSet::~XkOperatorSet()
+void XkOperatorSet::InstallRegistration()
 {
-    while (!m_Functions.empty())
-        m_Functions.pop_back();
-}
-
-XkBuiltInFunction* XkOperatorSet::Find(int id) const
-{
-    for (const auto& function : m_Functions) {
-        if (function->FunctionIdentifier() == id)
-            return function.get();
-    }
-    return nullptr;
+    XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::Functions] = &XkOperatorSet::Register;
 }

@@ -7,9 +7,6 @@
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/model/XkNamedObject.h"
 
-#include <memory>
-#include <vector>
-
 class XkModel;
 
 class XkBuiltInFunction : public XkNamedObject, public XkFunction
@@ -76,18 +73,16 @@ protected:
     static void AppendOperand(OpCodes& code, const Parameter& argument, bool toReal);
 };
 
-// The operator objects of one model. Owned by whoever makes them and
-// destroyed before the model.
+// The operator objects of a model, made by its functions step when the
+// model is built; its symbol table owns them and deletes them with the
+// model.
 class XkOperatorSet
 {
 public:
-    explicit XkOperatorSet(XkModel& model);
-    XkOperatorSet(const XkOperatorSet&) = delete;
-    XkOperatorSet& operator=(const XkOperatorSet&) = delete;
-    ~XkOperatorSet();
+    XkOperatorSet() = delete;
 
-    XkBuiltInFunction* Find(int id) const;
-
-private:
-    std::vector<std::unique_ptr<XkBuiltInFunction>> m_Functions;
+    // Makes the operator objects unless the model has them already.
+    static void Register(XkModel& model);
+    // Makes every new model create its operator objects.
+    static void InstallRegistration();
 };

@@ -15,7 +15,7 @@ namespace {
 class XkArithmeticFunctionsTest : public ::testing::Test
 {
 protected:
-    XkBuiltInFunction& Function(int id) { return *t.operators.Find(id); }
+    XkBuiltInFunction& Function(int id) { return *t.Operator(id); }
 
     // Runs code that leaves one element on a stack.
     void Run(XkFunction::OpCodes& code)

@@ -51,7 +51,7 @@ protected:
     {
         XkFunction::Parameters arguments { number, UnitName() };
         XkFunction::ExpressionDimensions dims;
-        return t.operators.Find(XkBuiltInFunction::AtId)
+        return t.Operator(XkBuiltInFunction::AtId)
             ->Compile(dims, t.Definition(), XkSourceLocation(), arguments, 0);
     }
 
@@ -89,7 +89,7 @@ TEST_F(XkUnitFunctionsTest, RefusesAQuantityOrANonUnit)
         try {
             XkFunction::Parameters arguments { number, unit };
             XkFunction::ExpressionDimensions dims;
-            t.operators.Find(XkBuiltInFunction::AtId)->Compile(dims, t.Definition(), XkSourceLocation(), arguments, 0);
+            t.Operator(XkBuiltInFunction::AtId)->Compile(dims, t.Definition(), XkSourceLocation(), arguments, 0);
         } catch (const XkCompilerException& error) {
             return error.Message().toStdString();
         }

@@ -1,0 +1,117 @@
+// A model built as a program outside the tests builds one: a minimal owner,
+// the model's constructor and the end of its creation, with no help from any
+// test fixture - the kernel's start-up makes it complete.
+#include "foundation/XkUndo.h"
+#include "foundation/XkUndoServices.h"
+#include "kernel/model/XkElementDirectory.h"
+#include "kernel/model/XkKeyword.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/model/XkModelOwner.h"
+#include "kernel/model/XkNameFormat.h"
+#include "kernel/model/XkSubmodel.h"
+#include "kernel/model/XkSymbolTable.h"
+#include "kernel/typedefs/XkNamedType.h"
+#include "kernel/units/XkLocale.h"
+#include "kernel/units/XkNamedUnit.h"
+#include "kernel/units/XkNumberTemplate.h"
+#include "kernel/variables/XkBuiltInVariables.h"
+#include "kernel/variables/XkNamedVariable.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+// All a model asks of its owner without a window: an undo history.
+class MinimalOwner : public XkModelOwner
+{
+public:
+    MinimalOwner()
+        : m_Manager(m_Window, nullptr)
+    { }
+    XkUndoManager& UndoManager() override { return m_Manager; }
+
+private:
+    XkNullUndoWindow m_Window;
+    XkUndoManager m_Manager;
+};
+
+const XkLocaleInfo& English(XkModel& model)
+{
+    return *model.SymbolTable().Locales().English();
+}
+
+// Creates the object a typed line describes under the model's root.
+XkNamedObject* CreateFromText(XkModel& model, const QString& line)
+{
+    XkNamedObject* created = nullptr;
+    XkNamedObject* root = model.SymbolTable().PredefinedSubmodel(XkNamedSubmodel::ModelId);
+    root->CreateNamedObject(line, English(model), created, false);
+    return created;
+}
+
+// The variable's value as the user reads it.
+QString ValueText(XkModel& model, XkNamedObject& variable)
+{
+    return variable.CastToVariable().FirstValue().Text(
+        English(model), XkNameFormat::DisplayValueFormat(), XkNumberTemplate::Standard(), variable);
+}
+
+int CountOfKind(const XkModel& model, int kind)
+{
+    int count = 0;
+    for (XkNamedObject* object = model.SymbolTable().FirstOfKind(kind); object; object = object->NextOfKind())
+        ++count;
+    return count;
+}
+
+void ExpectEveryPredefinedObject(const XkModel& model)
+{
+    const XkSymbolTable& table = model.SymbolTable();
+    EXPECT_NE(table.PredefinedKeyword(XkKeyword::To), nullptr);
+    EXPECT_NE(table.PredefinedFunction(28), nullptr); // "+"
+    EXPECT_NE(table.PredefinedType(XkNamedType::HorizonId), nullptr);
+    EXPECT_NE(table.PredefinedVariable(XkBuiltInVariables::SpeedOfLightId), nullptr);
+    EXPECT_NE(table.PredefinedDiagram(0), nullptr);
+    EXPECT_EQ(CountOfKind(model, XkNamedObject::UnitObject), XkSymbolTable::c_PredefinedUnits);
+    EXPECT_EQ(CountOfKind(model, XkNamedObject::TypeObject), XkSymbolTable::c_PredefinedTypes);
+    EXPECT_EQ(CountOfKind(model, XkNamedObject::ElementObject), XkSymbolTable::c_PredefinedElements);
+    EXPECT_GT(CountOfKind(model, XkNamedObject::VariableObject), 30);
+}
+} // namespace
+
+TEST(XkKernelStartUp, ANewModelIsCompleteAndComputesWithUnits)
+{
+    MinimalOwner owner;
+    XkElementDirectory directory;
+    auto model = std::make_unique<XkModel>(owner, directory, true);
+    model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))));
+    ExpectEveryPredefinedObject(*model);
+
+    XkNamedObject* x = CreateFromText(*model, QStringLiteral("x = 2 m + 300 cm"));
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->ObjectType(), XkNamedObject::VariableObject);
+    const XkValue& value = x->CastToVariable().FirstValue();
+    ASSERT_FALSE(value.IsNull());
+    // Stored in the base unit: five metres.
+    EXPECT_DOUBLE_EQ(double(value->ValueElement(0)->Real()), 5.0);
+    EXPECT_EQ(ValueText(*model, *x), QStringLiteral("5.00 m"));
+}
+
+TEST(XkKernelStartUp, AModelBuiltForLoadingGetsWhatTheDocumentLacked)
+{
+    MinimalOwner owner;
+    XkElementDirectory directory;
+    auto model = std::make_unique<XkModel>(owner, directory, false);
+    // A document that brought nothing of its own.
+    EXPECT_EQ(CountOfKind(*model, XkNamedObject::UnitObject), 0);
+    EXPECT_NE(model->SymbolTable().PredefinedKeyword(XkKeyword::To), nullptr);
+    model->EndLoading(XkSerializable::c_LoadVersion);
+    EXPECT_EQ(model->ChangeDepth(), 0);
+    EXPECT_FALSE(model->UnderConstruction());
+    ExpectEveryPredefinedObject(*model);
+    EXPECT_NE(model->SymbolTable().TokenCache(), nullptr);
+
+    XkNamedObject* x = CreateFromText(*model, QStringLiteral("x = 2 m + 300 cm"));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(ValueText(*model, *x), QStringLiteral("5.00 m"));
+}
