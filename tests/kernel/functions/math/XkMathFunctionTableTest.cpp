@@ -52,7 +52,7 @@ protected:
 
     const XkFunction& Function(int id) const
     {
-        if (XkBuiltInFunction* made = t.operators.Find(id))
+        if (XkBuiltInFunction* made = t.Operator(id))
             return *made;
         for (const auto& function : functions) {
             if (function->FunctionIdentifier() == id)
@@ -74,7 +74,7 @@ TEST_F(XkMathFunctionTableTest, EveryClassStandsForItsOwnRow)
     for (const auto& function : functions)
         ids.insert(function->FunctionIdentifier());
     for (const int id : { 28, 29, 30, 31, 37, 40, 58, 345 })
-        ids.insert(t.operators.Find(id)->FunctionIdentifier());
+        ids.insert(t.Operator(id)->FunctionIdentifier());
     std::set<int> rows;
     for (const XkModFun::FunctionTraits* row = XkModFun::TraitsBegin(); row != XkModFun::TraitsEnd(); ++row)
         rows.insert(row->id);
