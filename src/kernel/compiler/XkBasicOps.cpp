@@ -64,6 +64,12 @@ void XkBasicOpsConvertToReal(XkFunction::RuntimeContext& context, int ownedOffse
 
 } // namespace
 
+double XkConvertIntToReal(qint32 code, double scale, double offset)
+{
+    const double real = XkBasicOpsIntToReal(code);
+    return XkReal::IsEmptyCoded(real) ? real : XkBasicOpsScale(real, scale, offset);
+}
+
 // ---- Literals and carriers -----------------------------------------------------
 int32_t EmptyMixedOp(XkFunction::RuntimeContext& context)
 {
@@ -140,8 +146,7 @@ int32_t ConvertIntToRealArrayOp(XkFunction::RuntimeContext& context)
     const double scale = context.Operand<double>(28);
     const double offset = context.Operand<double>(36);
     XkBasicOpsConvertToReal(
-        context, 8, n,
-        [scale, offset](qint32 code) { return XkBasicOpsScale(XkBasicOpsIntToReal(code), scale, offset); },
+        context, 8, n, [scale, offset](qint32 code) { return XkConvertIntToReal(code, scale, offset); },
         XkReal::NativeEmpty);
     return 44;
 }

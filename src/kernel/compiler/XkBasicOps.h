@@ -11,6 +11,12 @@
 
 #include <QString>
 
+// The real of an integer element code in a unit: g × scale + offset, an
+// empty integer staying empty (an indefinite one gives an indefinite real).
+// Folded constants and ConvertIntToRealArrayOp share it, so that a constant
+// and the same value computed at run time are equal.
+double XkConvertIntToReal(qint32 code, double scale, double offset);
+
 // ---- Literals and carriers -------------------------------------------------
 int32_t EmptyMixedOp(XkFunction::RuntimeContext& context);
 // XkError, XkInteger, XkLogical, XkEnumeration: int32 element (12 bytes);

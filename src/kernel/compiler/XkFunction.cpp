@@ -509,26 +509,16 @@ int32_t XkFunction::RuntimeContext::LoadArray()
     int32_t sizes[c_IndexRegisterCount];
     std::memcpy(sizes, entry + 16, sizeof(int32_t) * size_t(n));
     const char* body = entry + 16 + 4 * n;
+    // The end of the body is found only by running it: a dimension without
+    // elements, whose body would load and store at position 0 of nothing,
+    // is refused (the compiler fills such an array by no loop at all).
+    for (int i = 0; i < n; ++i)
+        if (sizes[i] <= 0)
+            throw XkSystemException(__LINE__, c_XkFunctionFunctionSourceName,
+                XkSystemException::InvalidCaseDetail(QStringLiteral("LoadArray")));
     void* previous = destination;
     destination = reinterpret_cast<void*>(pointerStack.Top());
-    bool ran = true;
-    for (int i = 0; i < n; ++i)
-        ran = ran && sizes[i] > 0;
-    if (ran) {
-        ExecuteForeach(body, first, n, sizes);
-    } else {
-        // An array without elements: the body must not store anything, but
-        // its end entry can only be found by running it, so it runs once
-        // into a scratch element (a zeroed slot is a valid empty element of
-        // every kind) with the registers at 0.
-        alignas(16) char scratch[64] = {};
-        int32_t saved[c_IndexRegisterCount];
-        std::memcpy(saved, indices + first, sizeof(int32_t) * size_t(n));
-        std::fill(indices + first, indices + first + n, 0);
-        destination = scratch;
-        RunBody(body);
-        std::memcpy(indices + first, saved, sizeof(int32_t) * size_t(n));
-    }
+    ExecuteForeach(body, first, n, sizes);
     destination = previous;
     code += 8;
     return 0;

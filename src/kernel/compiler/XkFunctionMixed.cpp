@@ -789,9 +789,7 @@ XkValue MixedRealArray(const XkValue& value, const XkType& type, double scale, d
         } else if (error) {
             target[i] = source[i] == XkElementCode::Empty ? XkReal::NativeEmpty : XkReal::NativeIndefinite;
         } else {
-            const double g = MixedIntToReal(source[i]);
-            const double r = scale * g + offset;
-            target[i] = std::isnan(r) && XkReal::IsEmptyCoded(g) ? g : r;
+            target[i] = XkConvertIntToReal(source[i], scale, offset);
         }
     }
     return result;

@@ -5,6 +5,7 @@
 #include "foundation/XkSimpleType.h"
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkFunctionParameter.h"
+#include "kernel/compiler/XkLoadOps.h"
 #include "kernel/compiler/XkLookupOps.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkDefinition.h"
@@ -17,13 +18,15 @@
 #include "kernel/values/XkDimensions.h"
 #include "kernel/variables/XkNamedVariable.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <type_traits>
 
-XkOwnedArchVarObject::XkOwnedArchVarObject(XkNamedVariable& variable)
+XkOwnedArchVarObject::XkOwnedArchVarObject(XkNamedVariable& variable, int32_t span)
     : m_ArchiveVariable(&variable.AcquireArchiveVariable())
+    , m_Span(std::max(span, 1))
 { }
 
 namespace {
@@ -117,7 +120,7 @@ enum class HistoryOpsWhere
 {
     NothingStored, // the variable has no stored elements
     Negative, // a popped offset was negative: no position
-    Beyond, // the position lies at or past the stored end
+    Beyond, // the position, or an element the read covers, lies at or past the stored end
     Found,
 };
 
@@ -143,11 +146,12 @@ template <class T> constexpr int HistoryOpsFamily()
 // Looks up the inline archive offset (one call into the archive variable),
 // then adds the popped offsets (deepest first) to it; offset receives the
 // archive offset reached, address and end the element's address and the
-// stored end. Stored values of another kind than T (a variable whose type
-// changed since the code was built) count as nothing stored.
+// stored end. Found means all span elements from there are stored. Stored
+// values of another kind than T (a variable whose type changed since the
+// code was built) count as nothing stored.
 template <class T>
 HistoryOpsWhere HistoryOpsLocate(const XkArchiveVariable& archive, int64_t& offset, const int* offsets, int32_t n,
-    const void*& address, const void*& end)
+    const void*& address, const void*& end, int32_t span = 1)
 {
     if (archive.StoredFamily() != HistoryOpsFamily<T>()) {
         address = end = nullptr;
@@ -164,7 +168,7 @@ HistoryOpsWhere HistoryOpsLocate(const XkArchiveVariable& archive, int64_t& offs
         offset += offsets[i];
     }
     const T* element = static_cast<const T*>(address);
-    if (displacement >= static_cast<const T*>(end) - element) {
+    if (displacement + span > static_cast<const T*>(end) - element) {
         address = end;
         return HistoryOpsWhere::Beyond;
     }
@@ -175,6 +179,12 @@ HistoryOpsWhere HistoryOpsLocate(const XkArchiveVariable& archive, int64_t& offs
 const XkArchiveVariable& HistoryOpsArchive(const XkFunction::RuntimeContext& context)
 {
     return context.Owned<XkOwnedArchVarObject>(8)->ArchiveVariable();
+}
+
+// The stored elements a read by reference covers.
+int32_t HistoryOpsSpan(const XkFunction::RuntimeContext& context)
+{
+    return context.Owned<XkOwnedArchVarObject>(8)->Span();
 }
 
 // ---- Blocks -------------------------------------------------------------------------
@@ -235,7 +245,8 @@ template <class T> int32_t ArchiveArrayByRefOp(XkFunction::RuntimeContext& conte
     int64_t offset = context.Operand<int32_t>(24);
     const void* address = nullptr;
     const void* end = nullptr;
-    if (HistoryOpsLocate<T>(archive, offset, nullptr, 0, address, end) != HistoryOpsWhere::Found) {
+    if (HistoryOpsLocate<T>(archive, offset, nullptr, 0, address, end, HistoryOpsSpan(context))
+        != HistoryOpsWhere::Found) {
         HistoryOpsPushAddress(context, nullptr);
         HistoryOpsNoData(context, archive);
         return XkArchiveArrayByRefOpSize;
@@ -350,7 +361,8 @@ template <class T> int32_t ArchiveLookupArrayByRefOp(XkFunction::RuntimeContext&
     const int* offsets = context.integerStack.PopBlock(n);
     const void* address = nullptr;
     const void* end = nullptr;
-    const HistoryOpsWhere where = HistoryOpsLocate<T>(archive, offset, offsets, n, address, end);
+    const HistoryOpsWhere where
+        = HistoryOpsLocate<T>(archive, offset, offsets, n, address, end, HistoryOpsSpan(context));
     if (where == HistoryOpsWhere::NothingStored || where == HistoryOpsWhere::Beyond)
         HistoryOpsNoData(context, archive);
     HistoryOpsPushAddress(context, where == HistoryOpsWhere::Found ? address : nullptr);
@@ -372,7 +384,8 @@ template <class T> int32_t ArchiveLookupArrayByRefKeyOp(XkFunction::RuntimeConte
     int64_t offset = int64_t(context.Operand<int32_t>(24)) + keyOffset;
     const void* address = nullptr;
     const void* end = nullptr;
-    const HistoryOpsWhere where = HistoryOpsLocate<T>(archive, offset, offsets, n, address, end);
+    const HistoryOpsWhere where
+        = HistoryOpsLocate<T>(archive, offset, offsets, n, address, end, HistoryOpsSpan(context));
     if (where == HistoryOpsWhere::NothingStored || where == HistoryOpsWhere::Beyond)
         HistoryOpsNoData(context, archive);
     else if (where == HistoryOpsWhere::Found)
@@ -469,17 +482,8 @@ XkFunction::Operation HistoryOpsByFamily(const XkValue& value, const char* emitt
 XkFunction::OpCodes::OwnedValueObject* HistoryOpsTarget(
     XkValue& value, int32_t depth, const int32_t* counts, const char* emitter)
 {
-    if (value.IsNull() || depth < 1 || depth > XkFunction::c_IndexRegisterCount)
-        XK_INVALID_CASE(QString::fromLatin1(emitter));
-    int64_t elements = 1;
-    for (int32_t i = 0; i < depth; ++i) {
-        if (counts[i] < 0)
-            XK_INVALID_CASE(QString::fromLatin1(emitter));
-        elements *= counts[i];
-    }
+    XkVerifyBlockTarget(value, depth, counts, 1, emitter);
     value.MakeUnshared();
-    if (elements > int64_t(value->CompactElementCount()) || (elements > 0 && !value->AddressCompact()))
-        XK_INVALID_CASE(QString::fromLatin1(emitter));
     return new XkFunction::OpCodes::OwnedValueObject(value);
 }
 
@@ -493,12 +497,13 @@ void HistoryOpsAppendPairs(XkFunction::OpCodes& code, int32_t depth, const int32
 }
 
 // Every history entry starts with its operation, the archive variable it
-// keeps alive and the offset of the read in the stored value.
-void HistoryOpsAppendHead(
-    XkFunction::OpCodes& code, XkFunction::Operation operation, XkNamedVariable& variable, int32_t archiveOffset)
+// keeps alive and the offset of the read in the stored value. A read by
+// reference covers the elements of the node's value.
+void HistoryOpsAppendHead(XkFunction::OpCodes& code, XkFunction::Operation operation, XkNamedVariable& variable,
+    int32_t archiveOffset, int32_t span = 1)
 {
     code += operation;
-    code += new XkOwnedArchVarObject(variable);
+    code += new XkOwnedArchVarObject(variable, span);
     code += archiveOffset;
 }
 
@@ -523,7 +528,7 @@ void XkFunction::Parameter::RParameter::AddArchiveScalarByRefOp(XkNamedVariable&
 void XkFunction::Parameter::RParameter::AddArchiveArrayByRefOp(XkNamedVariable& variable, int32_t archiveOffset)
 {
     const Operation operation = XK_HISTORY_OPS_MEMBER(ArchiveArrayByRefOp, "AddArchiveArrayByRefOp");
-    HistoryOpsAppendHead(Code(), operation, variable, archiveOffset);
+    HistoryOpsAppendHead(Code(), operation, variable, archiveOffset, ConstValue->CompactElementCount());
 }
 
 void XkFunction::Parameter::RParameter::AddArchiveArrayByValOp(
@@ -575,7 +580,7 @@ void XkFunction::Parameter::RParameter::AddArchiveLookupArrayByRefOp(
 {
     const Operation operation = XK_HISTORY_OPS_MEMBER(ArchiveLookupArrayByRefOp, "AddArchiveLookupArrayByRefOp");
     HistoryOpsCheckOffsets(n, "AddArchiveLookupArrayByRefOp");
-    HistoryOpsAppendHead(Code(), operation, variable, archiveOffset);
+    HistoryOpsAppendHead(Code(), operation, variable, archiveOffset, ConstValue->CompactElementCount());
     Code() += n;
 }
 
@@ -584,7 +589,7 @@ void XkFunction::Parameter::RParameter::AddArchiveLookupArrayByRefKeyOp(
 {
     const Operation operation = XK_HISTORY_OPS_MEMBER(ArchiveLookupArrayByRefKeyOp, "AddArchiveLookupArrayByRefKeyOp");
     HistoryOpsCheckOffsets(n, "AddArchiveLookupArrayByRefKeyOp");
-    HistoryOpsAppendHead(Code(), operation, variable, archiveOffset);
+    HistoryOpsAppendHead(Code(), operation, variable, archiveOffset, ConstValue->CompactElementCount());
     Code() += n;
     Code().AddPointer(dimensions.Get());
 }

@@ -35,15 +35,20 @@ class XkNamedVariable;
 
 // Keeps a variable's archive variable alive for as long as the code that
 // reads it; made when the read is compiled, acquiring the archive variable
-// if the variable has none yet.
+// if the variable has none yet. It also carries how many stored elements
+// from the read's position on the read covers (1 for an element, the
+// array's elements for a read by reference), so that the read checks every
+// one of them against the stored end: the entries carry no count.
 class XkOwnedArchVarObject : public XkFunction::OpCodes::OwnedObject
 {
 public:
-    explicit XkOwnedArchVarObject(XkNamedVariable& variable);
+    explicit XkOwnedArchVarObject(XkNamedVariable& variable, int32_t span = 1);
     XkArchiveVariable& ArchiveVariable() const { return *m_ArchiveVariable; }
+    int32_t Span() const { return m_Span; }
 
 private:
     XkPtr<XkArchiveVariable> m_ArchiveVariable;
+    int32_t m_Span = 1;
 };
 
 // ---- History loads at fixed archive offsets ---------------------------------------
@@ -51,8 +56,9 @@ private:
 // one, with the no-data warning, when there is none).
 template <class T> int32_t ArchiveScalarByRefOp(XkFunction::RuntimeContext& context);
 // [8 arch][24 i32 archive offset] (28): push the address of the stored
-// elements there (null, with the no-data warning, when there are none); the
-// steps are checked only while the model's integrator is dynamic.
+// elements there (null, with the no-data warning, when there are none or
+// when the array's elements reach past the stored end); the steps are
+// checked only while the model's integrator is dynamic.
 template <class T> int32_t ArchiveArrayByRefOp(XkFunction::RuntimeContext& context);
 // [8 arch][24 i32 archive offset][28 target][44 i32 d][48 d pairs]
 // (48 + 8d): push the target's address and copy the block into it; stored
@@ -73,7 +79,8 @@ template <class T> int32_t ArchiveLookupScalarByRefOp(XkFunction::RuntimeContext
 // it after the step check of the offset reached.
 template <class T> int32_t ArchiveLookupScalarByKeyOp(XkFunction::RuntimeContext& context);
 // [8 arch][24 i32 archive offset][28 i32 n] (32): push the address (null
-// for a negative offset, or with the no-data warning); the step check runs
+// for a negative offset, or with the no-data warning when nothing is stored
+// or the array's elements reach past the stored end); the step check runs
 // on the offset reached in every case.
 template <class T> int32_t ArchiveLookupArrayByRefOp(XkFunction::RuntimeContext& context);
 // [8 arch][24 i32 archive offset][28 i32 n][32 dims] (40): keyed form of

@@ -6,6 +6,7 @@
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkExpressionDimensions.h"
 #include "kernel/compiler/XkFunctionParameter.h"
+#include "kernel/compiler/XkLoadOps.h"
 #include "kernel/compiler/XkLookupOps.h"
 #include "kernel/compiler/XkOffsetOps.h"
 #include "kernel/language/XkCompilerException.h"
@@ -370,6 +371,7 @@ void XkFunction::Parameter::RParameter::AddLookupArrayByRefKeyOp(
 void XkFunction::Parameter::RParameter::AddLookupArrayByValOp(
     const void* address, int32_t n, int32_t m, const int32_t* counts, const int32_t* distances)
 {
+    XkVerifyBlockTarget(ConstValue, m, counts, 1, "AddLookupArrayByValOp");
     LoadEmittersByFamily(LoadEmittersFamilyOf(ConstValue, "AddLookupArrayByValOp"), c_LoadEmittersAllKinds,
         "AddLookupArrayByValOp", [&](auto kind) { Code() += LookupArrayByValOp<typename decltype(kind)::Type>; });
     OpCodes& code = Code();
@@ -382,6 +384,8 @@ void XkFunction::Parameter::RParameter::AddLookupArrayByValOp(
 void XkFunction::Parameter::RParameter::AddLookupArrayByValKeyOp(const void* address, int32_t n,
     const XkDimensions& dimensions, int32_t m, const int32_t* counts, const int32_t* distances)
 {
+    // The operation writes the whole block into the node's value unchecked.
+    XkVerifyBlockTarget(ConstValue, m, counts, 1, "AddLookupArrayByValKeyOp");
     LoadEmittersByFamily(LoadEmittersFamilyOf(ConstValue, "AddLookupArrayByValKeyOp"), c_LoadEmittersAllKinds,
         "AddLookupArrayByValKeyOp", [&](auto kind) { Code() += LookupArrayByValKeyOp<typename decltype(kind)::Type>; });
     OpCodes& code = Code();

@@ -222,18 +222,29 @@ bool XkLoadBlockInside(int64_t base, const int32_t* pairs, int32_t depth, int64_
     return low >= 0 && high < sourceCount;
 }
 
+void XkVerifyBlockTarget(
+    const XkValue& target, int32_t depth, const int32_t* counts, int countStep, const char* emitter)
+{
+    if (target.IsNull() || depth < 1 || depth > XkFunction::c_IndexRegisterCount)
+        XK_INVALID_CASE(QString::fromLatin1(emitter));
+    int64_t elements = 1;
+    for (int32_t level = 0; level < depth; ++level) {
+        const int32_t count = counts[level * countStep];
+        if (count < 0)
+            XK_INVALID_CASE(QString::fromLatin1(emitter));
+        elements *= count;
+    }
+    if (elements > int64_t(target->CompactElementCount()) || (elements > 0 && !target->AddressCompact()))
+        XK_INVALID_CASE(QString::fromLatin1(emitter));
+}
+
 namespace {
 void LoadOpsVerifyBlock(
     const XkFunction::OpCodes::OwnedValueObject* target, const int32_t* pairs, int32_t depth, const char* emitter)
 {
-    if (!target || !target->Value().Get() || depth < 1)
+    if (!target)
         XK_INVALID_CASE(QString::fromLatin1(emitter));
-    for (int32_t level = 0; level < depth; ++level) {
-        if (pairs[2 * level] < 0)
-            XK_INVALID_CASE(QString::fromLatin1(emitter));
-    }
-    if (XkLoadBlockElementCount(pairs, depth) > int64_t(target->Value()->CompactElementCount()))
-        XK_INVALID_CASE(QString::fromLatin1(emitter));
+    XkVerifyBlockTarget(target->Value(), depth, pairs, 2, emitter);
 }
 
 void LoadOpsAppendPairs(XkFunction::OpCodes& code, const int32_t* pairs, int32_t depth)

@@ -71,6 +71,14 @@ int64_t XkLoadBlockElementCount(const int32_t* pairs, int32_t depth);
 // elements reads nothing and fits anywhere.
 bool XkLoadBlockInside(int64_t base, const int32_t* pairs, int32_t depth, int64_t sourceCount);
 
+// Refuses, as a compiler fault (XkSystemException naming the emitter), a
+// block target that cannot take the block the operation will write without
+// any check: no value, a depth outside 1 to the index registers, a negative
+// count, or more elements than the value stores. The depth counts are read
+// at counts[0], counts[countStep], ... (2 for interleaved pairs).
+void XkVerifyBlockTarget(
+    const XkValue& target, int32_t depth, const int32_t* counts, int countStep, const char* emitter);
+
 // ScalarByValOp of the family. An offset at or past sourceCount (the stored
 // elements of the array operand) raises "Subscript out of range." at the
 // location; a negative offset stays: it loads the empty element.

@@ -688,6 +688,13 @@ void XkFunction::Parameter::RParameter::LoadArray(ExpressionDimensions& dims)
     OpCodes& code = *CompiledCode;
     code += LiteralArrOp;
     code += new OpCodes::OwnedValueObject(array);
+    ConstValue = array;
+    // An array without elements is filled by no loop: its element code,
+    // which loads at position 0, must never run.
+    for (int i = 0; i < dims.DimensionCount(); ++i) {
+        if (dims.Dimensions->At(i).Type().Cardinality() <= 0)
+            return;
+    }
     code += LoadArrayOp;
     code += dims.FirstIndexRegister;
     code += int32_t(dims.DimensionCount());
@@ -696,7 +703,6 @@ void XkFunction::Parameter::RParameter::LoadArray(ExpressionDimensions& dims)
     code += *element;
     code += store;
     code.End();
-    ConstValue = array;
 }
 
 // ---------------------------------------------------------------------------

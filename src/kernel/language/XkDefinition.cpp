@@ -431,11 +431,24 @@ void XkDefinition::ParseUnparsedText()
     try {
         XkParser parser(unparsed.TextString(), *unparsed.Locale(), &m_Owner);
         Parse(parser, ParseStored);
-    } catch (const XkUserException& error) {
-        AddErrorInfo(XkDefinitionErrorInfo(this, error.Message(), XkSourceLocation(tokens.List()), false, 0));
     } catch (const XkException& error) {
-        AddErrorInfo(XkDefinitionErrorInfo(this, error.Message(), XkSourceLocation(tokens.List()), false, 0));
+        RecordUnreadableText(error.Message());
     }
+}
+
+void XkDefinition::RecordUnreadableText(const QString& message)
+{
+    AddErrorInfo(XkDefinitionErrorInfo(this, message, XkSourceLocation(GetTokens().List()), false, 0));
+    SetFlag(Invalid, true);
+}
+
+bool XkDefinition::HasUnreadText() const
+{
+    const XkTokens& tokens = GetTokens();
+    if (tokens.IsEmpty())
+        return false;
+    const int type = tokens.At(0).Type();
+    return type == XkToken::UnparsedToken || type == XkToken::SerializedToken;
 }
 
 void XkDefinition::DeserializeText(XkDeserializeContext& context)
@@ -449,13 +462,13 @@ void XkDefinition::DeserializeText(XkDeserializeContext& context)
             XkParser parser(first.Rep()->TextString(), *first.Rep()->Locale(), &m_Owner);
             Parse(parser, ParseStored);
         } catch (const XkParser::Exception& error) {
-            AddErrorInfo(XkDefinitionErrorInfo(this, error.Message(), XkSourceLocation(GetTokens().List()), false, 0));
+            RecordUnreadableText(error.Message());
         }
     } else if (first.Type() == XkToken::SerializedToken) {
         try {
             XkSerializedText::Deserialize(*this, first.TokenText(), context);
         } catch (const XkUserException& error) {
-            AddErrorInfo(XkDefinitionErrorInfo(this, error.Message(), XkSourceLocation(GetTokens().List()), false, 0));
+            RecordUnreadableText(error.Message());
         }
     }
     SetFlag(EndSetDefinitionPending, false);
@@ -1091,6 +1104,10 @@ void XkDefinition::BecomeDirty()
     const bool wasInvalid = TestFlag(Invalid);
     SetFlag(Invalid | InvalidBeforeDirty | Refreshing | SourceMark, false);
     SetFlag(InvalidBeforeDirty, wasInvalid);
+    // A text that could not be read stays invalid until its compile reports
+    // it: new tokens or a new text clear the flag.
+    if (wasInvalid && HasUnreadText())
+        SetFlag(Invalid, true);
     SetFlag(Propagating, true);
     const QSet<XkDefinition*> sinks = m_Sinks;
     for (XkDefinition* sink : sinks)
@@ -1293,6 +1310,7 @@ void XkDefinition::ResetMarks(DefinitionVisitor& visitor)
 void XkDefinition::ResetToUnparsedText(XkTokens& tokens, const QString& text, const XkLocaleInfo& language)
 {
     RemoveErrorInfo();
+    SetFlag(Invalid, false);
     tokens = XkTokens(*this);
     ClearSources();
     tokens.Append(XkToken(text, language));
@@ -1301,6 +1319,7 @@ void XkDefinition::ResetToUnparsedText(XkTokens& tokens, const QString& text, co
 void XkDefinition::ResetToSerializedText(XkTokens& tokens, const QString& text)
 {
     RemoveErrorInfo();
+    SetFlag(Invalid, false);
     tokens = XkTokens(*this);
     ClearSources();
     tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), text, XkToken::SerializedToken));

@@ -177,9 +177,13 @@ public:
     // Reads, filters and installs the tokens; lexer and prolog errors leave
     // the old tokens in place.
     void Parse(XkParser& parser, XkParseType type);
-    // Turn the unparsed and the serialised state into tokens.
+    // Turn the unparsed and the serialised state into tokens. A text that
+    // cannot be read stays as it is, with an error record and the Invalid
+    // flag (the parse error), which a compile reports.
     virtual void ParseUnparsedText();
     virtual void DeserializeText(XkDeserializeContext& context);
+    // Whether the tokens still hold a text to parse or decode.
+    bool HasUnreadText() const;
     // The definition as display text.
     QString Text(const XkLocaleInfo& language, const XkNameFormat& format, const XkNumberTemplate& numberTemplate,
         bool omitProlog) const;
@@ -316,6 +320,8 @@ protected:
     // (typed in language) or decoded (serialised).
     void ResetToUnparsedText(XkTokens& tokens, const QString& text, const XkLocaleInfo& language);
     void ResetToSerializedText(XkTokens& tokens, const QString& text);
+    // Records why the unread text failed and marks the definition invalid.
+    void RecordUnreadableText(const QString& message);
 
 private:
     enum VisitState : quint32

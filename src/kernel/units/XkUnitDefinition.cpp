@@ -283,8 +283,9 @@ void XkUnitDefinition::Compile()
 {
     if (m_Tokens.IsEmpty())
         return;
-    const int firstType = m_Tokens.At(0).Type();
-    if (firstType == XkToken::UnparsedToken || firstType == XkToken::SerializedToken)
+    // Text still to be read waits for the passes; text that could not be
+    // read (the parse error) ends as a failure, keeping the reader's record.
+    if (HasUnreadText() && !TestFlag(Invalid))
         return;
     // The cursor walks a copy, so that a compile that renames the owner
     // leaves it valid.

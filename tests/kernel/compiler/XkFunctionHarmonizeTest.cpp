@@ -1,5 +1,6 @@
 #include "XkConversionTestSupport.h"
 
+#include <bit>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -253,6 +254,34 @@ TEST_F(XkFunctionHarmonizeTest, ArraysHarmoniseElementByElement)
     ASSERT_TRUE(errors->TryHarmonizeArray(Definition(), *XkStringType::NativeBase(), false, false, false, converted));
     EXPECT_EQ(XkElementAt<QString>(errors->ConstValue, 0), QString());
     EXPECT_EQ(XkElementAt<QString>(errors->ConstValue, 1), QString());
+}
+
+TEST_F(XkFunctionHarmonizeTest, IntegerArraysInAUnitFoldAsTheyRun)
+{
+    // Degrees Celsius carry an offset, kilometres a scale: an empty integer
+    // stays empty in both (neither the offset nor 0), whether the array is a
+    // folded constant or converted by the running code.
+    const QVector<XkInteger> integers { XkInteger(2), XkElementCode::Empty, XkElementCode::Indefinite,
+        XkElementCode::PlusInfinity, XkInteger(-7) };
+    for (const XkUnit& unit : { u.celsius, u.kilometre }) {
+        SCOPED_TRACE(unit->Scale());
+        bool converted = false;
+        XkFunction::Parameter folded = Node(XkIndexArrayOf<XkInteger>(integers));
+        ASSERT_TRUE(folded->TryHarmonizeArray(Definition(), *XkRealTypeOf(unit), false, false, false, converted));
+        XkFunction::Parameter computed = Node(XkIndexArrayOf<XkInteger>(integers), false);
+        ASSERT_TRUE(computed->TryHarmonizeArray(Definition(), *XkRealTypeOf(unit), false, false, false, converted));
+        EXPECT_EQ(OperationAt(computed, 24), &ConvertIntToRealArrayOp);
+        RunNode(computed);
+        const auto* run = reinterpret_cast<const double*>(context.pointerStack.Pop());
+        for (int i = 0; i < integers.size(); ++i) {
+            SCOPED_TRACE(i);
+            const double constant = double(XkElementAt<XkReal>(folded->ConstValue, i));
+            EXPECT_EQ(std::bit_cast<quint64>(run[i]), std::bit_cast<quint64>(constant));
+        }
+        EXPECT_TRUE(XkReal::IsEmptyCoded(run[1]));
+        EXPECT_TRUE(XkReal::IsIndefiniteCoded(run[2]));
+        EXPECT_DOUBLE_EQ(run[0], 2.0 * unit->Scale() + unit->Offset());
+    }
 }
 
 TEST_F(XkFunctionHarmonizeTest, ChecksNameWhatWasExpected)

@@ -223,6 +223,43 @@ TEST_F(XkHistoryOpsTest, AnArrayByReferenceChecksStepsOnlyInADynamicModel)
     EXPECT_EQ(TakeMessages(), QStringList { c_HistoryOpsTestNoFlowData });
 }
 
+TEST_F(XkHistoryOpsTest, AnArrayByReferenceIsStoredWholeOrNotRead)
+{
+    // The address of an array stands for all its elements: one that starts
+    // at the last stored element would be read past the stored end.
+    XkNamedVariable& stock = RealStock();
+    context.checkIntrospection = false;
+    const int last = c_HistoryOpsTestSteps * c_HistoryOpsTestWidth - 1;
+    struct Row
+    {
+        const char* name;
+        int at;
+        bool whole;
+    };
+    const Row rows[] = {
+        { "the last step", last - 1, true },
+        { "from the last element", last, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double* expected = row.whole ? Stored<double>(stock) + row.at : nullptr;
+        const QStringList messages = row.whole ? QStringList() : QStringList { c_HistoryOpsTestNoData };
+
+        XkFunction::Parameter fixed = Node(*XkRealType::NativeBase(), c_HistoryOpsTestWidth);
+        fixed->AddArchiveArrayByRefOp(stock, row.at);
+        Run(fixed->Code());
+        EXPECT_EQ(reinterpret_cast<const double*>(context.pointerStack.Pop()), expected);
+        EXPECT_EQ(TakeMessages(), messages);
+
+        XkFunction::Parameter lookup = Node(*XkRealType::NativeBase(), c_HistoryOpsTestWidth);
+        lookup->AddArchiveLookupArrayByRefOp(stock, 1, 1);
+        PushOffsets({ row.at - 1 });
+        Run(lookup->Code());
+        EXPECT_EQ(reinterpret_cast<const double*>(context.pointerStack.Pop()), expected);
+        EXPECT_EQ(TakeMessages(), messages);
+    }
+}
+
 TEST_F(XkHistoryOpsTest, ABlockByValueReadsIndefinitePastTheEndAndClearsWithoutData)
 {
     XkNamedVariable& stock = Stock(*XkIntegerType::NativeBase());

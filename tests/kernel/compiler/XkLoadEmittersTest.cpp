@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 using EmitterNode = XkFunction::Parameter::RParameter;
@@ -83,7 +84,10 @@ TEST_F(XkLoadEmittersTest, EntriesHaveTheirFixedLayouts)
             [&](EmitterNode& n) { n.AddArrayByValOp(storage, nullptr, 2, counts, distances); }, &ArrayByValOp<XkReal>,
             52 },
         { "array lookup by value, two pairs",
-            [&](EmitterNode& n) { n.AddLookupArrayByValOp(storage, 1, 2, counts, distances); },
+            [&](EmitterNode& n) {
+                n.ConstValue = XkCompilerTestRealArray(6);
+                n.AddLookupArrayByValOp(storage, 1, 2, counts, distances);
+            },
             &LookupArrayByValOp<XkReal>, 56 },
     };
     for (const Row& row : rows) {
@@ -166,6 +170,46 @@ TEST_F(XkLoadEmittersTest, AByValueBlockBeyondItsSourceIsRefused)
     const int32_t distances[] = { 10, 1 };
     XkFunction::Parameter node(here, XkCompilerTestRealArray(6));
     EXPECT_THROW(node->AddArrayByValOp(storage, storage + 4, 2, counts, distances), XkCompilerException);
+}
+
+TEST_F(XkLoadEmittersTest, ABlockLookupMustFitItsTarget)
+{
+    // The lookups write their block into the node's value without a check
+    // at run time: every count is checked when the entry is written.
+    const double storage[12] = {};
+    const XkDimensions noDimensions;
+    const int32_t distances[XkFunction::c_IndexRegisterCount + 1] = {};
+    struct Row
+    {
+        const char* name;
+        std::vector<int32_t> counts;
+        bool fits;
+    };
+    const Row rows[] = {
+        { "the whole target", { 2, 3 }, true },
+        { "part of it", { 1, 3 }, true },
+        { "one row too many", { 3, 3 }, false },
+        { "a negative count", { -1, 3 }, false },
+        { "no level", {}, false },
+        { "deeper than the registers", std::vector<int32_t>(XkFunction::c_IndexRegisterCount + 1, 1), false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int32_t depth = int32_t(row.counts.size());
+        XkFunction::Parameter plain(here, XkCompilerTestRealArray(6));
+        XkFunction::Parameter keyed(here, XkCompilerTestRealArray(6));
+        if (row.fits) {
+            EXPECT_NO_THROW(plain->AddLookupArrayByValOp(storage, 1, depth, row.counts.data(), distances));
+            EXPECT_NO_THROW(
+                keyed->AddLookupArrayByValKeyOp(storage, 1, noDimensions, depth, row.counts.data(), distances));
+        } else {
+            EXPECT_THROW(plain->AddLookupArrayByValOp(storage, 1, depth, row.counts.data(), distances),
+                XkSystemException);
+            EXPECT_THROW(
+                keyed->AddLookupArrayByValKeyOp(storage, 1, noDimensions, depth, row.counts.data(), distances),
+                XkSystemException);
+        }
+    }
 }
 
 TEST_F(XkLoadEmittersTest, LookupsOfMissingPositionsPushEmpty)

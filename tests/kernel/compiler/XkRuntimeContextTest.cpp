@@ -180,6 +180,24 @@ TEST_F(XkRuntimeContextTest, LoadArrayFillsTheArrayOnThePointerStack)
     EXPECT_EQ(context.pointerStack.Pop(), reinterpret_cast<unsigned long long>(storage));
 }
 
+TEST_F(XkRuntimeContextTest, LoadArrayOverNoElementsIsRefusedBeforeItsBodyRuns)
+{
+    // The body's end is found only by running it; over a dimension without
+    // elements it would run at a position that does not exist.
+    context.pointerStack.Push(0);
+    XkFunction::OpCodes code;
+    code += &LoadArrayOp;
+    code += int32_t(0);
+    code += int32_t(2);
+    code += int32_t(3);
+    code += int32_t(0);
+    code += &XkRuntimeContextTestRecordOp;
+    code.End();
+    EXPECT_THROW(XkCompilerTestRun(context, code), XkSystemException);
+    EXPECT_TRUE(g_XkRuntimeContextTestSeen.empty());
+    EXPECT_EQ(context.destination, nullptr);
+}
+
 TEST_F(XkRuntimeContextTest, AssignRealArrayFromNullStoresEmpties)
 {
     double target[3] = { 1, 2, 3 };

@@ -233,6 +233,33 @@ TEST_F(XkVariableLoadTest, AScalarPerPositionBecomesAnArrayOverTheContext)
         EXPECT_EQ(elements[i], 4.0) << i;
 }
 
+TEST_F(XkVariableLoadTest, AnArrayOverADimensionWithoutElementsRunsNoElementCode)
+{
+    // A text per position would be stored somewhere, and a count of the runs
+    // shows the element code never runs.
+    static int runs = 0;
+    const XkFunction::Operation countRun = [](XkFunction::RuntimeContext&) -> int32_t {
+        ++runs;
+        return 8;
+    };
+    const XkConstPtr<XkType> none = XkIntegerType::Create(1, 1, 0);
+    for (const QVector<XkConstPtr<XkType>>& keys : { QVector<XkConstPtr<XkType>> { none },
+             QVector<XkConstPtr<XkType>> { two, none }, QVector<XkConstPtr<XkType>> { none, three } }) {
+        SCOPED_TRACE(keys.size());
+        runs = 0;
+        XkFunction::Parameter node(here, QStringLiteral("text"));
+        node->Code() += countRun;
+        Dims dims(VariableLoadTestArray(keys)->Dimensions(), false, true, true);
+        node->LoadIfVariable(dims, definition, XkFunction::LoadWholeArray);
+        EXPECT_EQ(node->ConstValue->CompactElementCount(), 0);
+        XkFunction::RuntimeContext context(model);
+        XkFunction::OpCodes code = node->Code();
+        XkCompilerTestRun(context, code);
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(context.pointerStack.Count(), 1);
+    }
+}
+
 TEST_F(XkVariableLoadTest, ArgumentsAreLoadedForTheirUse)
 {
     Dims dims(true, false);

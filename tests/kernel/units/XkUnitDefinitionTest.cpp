@@ -464,4 +464,32 @@ TEST_F(UnitDefinitionInCatalogue, GenericCurrencyDefinedAsALengthIsRecordedButKe
     EXPECT_EQ(generic.UnitDefinition().UnitPtr()->Scale(), 2);
 }
 
+TEST_F(UnitDefinitionInCatalogue, AnUnreadableTextDropsTheUnitWithTheReadersRecord)
+{
+    // The text is read in the change's parsing pass and compiled after it:
+    // the reader's failure must reach the compile, which drops the unit and
+    // keeps the reader's message, until a readable text comes back.
+    Complete();
+    XkNamedUnit& kilometre = *Unit(12);
+    const XkUnitDefinition& definition = kilometre.UnitDefinition();
+    ASSERT_FALSE(definition.UnitPtr().IsNull());
+    const auto setUnread = [&](const QString& text) {
+        XkModel::LocalChange change(*model);
+        kilometre.UnitDefinition().SetUnparsedText(text, English());
+        model->RegisterForParsing(kilometre);
+        change.End();
+    };
+    setUnread(QStringLiteral("1000 #__m \"unclosed"));
+    EXPECT_TRUE(definition.UnitPtr().IsNull());
+    EXPECT_TRUE(definition.TestFlag(XkDefinition::Invalid));
+    EXPECT_TRUE(definition.HasUnreadText());
+    EXPECT_FALSE(Error(kilometre).isEmpty());
+
+    setUnread(QStringLiteral("1000 #__m"));
+    ASSERT_FALSE(definition.UnitPtr().IsNull()) << Error(kilometre).toStdString();
+    EXPECT_EQ(definition.UnitPtr()->Scale(), 1000);
+    EXPECT_FALSE(definition.TestFlag(XkDefinition::Invalid));
+    EXPECT_EQ(Error(kilometre), QString());
+}
+
 } // namespace
