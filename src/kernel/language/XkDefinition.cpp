@@ -507,7 +507,16 @@ QString XkDefinition::Text(const XkLocaleInfo& language, const XkNameFormat& for
     XkFormattingTokenlist list(m_Owner, language, format, numberTemplate);
     list.SetOmitProlog(omitProlog);
     GetTokensDeep(list);
-    return list.AsText(&m_Owner, m_Owner.Parent());
+    QString text = list.AsText(&m_Owner, m_Owner.Parent());
+    if (omitProlog) {
+        // The first token keeps the white space that set it apart from the
+        // prolog left out: the text starts at the equation itself.
+        qsizetype start = 0;
+        while (start < text.size() && text.at(start).isSpace())
+            ++start;
+        text.remove(0, start);
+    }
+    return text;
 }
 
 void XkDefinition::WriteDefinition(XkDefinitionWriter& writer, const XkNameFormat& format, int) const
@@ -1310,7 +1319,9 @@ void XkDefinition::ResetMarks(DefinitionVisitor& visitor)
 void XkDefinition::ResetToUnparsedText(XkTokens& tokens, const QString& text, const XkLocaleInfo& language)
 {
     RemoveErrorInfo();
-    SetFlag(Invalid, false);
+    // The text carries its own prolog: the settings read from the last
+    // parse are not written before it.
+    SetFlag(Invalid | Parsed, false);
     tokens = XkTokens(*this);
     ClearSources();
     tokens.Append(XkToken(text, language));
@@ -1319,7 +1330,9 @@ void XkDefinition::ResetToUnparsedText(XkTokens& tokens, const QString& text, co
 void XkDefinition::ResetToSerializedText(XkTokens& tokens, const QString& text)
 {
     RemoveErrorInfo();
-    SetFlag(Invalid, false);
+    // The text carries its own prolog: the settings read from the last
+    // parse are not written before it.
+    SetFlag(Invalid | Parsed, false);
     tokens = XkTokens(*this);
     ClearSources();
     tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), text, XkToken::SerializedToken));

@@ -222,6 +222,11 @@ public:
     XkNamedObject* ComponentSourcePtr() const override { return m_Definition.Source(); }
     bool IsOriginal() const override { return m_Definition.IsOriginal(); }
     bool WelldefinedStructure() const override { return m_Definition.Welldefined(); }
+    QString Text(const XkLocaleInfo& language, const XkNameFormat& format, const XkNumberTemplate& numberTemplate,
+        bool omitProlog) const override
+    {
+        return m_Definition.Text(language, format, numberTemplate, omitProlog);
+    }
     XkDefinition& Definition() override { return m_Definition; }
     const XkDefinition& Definition() const override { return m_Definition; }
     XkDefinition* DefinitionPtr() override { return &m_Definition; }

@@ -273,3 +273,20 @@ TEST_F(Graph, WalkOverACycleVisitsEachDefinitionOnce)
     EXPECT_TRUE(recorder.Calls.contains(qMakePair(static_cast<XkDefinition*>(&p), static_cast<XkDefinition*>(&r))));
     EXPECT_EQ(recorder.Visited.size(), 3);
 }
+
+TEST_F(Definition, LeavingOutThePrologWritesTheEquationAlone)
+{
+    const auto text = [&](bool omitProlog) {
+        return x->Def.Text(t.m.english, XkNameFormat::InputDefinitionFormat(), XkNumberTemplate::Parseable(), omitProlog);
+    };
+    x->Def.SetText(QStringLiteral("a + a"), t.m.english, ParseStored);
+    EXPECT_EQ(text(true), QStringLiteral("a + a"));
+    EXPECT_EQ(text(false), QStringLiteral("a + a"));
+    x->Def.SetText(QStringLiteral("optional in : 2 a*2"), t.m.english, ParseInput);
+    EXPECT_EQ(text(true), QStringLiteral("a*2"));
+    EXPECT_EQ(text(false), QStringLiteral("optional in:2 a*2"));
+    // A text still to be read carries its own prolog: the settings of the
+    // last parse are not written before it.
+    x->Def.SetUnparsedText(QStringLiteral("return a + 1"), t.m.english);
+    EXPECT_EQ(text(false), QStringLiteral("return a + 1"));
+}

@@ -32,10 +32,7 @@ public:
     }
     void SetUnparsedText(const QString& text, const XkLocaleInfo& language) override
     {
-        RemoveErrorInfo();
-        m_Tokens = XkTokens(*this);
-        ClearSources();
-        m_Tokens.Append(XkToken(text, language));
+        ResetToUnparsedText(m_Tokens, text, language);
     }
     void Refresh() override
     {

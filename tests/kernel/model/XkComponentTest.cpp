@@ -143,6 +143,17 @@ TEST_F(ComponentFixture, OriginalAndCloneWordsAreKeptAsAMarkAndWrittenBack)
     EXPECT_EQ(f.DefinitionText(*clone), QStringLiteral("S"));
 }
 
+TEST_F(ComponentFixture, TheComponentsTextIsItsDefinitionWithOrWithoutItsWords)
+{
+    Define(*clone, "clone S");
+    const auto text = [&](bool omitProlog) {
+        return clone->Text(
+            f.English(), XkNameFormat::InputDefinitionFormat(), f.English().NumberTemplate(), omitProlog);
+    };
+    EXPECT_EQ(text(false), QStringLiteral("clone S"));
+    EXPECT_EQ(text(true), QStringLiteral("S"));
+}
+
 TEST(Component, ParametersAreNumberedFromOneWithoutGapsOrDuplicates)
 {
     using P = XkComponentParType;
