@@ -266,12 +266,18 @@ void XkSymbolTable::DeleteNames(const XkLocaleInfo& language)
     } internal(*m_pModel);
 
     const bool english = language.Locale().Id().Language() == QLatin1String("en");
+    // A rename command reads its language as a pointer in normal editing and
+    // as a packed code while undoing, redoing or rolling back (as every
+    // recorded inverse holds it): each command is built in the form that the
+    // mode it runs in reads.
+    const bool normal = m_pModel->UndoManager().Mode() == XkUndoManager::Normal;
     auto deleteNames = [&](XkNamedObject& object) {
         for (const XkObjectNameAndForm& entry : XkObjectNameList(object.m_Names)) {
             if (entry.Name().LanguagePtr() != &language)
                 continue;
-            XkPtr<XkUndoUnit> command(new XkNamedObject::SetNameCommand(
-                object, XkObjectNameAndForm(language, QString(), entry.Form()), SkipConflict));
+            const XkObjectNameAndForm cleared(language, QString(), entry.Form());
+            XkPtr<XkUndoUnit> command(
+                new XkNamedObject::SetNameCommand(object, normal ? cleared : cleared.Packed(), SkipConflict));
             if (XkTransaction* transaction = m_pModel->UndoManager().CurrentTransaction())
                 transaction->Execute(*command);
             else

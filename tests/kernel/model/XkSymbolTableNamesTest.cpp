@@ -432,6 +432,56 @@ TEST(XkLanguageRemoval, EveryGermanNameGoesIncludingThoseOfDimensionIndexes)
     EXPECT_EQ(index->NameText(german, NameForm), QStringLiteral("j"));
 }
 
+TEST(XkLanguageRemoval, ALanguageDeletedWithItsNamesIsUndoneAndRedone)
+{
+    XkTestNamedModel m;
+    const XkLocaleInfo& german = NamesGerman(m);
+    const XkLocaleId id = german.Locale().Id();
+    XkTestObject* flow = m.Variable(m.root, QStringLiteral("Flow"));
+    flow->SetName(german, QStringLiteral("Fluss"));
+    const auto germanName = [&]() -> QString {
+        const XkLocaleInfo* language = m.table.Locales().Find(id, false);
+        return language ? flow->NameText(*language, NameForm) : QStringLiteral("(no language)");
+    };
+
+    NamesInTransaction(m, [&] { m.table.Locales().Remove(german.Locale()); });
+    EXPECT_EQ(germanName(), QStringLiteral("(no language)"));
+    m.owner.UndoManager().UndoTo(nullptr);
+    EXPECT_EQ(germanName(), QStringLiteral("Fluss"));
+    m.owner.UndoManager().RedoTo(nullptr);
+    EXPECT_EQ(germanName(), QStringLiteral("(no language)"));
+    m.owner.UndoManager().UndoTo(nullptr);
+    EXPECT_EQ(germanName(), QStringLiteral("Fluss"));
+    EXPECT_EQ(flow->NameText(m.english, NameForm), QStringLiteral("Flow"));
+}
+
+TEST(XkLanguageRemoval, NamesDeletedWhileRollingBackKeepTheirLanguage)
+{
+    // Outside normal editing the rename commands read a packed language:
+    // one built with the language's address would send the name elsewhere.
+    XkTestNamedModel m;
+    const XkLocaleInfo& german = NamesGerman(m);
+    XkTestObject* flow = m.Variable(m.root, QStringLiteral("Flow"));
+    flow->SetName(german, QStringLiteral("Fluss"));
+    flow->SetName(XkObjectNameAndForm(german, QStringLiteral("Fl"), ShortNameForm), ReportConflict);
+    class DeleteGermanNames : public XkUndoUnit
+    {
+    public:
+        DeleteGermanNames(XkSymbolTable& table, const XkLocaleInfo& language)
+            : m_Table(table)
+            , m_Language(language)
+        { }
+        void Do(XkUndoManager&) override { m_Table.DeleteNames(m_Language); }
+
+    private:
+        XkSymbolTable& m_Table;
+        const XkLocaleInfo& m_Language;
+    } unit(m.table, german);
+    m.owner.UndoManager().Rollback(unit);
+    EXPECT_FALSE(flow->HasNames(german));
+    EXPECT_EQ(flow->NameText(m.english, NameForm), QStringLiteral("Flow"));
+}
+
 namespace {
 // One summand inside a component that is no clone, with its consolidated sum.
 class NamesTotalsServices : public XkNamedObjectServices
