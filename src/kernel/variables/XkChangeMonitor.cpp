@@ -305,4 +305,5 @@ void XkNamedVariable::EndDragEdit()
     }
     if (XkModel* model = Model())
         model->EndDragEdit(*this);
+    definition.ElementPart().ClearUndoAdded();
 }

@@ -151,6 +151,12 @@ XkVariableDefinition::ElementDefinition& XkVariableDefinition::ElementDefinition
     return result;
 }
 
+void XkVariableDefinition::ElementDefinitions::ClearUndoAdded()
+{
+    for (const std::unique_ptr<ElementDefinition>& element : m_Definitions)
+        element->SetFlag(ElementDefinition::c_UndoAdded, false);
+}
+
 void XkVariableDefinition::ElementDefinitions::Renumber()
 {
     for (size_t i = 0; i < m_Definitions.size(); ++i)

@@ -454,6 +454,9 @@ public:
         static constexpr quint32 c_MixedElements = 0x1000000;
         static constexpr quint32 c_ExpressionProperty2000 = 0x2000000;
         static constexpr quint32 c_LoopOrSubChunks = 0x4000000;
+        // The element definition was added by an undo or redo; a drag edit
+        // that ends clears the mark on every element definition.
+        static constexpr quint32 c_UndoAdded = 0x10000000;
         // What every compile keeps of the flag word.
         static constexpr quint32 c_CompileKeepMask = 0xF84FF5FF;
 
@@ -679,6 +682,8 @@ public:
         const DefinitionVector& Definitions() const { return m_Definitions; }
         int Count() const { return int(m_Definitions.size()); }
         ElementDefinition& Insert(int index);
+        // Clears the undo-added mark of every element definition.
+        void ClearUndoAdded();
         // The key part, null without sparse keys.
         KeyDefinitions* Keys() const { return m_pKeys; }
         KeyDefinitions& AcquireKeys();

@@ -234,3 +234,19 @@ TEST_F(XkChangeMonitorTest, SwapAcrossThreeVariablesIsOneChangeAndItsReplayEndsN
         delete listener;
     }
 }
+
+TEST_F(XkChangeMonitorTest, AnEndedDragEditClearsTheUndoAddedMarksAndNothingElse)
+{
+    XkNamedVariable& variable = *variables[1];
+    XkVariableTestDistribute(variable, QStringLiteral("{1, 2, 3}"), t.English());
+    auto& elements = variable.VariableDefinition().ElementPart().Definitions();
+    ASSERT_EQ(elements.size(), 3u);
+    using Element = XkVariableDefinition::ElementDefinition;
+    elements[0]->SetFlag(Element::c_UndoAdded, true);
+    elements[2]->SetFlag(Element::c_UndoAdded | Element::c_NoNewInstructions, true);
+    variable.BeginDragEdit();
+    variable.EndDragEdit();
+    for (const auto& element : elements)
+        EXPECT_FALSE(element->TestFlag(Element::c_UndoAdded));
+    EXPECT_TRUE(elements[2]->TestFlag(Element::c_NoNewInstructions));
+}
