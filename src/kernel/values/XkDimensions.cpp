@@ -4,6 +4,7 @@
 
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkNamedObject.h"
+#include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkType.h"
 #include "kernel/values/XkSparseOffsets.h"
@@ -662,9 +663,24 @@ void RDimensions::VisitTerms(XkValueTermVisitor& visitor) const
 
 // ---- Edits of a sparse dimension's list type ----------------------------------------------------
 
+namespace {
+// The type whose ordinals renumber the keys of a sparse dimension. Keys of
+// an integer range move to values past its end and back (an insertion is
+// adjusted before the dimension takes the longer type, and undone against
+// it): they are counted on the same points without the range's end, so
+// that every key keeps its position and comes back where it was.
+XkConstPtr<XkType> DimensionsRenumberingType(const XkType& type)
+{
+    const auto* integers = dynamic_cast<const XkIntegerType*>(&type);
+    if (!integers || integers->FirstValue().IsSpecial() || integers->Count().IsSpecial())
+        return XkConstPtr<XkType>(&type);
+    return XkIntegerType::Create(integers->FirstValue(), integers->StepValue(), XkInteger(XkElementCode::PlusInfinity));
+}
+} // namespace
+
 template <class Adjust> void RDimensions::AdjustSparseDimension(int position, Adjust adjust)
 {
-    const XkConstPtr<XkType> type(&At(position).Type());
+    const XkConstPtr<XkType> type = DimensionsRenumberingType(At(position).Type());
     const int k = DimIdxToSparse(position);
     adjust(*m_SparseOffsets.Unshared(), m_Dimensions[position].UsedKeys().Unshared(), *type, k);
 }
@@ -698,10 +714,24 @@ void RDimensions::AdjustShift(int position, int shift, const XkValueElements& lo
     SparseOffsets selection(m_SparseOffsets->Select(lower, upper).Get());
     for (const auto& entry : selection->Tuples())
         RecordUses(entry.first, false);
-    const XkConstPtr<XkType> type(&At(position).Type());
+    const XkConstPtr<XkType> type = DimensionsRenumberingType(At(position).Type());
     m_SparseOffsets.Unshared()->AdjustShift(selection, *type, DimIdxToSparse(position), shift);
     for (const auto& entry : selection->Tuples())
         RecordUses(entry.first, true);
+}
+
+XkValueElements RDimensions::ShiftedBound(int position, const XkValueElements& bound, int shift) const
+{
+    const int k = DimIdxToSparse(position);
+    if (k < 0 || k >= bound.Count() || bound.At(k).IsNull())
+        return bound;
+    const XkConstPtr<XkType> type = DimensionsRenumberingType(At(position).Type());
+    const int ordinal = type->Ordinal(bound.At(k));
+    if (ordinal < 0 || ordinal + shift < 0)
+        return bound;
+    XkValueElements moved = bound;
+    moved.Set(unsigned(k), (*type)[unsigned(ordinal + shift)]);
+    return moved;
 }
 
 void RDimensions::ContractDimension(unsigned position, unsigned elementPosition, unsigned count)

@@ -223,6 +223,9 @@ public:
     // position without element is no limit) by a shift along the dimension;
     // they keep their offsets.
     void AdjustShift(int position, int shift, const XkValueElements& lower, const XkValueElements& upper);
+    // A bound of such a shift moved by the shift, so that the shifted keys
+    // lie between the moved bounds (an open or unknown component stays).
+    XkValueElements ShiftedBound(int position, const XkValueElements& bound, int shift) const;
 
     // Only the dimension's type changes; strides and counts are not
     // recomputed.

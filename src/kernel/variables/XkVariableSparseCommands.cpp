@@ -129,8 +129,13 @@ void AdjustMoveKeysCommand::Do(XkUndoManager& manager)
 
 void AdjustShiftKeys::Do(XkUndoManager& manager)
 {
-    manager.Add(XkPtr<XkUndoUnit>(new AdjustShiftKeys(m_Variable, m_Dimension, -m_Shift, m_First, m_Last)));
-    if (XkDimensions::RDimensions* dimensions = SparseCommandsSharedDimensions(m_Variable))
+    XkDimensions::RDimensions* dimensions = SparseCommandsSharedDimensions(m_Variable);
+    // The shifted keys lie between the shifted bounds: the inverse selects
+    // them there.
+    const XkValueElements first = dimensions ? dimensions->ShiftedBound(m_Dimension, m_First, m_Shift) : m_First;
+    const XkValueElements last = dimensions ? dimensions->ShiftedBound(m_Dimension, m_Last, m_Shift) : m_Last;
+    manager.Add(XkPtr<XkUndoUnit>(new AdjustShiftKeys(m_Variable, m_Dimension, -m_Shift, first, last)));
+    if (dimensions)
         dimensions->AdjustShift(m_Dimension, m_Shift, m_First, m_Last);
 }
 

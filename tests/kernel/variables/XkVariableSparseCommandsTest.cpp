@@ -206,6 +206,52 @@ TEST_F(XkVariableSparseCommandsTest, ListChangesMoveTheStoredKeysAndTheirInverse
     EXPECT_EQ(shift->Shift(), -3);
 }
 
+TEST_F(XkVariableSparseCommandsTest, KeysAtTheEndOfAnIntegerRangeComeBackOnUndo)
+{
+    // An insertion is adjusted before the dimension takes the longer type:
+    // the last keys move past the end of the range 0 ... 9, and the undo
+    // must find them there.
+    XkDimensions dims(QVector<XkDimension> { XkDimension(*keys, nullptr, true) });
+    int offset = 0;
+    for (const int key : { 0, 8, 9 })
+        dims.Unshared().AddUsedSparseKeys(Tuple(key), offset);
+    Def().RecordSparseDimensions(dims);
+    VD::ElementDefinitions::DefinitionVector elements;
+    for (int i = 0; i < 3; ++i)
+        elements.push_back(std::make_unique<VD::ElementDefinition>(Def(), i));
+    Def().ElementPart().SetDefinitions(std::move(elements));
+    // Keys past the range are shown by their values.
+    const auto stored = [&] {
+        QStringList texts;
+        for (const auto& [tuple, position] : Dims()->Offsets()->Tuples())
+            texts.append(QString::number(int(tuple.At(0)->Integer())));
+        return texts.join(QLatin1Char(' '));
+    };
+    struct Row
+    {
+        const char* name;
+        std::function<XkUndoUnit*()> make;
+        const char* after;
+    };
+    const Row rows[] = {
+        { "insert 2 at the front", [&] { return new XkVarUndoCmd::AdjustInsertKeysCommand(*x, 0, 0, 2); }, "2 10 11" },
+        { "insert 1 before the last", [&] { return new XkVarUndoCmd::AdjustInsertKeysCommand(*x, 0, 9, 1); },
+            "0 8 10" },
+        { "shift by 3", [&] { return new XkVarUndoCmd::AdjustShiftKeys(*x, 0, 3, Tuple(0), Tuple(9)); }, "3 11 12" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Edit(row.make()), QString());
+        EXPECT_EQ(stored(), QString::fromLatin1(row.after));
+        Undo();
+        EXPECT_EQ(stored(), QStringLiteral("0 8 9"));
+        Redo();
+        EXPECT_EQ(stored(), QString::fromLatin1(row.after));
+        Undo();
+        EXPECT_EQ(stored(), QStringLiteral("0 8 9"));
+    }
+}
+
 TEST_F(XkVariableSparseCommandsTest, SavedLayoutsComeBackAndRecreatedDimensionsAskForValidation)
 {
     XkPtr<XkUndoUnit> restore(new SetSparseOffsetsCommand(*x));
