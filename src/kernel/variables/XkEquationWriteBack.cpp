@@ -82,7 +82,10 @@ void XkVariableDefinition::GetTokensDeep(XkTokenlist& list) const
     }
     if (TestFlag(c_SpecialStock) || m_Flows)
         list.AddKeywordOther(EquationWriteBackSpaceAfter(list), XkKeywordIds::Stock);
-    if (m_Elements.TestFlag(c_ElementWise)) {
+    // A scenario copy's literal list was read straight into a value: the
+    // value is what the list says, written back in its place.
+    const bool scenarioData = !m_ScenarioDataValue.IsNull() && m_Elements.Count() == 0;
+    if (m_Elements.TestFlag(c_ElementWise) || scenarioData) {
         const bool data = variable.TestFlag(XkNamedObject::c_DataVariable);
         // The brace keeps its recorded white space, except that it is kept
         // apart from a "data" written here and does not start the equation
@@ -102,7 +105,9 @@ void XkVariableDefinition::GetTokensDeep(XkTokenlist& list) const
             list.AddBar(m_EquationSpaces.Bar);
         }
         const int stored = data && !m_Value.IsNull() ? int(m_Value->CompactElementCount()) : -1;
-        if (EquationWriteBackUsesPlaceholder(
+        if (scenarioData)
+            WriteScenarioData(list);
+        else if (EquationWriteBackUsesPlaceholder(
                 list.UseElementPlaceholder(), m_Elements.Keys() != nullptr, m_Elements.Count(), data, stored))
             list.AddElementPlaceholder(data, stored >= 0 ? unsigned(stored) : unsigned(m_Elements.Count()));
         else
@@ -143,6 +148,22 @@ void XkVariableDefinition::WriteDimensionPart(XkTokenlist& list) const
         if (i > 0)
             list.AddListSep(dimensions[i]->LeadingSpace());
         dimensions[i]->GetTokensDeep(list);
+    }
+}
+
+void XkVariableDefinition::WriteScenarioData(XkTokenlist& list) const
+{
+    // One row, or two rows split by "||" (the data's first dimension).
+    const XkValue& data = m_ScenarioDataValue;
+    const int count = int(data->CompactElementCount());
+    const int rows = data->DimensionCount() == 2 ? 2 : 1;
+    const int rowLength = count / rows;
+    for (int row = 0; row < rows; ++row) {
+        if (row > 0)
+            list.AddRow(EquationWriteBackSpace::OneSpace());
+        const bool afterBrace = row == 0 && m_Dimensions.Count() == 0;
+        data->ElementsAsTokens(list, afterBrace ? EquationWriteBackSpace::NoSpace() : EquationWriteBackSpace::OneSpace(),
+            row * rowLength, (row + 1) * rowLength);
     }
 }
 

@@ -1385,6 +1385,8 @@ public:
 private:
     // Writers of the parts into one equation.
     void WriteDimensionPart(XkTokenlist& list) const;
+    // The data of a scenario copy read as a value, as a literal list.
+    void WriteScenarioData(XkTokenlist& list) const;
     void WriteElementPart(XkTokenlist& list) const;
     void WriteFlowPart(XkTokenlist& list) const;
     // A variable of an old model whose element definitions are one number

@@ -807,6 +807,8 @@ void XkVariableDefinition::DistributeTokens()
         // The equation stays undistributed, to be shown and corrected.
         SetFlag(TokensChanged, true);
     };
+    // Data read from an earlier equation go with it.
+    m_ScenarioDataValue.RemoveValue();
     try {
         EquationDistributor(*this).Run();
     } catch (const XkCompilerException& error) {

@@ -195,3 +195,30 @@ TEST_F(XkScenarioDataTest, OtherListsStayOneElementExpression)
         EXPECT_FALSE(Def().ElementPart().TestFlag(VD::c_ScenarioData)) << text;
     }
 }
+
+TEST_F(XkScenarioDataTest, DataAreWrittenBackAndReadAgainWhole)
+{
+    // The data hold no element definitions: the write-back writes them from
+    // the value, and reading that text gives the same data.
+    const char* texts[] = { "{1, 2, 3}", "{1, 2 || 3, 4}", "{p, r}", "{1, 2} as T", "{i = T | 1, 2, 3}",
+        "{\"a\", \"b\"}", "{true, false}", "{1.5, 2.25}", "{1, empty, +infinity}" };
+    const auto written = [&] {
+        return Def().Text(t.English(), XkNameFormat::InputDefinitionFormat(), XkNumberTemplate::Parseable(), false);
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        Distribute(QString::fromUtf8(text));
+        ASSERT_FALSE(Data().IsNull());
+        const XkValue first = Data();
+        const QString once = written();
+        EXPECT_TRUE(once.startsWith(u'{')) << qPrintable(once);
+        Distribute(once);
+        EXPECT_TRUE(Errors().isEmpty()) << qPrintable(Errors().join(' '));
+        ASSERT_FALSE(Data().IsNull()) << qPrintable(once);
+        EXPECT_EQ(Data()->Dimensions()->Count(), first->Dimensions()->Count());
+        ASSERT_EQ(Data()->CompactElementCount(), first->CompactElementCount());
+        for (int i = 0; i < first->CompactElementCount(); ++i)
+            EXPECT_TRUE(*Data()->ValueElement(unsigned(i)) == *first->ValueElement(unsigned(i))) << i;
+        EXPECT_EQ(written(), once);
+    }
+}
