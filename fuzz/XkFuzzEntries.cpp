@@ -4,18 +4,31 @@
 #include "XkFuzzEntries.h"
 
 #include "foundation/XkCommands.h"
+#include "foundation/XkDeserializeContext.h"
 #include "foundation/XkException.h"
 #include "foundation/XkPropertyXml.h"
 #include "foundation/XkSerializableFakes.h"
 #include "foundation/XkSimpleType.h"
 #include "foundation/XkTransaction.h"
 #include "foundation/XkUndoFakes.h"
+#include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkDefinitionTestSupport.h"
+#include "kernel/language/XkSetTextCommand.h"
 #include "kernel/language/XkFlatZarnEquationParser.h"
 #include "kernel/language/XkParser.h"
 #include "kernel/language/XkSerializedText.h"
+#include "kernel/language/XkTokenlist.h"
 #include "kernel/language/XkTokens.h"
+#include "kernel/model/XkElementDirectory.h"
+#include "kernel/model/XkKeyword.h"
+#include "kernel/model/XkLinkInfo.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkNamedObjectTestSupport.h"
+#include "kernel/model/XkSubmodel.h"
+#include "kernel/typedefs/XkElementListType.h"
+#include "kernel/typedefs/XkNamedElement.h"
+#include "kernel/typedefs/XkNamedType.h"
 #include "kernel/storage/XkZip.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkIntegerType.h"
@@ -30,9 +43,16 @@
 #include "kernel/units/XkFakeLocaleModel.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"
+#include "kernel/units/XkNamedUnit.h"
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnitTestUnits.h"
+#include "kernel/values/XkDimension.h"
+#include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValueElement.h"
+#include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkScenarioVariableDefinition.h"
+#include "kernel/variables/XkVariableDefinition.h"
+#include "kernel/variables/XkVariableTestSupport.h"
 #include "ui/gallery/XkGallery.h"
 #include "ui/gallery/XkGalleryEntries.h"
 
@@ -529,6 +549,275 @@ void FuzzZipPackage(const std::uint8_t* data, std::size_t size)
     }
 }
 
+// --- a document model: the readers of definitions ----------------------------
+
+// A document model made the way the application makes one: submodels,
+// operators, reserved words, types, built-in variables and the unit
+// catalogue, its creation ended. It lives as long as the process (the
+// entries restore what an input changed), under "model" a list type L with
+// the elements p, q and r.
+struct FuzzDocumentModel
+{
+    FuzzDocumentModel()
+    {
+        XkLocale::Init();
+        XkPredefinedRegistry::c_Steps = {};
+        XkNamedSubmodel::InstallRegistration();
+        XkKeyword::InstallRegistration();
+        XkNamedType::InstallRegistration();
+        XkNamedVariable::InstallRegistration();
+        XkNamedUnit::InstallRegistration();
+        XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::Functions]
+            = [this](XkModel& made) { operators = std::make_unique<XkOperatorSet>(made); };
+        model = std::make_unique<XkModel>(owner, directory, true);
+        XkPredefinedRegistry::c_Steps = {};
+        model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))));
+        root = model->SymbolTable().PredefinedSubmodel(XkNamedSubmodel::ModelId);
+        auto* named = new XkNamedType(*root, 0, -1);
+        named->SetName(English(), QStringLiteral("L"));
+        list = XkPtr<XkElementListType>(new XkElementListType(named));
+        for (const char* name : { "p", "q", "r" }) {
+            auto* element = new XkNamedElement(*named, XkEnumeration::Empty, 0, -1);
+            element->SetName(English(), QString::fromLatin1(name));
+            list->EditElements().Append(*element);
+            element->SetListType(*list);
+        }
+        named->TypeDefinition().SetType(XkConstPtr<XkType>(list.Get()));
+    }
+
+    const XkLocaleInfo& English() const { return *model->SymbolTable().Locales().English(); }
+    // A new variable under parent.
+    XkNamedVariable& Variable(XkNamedObject& parent, const QString& name)
+    {
+        auto* variable = new XkNamedVariable(*model, &parent);
+        variable->SetName(English(), name);
+        return *variable;
+    }
+    // What an input left: its records and the unknown objects its names made.
+    void Tidy()
+    {
+        model->ErrorInfo().Clear();
+        model->DeleteUnusedUnknownObjects();
+    }
+
+    XkTestModelOwner owner;
+    XkElementDirectory directory;
+    std::unique_ptr<XkOperatorSet> operators;
+    std::unique_ptr<XkModel> model;
+    XkNamedObject* root = nullptr;
+    XkPtr<XkElementListType> list;
+};
+
+// --- unit definition texts ---------------------------------------------------
+
+// A user unit's text, read in the parsing pass of a change and compiled at
+// its end, as a stored or typed text is. A text that gives a unit is written
+// back, and that text must give the same unit.
+struct FuzzUnitModel : FuzzDocumentModel
+{
+    FuzzUnitModel()
+        : unit(*new XkNamedUnit(*root, model->AcquireUnitID(0), 0, -1))
+    {
+        unit.SetNames(XkObjectNames(English(), QStringLiteral("widget"), QString(), QString(), QString()));
+    }
+    void Define(const QString& text)
+    {
+        XkModel::LocalChange change(*model);
+        model->RegisterForParsing(unit);
+        unit.Definition().SetUnparsedText(text, English());
+        change.End();
+    }
+
+    XkNamedUnit& unit;
+};
+
+void FuzzUnitText(const std::uint8_t* data, std::size_t size)
+{
+    static FuzzUnitModel* const fixture = new FuzzUnitModel;
+    FuzzUnitModel& m = *fixture;
+    const QString text = FuzzText(data, size);
+    try {
+        m.Define(text);
+        const XkPtr<XkUnit::RUnit> first = m.unit.UnitDefinition().UnitPtr();
+        if (!first.IsNull()) {
+            const QString written = XkDefinitionCommands::InputText(m.unit.Definition(), m.English());
+            (void)first->Text(XkReal(2.5), m.English(), XkNameFormat::DisplayValueFormat(),
+                m.English().NumberTemplate(), m.unit);
+            m.Define(written);
+            const XkPtr<XkUnit::RUnit> again = m.unit.UnitDefinition().UnitPtr();
+            if (again.IsNull() || again->Scale() != first->Scale() || again->Offset() != first->Offset()
+                || again->IsPoint() != first->IsPoint())
+                XkFuzzFail("unit_text", "a unit's written text does not read back as the same unit");
+        }
+    } catch (const XkException&) { }
+    // The next input starts from a plain base unit.
+    m.Define(QStringLiteral("unit"));
+    m.Tidy();
+}
+
+// --- scenario-variable texts -------------------------------------------------
+
+// The copy x of a scenario, an input of it, whose stored values run over L
+// (as many dimensions as the first byte asks, up to three). The view splits
+// the copy's text; a text it accepts is written back, and that text must
+// split and write alike.
+struct FuzzScenarioModel : FuzzDocumentModel
+{
+    FuzzScenarioModel()
+    {
+        scenario = new XkNamedSubmodel(*model, root, XkNamedObject::c_ArchivedModelRoot, -1);
+        scenario->SetName(English(), QStringLiteral("Scenario 1"));
+        copy = &Variable(*scenario, QStringLiteral("x"));
+        copy->SetFlag(XkNamedObject::c_ScenarioObject, true);
+        copy->SetRoleInScenario(InputRoleInScenario);
+    }
+    QString Written(const XkScenarioVariableDefinition& view) const
+    {
+        XkFormattingTokenlist list(*copy, English(), XkNameFormat::InputDefinitionFormat());
+        view.GetTokensDeep(list);
+        list.Finalize();
+        return list.AsText(copy, copy->Parent());
+    }
+
+    XkNamedSubmodel* scenario = nullptr;
+    XkNamedVariable* copy = nullptr;
+};
+
+void FuzzScenarioVariable(const std::uint8_t* data, std::size_t size)
+{
+    static FuzzScenarioModel* const fixture = new FuzzScenarioModel;
+    FuzzScenarioModel& m = *fixture;
+    const FuzzSplit split = FuzzSplitFirst(data, size);
+    const QString text = QString::fromUtf8(split.rest);
+    const QVector<XkDimension> dimensions(int(split.selector % 4), XkDimension(*m.list));
+    m.copy->SetValue(XkIntegerType::NativeBase()->CreateValue(XkDimensions(dimensions)));
+    try {
+        const XkTokens tokens = XkVariableTestParse(*m.copy, text, m.English());
+        const XkScenarioVariableDefinition view(*m.copy, tokens.List());
+        const QString written = m.Written(view);
+        (void)view.SerializedText();
+        const XkTokens again = XkVariableTestParse(*m.copy, written, m.English());
+        const XkScenarioVariableDefinition reread(*m.copy, again.List());
+        if (m.Written(reread) != written)
+            XkFuzzFail("scenario_variable", "a scenario copy's written text does not split and write alike");
+    } catch (const XkException&) { }
+    m.copy->SetValue(XkValue());
+    m.Tidy();
+}
+
+// --- the "linkinfo" XML of causal-link properties ----------------------------
+
+// Reads one "linkinfo" element into the model's table. Stored addresses 1, 2
+// and 3 stand for the objects a, b and c; every other address maps to
+// nothing (a text never reaches an object through a number it made up).
+class FuzzLinkInfoReader : public XkRootDeserializer
+{
+public:
+    FuzzLinkInfoReader(XkLinkInfo& table, const std::vector<XkNamedObject*>& objects)
+        : m_Table(table)
+        , m_Objects(objects)
+    { }
+    XkDeserializer* CreateElement(const QString& tag, XkDeserializeContext&, const QXmlStreamAttributes&) override
+    {
+        return tag == XkLinkInfo::c_XkLinkInfoTag ? &m_Table : nullptr;
+    }
+    void Map(XkDeserializer*& address) const override
+    {
+        const quintptr number = reinterpret_cast<quintptr>(address);
+        address = number >= 1 && number <= m_Objects.size() ? m_Objects[number - 1] : nullptr;
+    }
+
+private:
+    XkLinkInfo& m_Table;
+    const std::vector<XkNamedObject*>& m_Objects;
+};
+
+struct FuzzLinkModel : FuzzDocumentModel
+{
+    FuzzLinkModel()
+    {
+        for (const char* name : { "a", "b", "c" })
+            objects.push_back(&Variable(*root, QString::fromLatin1(name)));
+    }
+    XkLinkInfo& Table() { return *model->LinkProperties(); }
+    // Every entry goes, so that the next input starts from none.
+    void Clear()
+    {
+        for (XkNamedObject* tail : objects)
+            for (XkNamedObject* head : objects) {
+                int polarity = 0;
+                unsigned int weight = 0;
+                Table().DestroyProperties(*tail, *head, polarity, weight);
+            }
+    }
+
+    std::vector<XkNamedObject*> objects;
+};
+
+void FuzzLinkInfoXml(const std::uint8_t* data, std::size_t size)
+{
+    static FuzzLinkModel* const fixture = new FuzzLinkModel;
+    FuzzLinkModel& m = *fixture;
+    try {
+        FuzzLinkInfoReader reader(m.Table(), m.objects);
+        reader.DeserializeFromString(FuzzText(data, size));
+        // Whatever was linked answers and writes itself.
+        for (XkNamedObject* tail : m.objects)
+            for (XkNamedObject* head : m.objects) {
+                (void)m.model->GetLinkPolarity(*tail, *head);
+                (void)m.model->GetLinkWeight(*tail, *head);
+            }
+        (void)m.Table().SerializeToString();
+    } catch (const XkException&) { }
+    m.Clear();
+    if (!m.Table().TailSinks().isEmpty())
+        XkFuzzFail("linkinfo_xml", "an entry read from the text is in no pair's place");
+    m.Tidy();
+}
+
+// --- the equation written back from its parts ---------------------------------
+
+// The variable x next to a and b, over L. The text goes into x's parts and
+// is written back from them; that text, distributed again, must write
+// itself unchanged.
+struct FuzzEquationModel : FuzzDocumentModel
+{
+    FuzzEquationModel()
+    {
+        Variable(*root, QStringLiteral("a"));
+        Variable(*root, QStringLiteral("b"));
+        x = &Variable(*root, QStringLiteral("x"));
+    }
+    QString Distributed(const QString& text)
+    {
+        XkVariableTestDistribute(*x, text, English());
+        return XkDefinitionCommands::InputText(x->Definition(), English());
+    }
+
+    XkNamedVariable* x = nullptr;
+};
+
+void FuzzEquationWriteBack(const std::uint8_t* data, std::size_t size)
+{
+    static FuzzEquationModel* const fixture = new FuzzEquationModel;
+    FuzzEquationModel& m = *fixture;
+    const FuzzSplit split = FuzzSplitFirst(data, size);
+    // Bit 0: x is a data variable; bit 1: a scenario copy.
+    m.x->SetFlag(XkNamedObject::c_DataVariable, (split.selector & 1) != 0);
+    m.x->SetFlag(XkNamedObject::c_ScenarioObject, (split.selector & 2) != 0);
+    try {
+        const QString once = m.Distributed(QString::fromUtf8(split.rest));
+        const QString twice = m.Distributed(once);
+        if (twice != once)
+            XkFuzzFail("equation_writeback", "an equation written back from its parts does not write itself again");
+    } catch (const XkException&) { }
+    m.x->SetFlag(XkNamedObject::c_DataVariable | XkNamedObject::c_ScenarioObject, false);
+    try {
+        m.Distributed(QStringLiteral("0"));
+    } catch (const XkException&) { }
+    m.Tidy();
+}
+
 const XkFuzzEntry c_FuzzEntries[] = {
     { "base85", FuzzBase85 },
     { "property_xml", FuzzPropertyXml },
@@ -540,6 +829,10 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "serialized_text", FuzzSerializedText },
     { "flat_equations", FuzzFlatEquations },
     { "builtin_names", FuzzBuiltInNames },
+    { "unit_text", FuzzUnitText },
+    { "scenario_variable", FuzzScenarioVariable },
+    { "linkinfo_xml", FuzzLinkInfoXml },
+    { "equation_writeback", FuzzEquationWriteBack },
     { "gallery_entry", FuzzGalleryEntry },
     { "zip_package", FuzzZipPackage },
     { nullptr, nullptr },
