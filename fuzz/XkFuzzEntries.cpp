@@ -11,7 +11,6 @@
 #include "foundation/XkSimpleType.h"
 #include "foundation/XkTransaction.h"
 #include "foundation/XkUndoFakes.h"
-#include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkDefinitionTestSupport.h"
 #include "kernel/language/XkSetTextCommand.h"
 #include "kernel/language/XkFlatZarnEquationParser.h"
@@ -20,10 +19,8 @@
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/language/XkTokens.h"
 #include "kernel/model/XkElementDirectory.h"
-#include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkLinkInfo.h"
 #include "kernel/model/XkModel.h"
-#include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkNamedObjectTestSupport.h"
 #include "kernel/model/XkSubmodel.h"
 #include "kernel/typedefs/XkElementListType.h"
@@ -551,26 +548,15 @@ void FuzzZipPackage(const std::uint8_t* data, std::size_t size)
 
 // --- a document model: the readers of definitions ----------------------------
 
-// A document model made the way the application makes one: submodels,
-// operators, reserved words, types, built-in variables and the unit
-// catalogue, its creation ended. It lives as long as the process (the
-// entries restore what an input changed), under "model" a list type L with
-// the elements p, q and r.
+// A document model as the application makes one (its constructor runs the
+// kernel's start-up: every predefined object), its creation ended. It lives
+// as long as the process (the entries restore what an input changed); under
+// "model" a list type L with the elements p, q and r.
 struct FuzzDocumentModel
 {
     FuzzDocumentModel()
+        : model(std::make_unique<XkModel>(owner, directory, true))
     {
-        XkLocale::Init();
-        XkPredefinedRegistry::c_Steps = {};
-        XkNamedSubmodel::InstallRegistration();
-        XkKeyword::InstallRegistration();
-        XkNamedType::InstallRegistration();
-        XkNamedVariable::InstallRegistration();
-        XkNamedUnit::InstallRegistration();
-        XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::Functions]
-            = [this](XkModel& made) { operators = std::make_unique<XkOperatorSet>(made); };
-        model = std::make_unique<XkModel>(owner, directory, true);
-        XkPredefinedRegistry::c_Steps = {};
         model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))));
         root = model->SymbolTable().PredefinedSubmodel(XkNamedSubmodel::ModelId);
         auto* named = new XkNamedType(*root, 0, -1);
@@ -602,7 +588,6 @@ struct FuzzDocumentModel
 
     XkTestModelOwner owner;
     XkElementDirectory directory;
-    std::unique_ptr<XkOperatorSet> operators;
     std::unique_ptr<XkModel> model;
     XkNamedObject* root = nullptr;
     XkPtr<XkElementListType> list;
