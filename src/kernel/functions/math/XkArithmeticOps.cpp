@@ -86,28 +86,37 @@ template <class SRes, class Left, class Right, class Full>
         out[i] = SRes(full(left(i), right(i)));
 }
 
-// The branch-free pass of a real rule with a plain IEEE form that agrees
-// with the rule wherever it gives a number: out[i] = plain(x[i], y[i]), a
-// step of 0 reading one element for every position. Answers whether some
-// result may not be a number (a special operand or an invalid operation),
-// which the full rule then decides.
-//
-// The test keeps the loop free of branches, so that it vectorises: x - x is
-// +0.0 (no bit set) for every finite x and a NaN for an infinity or a NaN,
-// and the bits of these differences are or-ed together.
-template <int LeftStep, int RightStep, class Plain>
+// The branch-free pass of a rule with a plain form that agrees with the
+// rule on ordinary operands: out[i] = plain(x[i], y[i], suspect), a step of
+// 0 reading one element for every position. plain or-s into suspect when its
+// result may differ from the rule's (a special operand, an invalid operation,
+// an overflow); the answer is whether any did, so that the full rule decides
+// those elements afterwards. Free of branches, the loop vectorises.
+template <int LeftStep, int RightStep, class T, class Plain>
 [[gnu::always_inline]] inline bool TypedPlainPass(
-    double* __restrict out, const double* __restrict x, const double* __restrict y, int32_t n, Plain plain)
+    T* __restrict out, const T* __restrict x, const T* __restrict y, int32_t n, Plain plain)
 {
-    const double x0 = *x;
-    const double y0 = *y;
-    uint64_t notFinite = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const double value = plain(LeftStep ? x[i] : x0, RightStep ? y[i] : y0);
-        out[i] = value;
-        notFinite |= std::bit_cast<uint64_t>(value - value);
-    }
-    return notFinite != 0;
+    using Suspect = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
+    const T x0 = *x;
+    const T y0 = *y;
+    Suspect suspect = 0;
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = plain(LeftStep ? x[i] : x0, RightStep ? y[i] : y0, suspect);
+    return suspect != 0;
+}
+
+// A real result is suspect when it is not finite: x - x is +0.0 (no bit set)
+// for every finite x and a NaN for an infinity or a NaN.
+inline void TypedSuspectReal(double value, uint64_t& suspect)
+{
+    suspect |= std::bit_cast<uint64_t>(value - value);
+}
+
+// An integer code is suspect outside the finite range -2147483645 to
+// +2147483645 (the special codes); compared unsigned after a shift.
+inline uint32_t TypedOutsideFinite(int32_t code)
+{
+    return uint32_t(uint32_t(code) + 2147483645u > 4294967290u);
 }
 
 // Runs a loop body over the two operands, each an array or one element.
@@ -129,32 +138,44 @@ template <class SL, class SR, class Body>
 }
 
 // Writes the n result elements of a rule object: Full(l, r) is its element
-// rule; a rule with c_Plain also has the branch-free real form Plain.
+// rule; a rule with c_Plain also has the branch-free real form Plain, one
+// with c_IntegerPlain the branch-free integer form PlainInteger.
 template <class SL, class SR, class SRes, class Rule>
 [[gnu::always_inline]] inline void TypedCompute(
     SRes* out, int32_t n, const TypedOperand<SL>& left, const TypedOperand<SR>& right, const Rule& rule)
 {
     const auto full = [&rule](const SL& a, const SR& b) { return rule.Full(a, b); };
-    if constexpr (Rule::c_Plain) {
+    if constexpr (Rule::c_Plain || Rule::c_IntegerPlain) {
+        using T = std::conditional_t<Rule::c_Plain, double, int32_t>;
         if (n <= 0)
             return;
-        const auto plain = [](double a, double b) { return Rule::Plain(a, b); };
-        double* z = reinterpret_cast<double*>(out);
-        const double* x = reinterpret_cast<const double*>(left.elements ? left.elements : &left.scalar);
-        const double* y = reinterpret_cast<const double*>(right.elements ? right.elements : &right.scalar);
-        bool notNumbers;
+        const auto plain = [](T a, T b, auto& suspect) {
+            if constexpr (Rule::c_Plain) {
+                const double value = Rule::Plain(a, b);
+                TypedSuspectReal(value, suspect);
+                return value;
+            } else {
+                return Rule::PlainInteger(a, b, suspect);
+            }
+        };
+        T* z = reinterpret_cast<T*>(out);
+        const T* x = reinterpret_cast<const T*>(left.elements ? left.elements : &left.scalar);
+        const T* y = reinterpret_cast<const T*>(right.elements ? right.elements : &right.scalar);
+        bool suspect;
         if (left.elements && right.elements)
-            notNumbers = TypedPlainPass<1, 1>(z, x, y, n, plain);
+            suspect = TypedPlainPass<1, 1>(z, x, y, n, plain);
         else if (left.elements)
-            notNumbers = TypedPlainPass<1, 0>(z, x, y, n, plain);
+            suspect = TypedPlainPass<1, 0>(z, x, y, n, plain);
         else if (right.elements)
-            notNumbers = TypedPlainPass<0, 1>(z, x, y, n, plain);
+            suspect = TypedPlainPass<0, 1>(z, x, y, n, plain);
         else
-            notNumbers = TypedPlainPass<0, 0>(z, x, y, n, plain);
-        if (notNumbers) [[unlikely]] {
+            suspect = TypedPlainPass<0, 0>(z, x, y, n, plain);
+        if (suspect) [[unlikely]] {
+            // Reals: only the results that are not numbers; integers carry no
+            // such mark, so every element is decided again.
             TypedShapes(left, right, [&](auto l, auto r) {
                 for (int32_t i = 0; i < n; ++i) {
-                    if (z[i] != z[i])
+                    if (Rule::c_IntegerPlain || z[i] != z[i])
                         out[i] = SRes(full(l(i), r(i)));
                 }
             });
@@ -197,6 +218,9 @@ int32_t TypedBinary(TypedContext& context, int32_t ownedAt, const Rule& rule)
 }
 
 template <class L, class R, class Res>
+inline constexpr bool c_ArithmeticAllInteger
+    = std::is_same_v<L, XkInteger> && std::is_same_v<R, XkInteger> && std::is_same_v<Res, XkInteger>;
+template <class L, class R, class Res>
 inline constexpr bool c_ArithmeticAllReal
     = std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal> && std::is_same_v<Res, XkReal>;
 
@@ -205,7 +229,16 @@ inline constexpr bool c_ArithmeticAllReal
 template <class L, class R, class Res> struct TypedAdd
 {
     static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
+    static constexpr bool c_IntegerPlain = c_ArithmeticAllInteger<L, R, Res>;
     static double Plain(double a, double b) noexcept { return a + b; }
+    // The wrapped sum; an overflow shows as a sign that neither operand has.
+    static int32_t PlainInteger(int32_t a, int32_t b, uint32_t& suspect) noexcept
+    {
+        const int32_t sum = int32_t(uint32_t(a) + uint32_t(b));
+        suspect |= TypedOutsideFinite(a) | TypedOutsideFinite(b) | TypedOutsideFinite(sum)
+            | (uint32_t((a ^ sum) & (b ^ sum)) >> 31);
+        return sum;
+    }
     auto Full(const TypedStored<L>& l, const TypedStored<R>& r) const
     {
         return XkValueArithmetic::AddRule<L, R, Res>::Apply(l, r);
@@ -215,7 +248,17 @@ template <class L, class R, class Res> struct TypedAdd
 template <class L, class R, class Res> struct TypedSub
 {
     static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
+    static constexpr bool c_IntegerPlain = c_ArithmeticAllInteger<L, R, Res>;
     static double Plain(double a, double b) noexcept { return a - b; }
+    // The wrapped difference; an overflow shows when the operands' signs
+    // differ and the result's sign is not the left one's.
+    static int32_t PlainInteger(int32_t a, int32_t b, uint32_t& suspect) noexcept
+    {
+        const int32_t difference = int32_t(uint32_t(a) - uint32_t(b));
+        suspect |= TypedOutsideFinite(a) | TypedOutsideFinite(b) | TypedOutsideFinite(difference)
+            | (uint32_t((a ^ b) & (a ^ difference)) >> 31);
+        return difference;
+    }
     auto Full(const TypedStored<L>& l, const TypedStored<R>& r) const
     {
         return XkValueArithmetic::SubRule<L, R, Res>::Apply(l, r);
@@ -225,6 +268,7 @@ template <class L, class R, class Res> struct TypedSub
 template <class L, class R, class Res> struct TypedMul
 {
     static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
+    static constexpr bool c_IntegerPlain = false;
     static double Plain(double a, double b) noexcept { return a * b; }
     auto Full(const TypedStored<L>& l, const TypedStored<R>& r) const
     {
@@ -235,6 +279,7 @@ template <class L, class R, class Res> struct TypedMul
 template <class L, class R> struct TypedPlainDivide
 {
     static constexpr bool c_Plain = std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal>;
+    static constexpr bool c_IntegerPlain = false;
     static double Plain(double a, double b) noexcept { return a / b; }
     XkReal Full(L l, R r) const noexcept { return XkValueArithmetic::DivideRule<L, R>::Plain(l, r); }
 };
@@ -242,6 +287,7 @@ template <class L, class R> struct TypedPlainDivide
 template <class L, class R> struct TypedProtectedDivide
 {
     static constexpr bool c_Plain = false;
+    static constexpr bool c_IntegerPlain = false;
     static double Plain(double, double) noexcept { return 0; }
     XkReal Full(L l, R r) const noexcept
     {
@@ -254,6 +300,7 @@ template <class L, class R> struct TypedProtectedDivide
 template <class L, class R, class Res> struct TypedIDiv
 {
     static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
+    static constexpr bool c_IntegerPlain = false;
     // The rounded quotient where it is a number; a NaN quotient goes to Full.
     static double Plain(double a, double b) noexcept
     {

@@ -75,6 +75,45 @@ TEST_F(XkArithmeticOpsTest, IntegerSumsAndDifferencesSaturateAndKeepSpecialCodes
     }
 }
 
+TEST_F(XkArithmeticOpsTest, IntegerArraysSaturateWithoutSpecialOperands)
+{
+    // Ordinary operands whose sums or differences leave the finite range,
+    // among elements that stay in it: a wrapped result may look ordinary.
+    const XkValue left = ArrayOf<XkInteger>({ 2147483645, 2147483645, -2147483645, 5, 1 });
+    const XkValue right = ArrayOf<XkInteger>({ 1, 2147483645, 2147483645, -7, 2147483644 });
+    const struct
+    {
+        const char* name;
+        XkFunction::Operation operation;
+        std::vector<int> expected;
+    } cases[] = {
+        { "sum", &AddArrayArrayOp<XkInteger, XkInteger, XkInteger>, { c_PlusInfinity, c_PlusInfinity, 0, -2, 2147483645 } },
+        { "difference", &SubArrayArrayOp<XkInteger, XkInteger, XkInteger>,
+            { 2147483644, 0, c_MinusInfinity, 12, -2147483643 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XkValue result = Array<XkInteger>(5);
+        m.PushArray(left);
+        m.PushArray(right);
+        m.Run(Entry(c.operation).Result(result));
+        m.PopArray();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(int(Elements<XkInteger>(result)[i]), c.expected[size_t(i)]) << i;
+    }
+    // One element past the range, the others ordinary, through a scalar.
+    const XkValue result = Array<XkInteger>(3);
+    const XkValue small = ArrayOf<XkInteger>({ 1, -2147483645, 3 });
+    m.PushArray(small);
+    m.Push(XkInteger(-1));
+    m.Run(Entry(&AddArrayScalarOp<XkInteger, XkInteger, XkInteger>).Result(result));
+    m.PopArray();
+    EXPECT_EQ(int(Elements<XkInteger>(result)[0]), 0);
+    EXPECT_EQ(int(Elements<XkInteger>(result)[1]), c_MinusInfinity);
+    EXPECT_EQ(int(Elements<XkInteger>(result)[2]), 2);
+    EXPECT_TRUE(m.Balanced());
+}
+
 TEST_F(XkArithmeticOpsTest, MixedKindScalarsPopFromTheirOwnStacks)
 {
     // Integer + real: the real (right) comes off the real stack, the integer
