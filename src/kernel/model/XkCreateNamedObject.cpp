@@ -13,11 +13,14 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelOwner.h"
 #include "kernel/model/XkNameFormat.h"
+#include "kernel/model/XkNamedDiagram.h"
 #include "kernel/model/XkNamedLabel.h"
 #include "kernel/model/XkSubmodel.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/model/XkTemporaryObject.h"
+#include "kernel/model/XkUnknown.h"
 #include "kernel/scripting/XkScriptFun.h"
+#include "kernel/typedefs/XkNamedElement.h"
 #include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/units/XkLocaleInfo.h"
@@ -26,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <new>
+#include <utility>
 
 namespace {
 // The reserved words and built-in functions a typed line is read by.
@@ -127,6 +131,14 @@ void CreateExecute(XkUndoManager& manager, XkUndoUnit* command)
         held->Do(manager);
 }
 
+// Objects are constructed in the storage an undelete hands over, else on
+// the heap.
+template <class Object, class... Arguments> XkNamedObject* CreateIn(void* storage, Arguments&&... arguments)
+{
+    return storage ? new (storage) Object(std::forward<Arguments>(arguments)...)
+                   : new Object(std::forward<Arguments>(arguments)...);
+}
+
 QString CreateTr(const char* text)
 {
     return QCoreApplication::translate("exception", text);
@@ -136,11 +148,11 @@ QString CreateTr(const char* text)
 // -- The creator --------------------------------------------------------------------
 
 XkNamedObject::RNamedObjectCreator::RNamedObjectCreator(
-    XkModel& model, XkNamedObject* parent, unsigned int flags, int elementId)
+    XkModel& model, XkNamedObject* parent, unsigned int flags, int predefinedId)
     : m_Model(model)
     , m_pParent(parent)
     , m_Flags(flags)
-    , m_ElementId(elementId)
+    , m_PredefinedId(predefinedId)
 { }
 
 QString XkNamedObject::RNamedObjectCreator::TagOfKind(int kind)
@@ -167,50 +179,36 @@ QString XkNamedObject::RNamedObjectCreator::TagOfKind(int kind)
 
 XkSerializable* XkNamedObject::RNamedObjectCreator::Create(const QString& tag, XkDeserializeContext&, void* storage)
 {
-    // Objects are constructed in the storage an undelete hands over, else
-    // on the heap.
-    auto make = [storage](auto construct) -> XkNamedObject* { return construct(storage); };
-    XkNamedObject* object = nullptr;
-    if (tag == TagOfKind(VariableObject)) {
-        object = make([&](void* at) {
-            return at ? new (at) XkNamedVariable(m_Model, m_pParent, m_Flags)
-                      : new XkNamedVariable(m_Model, m_pParent, m_Flags);
-        });
-    } else if (tag == TagOfKind(UnitObject)) {
-        object = make([&](void* at) {
-            return at ? new (at) XkNamedUnit(m_Model, m_pParent, m_Flags)
-                      : new XkNamedUnit(m_Model, m_pParent, m_Flags);
-        });
-    } else if (tag == TagOfKind(TypeObject) && m_pParent) {
-        object = make([&](void* at) {
-            return at ? new (at) XkNamedType(*m_pParent, m_Flags, -1) : new XkNamedType(*m_pParent, m_Flags, -1);
-        });
-    } else if (tag == TagOfKind(ComponentObject)) {
-        object = make([&](void* at) {
-            return at ? new (at) XkNamedComponent(m_Model, m_pParent, m_Flags)
-                      : new XkNamedComponent(m_Model, m_pParent, m_Flags);
-        });
-    } else if (tag == TagOfKind(SubmodelObject)) {
-        object = make([&](void* at) {
-            return at ? new (at) XkNamedSubmodel(m_Model, m_pParent, m_Flags, -1)
-                      : new XkNamedSubmodel(m_Model, m_pParent, m_Flags, -1);
-        });
-    } else if (tag == TagOfKind(LabelObject)) {
-        object = make([&](void* at) {
-            return at ? new (at) XkNamedLabel(m_Model, m_pParent, m_Flags)
-                      : new XkNamedLabel(m_Model, m_pParent, m_Flags);
-        });
-    } else if (tag == TagOfKind(FunctionObject)) {
-        object = make([&](void* at) {
-            return at ? new (at) XkScriptFun(m_Model, m_pParent, m_Flags)
-                      : new XkScriptFun(m_Model, m_pParent, m_Flags);
-        });
-    } else if (tag == QLatin1String(XkNamedIndex::c_XkNamedIndexTag) && m_pParent) {
-        // An index takes its parent only; the creation flags are not used.
-        object = make([&](void* at) { return at ? new (at) XkNamedIndex(*m_pParent) : new XkNamedIndex(*m_pParent); });
-    }
-    Q_UNUSED(m_ElementId);
-    return object;
+    XkModel& model = m_Model;
+    XkNamedObject* parent = m_pParent;
+    const quint32 flags = m_Flags;
+    const int id = m_PredefinedId;
+    if (tag == TagOfKind(VariableObject))
+        return CreateIn<XkNamedVariable>(storage, model, parent, flags, id);
+    if (tag == TagOfKind(UnitObject))
+        return CreateIn<XkNamedUnit>(storage, model, parent, flags, id);
+    if (tag == TagOfKind(TypeObject) && parent)
+        return CreateIn<XkNamedType>(storage, *parent, flags, id);
+    if (tag == TagOfKind(ComponentObject))
+        return CreateIn<XkNamedComponent>(storage, model, parent, flags, id);
+    if (tag == TagOfKind(SubmodelObject))
+        return CreateIn<XkNamedSubmodel>(storage, model, parent, flags, id);
+    if (tag == TagOfKind(LabelObject))
+        return CreateIn<XkNamedLabel>(storage, model, parent, flags, id);
+    if (tag == TagOfKind(FunctionObject))
+        return CreateIn<XkScriptFun>(storage, model, parent, flags, id);
+    if (tag == QLatin1String(XkNamedDiagram::c_XkNamedDiagramTag))
+        return CreateIn<XkNamedDiagram>(storage, model, parent, flags, id);
+    // An element is attached to its list by the list's own undo.
+    if (tag == QLatin1String(XkNamedElement::c_Tag) && parent)
+        return CreateIn<XkNamedElement>(storage, *parent, XkEnumeration::Indefinite, flags & ~c_LibraryImport, id);
+    // An unknown object always lives under the submodel "model".
+    if (tag == XkUnknownObject::c_Tag)
+        return CreateIn<XkUnknownObject>(storage, model);
+    // An index takes its parent only; the creation flags are not used.
+    if (tag == QLatin1String(XkNamedIndex::c_XkNamedIndexTag) && parent)
+        return CreateIn<XkNamedIndex>(storage, *parent);
+    return nullptr;
 }
 
 // -- Typed lines ------------------------------------------------------------------------------
@@ -393,56 +391,70 @@ void XkNamedObject::CreateNamedObject(
     created = nullptr;
     XkModel& model = *m_pModel;
     XkModel::LocalChange change(model, false, false, true);
-    XkNamedObject* context = ObjectType() == TemporaryObject ? Parent() : this;
-    const XkTypedLine line = XkReadTypedLine(*this, text, language);
-    XkNamedObject* const target = line.target;
-    const int kind = line.kind;
-    const bool namesFound = line.namesFound;
-    const bool isTemplate = line.isTemplate;
-    QString definition = line.definition;
+    // The object made here is handed back only once the change has ended
+    // and the transaction still succeeds: a failed step is rolled back with
+    // the object, and the caller learns of it by the exception or the failed
+    // transaction, never by a dead object.
+    XkNamedObject* object = nullptr;
+    const auto make = [&]() {
+        XkNamedObject* context = ObjectType() == TemporaryObject ? Parent() : this;
+        const XkTypedLine line = XkReadTypedLine(*this, text, language);
+        XkNamedObject* const target = line.target;
+        const int kind = line.kind;
+        const bool namesFound = line.namesFound;
+        const bool isTemplate = line.isTemplate;
+        QString definition = line.definition;
 
-    XkNamedObject* object = target;
-    if (!object) {
-        // 5. Flags.
-        quint32 flags = 0;
-        if (!namesFound)
-            flags |= c_NeedsGeneratedName;
-        if (isTemplate)
-            flags |= c_Template;
-        if (model.Owner().UserMode() == DesignMode)
-            flags |= c_AutomaticLock | c_ChildrenLocked;
+        object = target;
+        if (!object) {
+            // 5. Flags.
+            quint32 flags = 0;
+            if (!namesFound)
+                flags |= c_NeedsGeneratedName;
+            if (isTemplate)
+                flags |= c_Template;
+            if (model.Owner().UserMode() == DesignMode)
+                flags |= c_AutomaticLock | c_ChildrenLocked;
 
-        // 6. The creation command under the context.
-        QString reason;
-        if (!context || !context->CanCreateChild(kind, reason))
-            throw XkParser::Exception(text, reason, 0, int(text.size()));
-        const QString tag = RNamedObjectCreator::TagOfKind(kind);
-        if (tag.isEmpty())
-            throw XkParser::Exception(
-                text, CreateTr("%1 cannot have children.").arg(context->Name()), 0, int(text.size()));
-        XkSerializable* made = nullptr;
-        CreateExecute(model.UndoManager(),
-            new XkCreateCommand(&made, XkPtr<XkRCreator>(new RNamedObjectCreator(model, context, flags, -1)), tag));
-        object = dynamic_cast<XkNamedObject*>(made);
-        if (!object)
+            // 6. The creation command under the context.
+            QString reason;
+            if (!context || !context->CanCreateChild(kind, reason))
+                throw XkParser::Exception(text, reason, 0, int(text.size()));
+            const QString tag = RNamedObjectCreator::TagOfKind(kind);
+            if (tag.isEmpty())
+                throw XkParser::Exception(
+                    text, CreateTr("%1 cannot have children.").arg(context->Name()), 0, int(text.size()));
+            XkSerializable* made = nullptr;
+            CreateExecute(model.UndoManager(),
+                new XkCreateCommand(&made, XkPtr<XkRCreator>(new RNamedObjectCreator(model, context, flags, -1)), tag));
+            object = dynamic_cast<XkNamedObject*>(made);
+            if (!object)
+                return;
+        }
+
+        // 7. Completion.
+        model.RegisterForCompilation(*object);
+        object->SetFlag(c_TextToDecode, false);
+        if (!target && namesFound)
+            object->SetNames(line.names);
+        if (!object->RawCanSetDefinitionText())
             return;
-    }
-    created = object;
-
-    // 7. Completion.
-    model.RegisterForCompilation(*object);
-    object->SetFlag(c_TextToDecode, false);
-    if (!target && namesFound)
-        object->SetNames(line.names);
-    if (!object->RawCanSetDefinitionText())
+        if (definition.isEmpty())
+            definition = XkTypedLineDefaultText(kind);
+        XkDefinition& objectDefinition = object->Definition();
+        if (deferParsing) {
+            model.RegisterForParsing(*object);
+            objectDefinition.SetUnparsedText(definition, language);
+        } else {
+            XkDefinitionCommands::SetText(objectDefinition, model.UndoManager(), definition, &language, ParseInput);
+        }
+    };
+    make();
+    change.End();
+    // A step that the transaction showed and refused (a name clash) leaves
+    // the object to the transaction's rollback.
+    const XkTransaction* transaction = model.UndoManager().CurrentTransaction();
+    if (transaction && !transaction->Succeeded())
         return;
-    if (definition.isEmpty())
-        definition = XkTypedLineDefaultText(kind);
-    XkDefinition& objectDefinition = object->Definition();
-    if (deferParsing) {
-        model.RegisterForParsing(*object);
-        objectDefinition.SetUnparsedText(definition, language);
-    } else {
-        XkDefinitionCommands::SetText(objectDefinition, model.UndoManager(), definition, &language, ParseInput);
-    }
+    created = object;
 }

@@ -6,11 +6,12 @@
 #include "kernel/model/XkNamedObject.h"
 
 // Makes an object of the kind a storage tag names under the parent, with
-// the flags; an unknown tag makes nothing (null).
+// the flags and the predefined index (-1 for objects of users); an unknown
+// tag makes nothing (null).
 class XkNamedObject::RNamedObjectCreator : public XkRCreator
 {
 public:
-    RNamedObjectCreator(XkModel& model, XkNamedObject* parent, unsigned int flags, int elementId);
+    RNamedObjectCreator(XkModel& model, XkNamedObject* parent, unsigned int flags, int predefinedId);
 
     XkSerializable* Create(const QString& tag, XkDeserializeContext& context, void* storage) override;
 
@@ -22,7 +23,7 @@ private:
     XkModel& m_Model;
     XkNamedObject* m_pParent;
     unsigned int m_Flags;
-    int m_ElementId;
+    int m_PredefinedId;
 };
 
 // What a typed line says, read before anything is created: the names

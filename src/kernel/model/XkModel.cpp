@@ -3,9 +3,11 @@
 #include "kernel/model/XkModel.h"
 
 #include "foundation/XkAppSettings.h"
+#include "foundation/XkCommands.h"
 #include "foundation/XkException.h"
 #include "foundation/XkTransaction.h"
 #include "kernel/language/XkDefinition.h"
+#include "kernel/model/XkCreateNamedObject.h"
 #include "kernel/model/XkElementDirectory.h"
 #include "kernel/model/XkEvaluator.h"
 #include "kernel/model/XkLinkInfo.h"
@@ -344,9 +346,17 @@ void XkModel::RegisterUnitID(int id)
         m_NextUnitId = id + 1;
 }
 
+// Through a create command, so that undo takes the object back and redo
+// makes it again.
 XkNamedObject* XkModel::CreateUnknown()
 {
-    return new XkUnknownObject(*this);
+    XkSerializable* made = nullptr;
+    ExecuteInTransaction(XkCreateCommand(&made,
+        XkPtr<XkRCreator>(new XkNamedObject::RNamedObjectCreator(*this, nullptr, 0, -1)), XkUnknownObject::c_Tag));
+    auto* unknown = dynamic_cast<XkNamedObject*>(made);
+    if (!unknown)
+        XK_INVALID_CALL(QStringLiteral("XkModel::CreateUnknown"));
+    return unknown;
 }
 
 // Unknown objects belong to the model that made them. One that no term and

@@ -369,6 +369,18 @@ public:
     bool GenerateUndoOnCopy() const override { return m_PredefinedId < 0; }
     // Called by the delete command just before it destroys the object.
     void PreDelete(bool topLevel) override;
+    // The factory that makes the object again from its property XML (the
+    // undo of a deletion): model, parent, the creation flags and the
+    // predefined index.
+    XkRCreator* Creator() override;
+    // Every named object writes its address, so that references to it
+    // find the object made again.
+    bool MustSerializeAddress() const override { return true; }
+    // The snapshot kept for undo: element id, flags, stamps, the kind's own
+    // fields, the definition as serialised text and the names.
+    void SerializeProperties(QTextStream& stream) const override;
+    void SetProperty(const QString& name, const QByteArray& value, XkDeserializeContext& context) override;
+    using XkSerializable::SetProperty;
 
     // -- Lifecycle -----------------------------------------------------------
     // Announces a finished object: child index, generated name, archive and
@@ -1149,7 +1161,9 @@ public:
     quint32 CreationTime() const { return m_CreationTime; }
     quint32 ModificationTime() const { return m_ModificationTime; }
     quint32 ReviewTime() const { return m_ReviewTime; }
-    quint16 Creator() const { return m_Creator; }
+    // The author number of the creator (Creator() is the serializable's
+    // factory).
+    quint16 CreatorIndex() const { return m_Creator; }
     quint16 Modificator() const { return m_Modificator; }
     quint16 Reviewer() const { return m_Reviewer; }
     XkReviewStatus ReviewStatus() const { return m_ReviewStatus; }

@@ -54,7 +54,7 @@ bool ObjectSearchStampsAdmit(const XkNamedObject& object, const XkSearchOptions&
         return false;
     if (reviewed < options.reviewedAfter || reviewed > options.reviewedBefore)
         return false;
-    if (!XkSearchOptions::Admits(options.creators, object.Creator()))
+    if (!XkSearchOptions::Admits(options.creators, object.CreatorIndex()))
         return false;
     // Whoever never modified or reviewed an object cannot exclude it.
     if (modified != 0 && !XkSearchOptions::Admits(options.modifiers, object.Modificator()))

@@ -179,7 +179,7 @@ TEST_F(XkNamedUnitTest, AScenarioCopyHasNamesAndStampsButNoDefinition)
     EXPECT_EQ(made->PredefinedId(), -1);
     EXPECT_EQ(made->NameText(English(), NameForm), QStringLiteral("widget"));
     EXPECT_EQ(made->CreationTime(), user.CreationTime());
-    EXPECT_EQ(made->Creator(), user.Creator());
+    EXPECT_EQ(made->CreatorIndex(), user.CreatorIndex());
     EXPECT_EQ(made->ComponentParType(), InputComponentParameter);
     EXPECT_EQ(made->ParameterNumber(), 3);
     EXPECT_FALSE(made->Definition().HasTokens());
