@@ -106,6 +106,10 @@ TypedTextParameter TypedTextCompile(XkNamedObject& context, const XkTokens& toke
     if (scalar && !node->ConstValue.IsNull())
         node->VerifyScalarValue(true);
     TypedTextVerifyEnd(cursor);
+    // A value that may change during a run (time, a level) has no value to
+    // take now.
+    if (node->PropertyBits & TypedTextNode::c_NonStaticBits)
+        ThrowValueExpected(node->Location);
     node->VerifyValue();
     return node;
 }

@@ -208,7 +208,9 @@ XkFunction::Parameter ArithmeticUnary(const XkSourceLocation& location, XkFuncti
     XkPtr<XkFunction::OpCodes> code(new XkFunction::OpCodes);
     *code += operand->Code();
     *code += family == IntegerFamily ? integerOp : realOp;
-    XkFunction::Parameter result(location, operand->ConstValue);
+    // A value that reads model data is known while compiling, though not
+    // constant: the node carries the operation's result, not the operand's.
+    XkFunction::Parameter result(location, operand->ConstValue.IsNull() ? XkValue() : fold(operand->ConstValue));
     result->PropertyBits = operand->PropertyBits;
     result->SourceChunks = operand->SourceChunks;
     result.SetCode(code);

@@ -1,0 +1,68 @@
+// Expressions of a whole model as its variables hold them after
+// compilation: the precedence of prefix operators over variables, and the
+// typed values that need a value known now.
+#include "XkModelEditingTestSupport.h"
+#include "kernel/model/XkTemporaryObject.h"
+#include "kernel/types/XkRealType.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class XkModelExpressionsTest : public XkModelEditingTest
+{ };
+} // namespace
+
+TEST_F(XkModelExpressionsTest, PrefixOperatorsBindAsTheirPrecedenceSays)
+{
+    ASSERT_NE(Create(QStringLiteral("a = 2")), nullptr);
+    ASSERT_NE(Create(QStringLiteral("c = 2.5")), nullptr);
+    const struct
+    {
+        const char* line;
+        const char* value;
+    } cases[] = {
+        { "p1 = -a^2", "-4.00" }, // -(a ^ 2)
+        { "p2 = -2^2", "-4.00" },
+        { "p3 = (-a)^2", "4.00" },
+        { "p4 = -a*3", "-6" }, // (-a) * 3
+        { "p5 = 2^-a", "0.25" },
+        { "p6 = -a^2^2", "-16.00" }, // -(a ^ (2 ^ 2))
+        { "p7 = -a", "-2" },
+        { "p8 = 1 - -a", "3" },
+        { "p9 = -c*2", "-5.00" },
+        { "p10 = 3 - a - 1", "0" }, // (3 - a) - 1
+        { "p11 = 2^3^2", "512.00" }, // 2 ^ (3 ^ 2)
+        { "p12 = 8 / a * 2", "8.00" }, // (8 / a) * 2
+        { "p13 = +a", "2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        XkNamedObject* made = Create(QString::fromUtf8(c.line));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Error(*made), QString());
+        EXPECT_EQ(Value(QString::fromUtf8(c.line).section(u' ', 0, 0)), QString::fromUtf8(c.value));
+    }
+}
+
+TEST_F(XkModelExpressionsTest, ATypedValueThatChangesDuringARunHasNoValueNow)
+{
+    XkTemporaryObject typing(Root());
+    const XkType& real = *XkRealType::NativeBase();
+    const auto message = [&](const QString& text, bool typed) {
+        try {
+            if (typed)
+                typing.CompileScalar(text, English(), real);
+            else
+                typing.CompileScalar(text, English());
+        } catch (const XkUserException& error) {
+            return error.Message();
+        }
+        return QString();
+    };
+    for (const bool typed : { true, false }) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(message(QStringLiteral("time"), typed), QStringLiteral("Value expected."));
+        EXPECT_EQ(message(QStringLiteral("time + 1 s"), typed), QStringLiteral("Value expected."));
+        EXPECT_EQ(message(QStringLiteral("2 * 3"), typed), QString());
+    }
+}
