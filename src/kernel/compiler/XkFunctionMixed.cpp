@@ -117,32 +117,6 @@ XkValue MixedUnwrap(XkValue value)
     return value;
 }
 
-// The element a mixed value holds, read as T: the compiler emits the reads
-// that use this only where it has checked the content's kind. Errors give
-// T's empty or indefinite element and an integer read as a real is widened,
-// as the compile-time demotion of constants does; any other content of
-// another kind is T's indefinite element rather than a misread.
-template <class T> T MixedToKind(const XkValue& held)
-{
-    const XkValue value = MixedUnwrap(held);
-    if (value.IsNull())
-        return MixedEmpty<T>();
-    const XkTypeFamily family = value->Type().Family();
-    if (family == ErrorFamily)
-        return MixedFromError<T>(value->Error());
-    if constexpr (std::is_same_v<T, QString>) {
-        return family == StringFamily ? value->String() : QString();
-    } else {
-        if (family == MixedFamilyOf<T>())
-            return MixedElement<T>(*value);
-        if constexpr (std::is_same_v<T, XkReal>) {
-            if (family == IntegerFamily)
-                return XkReal(XkElementDetail::CodeToReal(qint32(value->Integer())));
-        }
-        return T::Indefinite;
-    }
-}
-
 // Whether a held element counts as empty: the empty code of the coded kinds,
 // a quiet NaN with the sign bit clear for reals, no characters for texts.
 bool MixedHeldEmpty(const XkValue::RValue& value)
@@ -162,6 +136,35 @@ bool MixedHeldEmpty(const XkValue::RValue& value)
         return value.String().isEmpty();
     default:
         return true;
+    }
+}
+
+// The element a mixed value holds, read as T: the compiler emits the reads
+// that use this only where it has checked the content's kind. Errors give
+// T's empty or indefinite element and an integer read as a real is widened,
+// as the compile-time demotion of constants does; any other content of
+// another kind is T's empty element when it is empty, else T's indefinite
+// element rather than a misread.
+template <class T> T MixedToKind(const XkValue& held)
+{
+    const XkValue value = MixedUnwrap(held);
+    if (value.IsNull())
+        return MixedEmpty<T>();
+    const XkTypeFamily family = value->Type().Family();
+    if (family == ErrorFamily)
+        return MixedFromError<T>(value->Error());
+    if constexpr (std::is_same_v<T, QString>) {
+        return family == StringFamily ? value->String() : QString();
+    } else {
+        if (family == MixedFamilyOf<T>())
+            return MixedElement<T>(*value);
+        if constexpr (std::is_same_v<T, XkReal>) {
+            if (family == IntegerFamily)
+                return XkReal(XkElementDetail::CodeToReal(qint32(value->Integer())));
+        }
+        // An empty element of another kind (the empty text read as a
+        // logical) stays empty.
+        return MixedEmptyOrIndefinite<T>(MixedHeldEmpty(*value));
     }
 }
 

@@ -121,6 +121,27 @@ TEST_F(XkFunctionMixedTest, ComputedMixedValuesAreTakenApartAtRunTime)
     XkCompilerTestRun(context, code);
     EXPECT_DOUBLE_EQ(context.realStack.Pop(), seconds);
     EXPECT_EQ(context.integerStack.Pop(), XkElementCode::Indefinite);
+
+    // Read as a logical, the empty text is the empty logical; any other text,
+    // and a real, the indefinite one.
+    const struct
+    {
+        const char* what;
+        XkValue value;
+        qint32 expected;
+    } logicals[] = {
+        { "the empty text", XkMixed(XkText(QString())), XkElementCode::Empty },
+        { "a text", XkMixed(XkText(QStringLiteral("yes"))), XkElementCode::Indefinite },
+        { "a real", XkMixed(XkPlainReal(1)), XkElementCode::Indefinite },
+    };
+    for (const auto& c : logicals) {
+        SCOPED_TRACE(c.what);
+        context.PushValue(c.value);
+        XkFunction::OpCodes read;
+        read += &FromMixedOp<XkLogical>;
+        XkCompilerTestRun(context, read);
+        EXPECT_EQ(context.integerStack.Pop(), c.expected);
+    }
 }
 
 TEST_F(XkFunctionMixedTest, ScalarsMoveBetweenTheNumericKinds)
