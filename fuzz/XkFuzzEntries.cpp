@@ -551,7 +551,10 @@ void FuzzZipPackage(const std::uint8_t* data, std::size_t size)
 // A document model as the application makes one (its constructor runs the
 // kernel's start-up: every predefined object), its creation ended. It lives
 // as long as the process (the entries restore what an input changed); under
-// "model" a list type L with the elements p, q and r.
+// "model" a list type L with the elements p, q and r. It records no undo:
+// objects an input leaves unused (unknown names) go at the end of a change,
+// and deleting a named object undoably needs the stored-object creators of
+// the document storage, which the kernel does not have yet.
 struct FuzzDocumentModel
 {
     FuzzDocumentModel()
@@ -586,7 +589,7 @@ struct FuzzDocumentModel
         model->DeleteUnusedUnknownObjects();
     }
 
-    XkTestModelOwner owner;
+    XkTestModelOwner owner { false };
     XkElementDirectory directory;
     std::unique_ptr<XkModel> model;
     XkNamedObject* root = nullptr;
