@@ -40,17 +40,6 @@ XkGallery::~XkGallery()
     Clear();
 }
 
-void XkGallery::Init()
-{
-    // Until the predefined entries are built here, the gallery holds entry
-    // 0, "None", and plain entries up to 254, so that the user's entries
-    // start at their own index.
-    m_Entries.reserve(c_PredefinedCount);
-    m_Entries.append(new PaletteEntry(QCoreApplication::translate("QObject", "None")));
-    while (m_Entries.size() < c_PredefinedCount)
-        m_Entries.append(new PaletteEntry(QString()));
-}
-
 void XkGallery::Clear()
 {
     for (PaletteEntry* entry : std::as_const(m_Entries))

@@ -36,6 +36,7 @@ QPixmap XkPicture::Picture(bool grayscale) const
 }
 
 QMap<QString, XkConstPtr<XkPicture>> XkPictureCache::c_CopyResultsMap;
+const QString XkPictureCache::c_OrganisationLogoName = QStringLiteral("Organisation logo");
 
 XkPictureCache::XkPictureCache(XkGallery& gallery)
     : m_Gallery(gallery)
@@ -63,4 +64,10 @@ XkConstPtr<XkPicture> XkPictureCache::AddPicture(const QString& name, const QPix
     XkPtr<XkPicture> picture(new XkPicture(unique, pixmap));
     m_Pictures.insert(unique, picture);
     return XkConstPtr<XkPicture>(picture);
+}
+
+void XkPictureCache::AddPredefined(const QString& name, const QPixmap& pixmap)
+{
+    m_Pictures.insert(name, XkPtr<XkPicture>(new XkPicture(name, pixmap)));
+    m_Predefined.insert(name);
 }

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QMap>
 #include <QPixmap>
+#include <QSet>
+#include <QSize>
 #include <QString>
 
 class XkGallery;
@@ -31,6 +33,9 @@ private:
 class XkPictureCache
 {
 public:
+    static const QString c_OrganisationLogoName;
+    static constexpr QSize c_DefaultOrganisationLogoSize { 200, 50 };
+
     explicit XkPictureCache(XkGallery& gallery);
 
     // The picture of that name, or null.
@@ -41,6 +46,10 @@ public:
     // Adds a picture without undo under a name made unique by a number in
     // parentheses, counting from 1; answers the picture.
     XkConstPtr<XkPicture> AddPicture(const QString& name, const QPixmap& pixmap);
+    // Registers a picture of the application under its own name: it is
+    // never written with the document and cannot be renamed or removed.
+    void AddPredefined(const QString& name, const QPixmap& pixmap);
+    bool IsPredefined(const QString& name) const { return m_Predefined.contains(name); }
     int Count() const { return int(m_Pictures.size()); }
     XkGallery& Gallery() const { return m_Gallery; }
 
@@ -51,4 +60,5 @@ public:
 private:
     XkGallery& m_Gallery;
     QMap<QString, XkPtr<XkPicture>> m_Pictures;
+    QSet<QString> m_Predefined;
 };

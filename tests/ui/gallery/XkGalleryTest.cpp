@@ -4,6 +4,7 @@
 #include "foundation/XkCommands.h"
 #include "ui/gallery/XkPicture.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -36,17 +37,113 @@ protected:
 
 } // namespace
 
-TEST_F(GalleryTest, StartsWithTheNoneEntryAndPlainEntriesUpTo254)
+TEST_F(GalleryTest, StartsWithThePredefinedEntriesAtFixedIndexesAndIds)
 {
     ASSERT_EQ(m_Gallery.Count(), 255);
+    for (int i = 0; i < m_Gallery.Count(); ++i) {
+        ASSERT_NE(m_Gallery.Entry(i), nullptr) << i;
+        EXPECT_EQ(m_Gallery.Entry(i)->m_Id, QUuid(uint(i), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)) << i;
+        EXPECT_FALSE(m_Gallery.Entry(i)->m_Name.isEmpty()) << i;
+    }
     EXPECT_EQ(m_Gallery.Entry(0)->m_Name, "None");
     EXPECT_EQ(m_Gallery.Entry(0)->Type(), XkGallery::TypeNone);
-    EXPECT_EQ(m_Gallery.Entry(254)->Type(), XkGallery::TypeNone);
-    EXPECT_FALSE(m_Gallery.Entry(17)->m_Id.isNull());
+    EXPECT_TRUE(m_Gallery.Entry(242)->IsFill());
+    EXPECT_TRUE(m_Gallery.Entry(242)->CastToFill().IsSolid());
+    EXPECT_EQ(m_Gallery.Entry(57)->m_Id.toString(), "{00000039-0000-0000-0000-000000000000}");
     EXPECT_TRUE(XkGallery::Unremovable(254));
     EXPECT_FALSE(XkGallery::Unremovable(255));
     for (int type = 0; type < XkGallery::c_PaletteTypeCount; ++type)
         EXPECT_TRUE(m_Gallery.RecentlyUsed(XkGallery::PaletteType(type)).isEmpty());
+}
+
+TEST_F(GalleryTest, PredefinedCyclesListTheirMembersByIdInIndexOrder)
+{
+    // Every cycle with its member type, first member and member count.
+    struct Case
+    {
+        int index;
+        XkGallery::PaletteType type;
+        int count;
+    };
+    const Case cases[] = { { 5, XkGallery::TypeFill, 18 }, { 38, XkGallery::TypeColor, 8 },
+        { 78, XkGallery::TypeLine, 5 }, { 102, XkGallery::TypeColor, 8 }, { 139, XkGallery::TypeShape, 7 },
+        { 169, XkGallery::TypeShape, 7 }, { 178, XkGallery::TypeColor, 3 }, { 182, XkGallery::TypeColor, 3 },
+        { 186, XkGallery::TypeFill, 3 }, { 196, XkGallery::TypeColor, 3 }, { 200, XkGallery::TypeColor, 3 },
+        { 205, XkGallery::TypeColor, 8 }, { 214, XkGallery::TypeColor, 8 }, { 223, XkGallery::TypeFill, 5 },
+        { 229, XkGallery::TypeFill, 8 }, { 238, XkGallery::TypeLine, 3 }, { 243, XkGallery::TypeColor, 2 } };
+    int cycles = 0;
+    for (int i = 0; i < m_Gallery.Count(); ++i)
+        cycles += m_Gallery.Entry(i)->IsCyclic() ? 1 : 0;
+    EXPECT_EQ(cycles, int(std::size(cases)));
+    for (const Case& c : cases) {
+        const XkGallery::PaletteEntry* entry = m_Gallery.Entry(c.index);
+        ASSERT_TRUE(entry->IsCyclic()) << c.index;
+        EXPECT_EQ(entry->Type(), c.type) << c.index;
+        ASSERT_EQ(entry->Count(), c.count) << c.index;
+        for (int m = 0; m < c.count; ++m) {
+            EXPECT_EQ(entry->CastToCycle().m_Members.at(m), m_Gallery.Entry(c.index + 1 + m)->m_Id) << c.index;
+            EXPECT_EQ((*entry)[m], m_Gallery.Entry(c.index + 1 + m)) << c.index;
+            EXPECT_TRUE((*entry)[m]->IsInCycle()) << c.index;
+            EXPECT_EQ((*entry)[m]->Type(), c.type) << c.index;
+        }
+    }
+}
+
+TEST_F(GalleryTest, PredefinedValuesOfFillsShapesAndFonts)
+{
+    const XkGallery::PaletteCycle& graphArea = m_Gallery.Entry(5)->CastToCycle();
+    EXPECT_DOUBLE_EQ(graphArea.GetAlpha(), 0.85);
+    EXPECT_EQ(graphArea.GrayscaleSetting(), XkGallery::PatternMapToSolidInColor);
+    for (int i = 6; i <= 23; ++i) {
+        ASSERT_TRUE(m_Gallery.Entry(i)->CastToFill().IsPicture()) << i;
+        const XkGallery::PictureFill& fill = m_Gallery.Entry(i)->CastToFill().CastToPictureFill();
+        EXPECT_EQ(fill.m_Transformation, XkGallery::PictureFill::Tile) << i;
+        EXPECT_FALSE(fill.Picture().isNull()) << i;
+        EXPECT_EQ(fill.Picture().size(), QSize(8, 8)) << i;
+    }
+    for (int i = 160; i <= 168; ++i)
+        EXPECT_EQ(m_Gallery.Entry(i)->CastToShape().m_Size, i == 164 ? QSizeF(130, 60) : QSizeF(100, 40)) << i;
+    // The hexagon keeps the exact thirds.
+    EXPECT_EQ(m_Gallery.Entry(173)->CastToShape().m_Shape.Parts().at(0).points.at(0), QPointF(100.0 / 3, 0));
+    EXPECT_EQ(m_Gallery.Entry(176)->CastToShape().m_ScaleRect.right(), 10);
+    for (int i : { 127, 254 }) {
+        ASSERT_TRUE(m_Gallery.Entry(i)->IsFill()) << i;
+        EXPECT_TRUE(m_Gallery.Entry(i)->CastToFill().IsSolid()) << i;
+        EXPECT_EQ(m_Gallery.Entry(i)->GetAlpha(), 0.0) << i;
+    }
+    const QFont& text = m_Gallery.Entry(94)->CastToFont().m_Font;
+    EXPECT_EQ(text.family(), "Arial");
+    EXPECT_EQ(text.pointSize(), 10);
+    EXPECT_EQ(text.hintingPreference(), QFont::PreferNoHinting);
+    EXPECT_EQ(m_Gallery.Entry(99)->CastToFont().m_Font.pointSize(), 8);
+    EXPECT_EQ(m_Gallery.Entry(101)->CastToFont().m_Font.pointSize(), 12);
+    EXPECT_TRUE(m_Gallery.Entry(101)->CastToFont().m_Font.bold());
+    EXPECT_EQ(m_Gallery.Entry(184)->CastToColor().m_Color.rgba(), 0xFFF0F0F6u);
+    EXPECT_EQ(m_Gallery.Entry(185)->CastToColor().m_Color.rgba(), 0xFFF1FFFFu);
+    // Rich-text backgrounds carry the usage Foreground and the reverse.
+    EXPECT_EQ(m_Gallery.Entry(123)->m_Usage, XkGallery::UsageForeground);
+    EXPECT_EQ(m_Gallery.Entry(124)->m_Usage, XkGallery::UsageBackground);
+    EXPECT_EQ(m_Gallery.Entry(216)->m_Name, "Gray shade 14%");
+}
+
+TEST_F(GalleryTest, PredefinedPicturesAndTheLogo)
+{
+    const XkPictureCache& pictures = m_Gallery.Pictures();
+    EXPECT_EQ(pictures.Count(), 24);
+    for (const char* name : { "Indefinite", "Brick", "Balancing loop", "Loop with no polarity" }) {
+        EXPECT_TRUE(pictures.IsPredefined(QLatin1StringView(name))) << name;
+        EXPECT_TRUE(pictures.GetPicture(QLatin1StringView(name))) << name;
+    }
+    // Rows top first, leftmost pixel in the highest bit, 1 white.
+    const QImage indefinite = pictures.GetPicture(QStringLiteral("Indefinite"))->Picture(false).toImage();
+    EXPECT_EQ(QColor(indefinite.pixel(0, 1)), QColor(Qt::white));
+    EXPECT_EQ(QColor(indefinite.pixel(2, 1)), QColor(Qt::black));
+    EXPECT_EQ(QColor(indefinite.pixel(6, 1)), QColor(Qt::white));
+    const XkConstPtr<XkPicture> logo = pictures.GetPicture(XkPictureCache::c_OrganisationLogoName);
+    ASSERT_TRUE(logo);
+    EXPECT_FALSE(pictures.IsPredefined(logo->Name()));
+    EXPECT_EQ(logo->Picture(false).size(), QSize(200, 50));
+    EXPECT_EQ(logo->Picture(false).toImage().pixelColor(10, 10).alpha(), 0);
 }
 
 TEST_F(GalleryTest, IndexFindsEntriesByObjectAndById)
