@@ -17,6 +17,7 @@
 #include <memory>
 
 class QFont;
+class QPen;
 class XkPicture;
 class XkPictureCache;
 class XkUndoManager;
@@ -172,6 +173,28 @@ public:
     // The recently used entry ids of a palette type, newest first.
     const QVector<QUuid>& RecentlyUsed(PaletteType type) const;
     void AddRecentlyUsed(const PaletteEntry& entry);
+
+    // Paint-time lookups. n picks the member of a cycle (modulo its count);
+    // a reference or index that names no entry, entry 0 and a cycle without
+    // members give the neutral value: transparent white, no pen, null.
+    QColor GetColor(XkGalleryRef reference, int n, const QColor& background) const;
+    // The colour at x (0 to 1) along a colour cycle.
+    QColor GetColorRelative(XkGalleryRef reference, double x, const QColor& background) const;
+    QPen GetPen(int index, const QColor& color, int n) const;
+    const PaletteShape* GetShape(int index, int n) const;
+    // Sets cycle to the cycle the fill was taken from, or null.
+    const PaletteFill* GetFill(int index, const PaletteCycle*& cycle, int n) const;
+    // The index of the cycle that lists the entry as a member, or -1.
+    int GetCycleIndex(const PaletteEntry& entry) const;
+    // Whether the entry (through its cycle, for a member) is one of the
+    // standard palettes that cannot be edited.
+    bool ReadOnly(int index) const;
+    // The packed settings of an entry chooser.
+    static int EncodeSettings(bool allowsNone, int subType) { return (subType << 16) + (allowsNone ? 0 : 2) + 0x10001; }
+    static bool SettingsAllowsNone(int settings) { return (settings & 2) == 0; }
+    static int SettingsSubType(int) { return -1; }
+    // Shrinks a pixmap to fit the size, keeping its aspect; never enlarges.
+    static QPixmap Scale(const QPixmap& pixmap, const QSize& size);
 
     // Deletes every entry and empties the entry list.
     void Clear();

@@ -373,3 +373,54 @@ TEST_F(GalleryTest, LoadMappingKeepsReferencesOfTheExpectedType)
         EXPECT_EQ(reference.Word(), c.after);
     }
 }
+
+TEST_F(GalleryTest, LookupsOfReferencesIndexesAndCycleMembers)
+{
+    const QColor none(255, 255, 255, 0);
+    EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(0xFF112233), 0, QColor()), QColor(0x11, 0x22, 0x33));
+    EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(0x10000 + 206), 0, QColor()),
+        m_Gallery.GetColor(XkGalleryRef(206), 0, QColor()));
+    EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(206), 0, QColor()), QColor(0xE6, 0x2E, 0x2E));
+    // Entry 0 and indexes past the entries paint nothing.
+    for (quint32 word : { 0u, 60000u }) {
+        EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(word), 0, QColor()), none) << word;
+        EXPECT_EQ(m_Gallery.GetPen(int(word), Qt::black, 0).style(), Qt::NoPen) << word;
+        EXPECT_EQ(m_Gallery.GetShape(int(word), 0), nullptr) << word;
+        const XkGallery::PaletteCycle* cycle = nullptr;
+        EXPECT_EQ(m_Gallery.GetFill(int(word), cycle, 0), nullptr) << word;
+    }
+    // A three-member cycle: n = 4 is member 1; a negative n is none.
+    EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(196), 4, QColor()), m_Gallery.GetColor(XkGalleryRef(198), 0, QColor()));
+    EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(196), -1, QColor()), none);
+    EXPECT_EQ(m_Gallery.GetColorRelative(XkGalleryRef(205), 0.5, QColor()),
+        m_Gallery.GetColor(XkGalleryRef(210), 0, QColor()));
+    EXPECT_EQ(m_Gallery.GetPen(238, Qt::red, 4).style(), Qt::DotLine);
+    // The graph lines turn solid while painting in colour.
+    EXPECT_EQ(m_Gallery.GetPen(78, Qt::red, 6).style(), Qt::SolidLine);
+    EXPECT_EQ(m_Gallery.GetShape(169, 8), m_Gallery.Entry(171));
+    const XkGallery::PaletteCycle* cycle = nullptr;
+    EXPECT_EQ(m_Gallery.GetFill(223, cycle, 1), m_Gallery.Entry(225));
+    EXPECT_EQ(cycle, m_Gallery.Entry(223));
+    EXPECT_EQ(m_Gallery.GetFill(242, cycle, 1), m_Gallery.Entry(242));
+    EXPECT_EQ(cycle, nullptr);
+    {
+        XkScopedSetting<bool> grey(XkGallery::c_PaintingGrayscale, true);
+        EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(0xFF00FF00), 0, QColor()), QColor(150, 150, 150));
+        EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(209), 0, QColor()).alpha(), 255);
+    }
+}
+
+TEST_F(GalleryTest, ReadOnlySettingsAndScale)
+{
+    for (int index : { 169, 205, 207, 214, 223, 229, 238, 239, 242 })
+        EXPECT_TRUE(m_Gallery.ReadOnly(index)) << index;
+    for (int index : { 0, 5, 6, 168, 243, 244, 60000 })
+        EXPECT_FALSE(m_Gallery.ReadOnly(index)) << index;
+    EXPECT_EQ(m_Gallery.GetCycleIndex(*m_Gallery.Entry(210)), 205);
+    EXPECT_EQ(m_Gallery.GetCycleIndex(*m_Gallery.Entry(1)), -1);
+    EXPECT_EQ(XkGallery::EncodeSettings(false, 1), 0x20003);
+    EXPECT_TRUE(XkGallery::SettingsAllowsNone(XkGallery::EncodeSettings(true, 0)));
+    EXPECT_EQ(XkGallery::Scale(QPixmap(400, 100), QSize(200, 200)).size(), QSize(200, 50));
+    EXPECT_EQ(XkGallery::Scale(QPixmap(100, 400), QSize(200, 200)).size(), QSize(50, 200));
+    EXPECT_EQ(XkGallery::Scale(QPixmap(100, 100), QSize(200, 200)).size(), QSize(100, 100));
+}
