@@ -13,6 +13,7 @@
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/simulation/XkFlowCommands.h"
+#include "kernel/simulation/XkIntegrator.h"
 #include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkIntegerType.h"
@@ -195,6 +196,15 @@ void FlowDefinition::Compile(XkVariableDefinition& level)
         AddErrorInfo(XkDefinitionErrorInfo(
             this, VariableLevelTr("System error: Unexpected error while compiling flow"), XkSourceLocation(), false, 0));
     }
+}
+
+void FlowDefinition::Refresh()
+{
+    if (HasTokens() && !HasSerializedTokens())
+        Compile(Whole());
+    if (TestFlag(TokensChanged))
+        if (XkModel* model = Model())
+            model->SetChangeFlag(XkModel::InstructionsChanged);
 }
 
 void FlowDefinition::ReadFlowDimensions(XkVariableDefinition& level, const XkToken* first, const XkToken* end)
@@ -523,4 +533,78 @@ void FlowDefinition::AdjustElements(int total, int newCount, int oldCount, int i
         manager->Add(XkPtr<XkUndoUnit>(new XkAcquireFlowElementsCommand(stock, oldTotal, Number() - 1)));
     while (int(vector.size()) > total)
         vector.pop_back();
+}
+
+// ---- Hand-over to the integrator -----------------------------------------------------------
+
+void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::CollectChunks(
+    XkVariableDefinition& level, XkIntegrator& integrator)
+{
+    using Category = XkIntegrator::FlowCategory;
+    const XkValue& value = level.Value();
+    if (!level.TypePart().ValueType() || !level.HasValueDimensions() || !level.ElementPart().Welldefined()
+        || value.IsNull())
+        return;
+    // Each flow of the kind asked for goes to the category of its direction.
+    const auto collect = [&](auto wanted, Category in, Category out) {
+        for (const std::unique_ptr<FlowDefinition>& flow : m_Flows) {
+            if (!wanted(*flow))
+                continue;
+            integrator.SetDynamic();
+            integrator.AddFlow(*flow, flow->Inflow() ? in : out);
+        }
+    };
+    const auto every = [](const FlowDefinition&) { return true; };
+    const auto inflows = [](const FlowDefinition& flow) { return flow.Inflow(); };
+    const auto outflows = [](const FlowDefinition& flow) { return !flow.Inflow(); };
+    const auto continuous = [](const FlowDefinition& flow) { return flow.Continuous(); };
+    const auto discrete = [](const FlowDefinition& flow) { return !flow.Continuous(); };
+    const XkTypeFamily family = value->Type().Family();
+    switch (family) {
+    case ErrorFamily:
+        collect(outflows, XkIntegrator::ErrorInflow, XkIntegrator::ErrorOutflow);
+        collect(inflows, XkIntegrator::ErrorInflow, XkIntegrator::ErrorOutflow);
+        break;
+    case MixedFamily:
+        for (const auto& direction : { +outflows, +inflows }) {
+            for (const std::unique_ptr<FlowDefinition>& flow : m_Flows) {
+                if (!direction(*flow))
+                    continue;
+                integrator.SetDynamic();
+                const bool in = flow->Inflow();
+                integrator.AddFlow(*flow,
+                    flow->Continuous() ? (in ? XkIntegrator::ContinuousMixedInflow : XkIntegrator::ContinuousMixedOutflow)
+                                       : (in ? XkIntegrator::DiscreteMixedInflow : XkIntegrator::DiscreteMixedOutflow));
+            }
+        }
+        break;
+    case IntegerFamily:
+    case EnumerationFamily:
+        collect(every, XkIntegrator::IntegerInflow, XkIntegrator::IntegerOutflow);
+        break;
+    case RealFamily: {
+        const XkValue& current = level.Variable().CurrentValue();
+        const bool staged = !current.IsNull() && !current->Dimensions().IsEmpty() && current->Dimensions()->IsStaged();
+        if (HasContinuousFlow()) {
+            integrator.AddContinuousLevel(*this, level.HasExplicitHistory());
+            if (staged)
+                integrator.AddStagedStock(true, *this);
+            collect(continuous, XkIntegrator::ContinuousRealInflow, XkIntegrator::ContinuousRealOutflow);
+        } else if (staged) {
+            integrator.AddStagedStock(false, *this);
+        }
+        collect(discrete, XkIntegrator::DiscreteRealInflow, XkIntegrator::DiscreteRealOutflow);
+        break;
+    }
+    case StringFamily:
+        collect(outflows, XkIntegrator::StringInflow, XkIntegrator::StringOutflow);
+        collect(inflows, XkIntegrator::StringInflow, XkIntegrator::StringOutflow);
+        break;
+    case LogicalFamily:
+        collect(outflows, XkIntegrator::LogicalInflow, XkIntegrator::LogicalOutflow);
+        collect(inflows, XkIntegrator::LogicalInflow, XkIntegrator::LogicalOutflow);
+        break;
+    default:
+        XK_INVALID_CASE(QStringLiteral("CollectLevelsAndFlows"));
+    }
 }

@@ -270,10 +270,6 @@ void XkVariableDefinition::WriteFlowPart(XkTokenlist& list) const
         if (flow.Linear())
             word(XkKeywordIds::Linear);
         word(flow.Inflow() ? XkKeywordIds::Inflow : XkKeywordIds::Outflow);
-        if (flow.HasTokens())
-            EquationWriteBackAppend(list, flow.GetTokens());
-        else
-            for (const std::unique_ptr<ElementDefinition>& element : flow.Elements().Definitions())
-                EquationWriteBackAppend(list, element->GetTokens());
+        flow.GetTokensDeep(list);
     }
 }

@@ -875,6 +875,9 @@ public:
         // the flow dimensions and the element definitions, and empties the
         // own tokens. Compile errors become error records of the flow.
         void Compile(XkVariableDefinition& level);
+        // Compiles while the own tokens are there; a change of them makes the
+        // evaluator prepare its instructions anew.
+        void Refresh() override;
         bool Composite() const { return m_Elements.TestFlag(c_CompositeMark); }
         const FlowDimensionDefinitions& FlowDimensions() const { return m_FlowDimensions; }
         // The type of the flow's value: the stock's unit per horizon unit for
@@ -929,6 +932,11 @@ public:
             // Deletes the flow definition at the index; the later ones move
             // up (kernel/simulation/XkVariableLevel.cpp).
             void Remove(int index);
+            // Hands the flows to the integrator by flow category, and the
+            // stock to its lists of continuous and staged levels, when the
+            // stock has a value type, value dimensions and well-defined
+            // element definitions (kernel/simulation/XkVariableLevel.cpp).
+            void CollectChunks(XkVariableDefinition& level, XkIntegrator& integrator);
             void DeleteChildren() { m_Flows.clear(); }
             void ClearTokens();
             void OnDestruction();

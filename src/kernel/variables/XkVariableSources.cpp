@@ -513,6 +513,8 @@ void XkVariableDefinition::CollectChunks(XkIntegrator& integrator)
     } else if ((property & c_StagedOrHistory) && variable.TestFlag(XkNamedObject::c_DataVariable)) {
         integrator.SetDynamic();
     }
+    if (m_Flows.Get())
+        m_Flows->CollectChunks(*this, integrator);
 }
 
 void XkVariableDefinition::GetVariableSinks(QSet<XkNamedObject*>& sinks) const

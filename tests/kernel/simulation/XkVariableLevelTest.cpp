@@ -5,6 +5,7 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/simulation/XkFlowCommands.h"
+#include "kernel/simulation/XkIntegrator.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/values/XkValueArithmeticFakes.h"
@@ -243,4 +244,55 @@ TEST_F(XkVariableLevelTest, AnUndoneRemovalBringsTheFlowBackWhereItWasWithItsDec
     // Redo removes it again; undoing that once more restores it again.
     manager.RedoTo(nullptr);
     EXPECT_EQ(Level().Flows()->Count(), 2);
+}
+
+TEST_F(XkVariableLevelTest, FlowsGoToTheIntegratorByTheStocksKindAndTheirOwn)
+{
+    struct Row
+    {
+        const char* name;
+        XkConstPtr<XkType> type;
+        bool additive; // the second flow, an outflow
+        QList<int> categories; // of the inflow, then the outflow
+        bool continuousLevel;
+    };
+    const XkConstPtr<XkType> real(XkRealType::NativeBase());
+    const XkConstPtr<XkType> integer(XkIntegerType::NativeBase());
+    const Row rows[] = {
+        { "real rates", real, false, { 0, 1 }, true },
+        { "an additive real outflow is discrete", real, true, { 0, 3 }, true },
+        { "integer stocks take every flow alike", integer, true, { 4, 5 }, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        XkNamedVariable& level = t.Variable(QStringLiteral("level"), row.type->CreateValue());
+        VD& definition = level.VariableDefinition();
+        definition.TypePart().SetValueType(row.type);
+        XkDimensions scalar;
+        definition.SetValueDimensions(scalar, false);
+        if (definition.Value().IsNull())
+            definition.SetValueObject(row.type->CreateValue());
+        VD::FlowDefinitions::RFlowDefinitions& flows = definition.AcquireFlows();
+        VD::FlowDefinition& in = flows.Insert(0);
+        VD::FlowDefinition& out = flows.Insert(1);
+        in.SetFlowMarks(false, false, true);
+        out.SetFlowMarks(false, row.additive, false);
+        out.SetFlag(VD::FlowDefinition::c_IntegratesLinearly, row.additive);
+        for (VD::FlowDefinition* flow : { &in, &out })
+            flow->SetFlowValue(row.type->CreateValue());
+
+        XkIntegrator integrator(t.m.model);
+        integrator.Initialize();
+        flows.CollectChunks(definition, integrator);
+        integrator.Finalize();
+        QList<int> categories;
+        for (VD::FlowDefinition* flow : { &in, &out })
+            for (int category = 0; category < XkIntegrator::FlowCategoryCount; ++category)
+                if (integrator.FlowsOf(XkIntegrator::FlowCategory(category)).contains(flow))
+                    categories.append(category);
+        EXPECT_EQ(categories, row.categories);
+        EXPECT_EQ(integrator.ContinuousLevels(false).size(), row.continuousLevel ? 1 : 0);
+        EXPECT_TRUE(integrator.IsDynamic());
+        flows.DeleteChildren();
+    }
 }
