@@ -106,6 +106,15 @@ void XkGallery::Init()
         put(index, entry, context, usage);
         return entry;
     };
+    // Eight numbered chart colours, members of the cycle before them.
+    auto graphColours = [&](int first, const char* pattern, const QRgb (&colours)[8], GalleryUsage usage) {
+        for (int i = 0; i < 8; ++i) {
+            auto* entry = new PaletteColor(GalleryInitNumbered(pattern, i + 1));
+            entry->m_Color = QColor::fromRgba(colours[i]);
+            entry->m_InCycle = true;
+            put(first + i, entry, ContextChart, usage);
+        }
+    };
     auto solid = [&](int index, const char* name, GalleryContext context, double alpha = 1.0) {
         auto* entry = new SolidFill(GalleryInitName(name));
         entry->SetAlpha(alpha);
@@ -231,12 +240,7 @@ void XkGallery::Init()
     cycle(38, "Graph area colours", TypeColor, ContextChart, UsageBackground)->m_GrayscaleSetting = ColourMapToWhite;
     static const QRgb areaColours[] = { 0xFF5454FF, 0xFFFF4D4D, 0xFF54FE54, 0xFFFF59FF, 0xFF33FFFF, 0xFFFFBA31,
         0xFF353535, 0xFF999999 };
-    for (int i = 0; i < 8; ++i) {
-        auto* entry = new PaletteColor(GalleryInitNumbered("Graph area colour %1", i + 1));
-        entry->m_Color = QColor::fromRgba(areaColours[i]);
-        entry->m_InCycle = true;
-        put(39 + i, entry, ContextChart, UsageBackground);
-    }
+    graphColours(39, "Graph area colour %1", areaColours, UsageBackground);
     color(47, "Graph area foreground", ContextChart, UsageForeground, 0xFF000000);
     color(48, "Graph area border", ContextChart, UsageLine, 0xFF000000);
     color(49, "Chart core foreground", ContextChart, UsageForeground, 0xFF000000);
@@ -302,12 +306,7 @@ void XkGallery::Init()
     cycle(102, "Graph line colours", TypeColor, ContextChart, UsageLine)->m_GrayscaleSetting = ColourMapToBlack;
     static const QRgb lineColours[] = { 0xFF0000FF, 0xFFFF0000, 0xFF00D200, 0xFFDB00DB, 0xFF00CCCC, 0xFFFFAA00,
         0xFF000000, 0xFFB9B9B9 };
-    for (int i = 0; i < 8; ++i) {
-        auto* entry = new PaletteColor(GalleryInitNumbered("Graph line colour %1", i + 1));
-        entry->m_Color = QColor::fromRgba(lineColours[i]);
-        entry->m_InCycle = true;
-        put(103 + i, entry, ContextChart, UsageLine);
-    }
+    graphColours(103, "Graph line colour %1", lineColours, UsageLine);
     line(111, GalleryInitName("Discrete stock or flow"), ContextDiagram, 2, Qt::DotLine);
     line(112, GalleryInitName("Both discrete and continous stock or flow"), ContextDiagram, 2, Qt::DashDotLine);
     color(113, "Control selection", ContextGeneral, UsageGeneral, 0x806A8ED5);
