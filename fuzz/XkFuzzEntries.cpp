@@ -26,6 +26,7 @@
 #include "kernel/typedefs/XkElementListType.h"
 #include "kernel/typedefs/XkNamedElement.h"
 #include "kernel/typedefs/XkNamedType.h"
+#include "kernel/storage/XkXmlInputStorage.h"
 #include "kernel/storage/XkZip.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkIntegerType.h"
@@ -55,6 +56,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QXmlStreamReader>
 #include <QDataStream>
 #include <QDomDocument>
 #include <QLocale>
@@ -806,6 +808,61 @@ void FuzzEquationWriteBack(const std::uint8_t* data, std::size_t size)
     m.Tidy();
 }
 
+// --- document parts ----------------------------------------------------------
+
+// A registry with a root "Model" (attribute "Text"), "Variable" under a super
+// context with "Value" and "Other", and "Plain".
+struct FuzzPartTags : XkTags
+{
+    FuzzPartTags()
+    {
+        Register(2998, "Model", c_NoTag, c_NoTag);
+        Register(100, "Text", 2998, c_NoTag);
+        Register(16384, "/XkNamedObjectSuperTag/", c_NoTag, c_NoTag);
+        Register(100, "Value", 16384, c_NoTag);
+        Register(101, "Other", 16384, c_NoTag);
+        Register(6, "Variable", c_NoTag, 16384);
+        Register(7, "Plain", c_NoTag, c_NoTag);
+    }
+};
+
+// A generic loader: looks at every attribute of every element and discards
+// the element. Bad input must end in a user error; a system error means the
+// input reached a case the storage takes for a programming fault.
+void FuzzPartLoader(XkInputStorage& storage, const char* entry)
+{
+    try {
+        for (;;) {
+            const qint32 token = storage.ReadToken();
+            if (token == XkInputStorage::EndDocument)
+                return;
+            if (token != XkInputStorage::BeginElement)
+                continue;
+            for (XkInputStorage::AttributeIterator it(storage); !it.AtEnd(); it.Next())
+                it.Current()->repr = XkInputStorage::ReprText;
+            storage.DiscardUnexpectedElement();
+        }
+    } catch (const XkSystemException&) {
+        XkFuzzFail(entry, "input reached an internal fault");
+    }
+}
+
+void FuzzXmlPart(const std::uint8_t* data, std::size_t size)
+{
+    static const FuzzPartTags tags;
+    QXmlStreamReader reader(FuzzBytes(data, size));
+    XkElementDirectory directory;
+    XkDeserializeContext context;
+    XkInputStorage::LoadPart parts;
+    QStringList warnings;
+    try {
+        XkXmlInputStorage storage(tags, reader, directory, context, parts, warnings, 99);
+        FuzzPartLoader(storage, "xml_part");
+    } catch (const XkSystemException&) {
+        XkFuzzFail("xml_part", "input reached an internal fault");
+    } catch (const XkUserException&) { }
+}
+
 const XkFuzzEntry c_FuzzEntries[] = {
     { "base85", FuzzBase85 },
     { "property_xml", FuzzPropertyXml },
@@ -823,6 +880,7 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "equation_writeback", FuzzEquationWriteBack },
     { "gallery_entry", FuzzGalleryEntry },
     { "zip_package", FuzzZipPackage },
+    { "xml_part", FuzzXmlPart },
     { nullptr, nullptr },
 };
 
