@@ -23,6 +23,7 @@
 #include "kernel/typedefs/XkNamedElement.h"
 #include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/typedefs/XkNamedType.h"
+#include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkNamedUnit.h"
 #include "kernel/variables/XkNamedVariable.h"
@@ -457,4 +458,38 @@ void XkNamedObject::CreateNamedObject(
     if (transaction && !transaction->Succeeded())
         return;
     created = object;
+}
+
+// -- Currencies ---------------------------------------------------------------------
+
+XkNamedObject* XkModel::CreateCurrency(XkNamedObject& parent, const QString& code)
+{
+    XkSerializable* made = nullptr;
+    CreateExecute(UndoManager(),
+        new XkCreateCommand(&made, XkPtr<XkRCreator>(new XkNamedObject::RNamedObjectCreator(*this, &parent, 0, -1)),
+            QString::fromLatin1(XkNamedUnit::c_XkNamedUnitTag)));
+    auto* unit = dynamic_cast<XkNamedObject*>(made);
+    if (!unit)
+        return nullptr;
+    XkSymbolTable::LocaleCollection& languages = SymbolTable().Locales();
+    const XkLocaleInfo& neutral = *languages.Neutral();
+    unit->SetNames(XkObjectNames(neutral, QString(), code, QString(), QString()));
+    XkDefinitionCommands::SetText(
+        unit->Definition(), UndoManager(), QStringLiteral("currency \"%1\"").arg(code), &neutral, ParseInput);
+    // The locales that carry the currency: the first gives the English
+    // name, each whose language the model holds its name and symbol there.
+    bool first = true;
+    for (XkLocale::CurrencyIterator locale = XkLocale::EnumCurrencies(code); !locale.AtEnd(); ++locale) {
+        if (first) {
+            unit->SetNames(XkObjectNames(*languages.English(), (*locale)->CurrencyEnglishName(), QString(), QString(),
+                QString()));
+            first = false;
+        }
+        if (XkLocaleInfo* language = languages.Find((*locale)->Id(), false)) {
+            if (language != languages.English())
+                unit->SetNames(XkObjectNames(*language, (*locale)->CurrencyName(), (*locale)->CurrencySymbol(),
+                    QString(), QString()));
+        }
+    }
+    return unit;
 }

@@ -379,14 +379,6 @@ void XkModel::DeleteUnusedUnknownObjects()
     }
 }
 
-XkNamedObject* XkModel::CreateCurrency(const QString& code)
-{
-    // Named units come with the unit registry; until then a currency code
-    // binds to an unknown object.
-    Q_UNUSED(code);
-    return nullptr;
-}
-
 quint32 XkModel::GetElementId(XkSerializable& object)
 {
     return m_ElementDirectory->Alloc(object);

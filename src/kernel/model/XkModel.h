@@ -343,8 +343,11 @@ public:
     XkNamedObject* CreateUnknown();
     // Deletes the unknown objects nothing uses.
     void DeleteUnusedUnknownObjects();
-    // A currency unit under "globals"; null while units are not built.
-    XkNamedObject* CreateCurrency(const QString& code);
+    // A new currency unit under the parent, through an undoable create
+    // command: its code as its short name in the neutral language, its
+    // definition 'currency "CODE"', and the names of the currency in English
+    // and in the model's languages whose locales carry it.
+    XkNamedObject* CreateCurrency(XkNamedObject& parent, const QString& code);
     // Scenario variables whose archive follows every computed step.
     void RemoveArchivedVariableToUpdate(XkNamedObject* variable) { m_ArchivedVariablesToUpdate.remove(variable); }
     void AddArchivedVariableToUpdate(XkNamedObject* variable) { m_ArchivedVariablesToUpdate.insert(variable); }

@@ -824,8 +824,8 @@ XkNamedObject* XkSymbolTable::Acquire(const XkObjectName& name, XkNamedObject* s
     if (scope && (!ownLanguageOnly || name.LanguagePtr() == m_Locales->Neutral()) && NormalUndoMode()
         && (XkSerializable::c_CopyOperation || XkSerializable::c_NondiscardingDelete)
         && !XkLocale::EnumCurrencies(name.Text()).AtEnd()) {
-        if (XkNamedObject* currency = m_pModel->CreateCurrency(name.Text()))
-            return currency;
+        if (XkNamedObject* globals = Globals())
+            return m_pModel->CreateCurrency(*globals, name.Text());
     }
     XkNamedObject* unknown = m_pModel->CreateUnknown();
     unknown->SetName(XkObjectNameAndForm(name, NameForm), SkipNameConflict);

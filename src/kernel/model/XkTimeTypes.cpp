@@ -7,6 +7,7 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/types/XkRealType.h"
+#include "kernel/units/XkNamedUnit.h"
 #include "kernel/units/XkTime.h"
 #include "kernel/values/XkDimension.h"
 #include "kernel/values/XkValueElement.h"
@@ -18,7 +19,7 @@
 #include <cmath>
 
 namespace {
-// Ids of the table's own unit definitions; the day keeps the id 1 of the
+// Ids of the stand-in unit definitions; the day keeps the id 1 of the
 // table's day span type.
 constexpr XkUnit::UnitId c_TimeTypesMinuteId = 2;
 constexpr XkUnit::UnitId c_TimeTypesHourId = 3;
@@ -50,8 +51,9 @@ double XkBuiltInTimeTypes::AverageMonth()
     return month;
 }
 
-XkBuiltInTimeTypes::XkBuiltInTimeTypes(XkUnitDefinition& second, XkUnitDefinition& month)
-    : m_Second(second)
+XkBuiltInTimeTypes::XkBuiltInTimeTypes(const XkSymbolTable& table, XkUnitDefinition& second, XkUnitDefinition& month)
+    : m_Table(table)
+    , m_Second(second)
     , m_Month(month)
     , m_Minute(c_TimeTypesMinuteId)
     , m_Hour(c_TimeTypesHourId)
@@ -67,6 +69,52 @@ XkBuiltInTimeTypes::XkBuiltInTimeTypes(XkUnitDefinition& second, XkUnitDefinitio
     m_Week.SetUnit(TimeTypesDerived(m_Week, m_Second, 7 * XkTime::c_DaySpan, true));
     m_Year.SetUnit(TimeTypesDerived(m_Year, m_Month, 12.0, true));
     m_Percent.SetUnit(XkUnit(m_Percent, XkUnit::DefaultUnit() * XkReal(0.01)));
+}
+
+const XkUnitDefinition* XkBuiltInTimeTypes::CatalogueUnit(Kind kind) const
+{
+    int id = -1;
+    switch (kind) {
+    case MinuteTime:
+    case MinuteSpan:
+        id = XkNamedUnit::MinuteId;
+        break;
+    case HourTime:
+    case HourSpan:
+        id = XkNamedUnit::HourId;
+        break;
+    case DayTime:
+    case DaySpan:
+        id = XkNamedUnit::DayId;
+        break;
+    case WeekSpan:
+        id = XkNamedUnit::WeekId;
+        break;
+    case YearTime:
+    case YearSpan:
+        id = XkNamedUnit::YearId;
+        break;
+    case Percent:
+        id = XkNamedUnit::PercentId;
+        break;
+    case SecondTime:
+    case MonthTime:
+    case SecondSpan:
+    case MonthSpan:
+    case KindCount:
+        return nullptr;
+    }
+    const XkNamedObject* unit = m_Table.PredefinedUnit(id);
+    const auto* definition = unit ? dynamic_cast<const XkUnitDefinition*>(unit->DefinitionPtr()) : nullptr;
+    return definition && definition->UnitPtr() ? definition : nullptr;
+}
+
+XkUnit XkBuiltInTimeTypes::UnitOf(Kind kind, const XkUnitDefinition& named) const
+{
+    // Points in time take the unit as the named unit holds it; spans and
+    // percentages the unit made normal.
+    const bool point = kind == MinuteTime || kind == HourTime || kind == DayTime || kind == YearTime;
+    return point ? named.Unit() : named.Unit().AsNormal();
 }
 
 XkUnit XkBuiltInTimeTypes::UnitOf(Kind kind) const
@@ -109,10 +157,12 @@ XkUnit XkBuiltInTimeTypes::UnitOf(Kind kind) const
 const XkRealType* XkBuiltInTimeTypes::Type(Kind kind) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    XkConstPtr<XkType>& type = m_Types[kind];
+    const XkUnitDefinition* named = CatalogueUnit(kind);
+    const bool standIn = !named && kind > MonthSpan;
+    XkConstPtr<XkType>& type = standIn ? m_StandInTypes[kind] : m_Types[kind];
     if (!type) {
-        type = XkConstPtr<XkType>(new XkRealType(
-            UnitOf(kind), XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
+        type = XkConstPtr<XkType>(new XkRealType(named ? UnitOf(kind, *named) : UnitOf(kind), XkReal::MinusInfinity,
+            XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
     }
     return static_cast<const XkRealType*>(type.Get());
 }
@@ -130,7 +180,7 @@ XkBuiltInTimeTypes& XkSymbolTable::TimeTypes() const
     // making a unit leaves a definition as it is.
     std::call_once(m_TimeTypesOnce, [this] {
         m_TimeTypes = std::make_unique<XkBuiltInTimeTypes>(
-            const_cast<XkUnitDefinition&>(m_Second), const_cast<XkUnitDefinition&>(m_Month));
+            *this, const_cast<XkUnitDefinition&>(m_Second), const_cast<XkUnitDefinition&>(m_Month));
     });
     return *m_TimeTypes;
 }

@@ -14,6 +14,7 @@
 
 class XkNamedObject;
 class XkRealType;
+class XkSymbolTable;
 
 // The names of a model's unit objects as the currency queries read them: a
 // named unit that is a currency implements this.
@@ -54,22 +55,31 @@ public:
     // One day times 365.2425 over 12: 2629746 seconds.
     static double AverageMonth();
 
-    // second and month are the basic time units of the table.
-    XkBuiltInTimeTypes(XkUnitDefinition& second, XkUnitDefinition& month);
+    // second and month are the basic time units of the table; the others
+    // are the table's catalogue units.
+    XkBuiltInTimeTypes(const XkSymbolTable& table, XkUnitDefinition& second, XkUnitDefinition& month);
     XkBuiltInTimeTypes(const XkBuiltInTimeTypes&) = delete;
     XkBuiltInTimeTypes& operator=(const XkBuiltInTimeTypes&) = delete;
 
     // The type of the kind, made on first use and kept; the same object on
-    // every call.
+    // every call once the catalogue's unit of the kind is compiled.
     const XkRealType* Type(Kind kind) const;
 
 private:
+    // The catalogue's compiled unit of the kind; null for the seconds and
+    // months kinds, and while the table has no such unit or it is not
+    // compiled yet.
+    const XkUnitDefinition* CatalogueUnit(Kind kind) const;
+    XkUnit UnitOf(Kind kind, const XkUnitDefinition& named) const;
     XkUnit UnitOf(Kind kind) const;
 
+    const XkSymbolTable& m_Table;
     XkUnitDefinition& m_Second;
     XkUnitDefinition& m_Month;
-    // The table's own minute, hour, day, week, year and percent, measured in
-    // seconds, months and plain numbers.
+    // Stand-ins of the catalogue's minute, hour, day, week, year and percent,
+    // measured in seconds, months and plain numbers, for a table without the
+    // catalogue (a model of no document) and for a type asked for before
+    // the catalogue's unit is compiled.
     XkUnitDefinition m_Minute;
     XkUnitDefinition m_Hour;
     XkUnitDefinition m_Day;
@@ -78,4 +88,5 @@ private:
     XkUnitDefinition m_Percent;
     mutable std::mutex m_Mutex;
     mutable XkConstPtr<XkType> m_Types[KindCount];
+    mutable XkConstPtr<XkType> m_StandInTypes[KindCount];
 };

@@ -1,10 +1,13 @@
 #include "kernel/model/XkTimeTypes.h"
 
 #include "XkPredefinedTestSupport.h"
+#include "kernel/model/XkNameFormat.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkStringType.h"
 #include "kernel/types/XkSubsetType.h"
+#include "kernel/units/XkNamedUnit.h"
+#include "kernel/units/XkNumberTemplate.h"
 #include "kernel/values/XkArrayValue.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkScalarValue.h"
@@ -182,4 +185,62 @@ TEST(XkBuiltInTimeTypes, ExchangeRateInfoReadsTheFirstTextDimension)
     currencies = QStringList { QStringLiteral("kept") };
     EXPECT_EQ(message(), QStringLiteral("exchrate must have an initial text dimension."));
     EXPECT_EQ(currencies, QStringList { QStringLiteral("kept") });
+}
+
+TEST(XkBuiltInTimeTypes, CalendarAndPercentTypesStandOnTheCatalogueUnitsWithTheSameSeconds)
+{
+    XkPredefinedTestModel t;
+    t.Complete();
+    // A table without the catalogue keeps the stand-ins the types used to
+    // stand on: the same number of seconds (months, plain numbers) per unit.
+    XkTestModelOwner owner;
+    XkElementDirectory directory;
+    XkModel bare(owner, directory, XkModel::NoPredefinedObjects());
+    using K = XkBuiltInTimeTypes;
+    const struct
+    {
+        K::Kind kind;
+        int unitId;
+        bool point;
+        double offset;
+        const char* written;
+    } rows[] = {
+        { K::MinuteTime, XkNamedUnit::MinuteId, true, 0.0, "@minute" },
+        { K::HourTime, XkNamedUnit::HourId, true, 0.0, "@hr" },
+        { K::DayTime, XkNamedUnit::DayId, true, 0.0, "@dy" },
+        // A calendar year: the stand-in counted years from 2000 on, so that
+        // the month of 2024 read as the year 24.
+        { K::YearTime, XkNamedUnit::YearId, true, -24000.0, "@yr" },
+        { K::MinuteSpan, XkNamedUnit::MinuteId, false, 0.0, "minute" },
+        { K::HourSpan, XkNamedUnit::HourId, false, 0.0, "hr" },
+        { K::DaySpan, XkNamedUnit::DayId, false, 0.0, "dy" },
+        { K::WeekSpan, XkNamedUnit::WeekId, false, 0.0, "wk" },
+        { K::YearSpan, XkNamedUnit::YearId, false, 0.0, "yr" },
+        { K::Percent, XkNamedUnit::PercentId, false, 0.0, "%" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.written);
+        const XkUnit unit = t.Table().BuiltInTimeType(row.kind)->Unit();
+        const XkUnit standIn = bare.SymbolTable().BuiltInTimeType(row.kind)->Unit();
+        const XkUnit named = t.Table().PredefinedUnit(row.unitId)->CastToUnit().UnitDefinition().Unit();
+        EXPECT_TRUE(*unit == *(row.point ? named : named.AsNormal()));
+        EXPECT_EQ(unit->IsPoint(), row.point);
+        EXPECT_EQ(standIn->IsPoint(), row.point);
+        EXPECT_TRUE(unit->Compatible(*standIn));
+        EXPECT_DOUBLE_EQ(unit->Scale(), standIn->Scale());
+        EXPECT_DOUBLE_EQ(unit->Offset(), row.offset);
+        EXPECT_DOUBLE_EQ(standIn->Offset(), 0.0);
+        EXPECT_EQ(unit->Text(t.English(), XkNameFormat::DisplayValueFormat(), XkNumberTemplate::Standard(), *t.Globals()),
+            QString::fromUtf8(row.written));
+    }
+    EXPECT_EQ(t.Table().PercentType(), t.Table().PercentType());
+
+    // A time value keeps its seconds: 36 hours read through the day span.
+    const XkRealType& days = *t.Table().BuiltInTimeType(K::DaySpan);
+    const XkRealType& standInDays = *bare.SymbolTable().BuiltInTimeType(K::DaySpan);
+    const XkReal seconds(36 * 3600.0);
+    EXPECT_EQ(days.Unit()->Text(seconds, t.English(), XkNameFormat::DisplayValueFormat(), XkNumberTemplate::Standard(),
+                  *t.Globals()),
+        QStringLiteral("1.50 dy"));
+    EXPECT_DOUBLE_EQ(double(seconds) / days.Unit()->Scale(), double(seconds) / standInDays.Unit()->Scale());
 }

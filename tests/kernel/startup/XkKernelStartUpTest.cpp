@@ -115,3 +115,25 @@ TEST(XkKernelStartUp, AModelBuiltForLoadingGetsWhatTheDocumentLacked)
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(ValueText(*model, *x), QStringLiteral("5.00 m"));
 }
+
+TEST(XkKernelStartUp, ACreatedCurrencyIsAUnitNamedByItsCodeAndItsLocales)
+{
+    MinimalOwner owner;
+    XkElementDirectory directory;
+    auto model = std::make_unique<XkModel>(owner, directory, true);
+    model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))));
+    XkSymbolTable& table = model->SymbolTable();
+    XkNamedObject* franc = nullptr;
+    {
+        XkModel::LocalChange change(*model);
+        franc = model->CreateCurrency(*table.Globals(), QStringLiteral("CHF"));
+    }
+    ASSERT_NE(franc, nullptr);
+    ASSERT_EQ(franc->ObjectType(), XkNamedObject::UnitObject);
+    EXPECT_EQ(franc->Parent(), table.Globals());
+    EXPECT_EQ(franc->NameText(*table.Locales().Neutral(), ShortNameForm), QStringLiteral("CHF"));
+    EXPECT_FALSE(franc->NameText(English(*model), NameForm).isEmpty());
+    XkNamedUnit& unit = franc->CastToUnit();
+    EXPECT_TRUE(unit.IsCurrency());
+    EXPECT_EQ(unit.CurrencyCode(), QByteArray("CHF"));
+}
