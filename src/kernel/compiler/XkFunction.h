@@ -69,6 +69,11 @@ public:
     // The number of index registers of a runtime context.
     static constexpr int c_IndexRegisterCount = 20;
 
+    // Makes the model's built-in function objects, names them and fills
+    // the symbol table's function table (vacant ids stay null). Once per
+    // model, while it is constructed.
+    static void Register(XkModel& model);
+
     // ---- Function objects: how a call of this function compiles ----------------
     // (CompileFromNode, CompileToNode and c_Nesting live in XkFunctionCall.cpp.)
     virtual ~XkFunction() = default;

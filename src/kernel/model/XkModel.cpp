@@ -250,6 +250,7 @@ void XkModel::WhenCreated(const XkLocale& language)
     // for their first parse.
     m_SymbolTable.CreateTokenCache();
     m_SymbolTable.InitTimeTypes();
+    m_SymbolTable.SetFunctionObjects();
     for (int id = 0; id < XkSymbolTable::c_PredefinedTypes; ++id) {
         if (XkNamedObject* type = m_SymbolTable.PredefinedType(id))
             RegisterForParsing(*type);

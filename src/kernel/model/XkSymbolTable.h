@@ -423,6 +423,19 @@ public:
     // The function array comes from the built-in function registry; the
     // table owns it from then on.
     void SetPredefinedFunctions(QVector<XkNamedObject*> functions) { m_Functions = std::move(functions); }
+    // Writes one slot of the function table; only a built-in function's
+    // constructor and destructor do.
+    void SetPredefinedFunction(int id, XkNamedObject* function)
+    {
+        if (id < 0 || id >= c_PredefinedFunctions)
+            return;
+        if (m_Functions.size() != c_PredefinedFunctions)
+            m_Functions.resize(c_PredefinedFunctions, nullptr);
+        m_Functions[id] = function;
+    }
+    // Makes the predefined variable, types, units and reserved words that
+    // call a function the function objects of those functions.
+    void SetFunctionObjects();
     XkNamedObject* PredefinedFunction(int id) const
     {
         return id >= 0 && id < m_Functions.size() ? m_Functions[id] : nullptr;

@@ -161,3 +161,60 @@ void XkSymbolTable::DestroyTokenCache()
 {
     m_TokenCache.reset();
 }
+
+void XkSymbolTable::SetFunctionObjects()
+{
+    enum Kind
+    {
+        Variable,
+        Type,
+        Unit,
+        Keyword
+    };
+    // The object, by kind and predefined id, that calls the function.
+    static constexpr struct
+    {
+        Kind kind;
+        int objectId;
+        int functionId;
+    } c_Links[] = {
+        { Variable, 15, 164 }, // time
+        { Type, 1, 43 }, // integer
+        { Type, 2, 44 }, // real
+        { Type, 0, 398 }, // mixed
+        { Type, 3, 363 }, // text
+        { Unit, 6, 157 }, // year
+        { Unit, 20, 158 }, // month
+        { Unit, 15, 159 }, // day
+        { Unit, 14, 160 }, // hour
+        { Unit, 13, 161 }, // minute
+        { Unit, 1, 162 }, // second
+        { Unit, 38, 76 }, // radian
+        { Unit, 25, 75 }, // degree
+        { Unit, 26, 77 }, // grad
+        { Keyword, 22, 19 }, // step
+        { Keyword, 15, 360 }, // unit
+        { Keyword, 14, 361 }, // type
+    };
+    for (const auto& link : c_Links) {
+        XkNamedObject* function = PredefinedFunction(link.functionId);
+        XkNamedObject* object = nullptr;
+        switch (link.kind) {
+        case Variable:
+            object = m_Variables.value(link.objectId);
+            break;
+        case Type:
+            object = m_Types.value(link.objectId);
+            break;
+        case Unit:
+            object = m_Units.value(link.objectId);
+            break;
+        case Keyword:
+            object = m_Keywords.value(link.objectId);
+            break;
+        }
+        // A model made without its full set of predefined objects lacks some.
+        if (function && object)
+            object->SetFunctionObject(*function);
+    }
+}

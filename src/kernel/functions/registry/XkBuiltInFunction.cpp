@@ -15,26 +15,12 @@
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/types/XkType.h"
 
-namespace {
-// Writes one slot of the model's function table (sized on first use).
-void BuiltInFunctionEnter(XkModel& model, int id, XkNamedObject* function)
-{
-    XkSymbolTable& table = model.SymbolTable();
-    if (id < 0 || id >= XkSymbolTable::c_PredefinedFunctions)
-        return;
-    QVector<XkNamedObject*> functions(XkSymbolTable::c_PredefinedFunctions, nullptr);
-    for (int i = 0; i < XkSymbolTable::c_PredefinedFunctions; ++i)
-        functions[i] = table.PredefinedFunction(i);
-    functions[id] = function;
-    table.SetPredefinedFunctions(std::move(functions));
-}
-} // namespace
 
 XkBuiltInFunction::XkBuiltInFunction(XkModel& model, int id)
     : XkNamedObject(model, 0, id, 0)
 {
     model.SymbolTable().ObjectListInsert(*this);
-    BuiltInFunctionEnter(model, id, this);
+    model.SymbolTable().SetPredefinedFunction(id, this);
     WhenCreated();
 }
 
@@ -42,7 +28,7 @@ XkBuiltInFunction::~XkBuiltInFunction()
 {
     if (XkModel* model = Model()) {
         if (model->SymbolTable().PredefinedFunction(PredefinedId()) == this)
-            BuiltInFunctionEnter(*model, PredefinedId(), nullptr);
+            model->SymbolTable().SetPredefinedFunction(PredefinedId(), nullptr);
     }
     WhenDestroyed();
 }
