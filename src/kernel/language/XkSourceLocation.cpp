@@ -13,6 +13,14 @@ XkSourceLocation::XkSourceLocation(const QList<XkToken>& tokens)
     }
 }
 
+void XkSourceLocation::ForgetObject(const XkNamedObject& object)
+{
+    for (XkToken* end : { &m_From, &m_To }) {
+        if (end->ObjectPtr() == &object)
+            end->MakeUnknown(object);
+    }
+}
+
 void XkTokenPosMap::Fill(const XkTokenlist& tokens)
 {
     Fill(tokens.Tokens(), tokens.Locale(), tokens.Context());

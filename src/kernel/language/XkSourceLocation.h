@@ -39,6 +39,9 @@ public:
     const XkToken& From() const { return m_From; }
     const XkToken& To() const { return m_To; }
     bool IsNull() const { return m_From.IsNull() && m_To.IsNull(); }
+    // An end naming the object, which is about to be destroyed, becomes an
+    // unknown name with its names, so that the location never reaches it.
+    void ForgetObject(const XkNamedObject& object);
 
 private:
     XkToken m_From;

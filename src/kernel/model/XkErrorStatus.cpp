@@ -325,6 +325,14 @@ void XkErrorInfo::Remove(const XkNamedObject* object, bool dying)
     } else if (dying) {
         UnregisterChecked(object);
     }
+    // Other objects' records may point at the dying object by name; their
+    // tokens must let go of it before it is destroyed.
+    if (dying && object) {
+        for (auto& records : m_Records) {
+            for (auto& record : records.second)
+                record.second.ForgetObject(*object);
+        }
+    }
 }
 
 bool XkErrorInfo::Remove(const XkNamedObject* object, const XkDefinition* definition)

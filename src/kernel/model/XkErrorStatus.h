@@ -126,6 +126,7 @@ public:
 
     void SetCircular(int number);
     void ClearCircular() { m_Circle = 0; }
+    void ForgetObject(const XkNamedObject& object) { m_SourceLocation.ForgetObject(object); }
 
     // A run-time record of a variable, which the user may choose to ignore.
     bool CanIgnore() const;

@@ -6,6 +6,7 @@
 #include "foundation/XkUndoServices.h"
 #include "kernel/language/XkDefinition.h"
 #include "kernel/model/XkElementDirectory.h"
+#include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelOwner.h"
 #include "kernel/model/XkNamedObject.h"
@@ -88,7 +89,14 @@ public:
         , m_Name(std::move(name))
         , m_Parent(parent)
     { }
-    ~TestObject() override { WhenDestroyed(); }
+    ~TestObject() override
+    {
+        // Destroyed directly, not through the model's deletion: the error
+        // records and the checked list must let go of it here.
+        if (XkModel* model = Model())
+            model->ErrorInfo().Remove(this, true);
+        WhenDestroyed();
+    }
     int ObjectType() const override { return VariableObject; }
     QString Name() const override { return m_Name; }
     XkNamedObject* Parent() const override { return m_Parent; }

@@ -16,9 +16,11 @@ class XkMathFunctionTableTest : public ::testing::Test
 protected:
     ~XkMathFunctionTableTest() override
     {
-        // Tokens and error records name the functions: they go first.
+        // Tokens, error records and the parsed definition's terms name the
+        // functions made here: they go first.
         t.tokens.clear();
         t.m.model.ErrorInfo().Clear();
+        t.owner.reset();
     }
 
     template <class F> void Make()
