@@ -4,6 +4,7 @@
 #include "XkModelTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace XkModelTest;
 
@@ -128,4 +129,31 @@ TEST(XkErrorInfo, DomainCheckModeTwoRecordsNothing)
     EXPECT_EQ(model.ErrorInfo().FirstErrorMessage(&v, {}, false), QStringLiteral("Value outside domain"));
     model.ErrorInfo().Clear();
     model.EndChange(true);
+}
+
+// A record's location may name another object; when that object dies its
+// tokens must no longer reach it, while the record itself stays.
+TEST(XkErrorInfo, ADyingObjectIsForgottenByTheLocationsThatNameIt)
+{
+    ModelFixture f;
+    XkModel& model = *f.Model;
+    TestObject user(model, "user");
+    auto named = std::make_unique<TestObject>(model, "named");
+    XkErrorInfo& errors = model.ErrorInfo();
+    {
+        const XkToken name(XkToken::WhiteSpaceAndAttrib(), *named, false);
+        ASSERT_EQ(name.ObjectPtr(), named.get());
+        errors.Add(&user, XkDefinitionErrorInfo(&user.Def, "uses named", XkSourceLocation(name), false));
+    }
+    errors.Remove(named.get(), true);
+    named.reset();
+
+    const XkDefinitionErrorInfo* record = errors.Find(&user)->Find(&user.Def);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Message(), QStringLiteral("uses named"));
+    for (const XkToken* end : { &record->SourceLocation().From(), &record->SourceLocation().To() }) {
+        EXPECT_EQ(end->ObjectPtr(), nullptr);
+        EXPECT_EQ(end->Type(), XkToken::UnknownNameToken);
+    }
+    errors.Clear();
 }
