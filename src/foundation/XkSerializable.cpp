@@ -1,5 +1,5 @@
 // The defaults of the persistent-object bases, their companions and the
-// process-wide operation state. Property XML itself is in XkPropertyXml.cpp,
+// per-thread operation state. Property XML itself is in XkPropertyXml.cpp,
 // the action table in XkActionId.cpp.
 #include "foundation/XkSerializable.h"
 
@@ -7,30 +7,30 @@
 #include "foundation/XkException.h"
 #include "foundation/XkTypeName.h"
 
-// --- Process-wide state ----------------------------------------------------
+// --- Per-thread operation state ----------------------------------------------
 
-qint32 XkSerializable::c_StoreVersion = 99;
-qint32 XkSerializable::c_LoadVersion = 99;
+thread_local qint32 XkSerializable::c_StoreVersion = 99;
+thread_local qint32 XkSerializable::c_LoadVersion = 99;
 // For each store version, the oldest store version that can read it.
 const qint32 XkSerializable::c_ReadVersions[100] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
     19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 43, 45, 45, 45,
     45, 49, 50, 50, 52, 53, 54, 55, 56, 56, 58, 59, 60, 60, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76,
     77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 87, 87, 87, 87, 87, 87, 94, 94, 94, 94, 94, 99 };
-bool XkSerializable::c_NondiscardingDelete = true;
-bool XkSerializable::c_UseAddressMap = true;
-bool XkSerializable::c_PastingIntoSameDocument = true;
-bool XkSerializable::c_SetPropertyOperation = false;
-bool XkSerializable::c_CopyOperation = false;
-bool XkSerializable::c_IncludeOperation = false;
-bool XkSerializable::c_CreateOperation = false;
-XkNamedObject* XkSerializable::c_pCopyRoot = nullptr;
-XkSerializable* XkSerializable::c_pToplevelDelete = nullptr;
-XkExternalDocument* XkSerializable::c_LoadingExternal = nullptr;
-bool XkSerializable::c_LoadingForeignExternal = false;
-bool XkSerializable::c_ExcludeViewOnLoadExternal = false;
-QString XkSerializable::c_LoadingName;
-QString (*XkSerializable::SerializeAddress)(const XkSerializable*) = &XkSerializable::SerializeAddressAsPtr;
-XkDeserializer* (*XkSerializable::DeserializeAddress)(QDataStream&) = &XkSerializable::DeserializeAddressFromPtr;
+thread_local bool XkSerializable::c_NondiscardingDelete = true;
+thread_local bool XkSerializable::c_UseAddressMap = true;
+thread_local bool XkSerializable::c_PastingIntoSameDocument = true;
+thread_local bool XkSerializable::c_SetPropertyOperation = false;
+thread_local bool XkSerializable::c_CopyOperation = false;
+thread_local bool XkSerializable::c_IncludeOperation = false;
+thread_local bool XkSerializable::c_CreateOperation = false;
+thread_local XkNamedObject* XkSerializable::c_pCopyRoot = nullptr;
+thread_local XkSerializable* XkSerializable::c_pToplevelDelete = nullptr;
+thread_local XkExternalDocument* XkSerializable::c_LoadingExternal = nullptr;
+thread_local bool XkSerializable::c_LoadingForeignExternal = false;
+thread_local bool XkSerializable::c_ExcludeViewOnLoadExternal = false;
+thread_local QString XkSerializable::c_LoadingName;
+thread_local QString (*XkSerializable::SerializeAddress)(const XkSerializable*) = &XkSerializable::SerializeAddressAsPtr;
+thread_local XkDeserializer* (*XkSerializable::DeserializeAddress)(QDataStream&) = &XkSerializable::DeserializeAddressFromPtr;
 
 // --- XkActionProvider ------------------------------------------------------
 

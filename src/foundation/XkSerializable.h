@@ -1,5 +1,5 @@
 // The three bases of every persistent object (action provider, deserializer,
-// serializable), their small companions, and the process-wide state that an
+// serializable), their small companions, and the per-thread state that an
 // operation on persistent objects sets for its duration.
 //
 // The bases hold no data: properties, ids and children live in the derived
@@ -41,7 +41,7 @@ enum XkPropertyPageId : int
 };
 using XkPropertyPageMap = std::map<XkPropertyPageId, XkLogical>;
 
-// Sets a process-wide value for the lifetime of the guard and puts the
+// Sets a shared value for the lifetime of the guard and puts the
 // previous value back on every way out, so that operations nest strictly.
 template <class T> class XkScopedSetting
 {
@@ -366,30 +366,31 @@ public:
     // The outermost element of set-property texts.
     static constexpr QLatin1StringView c_PropertyTag { "_SetProp" };
 
-    // Process-wide state of the running operation (user-interface thread
-    // only). The command or loader that starts an operation sets these with
-    // XkScopedSetting, so they are restored on every way out.
-    static qint32 c_StoreVersion; // the store version being written
-    static qint32 c_LoadVersion; // the store version being read
+    // State of the operation running on this thread: each thread has its
+    // own copy, so that two documents can load, store or compile on two
+    // threads at once. The command or loader that starts an operation sets
+    // these with XkScopedSetting, so they are restored on every way out.
+    static thread_local qint32 c_StoreVersion; // the store version being written
+    static thread_local qint32 c_LoadVersion; // the store version being read
     static const qint32 c_ReadVersions[100]; // oldest version that reads each version
-    static bool c_NondiscardingDelete; // deletes keep objects for undo
-    static bool c_UseAddressMap; // storing, opening, exporting, importing
-    static bool c_PastingIntoSameDocument; // paste and drop: one document
-    static bool c_SetPropertyOperation; // a property is being set
-    static bool c_CopyOperation; // objects are being copied
-    static bool c_IncludeOperation; // a drop includes the dropped objects
-    static bool c_CreateOperation; // objects are being created
-    static XkNamedObject* c_pCopyRoot; // the named object at the root of a copy
-    static XkSerializable* c_pToplevelDelete; // the object the user deleted
-    static XkExternalDocument* c_LoadingExternal; // the library being read
-    static bool c_LoadingForeignExternal; // a linked spreadsheet model is read
-    static bool c_ExcludeViewOnLoadExternal; // leave the library's views out
-    static QString c_LoadingName; // the name of the file being opened
+    static thread_local bool c_NondiscardingDelete; // deletes keep objects for undo
+    static thread_local bool c_UseAddressMap; // storing, opening, exporting, importing
+    static thread_local bool c_PastingIntoSameDocument; // paste and drop: one document
+    static thread_local bool c_SetPropertyOperation; // a property is being set
+    static thread_local bool c_CopyOperation; // objects are being copied
+    static thread_local bool c_IncludeOperation; // a drop includes the dropped objects
+    static thread_local bool c_CreateOperation; // objects are being created
+    static thread_local XkNamedObject* c_pCopyRoot; // the named object at the root of a copy
+    static thread_local XkSerializable* c_pToplevelDelete; // the object the user deleted
+    static thread_local XkExternalDocument* c_LoadingExternal; // the library being read
+    static thread_local bool c_LoadingForeignExternal; // a linked spreadsheet model is read
+    static thread_local bool c_ExcludeViewOnLoadExternal; // leave the library's views out
+    static thread_local QString c_LoadingName; // the name of the file being opened
 
     // How addresses are written and read: in the running process by default,
     // as element ids for legacy documents.
-    static QString (*SerializeAddress)(const XkSerializable* object);
-    static XkDeserializer* (*DeserializeAddress)(QDataStream& stream);
+    static thread_local QString (*SerializeAddress)(const XkSerializable* object);
+    static thread_local XkDeserializer* (*DeserializeAddress)(QDataStream& stream);
 
     virtual quint32 ElementId() const;
     virtual void SetElementId(quint32 id);

@@ -9,7 +9,7 @@
 
 Q_LOGGING_CATEGORY(lcTransaction, "zarn.undo.transaction")
 
-quint32 XkTransaction::c_CreatedTimeT = 0;
+thread_local quint32 XkTransaction::c_CreatedTimeT = 0;
 std::function<void(const QString& title, const QString& text)> XkTransaction::c_ShowWarning;
 
 namespace {

@@ -32,7 +32,7 @@ class XkTransaction
 public:
     // Seconds since 1970 UTC, set whenever a transaction is constructed: the
     // time stamp of every object that the edit creates, modifies or reviews.
-    static quint32 c_CreatedTimeT;
+    static thread_local quint32 c_CreatedTimeT;
     // Shows a warning box (title, text) with one OK button; the user
     // interface installs it. Without it the warning goes to the log.
     static std::function<void(const QString& title, const QString& text)> c_ShowWarning;

@@ -524,7 +524,7 @@ void XkUndoManager::ClearCurrentTransaction(XkTransaction& transaction)
 
 // --- XkUndoStateRestorer ---------------------------------------------------
 
-int XkUndoStateRestorer::c_UndoStateRestorerActive = 0;
+thread_local int XkUndoStateRestorer::c_UndoStateRestorerActive = 0;
 
 XkUndoStateRestorer::XkUndoStateRestorer(XkUndoManager& manager)
     : m_Manager(manager)

@@ -241,7 +241,7 @@ class XkUndoStateRestorer
 {
 public:
     // Restorers alive on an enabled manager; the document consults it.
-    static int c_UndoStateRestorerActive;
+    static thread_local int c_UndoStateRestorerActive;
 
     explicit XkUndoStateRestorer(XkUndoManager& manager);
     ~XkUndoStateRestorer();

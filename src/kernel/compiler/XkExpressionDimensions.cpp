@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-bool XkFunction::ExpressionDimensions::c_BreakingVectorOpCircle = false;
+thread_local bool XkFunction::ExpressionDimensions::c_BreakingVectorOpCircle = false;
 
 namespace {
 // Dense dimensions holding exactly one element: the expression has one

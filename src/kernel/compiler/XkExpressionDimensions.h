@@ -84,7 +84,7 @@ public:
 
     // While set, no new context allows vector operations (set around the
     // recompilation that breaks a circle through a vector operation).
-    static bool c_BreakingVectorOpCircle;
+    static thread_local bool c_BreakingVectorOpCircle;
 
     // ---- Fields (read and written by the compile operations) ----------------
     bool HistoryTimeSubscript = false;

@@ -94,7 +94,7 @@ public:
     virtual bool HasVectorOp() const { return false; }
     virtual bool PreloadVariables() const { return true; }
     Parameter CompileToNode(const XkSourceLocation& location, Parameters& parameters) const;
-    static int32_t c_Nesting;
+    static thread_local int32_t c_Nesting;
 
     // ---- The expression parser (XkExpressionParser.cpp, XkFactor.cpp) -----------
     // Each reads at the token cursor, advances it past what it consumed and

@@ -12,7 +12,7 @@
 #include <optional>
 
 // The depth of function-call node compilations in progress.
-int32_t XkFunction::c_Nesting = 0;
+thread_local int32_t XkFunction::c_Nesting = 0;
 
 // ---------------------------------------------------------------------------
 // Argument compilation

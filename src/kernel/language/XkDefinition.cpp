@@ -16,9 +16,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-bool XkDefinition::c_PreventRefresh = false;
-int XkDefinition::c_ChangeMonitorActive = 0;
-XkDefinition::DirtyStack* XkDefinition::DirtyStack::c_pTop = nullptr;
+thread_local bool XkDefinition::c_PreventRefresh = false;
+thread_local int XkDefinition::c_ChangeMonitorActive = 0;
+thread_local XkDefinition::DirtyStack* XkDefinition::DirtyStack::c_pTop = nullptr;
 
 namespace {
 

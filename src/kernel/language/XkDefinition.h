@@ -125,7 +125,7 @@ public:
         DirtyStack* Previous() const { return m_pPrevious; }
         XkDefinition* Definition() const { return m_pDefinition; }
 
-        static DirtyStack* c_pTop;
+        static thread_local DirtyStack* c_pTop;
 
     private:
         DirtyStack* m_pPrevious;
@@ -142,10 +142,10 @@ public:
     };
 
     // While set, a definition that becomes clean does not refresh itself.
-    static bool c_PreventRefresh;
+    static thread_local bool c_PreventRefresh;
     // Monitored edits of a variable under way: while above 0, typed input
     // into a part leaves breaking circles to the end of the edit.
-    static int c_ChangeMonitorActive;
+    static thread_local int c_ChangeMonitorActive;
 
     explicit XkDefinition(XkNamedObject& owner);
     XkDefinition(const XkDefinition&) = delete;

@@ -15,7 +15,7 @@
 
 #include <typeinfo>
 
-QList<const XkNamedObject*> XkNamedObject::TermVisitor::c_Chain;
+thread_local QList<const XkNamedObject*> XkNamedObject::TermVisitor::c_Chain;
 
 namespace {
 constexpr int CausalLinksPlusFunction = 28;

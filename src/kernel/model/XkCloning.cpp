@@ -14,7 +14,7 @@
 
 #include <QDebug>
 
-bool XkNamedObject::s_SyncDiagramsOnly = false;
+thread_local bool XkNamedObject::s_SyncDiagramsOnly = false;
 
 namespace {
 bool CloningIsComponent(const XkNamedObject* object)

@@ -23,15 +23,15 @@
 #include <QDebug>
 #include <utility>
 
-XkModel* XkModel::c_pCurrentlyChangingModel = nullptr;
-XkDeserializeContext* XkModel::c_pCurrentContext = nullptr;
-QSet<XkNamedObject*> XkModel::c_HandledTypeChange;
-bool XkModel::c_CompileFirstPartOfDelaysOnly = true;
-bool XkModel::c_InsideSetDefinition = false;
-QVector<XkPtr<XkUndoUnit>> XkModel::s_PostponedDo;
-QString XkModel::c_SupportAddress = QStringLiteral("support@zarn.example");
-bool XkModel::c_RollingForecast = false;
-bool XkModel::c_UpdateScenarios = false;
+thread_local XkModel* XkModel::c_pCurrentlyChangingModel = nullptr;
+thread_local XkDeserializeContext* XkModel::c_pCurrentContext = nullptr;
+thread_local QSet<XkNamedObject*> XkModel::c_HandledTypeChange;
+thread_local bool XkModel::c_CompileFirstPartOfDelaysOnly = true;
+thread_local bool XkModel::c_InsideSetDefinition = false;
+thread_local QVector<XkPtr<XkUndoUnit>> XkModel::s_PostponedDo;
+const QString XkModel::c_SupportAddress = QStringLiteral("support@zarn.example");
+thread_local bool XkModel::c_RollingForecast = false;
+thread_local bool XkModel::c_UpdateScenarios = false;
 
 QString XkModel::Tr(const char* text)
 {
@@ -41,7 +41,7 @@ QString XkModel::Tr(const char* text)
 namespace {
 // Set by every nested end of a change; the outermost end reads it to learn
 // that a listener changed the model again while it was told.
-bool s_NestedEndSeen = false;
+thread_local bool s_NestedEndSeen = false;
 
 // Raises a counter for a scope, also when an exception leaves it.
 class ScopedRaise

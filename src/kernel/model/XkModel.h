@@ -266,26 +266,29 @@ public:
         DocumentHorizonAdjustment m_Adjustment;
     };
 
+    // The state of a change below is kept per thread: each thread that holds
+    // a model's change has its own copy, so two models change and compile on
+    // two threads at once.
     // The model whose outermost change (or storing or copying) is in
-    // progress; only the thread that holds the change touches it.
-    static XkModel* c_pCurrentlyChangingModel;
+    // progress on this thread.
+    static thread_local XkModel* c_pCurrentlyChangingModel;
     // The load context of the passes in progress.
-    static XkDeserializeContext* c_pCurrentContext;
+    static thread_local XkDeserializeContext* c_pCurrentContext;
     // Variables that handled a type change in this change.
-    static QSet<XkNamedObject*> c_HandledTypeChange;
+    static thread_local QSet<XkNamedObject*> c_HandledTypeChange;
     // Delay functions compile their first part only, except in the second
     // compile phase of the end of a change.
-    static bool c_CompileFirstPartOfDelaysOnly;
+    static thread_local bool c_CompileFirstPartOfDelaysOnly;
     // Set while a definition editor sets a definition: unused unknown objects
     // are then kept.
-    static bool c_InsideSetDefinition;
+    static thread_local bool c_InsideSetDefinition;
     // Units that must run after the objects of a destruction pass have gone.
-    static QVector<XkPtr<XkUndoUnit>> s_PostponedDo;
+    static thread_local QVector<XkPtr<XkUndoUnit>> s_PostponedDo;
     // The maker's support address named in the report of a fault.
-    static QString c_SupportAddress;
+    static const QString c_SupportAddress;
     // Set during a forecast roll, with whether the roll updates scenarios.
-    static bool c_RollingForecast;
-    static bool c_UpdateScenarios;
+    static thread_local bool c_RollingForecast;
+    static thread_local bool c_UpdateScenarios;
 
     // A model of a document: starts the kernel when it has not started yet,
     // creates the predefined objects (all of them when createAll, else only

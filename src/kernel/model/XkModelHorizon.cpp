@@ -16,7 +16,7 @@
 #include <memory>
 
 namespace {
-// Restores the process-wide roll flags on every way out.
+// Restores the roll flags on every way out.
 class RollFlags
 {
 public:

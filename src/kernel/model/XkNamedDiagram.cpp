@@ -61,7 +61,7 @@ void DiagramExecute(XkUndoManager& manager, XkUndoUnit* command)
 
 // Nesting of SetRoleAccess: only the outermost call opens a notification
 // round.
-int g_DiagramRoleAccessDepth = 0;
+thread_local int g_DiagramRoleAccessDepth = 0;
 } // namespace
 
 // -- The definition --------------------------------------------------------------------------

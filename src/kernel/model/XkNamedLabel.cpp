@@ -25,7 +25,7 @@ void LabelWrite(QString* reason, const QString& text)
 }
 } // namespace
 
-bool XkNamedLabel::c_Cloning = false;
+thread_local bool XkNamedLabel::c_Cloning = false;
 
 XkNamedLabel::XkNamedLabel(XkModel& model, XkNamedObject* parent, quint32 flags, int predefinedId)
     : XkNamedObject(model, flags, predefinedId, 0)

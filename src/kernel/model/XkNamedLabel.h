@@ -53,7 +53,7 @@ public:
     bool CanEdit(QString* reason) const;
 
     // True while a label is being cloned.
-    static bool c_Cloning;
+    static thread_local bool c_Cloning;
 
 private:
     LabelDefinition m_Definition;

@@ -15,14 +15,14 @@
 
 #include <QDebug>
 
-quint32 XkNamedObject::c_CloneNotificationSeq = 0;
-XkNamedObject* XkNamedObject::c_pFirstVisited = nullptr;
-XkNamedObject* XkNamedObject::c_pFirstLinkvisited = nullptr;
-XkNamedObject* XkNamedObject::c_pBlueprintRoot = nullptr;
+thread_local quint32 XkNamedObject::c_CloneNotificationSeq = 0;
+thread_local XkNamedObject* XkNamedObject::c_pFirstVisited = nullptr;
+thread_local XkNamedObject* XkNamedObject::c_pFirstLinkvisited = nullptr;
+thread_local XkNamedObject* XkNamedObject::c_pBlueprintRoot = nullptr;
 
 int& XkNamedObject::PerformDestructionLevel()
 {
-    static int level = 0;
+    thread_local int level = 0;
     return level;
 }
 

@@ -571,7 +571,7 @@ public:
     };
     // While set, synchronisation only creates missing diagrams and keeps the
     // clone's own ones.
-    static bool s_SyncDiagramsOnly;
+    static thread_local bool s_SyncDiagramsOnly;
     quint32 CloneNotificationStamp() const { return m_CloneNotificationStamp; }
 
     // -- Role selections (XkRoleRange.cpp) -------------------------------------------
@@ -621,8 +621,7 @@ public:
     // it places (SetVisibleInDiagram), sets their nearest placed ancestors,
     // asks each placed component, submodel and variable for the links into
     // it (MaintainLinksTo) and ends the search (EndLinkSearch). The marks are
-    // process-wide chains: one search at a time, on the user-interface
-    // thread.
+    // chains of the thread that searches: one search at a time per thread.
     static constexpr quint32 c_LinkVisited = 0x1;
     static constexpr quint32 c_LinkPlaced = 0x2;
     static constexpr quint32 c_LinkCluster = 0x4;
@@ -646,7 +645,7 @@ public:
             LocalGrowPath& operator=(const LocalGrowPath&) = delete;
         };
         // The path of the term visit in progress.
-        static QList<const XkNamedObject*> c_Chain;
+        static thread_local QList<const XkNamedObject*> c_Chain;
 
         // Receives a link that passed the filter: from source's definition to
         // the placed target, found while the links into object were sought.
@@ -1207,13 +1206,14 @@ public:
     // The symbol table's list of objects of one kind, newest first.
     XkNamedObject* NextOfKind() const { return m_pNextOfKind; }
 
-    // Process-wide state of the thread that holds the model's change.
-    static quint32 c_CloneNotificationSeq;
-    static XkNamedObject* c_pFirstVisited;
-    static XkNamedObject* c_pFirstLinkvisited;
+    // State of the change in progress, one copy per thread (the thread that
+    // holds the model's change).
+    static thread_local quint32 c_CloneNotificationSeq;
+    static thread_local XkNamedObject* c_pFirstVisited;
+    static thread_local XkNamedObject* c_pFirstLinkvisited;
     // The component whose instances are being synchronised (null outside
     // that work); the lexer keeps unresolved relative paths as names then.
-    static XkNamedObject* c_pBlueprintRoot;
+    static thread_local XkNamedObject* c_pBlueprintRoot;
     // Raised while the destruction pass runs and while a component function
     // is deleted later.
     static int& PerformDestructionLevel();

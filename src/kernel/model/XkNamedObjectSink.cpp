@@ -18,7 +18,7 @@ struct ActiveIterator
 
 std::vector<ActiveIterator>& ActiveIterators()
 {
-    static std::vector<ActiveIterator> iterators;
+    thread_local std::vector<ActiveIterator> iterators;
     return iterators;
 }
 } // namespace

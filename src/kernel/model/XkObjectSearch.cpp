@@ -246,7 +246,7 @@ public:
     }
 
 private:
-    static inline ObjectSearchSourceIndex* s_pCurrent = nullptr;
+    static inline thread_local ObjectSearchSourceIndex* s_pCurrent = nullptr;
     QHash<const XkNamedObject*, QList<XkNamedObject*>> m_Sources;
     bool m_Owner = false;
 };

@@ -15,8 +15,8 @@
 namespace {
 // Nesting depth of SetRoleSelection and of ClearRoleSelection: only the
 // outermost call starts a new notification round.
-int s_RoleRangeSetDepth = 0;
-int s_RoleRangeClearDepth = 0;
+thread_local int s_RoleRangeSetDepth = 0;
+thread_local int s_RoleRangeClearDepth = 0;
 
 class RoleRangeDepthGuard
 {

@@ -8,9 +8,6 @@
 #include "kernel/storage/XkZip.h"
 
 #include <QCoreApplication>
-#include <QThread>
-
-#include <atomic>
 
 namespace {
 
@@ -19,28 +16,6 @@ QString InputText(const char* text)
     return QCoreApplication::translate("XkInputStorage", text);
 }
 
-#ifndef NDEBUG
-// The load version is one process-wide value, so storages of two loads must
-// never be alive on two threads at once.
-std::atomic<int> s_LiveStorages { 0 };
-std::atomic<Qt::HANDLE> s_LoadThread { nullptr };
-
-void EnterLoad()
-{
-    const Qt::HANDLE thread = QThread::currentThreadId();
-    if (s_LiveStorages.fetch_add(1) == 0)
-        s_LoadThread.store(thread);
-    Q_ASSERT(s_LoadThread.load() == thread);
-}
-
-void LeaveLoad()
-{
-    s_LiveStorages.fetch_sub(1);
-}
-#else
-void EnterLoad() { }
-void LeaveLoad() { }
-#endif
 
 } // namespace
 
@@ -121,7 +96,6 @@ XkInputStorage::XkInputStorage(const XkTags& tags, XkElementDirectory& directory
     , m_Warnings(warnings)
     , m_SavedLoadVersion(XkSerializable::c_LoadVersion)
 {
-    EnterLoad();
     XkSerializable::c_LoadVersion = loadVersion;
     m_Context.SetInputStorage(this);
 }
@@ -137,7 +111,6 @@ XkInputStorage::XkInputStorage(XkInputStorage& parent)
     , m_Parent(&parent)
     , m_SavedLoadVersion(XkSerializable::c_LoadVersion)
 {
-    EnterLoad();
     m_Context.SetInputStorage(this);
 }
 
@@ -151,7 +124,6 @@ XkInputStorage::~XkInputStorage()
     FreeElements(m_Current);
     FreeElements(m_FreeElements);
     FreeAttributes(m_FreeAttributes);
-    LeaveLoad();
 }
 
 void XkInputStorage::FreeAttributes(AttributeNode* node)

@@ -127,7 +127,7 @@ public:
         XkZip& m_Zip;
     };
 
-    // A root storage: sets the process-wide load version to loadVersion
+    // A root storage: sets this thread's load version to loadVersion
     // (restored on destruction) and becomes the context's current storage.
     XkInputStorage(const XkTags& tags, XkElementDirectory& directory, XkDeserializeContext& context,
         LoadPart& loadPart, QStringList& warnings, qint32 loadVersion);

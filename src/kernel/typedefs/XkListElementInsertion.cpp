@@ -20,6 +20,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <utility>
 
 // ---- The element vector ----------------------------------------------------------------------
 
@@ -397,7 +398,7 @@ void XkRTypeDefinition::Insert(int position, int count, bool after)
         takeOver(i - count, i);
     rebuilt->BuildListHierarchy();
 
-    const bool metadata = s_UpdateScenarioMetadata.exchange(owningType.RoleInScenario() != InputRoleInScenario);
+    const bool metadata = std::exchange(s_UpdateScenarioMetadata, owningType.RoleInScenario() != InputRoleInScenario);
     try {
         XkTypeClientNotification notification(
             newToOld, oldToNew, *oldType, rebuilt.Get(), after ? XkLogical::True : XkLogical::False, true);
@@ -494,7 +495,7 @@ void XkRTypeDefinition::Remove(int position, int count)
         takeOver(count + i, i);
     rebuilt->BuildListHierarchy();
 
-    const bool metadata = s_UpdateScenarioMetadata.exchange(owningType.RoleInScenario() != InputRoleInScenario);
+    const bool metadata = std::exchange(s_UpdateScenarioMetadata, owningType.RoleInScenario() != InputRoleInScenario);
     try {
         XkTypeClientNotification notification(newToOld, oldToNew, *oldType, rebuilt.Get(), XkLogical::Indefinite, true);
         model->OnTypeChanging(notification);

@@ -12,7 +12,7 @@
 
 #include <QCoreApplication>
 
-bool XkNamedElement::s_StoreElementOrdinalAnyway = false;
+thread_local bool XkNamedElement::s_StoreElementOrdinalAnyway = false;
 
 const char* const XkNamedElement::c_BasisNames[5] = { "US 360", "Act", "Act:360", "Act:365", "EU 360" };
 

@@ -43,7 +43,7 @@ public:
     // While a non-discarding delete is in progress the storage writers keep
     // an element's ordinal only while this is set (a failed list compile
     // being rolled back).
-    static bool s_StoreElementOrdinalAnyway;
+    static thread_local bool s_StoreElementOrdinalAnyway;
 
     // An unattached element under parent in the parent's model.
     XkNamedElement(XkNamedObject& parent, XkEnumeration ordinal, quint32 flags, int predefinedId);

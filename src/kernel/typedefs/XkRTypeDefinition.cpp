@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <new>
+#include <utility>
 
 namespace {
 // The reserved word a token names, or -1.
@@ -99,8 +100,8 @@ XkConstPtr<XkType> RTypeDefinitionUnitType(const XkUnit& unit)
 
 std::function<void(XkModel&, const XkType*)> XkRTypeDefinition::c_OnRoleListChanged;
 std::function<void(XkModel&)> XkRTypeDefinition::c_OnHorizonChanged;
-std::atomic<bool> XkRTypeDefinition::s_UpdateScenarioMetadata { true };
-const XkNamedObject* XkRTypeDefinition::c_ListBeingCompiled = nullptr;
+thread_local bool XkRTypeDefinition::s_UpdateScenarioMetadata = true;
+thread_local const XkNamedObject* XkRTypeDefinition::c_ListBeingCompiled = nullptr;
 
 XkRTypeDefinition::XkRTypeDefinition(XkNamedType& owner)
     : XkDefinition(owner)
@@ -674,7 +675,7 @@ void XkRTypeDefinition::NotifyPositions(const XkType& oldType, const XkConstPtr<
     QVector<int> oldToNew(oldType.Cardinality(), -1);
     type->ElementPositionsInOther(oldType, newToOld);
     oldType.ElementPositionsInOther(*type, oldToNew);
-    const bool before = s_UpdateScenarioMetadata.exchange(Owner().RoleInScenario() != InputRoleInScenario);
+    const bool before = std::exchange(s_UpdateScenarioMetadata, Owner().RoleInScenario() != InputRoleInScenario);
     XkTypeClientNotification notification(newToOld, oldToNew, oldType, type.Get(), XkLogical::Indefinite, true);
     try {
         model->OnTypeChanging(notification);

@@ -8,7 +8,6 @@
 #include "kernel/typedefs/XkTypeClientNotification.h"
 #include "kernel/types/XkType.h"
 
-#include <atomic>
 #include <functional>
 
 class XkModel;
@@ -42,10 +41,10 @@ public:
     static std::function<void(XkModel&)> c_OnHorizonChanged;
     // While set, element insertions and deletions carry scenario metadata
     // along; a type compile sets it for the length of one notification.
-    static std::atomic<bool> s_UpdateScenarioMetadata;
+    static thread_local bool s_UpdateScenarioMetadata;
     // The list whose definition the list compile is building (its defining
     // object); its groups are not repaired meanwhile.
-    static const XkNamedObject* c_ListBeingCompiled;
+    static thread_local const XkNamedObject* c_ListBeingCompiled;
 
     // Tells the definitions of the model's types of a type change, in the
     // order of the symbol table's types, skipping types about to be

@@ -12,7 +12,7 @@
 
 #include <QCoreApplication>
 
-int XkNamedUnit::c_LoadingBuild = 99999;
+thread_local int XkNamedUnit::c_LoadingBuild = 99999;
 
 XkNamedUnit::XkNamedUnit(XkNamedObject& parent, int unitId, quint32 flags, int predefinedId)
     : XkNamedObject(

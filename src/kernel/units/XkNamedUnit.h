@@ -92,7 +92,7 @@ public:
     static void InstallRegistration();
     // The build number of the legacy document being completed; 99999 at all
     // other times (the store version is XkSerializable::c_LoadVersion).
-    static int c_LoadingBuild;
+    static thread_local int c_LoadingBuild;
 
     // Stores the id in the definition and raises the model's unit-id counter
     // above it.

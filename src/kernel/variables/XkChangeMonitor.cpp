@@ -133,7 +133,7 @@ void XkNamedVariable::ChangeMonitor::EncloseChangeCommand::DimensionChange()
 
 void XkNamedVariable::ChangeMonitor::EncloseChangeCommand::DoBeforeChildren(XkUndoManager& manager)
 {
-    ++c_ChangeMonitorActive;
+    ++XkDefinition::c_ChangeMonitorActive;
     if (ChangeMonitorNormal(manager)) {
         m_Began = m_Variable.FireOnBeginSetDefinition();
         return;
@@ -152,7 +152,7 @@ void XkNamedVariable::ChangeMonitor::EncloseChangeCommand::DoBeforeChildren(XkUn
 
 void XkNamedVariable::ChangeMonitor::EncloseChangeCommand::DoAfterChildren(XkUndoManager&)
 {
-    --c_ChangeMonitorActive;
+    --XkDefinition::c_ChangeMonitorActive;
     XkVariableDefinition& definition = m_Variable.VariableDefinition();
     if (m_ElementChange && ChangeMonitorElementsCount(definition))
         definition.ElementPart().BecomeClean(ChangeMonitorCleanElements);

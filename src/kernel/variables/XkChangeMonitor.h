@@ -22,11 +22,6 @@ class XkNamedVariable::ChangeMonitor
 public:
     class EncloseChangeCommand;
 
-    // Enclosing commands between their before and after steps; while above
-    // 0, setting a part's definition leaves breaking circles to the after
-    // step. The count lives with the definitions that read it.
-    static inline int& c_ChangeMonitorActive = XkDefinition::c_ChangeMonitorActive;
-
     // openNow acquires the enclosing command at once.
     explicit ChangeMonitor(XkNamedVariable& variable, bool openNow = false);
     // Settles the dirty states; an acquired command is stamped, finished and

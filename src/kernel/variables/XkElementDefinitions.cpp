@@ -448,7 +448,7 @@ void XkVariableDefinition::ElementDefinitions::ExplicitTypeSinksBecomeClean(quin
 // ---------------------------------------------------------------------------
 // Dirty and clean of one element definition, and the automatic type
 
-bool XkVariableDefinition::s_UnsharingCode = false;
+thread_local bool XkVariableDefinition::s_UnsharingCode = false;
 
 namespace {
 bool ElementDefinitionsSameType(const XkConstPtr<XkType>& a, const XkConstPtr<XkType>& b)

@@ -29,7 +29,7 @@
 #include <QDebug>
 #include <new>
 
-bool XkVariableDefinition::s_RollingForecastGrowByCopying = false;
+thread_local bool XkVariableDefinition::s_RollingForecastGrowByCopying = false;
 
 namespace {
 

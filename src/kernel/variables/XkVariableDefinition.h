@@ -1087,11 +1087,11 @@ public:
     void BreakIfCircle() override;
     // Set while the code of an element definition is unshared: the dimension
     // part and the automatic type do not follow the element definition.
-    static bool s_UnsharingCode;
+    static thread_local bool s_UnsharingCode;
     // Set while a forecast is rolled with "copy last element": positions
     // inserted into data take copies of their neighbour instead of empty
     // values (the scenario data follow the same rule).
-    static bool s_RollingForecastGrowByCopying;
+    static thread_local bool s_RollingForecastGrowByCopying;
     // Rolls the dimensions defined over the horizon to the horizon from
     // start to stop (XkRollForecast.cpp): their types, their text where a
     // literal limit is cut, and the data and element definitions along

@@ -18,9 +18,9 @@
 #include <QImage>
 #include <cmath>
 
-bool XkGallery::c_PaintingGrayscale = false;
-bool XkGallery::c_LoadingGallery = false;
-bool XkGallery::c_IgnoreName = false;
+thread_local bool XkGallery::c_PaintingGrayscale = false;
+thread_local bool XkGallery::c_LoadingGallery = false;
+thread_local bool XkGallery::c_IgnoreName = false;
 
 XkUndoManager& XkGallery::DummyOwner::UndoManager() const
 {

@@ -143,10 +143,11 @@ public:
     class GalleryChangedCommand;
     class EntryDeserializer;
 
-    // Process-wide switches of painting and loading (user-interface thread).
-    static bool c_PaintingGrayscale; // paint every entry in grey-scale
-    static bool c_LoadingGallery; // a whole gallery is transferred in
-    static bool c_IgnoreName; // one-shot: the next "PalName" is not read
+    // Switches of painting and loading, one copy per thread (in practice the
+    // user-interface thread).
+    static thread_local bool c_PaintingGrayscale; // paint every entry in grey-scale
+    static thread_local bool c_LoadingGallery; // a whole gallery is transferred in
+    static thread_local bool c_IgnoreName; // one-shot: the next "PalName" is not read
 
     explicit XkGallery(Owner& owner);
     ~XkGallery() override;

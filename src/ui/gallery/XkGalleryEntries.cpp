@@ -46,7 +46,7 @@ double EntryAlphaAtMostOne(double alpha)
 
 // --- The entry base ---------------------------------------------------------
 
-int XkGallery::PaletteEntry::c_StoreIndex = 0;
+thread_local int XkGallery::PaletteEntry::c_StoreIndex = 0;
 
 XkGallery::PaletteEntry::PaletteEntry(const QString& name)
     : m_Name(name)

@@ -35,7 +35,7 @@ public:
     static constexpr QLatin1StringView c_PaletteAlphaTag { "PalAlpha" };
 
     // The index "PalIdx" writes; a copy sets it before it writes an entry.
-    static int c_StoreIndex;
+    static thread_local int c_StoreIndex;
 
     // A null id, until the stored one is read.
     PaletteEntry() = default;

@@ -35,7 +35,7 @@ QPixmap XkPicture::Picture(bool grayscale) const
     return m_Grayscale;
 }
 
-QMap<QString, XkConstPtr<XkPicture>> XkPictureCache::c_CopyResultsMap;
+thread_local QMap<QString, XkConstPtr<XkPicture>> XkPictureCache::c_CopyResultsMap;
 const QString XkPictureCache::c_OrganisationLogoName = QStringLiteral("Organisation logo");
 
 XkPictureCache::XkPictureCache(XkGallery& gallery)

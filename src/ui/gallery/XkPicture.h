@@ -55,7 +55,7 @@ public:
 
     // Pictures that a copy or an external load put into this document, by
     // the name the copied text gives them.
-    static QMap<QString, XkConstPtr<XkPicture>> c_CopyResultsMap;
+    static thread_local QMap<QString, XkConstPtr<XkPicture>> c_CopyResultsMap;
 
 private:
     XkGallery& m_Gallery;

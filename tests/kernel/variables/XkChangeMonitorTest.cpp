@@ -133,7 +133,7 @@ TEST_F(XkChangeMonitorTest, MonitorThatNeverAcquiresItsCommandRecordsNothingAndS
     EXPECT_FALSE(x->VariableDefinition().ElementPart().IsDirty());
     EXPECT_FALSE(x->VariableDefinition().IsDirty());
     EXPECT_TRUE(scenarios->log.isEmpty()) << "no command, no definition change told";
-    EXPECT_EQ(XkNamedVariable::ChangeMonitor::c_ChangeMonitorActive, 0);
+    EXPECT_EQ(XkDefinition::c_ChangeMonitorActive, 0);
 }
 
 TEST_F(XkChangeMonitorTest, MonitoredEditIsOneUndoableChangeThatReplaysWithoutNotices)
@@ -145,7 +145,7 @@ TEST_F(XkChangeMonitorTest, MonitoredEditIsOneUndoableChangeThatReplaysWithoutNo
         XkNamedVariable::ChangeMonitor monitor(*x);
         XkNamedVariable::ChangeMonitor::EncloseChangeCommand& command = monitor.AcquireCommand();
         EXPECT_EQ(&monitor.AcquireCommand(), &command) << "acquired once";
-        EXPECT_EQ(XkNamedVariable::ChangeMonitor::c_ChangeMonitorActive, 1);
+        EXPECT_EQ(XkDefinition::c_ChangeMonitorActive, 1);
         const int dirty = x->VariableDefinition().ElementPart().DirtyCount();
         command.ElementChange();
         command.ElementChange();
@@ -157,7 +157,7 @@ TEST_F(XkChangeMonitorTest, MonitoredEditIsOneUndoableChangeThatReplaysWithoutNo
     EXPECT_EQ(History(), before + 1) << "one entry for the whole edit";
     EXPECT_EQ(scenarios->log, QStringList({ QStringLiteral("begin x"), QStringLiteral("end x") }));
     EXPECT_EQ(listener.definitionChanged, 1);
-    EXPECT_EQ(XkNamedVariable::ChangeMonitor::c_ChangeMonitorActive, 0);
+    EXPECT_EQ(XkDefinition::c_ChangeMonitorActive, 0);
     EXPECT_FALSE(x->VariableDefinition().ElementPart().IsDirty());
 
     Undo();
@@ -166,7 +166,7 @@ TEST_F(XkChangeMonitorTest, MonitoredEditIsOneUndoableChangeThatReplaysWithoutNo
     EXPECT_EQ(Values(*x), QStringLiteral("1 20 3 40"));
     EXPECT_EQ(scenarios->log.size(), 2) << "replays begin no definition change";
     EXPECT_EQ(listener.definitionChanged, 3);
-    EXPECT_EQ(XkNamedVariable::ChangeMonitor::c_ChangeMonitorActive, 0);
+    EXPECT_EQ(XkDefinition::c_ChangeMonitorActive, 0);
     EXPECT_FALSE(x->VariableDefinition().ElementPart().IsDirty());
 }
 
