@@ -4,7 +4,7 @@
 // complete.
 #include "kernel/model/XkModelSeams.h"
 
-#include "kernel/functions/registry/XkBuiltInFunction.h"
+#include "kernel/functions/registry/XkFunctionRegistry.h"
 #include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNamedDiagram.h"
@@ -38,7 +38,7 @@ void XkKernelStartUp()
         QLoggingCategory::setFilterRules(QStringLiteral("zarn.*.debug=false"));
         XkLocale::Init();
         XkNamedSubmodel::InstallRegistration();
-        XkOperatorSet::InstallRegistration();
+        XkFunctionRegistry::InstallRegistration();
         XkKeyword::InstallRegistration();
         XkNamedDiagram::InstallRegistration();
         XkNamedUnit::InstallRegistration();

@@ -19,7 +19,7 @@ class ParserTestMatrixPower : public XkBuiltInFunction
 {
 public:
     explicit ParserTestMatrixPower(XkModel& model)
-        : XkBuiltInFunction(model, 94)
+        : XkBuiltInFunction(model, XkExpressionTestVacate(model, 94))
     {
         SetName(XkObjectNameAndForm(*model.SymbolTable().Locales().Neutral(), QStringLiteral("^^"), NameForm),
             SkipNameConflict);
@@ -41,7 +41,7 @@ class ParserTestCall : public XkBuiltInFunction
 {
 public:
     ParserTestCall(XkModel& model, int id, const char* name, unsigned minimum, unsigned maximum)
-        : XkBuiltInFunction(model, id)
+        : XkBuiltInFunction(model, XkExpressionTestVacate(model, id))
         , m_Minimum(minimum)
         , m_Maximum(maximum)
     {
@@ -135,7 +135,7 @@ protected:
     ParserTestMatrixPower matrixPower { t.m.model };
     ParserTestCall mid { t.m.model, 269, "mid", 2, 3 };
     ParserTestCall name { t.m.model, 362, "name", 1, 7 };
-    ParserTestCall delay { t.m.model, 420, "delay", 2, 2 };
+    ParserTestCall delay { t.m.model, 373, "delay", 2, 2 };
 };
 
 TEST_F(XkExpressionParserTest, OperatorsGroupByPrecedenceAndAssociativity)

@@ -8,6 +8,7 @@
 #include "kernel/compiler/XkFunctionCall.h"
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/functions/registry/XkBuiltInFunction.h"
+#include "kernel/model/XkModelSeams.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkDefinitionTestSupport.h"
 #include "kernel/language/XkParser.h"
@@ -20,12 +21,25 @@
 #include <memory>
 #include <vector>
 
+// Takes the registry's function of the id out of the model, so that a test
+// function can stand in its slot and under its names; gives the id back.
+inline int XkExpressionTestVacate(XkModel& model, int id)
+{
+    if (XkNamedObject* function = model.SymbolTable().PredefinedFunction(id)) {
+        function->PreDelete(true);
+        delete function;
+    }
+    return id;
+}
+
 class XkExpressionTestModel
 {
 public:
     XkExpressionTestModel()
     {
-        XkOperatorSet::Register(m.model);
+        // The function objects come from the step the kernel start-up
+        // installed, as in every model.
+        XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::Functions](m.model);
         const struct
         {
             const char* name;

@@ -21,17 +21,13 @@
 
 namespace {
 
-// The predefined model with the functions "sort" and "name" (as their ids
-// give them), and the variables a and x.
+// The predefined model with the variables a and x.
 class XkSaveVersionTest : public XkUnitModelTest
 {
 protected:
     XkSaveVersionTest()
     {
         Complete();
-        XkNamedObject* globals = Table().Globals();
-        sort = Function(globals, QStringLiteral("sort"), 405);
-        name = Function(globals, QStringLiteral("name"), 362);
         for (const char* text : { "a", "x" }) {
             auto* variable = new XkNamedVariable(*model, Table().ModelSubmodel());
             variable->SetName(English(), QString::fromLatin1(text));
@@ -40,18 +36,10 @@ protected:
     }
     ~XkSaveVersionTest() override
     {
-        // The definitions name the functions, which go first.
         Distribute(QStringLiteral("0"));
         model->ErrorInfo().Clear();
-        functions.clear();
     }
 
-    XkTestObject* Function(XkNamedObject* parent, const QString& text, int id)
-    {
-        functions.push_back(std::make_unique<XkTestObject>(*model, XkNamedObject::FunctionObject, parent, 0, id));
-        functions.back()->SetName(English(), text);
-        return functions.back().get();
-    }
     void Distribute(const QString& text) { XkVariableTestDistribute(*x, text, English()); }
     XkTokens Parse(const QString& text) { return XkVariableTestParse(*x, text, English()); }
     // Name tokens of the objects, closed by an end token, in x's definition.
@@ -65,9 +53,6 @@ protected:
     }
     const XkNamedObject* Keyword(int id) { return Table().PredefinedKeyword(id); }
 
-    std::vector<std::unique_ptr<XkTestObject>> functions;
-    XkTestObject* sort = nullptr;
-    XkTestObject* name = nullptr;
     XkNamedVariable* x = nullptr;
 };
 

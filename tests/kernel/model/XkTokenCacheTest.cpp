@@ -5,20 +5,16 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Adds stand-ins for the built-in functions, types and variables that the
-// cache names; the symbol table deletes them with the model.
+// Adds stand-ins for the built-in types and variables that the cache names
+// (the functions are the registry's own); the symbol table deletes them
+// with the model.
 void FillTokenCacheObjects(XkPredefinedTestModel& t)
 {
     XkSymbolTable& table = t.Table();
-    QVector<XkNamedObject*> functions(XkSymbolTable::c_PredefinedFunctions, nullptr);
     for (const XkTokenCache::SlotObject& entry : XkTokenCache::c_Objects) {
         switch (entry.kind) {
         case XkTokenCache::ReservedWord:
-            break;
         case XkTokenCache::BuiltInFunction:
-            if (!functions[entry.id])
-                functions[entry.id]
-                    = new XkTestObject(*t.model, XkNamedObject::FunctionObject, t.Globals(), 0, entry.id);
             break;
         case XkTokenCache::BuiltInType:
             table.PredefinedType(entry.id)
@@ -30,7 +26,6 @@ void FillTokenCacheObjects(XkPredefinedTestModel& t)
             break;
         }
     }
-    table.SetPredefinedFunctions(functions);
 }
 } // namespace
 
@@ -79,11 +74,10 @@ TEST(XkTokenCache, ATokenTakenFromTheCacheOutlivesIt)
 {
     XkPredefinedTestModel t;
     t.Complete();
-    // The slot of a built-in function the model lacks ("empty") stays empty.
+    // The registry's function "empty" fills its slot.
     ASSERT_NE(t.Table().TokenCache(), nullptr);
-    ASSERT_EQ(t.Table().PredefinedFunction(154), nullptr);
-    EXPECT_EQ(t.Table().TokenCache()->At(XkTokenCache::EmptySlot), nullptr);
-    EXPECT_TRUE(t.Table().TokenCache()->Token(XkTokenCache::EmptySlot, XkToken::WhiteSpaceAndAttrib()).IsNull());
+    ASSERT_NE(t.Table().TokenCache()->At(XkTokenCache::EmptySlot), nullptr);
+    EXPECT_EQ(&t.Table().TokenCache()->At(XkTokenCache::EmptySlot)->Object(), t.Table().PredefinedFunction(154));
 
     const XkToken to = t.Table().TokenCache()->Token(XkTokenCache::ToSlot, XkToken::WhiteSpaceAndAttrib::OneSpace());
     EXPECT_EQ(to.Rep()->RefCount(), 2);

@@ -7,6 +7,7 @@
 #include "XkTypedefsTestSupport.h"
 #include "foundation/XkException.h"
 #include "kernel/functions/registry/XkBuiltInFunction.h"
+#include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/typedefs/XkRTypeDefinition.h"
 #include "kernel/typedefs/XkTypeClientNotification.h"
@@ -58,7 +59,9 @@ class XkListCompileTestModel
 public:
     XkListCompileTestModel()
     {
-        XkOperatorSet::Register(t.m.model);
+        // The function objects come from the step the kernel start-up
+        // installed, as in every model.
+        XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::Functions](t.m.model);
         const struct
         {
             const char* name;

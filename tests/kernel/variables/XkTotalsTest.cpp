@@ -18,22 +18,13 @@
 namespace {
 // A model with the submodel P holding the submodels A and B (made in that
 // order, so B's variable has the larger element id), each with a variable
-// "x"; the totals come into P. The functions sum and vector are stand-ins
-// that only carry their names.
+// "x"; the totals come into P.
 class XkTotalsTest : public ::testing::Test
 {
 protected:
     XkTotalsTest()
     {
         t.Complete();
-        QVector<XkNamedObject*> functions(XkSymbolTable::c_PredefinedFunctions, nullptr);
-        for (const auto& [id, name] : { std::pair { 68, "sum" }, std::pair { 399, "vector" } }) {
-            // The symbol table deletes them with the model.
-            auto* function = new XkTestObject(*t.model, XkNamedObject::FunctionObject, t.Globals(), 0, id);
-            function->SetName(t.English(), QString::fromLatin1(name));
-            functions[id] = function;
-        }
-        t.Table().SetPredefinedFunctions(functions);
         root = MakeSubmodel(*t.Submodel(XkNamedSubmodel::ModelId), QStringLiteral("P"));
         a = MakeSubmodel(*root, QStringLiteral("A"));
         b = MakeSubmodel(*root, QStringLiteral("B"));

@@ -1,7 +1,6 @@
 // XkBuiltInFunction: a built-in operator or function of the expression
 // language - a named object of the function kind that is its own function
-// object - and XkOperatorSet, which makes the operator objects of a model
-// and enters them in its symbol table's function table.
+// object. The registry makes one of each per model.
 #pragma once
 
 #include "kernel/compiler/XkFunction.h"
@@ -71,18 +70,4 @@ protected:
     // Appends an argument's code, an integer argument converted to a real
     // when toReal.
     static void AppendOperand(OpCodes& code, const Parameter& argument, bool toReal);
-};
-
-// The operator objects of a model, made by its functions step when the
-// model is built; its symbol table owns them and deletes them with the
-// model.
-class XkOperatorSet
-{
-public:
-    XkOperatorSet() = delete;
-
-    // Makes the operator objects unless the model has them already.
-    static void Register(XkModel& model);
-    // Makes every new model create its operator objects.
-    static void InstallRegistration();
 };

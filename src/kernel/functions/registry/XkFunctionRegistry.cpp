@@ -32,7 +32,7 @@ constexpr CatalogueRow c_Catalogue[] = {
     { 18, "RampFun", EnglishName, { "ramp", nullptr, nullptr, nullptr } },
     { 19, "StepFun", Unnamed, { nullptr, nullptr, nullptr, nullptr } },
     { 28, "AddFun", NeutralName, { "+", nullptr, nullptr, nullptr } },
-    { 29, "SubtractFun", NeutralName, { nullptr, nullptr, nullptr, nullptr } },
+    { 29, "SubtractFun", NeutralName, { "-", nullptr, nullptr, nullptr } },
     { 30, "MultiplyFun", NeutralName, { "*", nullptr, nullptr, nullptr } },
     { 31, "DivideFun", NeutralName, { "/", nullptr, nullptr, nullptr } },
     { 32, "IDivFun", NamesSet, { "divide", "div", nullptr, nullptr } },

@@ -4,33 +4,17 @@
 #include "kernel/functions/registry/XkFunctionRegistry.h"
 
 #include "kernel/functions/math/XkMathFunctions.h"
-#include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkPredefinedTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// A model made as every model is: the kernel start-up installs the
+// registry as its functions step.
 class XkFunctionRegistryTest : public ::testing::Test
 {
 protected:
-    // The model is made with the registry in the functions step.
-    XkFunctionRegistryTest()
-        : m_Saved(XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::Functions])
-        , m_Model(MakeModel())
-    { }
-    static std::unique_ptr<XkPredefinedTestModel> MakeModel()
-    {
-        XkKernelStartUp();
-        XkFunctionRegistry::InstallRegistration();
-        return std::make_unique<XkPredefinedTestModel>();
-    }
-    ~XkFunctionRegistryTest() override
-    {
-        m_Model.reset();
-        XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::Functions] = m_Saved;
-    }
-
     XkSymbolTable& Table() { return t.Table(); }
     XkNamedObject* Function(int id) { return Table().PredefinedFunction(id); }
     // The function found among the children of "globals" by a name in a
@@ -41,9 +25,7 @@ protected:
     }
     const XkLocaleInfo& Neutral() { return *Table().Locales().Neutral(); }
 
-    std::function<void(XkModel&)> m_Saved;
-    std::unique_ptr<XkPredefinedTestModel> m_Model;
-    XkPredefinedTestModel& t = *m_Model;
+    XkPredefinedTestModel t;
 };
 
 } // namespace
@@ -113,6 +95,7 @@ TEST_F(XkFunctionRegistryTest, NamesFindTheirFunctions)
         { true, "gestep", 121 },
         { true, "\\\\", 93 },
         { true, "^", 37 },
+        { true, "-", 29 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
