@@ -15,6 +15,8 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <ctime>
+#include <mutex>
+#include <utility>
 
 std::function<std::unique_ptr<XkIntegrator>(XkModel&)> XkEvaluator::c_CreateIntegrator;
 
@@ -38,6 +40,35 @@ double Seconds(qint64 ticks)
 // The predefined type "samples": the definitions that use it depend on the
 // uncertainty dimension.
 constexpr int c_SamplesType = 9;
+
+// Hands the model's mutex to other threads for a scope and takes it back on
+// every way out, then runs restore (for flags set while the mutex is away).
+// A call that throws meanwhile - a seam of another layer, the suspension -
+// leaves the mutex held as before, so the run loop's guard releases it once.
+template <class Restore> class EvaluatorMutexHandedBack
+{
+public:
+    EvaluatorMutexHandedBack(XkModelMutex& mutex, Restore restore)
+        : m_Mutex(mutex)
+        , m_Restore(std::move(restore))
+    {
+        m_Mutex.unlock();
+    }
+    ~EvaluatorMutexHandedBack()
+    {
+        m_Mutex.lock();
+        m_Restore();
+    }
+    EvaluatorMutexHandedBack(const EvaluatorMutexHandedBack&) = delete;
+    EvaluatorMutexHandedBack& operator=(const EvaluatorMutexHandedBack&) = delete;
+
+private:
+    XkModelMutex& m_Mutex;
+    Restore m_Restore;
+};
+
+void EvaluatorNothingToRestore()
+{ }
 } // namespace
 
 // --- XkImplicitDimensions ----------------------------------------------------
@@ -226,12 +257,9 @@ void XkEvaluator::run()
 
 bool XkEvaluator::RunOnce(bool& waitNext)
 {
-    XkModelMutex& mutex = m_Model.Mutex();
-    mutex.lock();
-    if (m_Model.IsClosing()) {
-        mutex.unlock();
+    std::unique_lock lock(m_Model.Mutex());
+    if (m_Model.IsClosing())
         return false;
-    }
     bool completed = false;
     bool failed = false;
     try {
@@ -288,7 +316,7 @@ bool XkEvaluator::RunOnce(bool& waitNext)
     }
     if (failed)
         return Recover(waitNext);
-    mutex.unlock();
+    lock.unlock();
     if (completed)
         m_Model.Seams().Archive->TriggerFeeder(false, false);
     Owner().OnEvaluationStatusChange(true);
@@ -300,12 +328,9 @@ bool XkEvaluator::Recover(bool& waitNext)
 {
     qDebug() << "run"
              << "continuing after catching exception";
-    XkModelMutex& mutex = m_Model.Mutex();
     m_Integrator->EndIntegrate();
-    if (m_Model.IsClosing()) {
-        mutex.unlock();
+    if (m_Model.IsClosing())
         return false;
-    }
     waitNext = false;
     if (AutoEvaluate()) {
         ResetAndEval();
@@ -327,7 +352,6 @@ bool XkEvaluator::Recover(bool& waitNext)
             break;
         }
     }
-    mutex.unlock();
     return true;
 }
 
@@ -336,7 +360,6 @@ bool XkEvaluator::Recover(bool& waitNext)
 void XkEvaluator::Pause()
 {
     qDebug() << "Pause";
-    XkModelMutex& mutex = m_Model.Mutex();
     const auto closing = [] { return XkException(EvaluatorTr("%1 : ClosingModel is true").arg(QStringLiteral("Pause"))); };
     m_PauseRequested.store(false);
     MarkStopped();
@@ -348,12 +371,13 @@ void XkEvaluator::Pause()
                 throw closing();
         }
         m_GoToPending.store(false);
-        mutex.unlock();
-        m_Model.RefreshTimer().Pause();
-        m_Wake.acquire();
-        m_Model.CheckSuspendEvaluator();
-        m_Model.RefreshTimer().Resume();
-        mutex.lock();
+        {
+            EvaluatorMutexHandedBack handedBack(m_Model.Mutex(), &EvaluatorNothingToRestore);
+            m_Model.RefreshTimer().Pause();
+            m_Wake.acquire();
+            m_Model.CheckSuspendEvaluator();
+            m_Model.RefreshTimer().Resume();
+        }
         if (m_GameInputPending.load() && !m_Model.IsClosing()) {
             qDebug("%s GAME INPUT. Execute model and update archive.", "Pause");
             m_GameInputPending.store(false);
@@ -392,19 +416,15 @@ void XkEvaluator::Yield(bool withProbes)
         ExecuteProbes();
         const bool allowed = m_Model.FeederAllowed();
         m_Model.SetFeederAllowed(true);
-        mutex.unlock();
+        EvaluatorMutexHandedBack handedBack(mutex, [this, allowed] { m_Model.SetFeederAllowed(allowed); });
         m_Model.Seams().Archive->TriggerFeeder(true, true);
         m_Model.CheckSuspendEvaluator();
-        mutex.lock();
-        m_Model.SetFeederAllowed(allowed);
     } else {
         const bool yielding = m_Model.EvaluatorYielding();
         m_Model.SetEvaluatorYielding(true);
-        mutex.unlock();
+        EvaluatorMutexHandedBack handedBack(mutex, [this, yielding] { m_Model.SetEvaluatorYielding(yielding); });
         QThread::yieldCurrentThread();
         m_Model.CheckSuspendEvaluator();
-        mutex.lock();
-        m_Model.SetEvaluatorYielding(yielding);
     }
     if (State() == XkAnalysisState::Reset)
         throw XkResetEvaluatorException(EvaluatorTr("%1 : Evaluator is reset").arg(QStringLiteral("Yield")));
@@ -461,15 +481,13 @@ bool XkEvaluator::EndTempo()
     Yield(withProbes);
     qint64 remaining = delay() - m_TempoTimer.elapsed();
     if (remaining > 0) {
-        XkModelMutex& mutex = m_Model.Mutex();
-        mutex.unlock();
+        EvaluatorMutexHandedBack handedBack(m_Model.Mutex(), &EvaluatorNothingToRestore);
         while (remaining > 0 && m_Wake.tryAcquire(1, int(remaining))) {
             m_Model.CheckSuspendEvaluator();
             if (m_Model.IsClosing())
                 break;
             remaining = delay() - m_TempoTimer.elapsed();
         }
-        mutex.lock();
     }
     return m_TempoInterrupted.load() && m_Simulation->PauseAtStep() == CurrentStep();
 }
@@ -477,14 +495,11 @@ bool XkEvaluator::EndTempo()
 void XkEvaluator::UpdateArchiveDuringAnalysis()
 {
     ExecuteProbes();
-    XkModelMutex& mutex = m_Model.Mutex();
     const bool allowed = m_Model.FeederAllowed();
     m_Model.SetFeederAllowed(true);
-    mutex.unlock();
+    EvaluatorMutexHandedBack handedBack(m_Model.Mutex(), [this, allowed] { m_Model.SetFeederAllowed(allowed); });
     m_Model.Seams().Archive->TriggerFeeder(true, true);
     m_Model.CheckSuspendEvaluator();
-    mutex.lock();
-    m_Model.SetFeederAllowed(allowed);
 }
 
 void XkEvaluator::OnSimulationForward(int step, int steps, const XkValue& time)

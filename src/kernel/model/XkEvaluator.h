@@ -222,13 +222,13 @@ private:
     // the thread must end. waitNext tells whether the loop sleeps before the
     // next round.
     bool RunOnce(bool& waitNext);
-    // The recovery after an exception, with the mutex held.
+    // The recovery after an exception, with the mutex held (the caller's
+    // guard releases it).
     bool Recover(bool& waitNext);
     void ExecuteProbesUnconditionally();
     void Sleep();
     void ReexecuteCurrentStep();
     bool IsUserInterfaceThread() const;
-    void Relock();
 
     XkModel& m_Model;
     std::atomic<unsigned> m_Tempo { 0 };

@@ -9,7 +9,11 @@
 
 #include <QRegularExpression>
 #include <QThread>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace XkModelTest;
 
@@ -61,6 +65,60 @@ public:
 
 private:
     XkNamedObject& m_Variable;
+};
+
+// Whether a thread other than the caller's takes the model's mutex within
+// the time (one attempt for 0 milliseconds).
+bool MutexFreeForAnotherThread(XkModel& model, int milliseconds)
+{
+    return std::async(std::launch::async, [&model, milliseconds] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;) {
+            if (model.Mutex().tryLock()) {
+                model.Mutex().unlock();
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::yield();
+        }
+    }).get();
+}
+
+// An archive whose feeder fails the first time a thread other than the
+// user-interface thread wakes it between two steps (the evaluator has handed
+// the model's mutex back meanwhile). It notes whether the mutex was held
+// while the evaluator recovered and wiped the values.
+class FailingFeederArchive : public XkModelArchiveSeam
+{
+public:
+    explicit FailingFeederArchive(XkModel& model)
+        : m_Model(model)
+    { }
+    void TriggerFeeder(bool force, bool) override
+    {
+        if (force && QThread::currentThread() != QCoreApplication::instance()->thread() && Failures.load() == 0) {
+            Failures.store(1);
+            throw XkException(QStringLiteral("feeder failed"));
+        }
+    }
+    void WipeValues() override { NoteWipe(); }
+    void WipeTimeSeriesTail(int, int) override { NoteWipe(); }
+
+    std::atomic<int> Failures { 0 };
+    std::atomic<int> WipesAfterFailure { 0 };
+    std::atomic<int> WipesWithMutexFree { 0 };
+
+private:
+    void NoteWipe()
+    {
+        if (Failures.load() == 0 || QThread::currentThread() == QCoreApplication::instance()->thread())
+            return;
+        ++WipesAfterFailure;
+        if (MutexFreeForAnotherThread(m_Model, 0))
+            ++WipesWithMutexFree;
+    }
+    XkModel& m_Model;
 };
 
 } // namespace
@@ -284,6 +342,55 @@ TEST(XkEvaluator, ExceptionTexts)
     EXPECT_EQ(MessageThrownOnWorker(*f.Model, [&] { f.Evaluator().Yield(false); }), QStringLiteral("Closing model"));
     EXPECT_EQ(MessageThrownOnWorker(*f.Model, [&] { f.Evaluator().Pause(); }),
         QStringLiteral("Pause : ClosingModel is true"));
+}
+
+TEST(XkEvaluator, AFeederThatThrowsWhileTheMutexIsHandedBackLeavesItHeldOnce)
+{
+    EvaluatorFixture f;
+    auto archive = std::make_unique<FailingFeederArchive>(*f.Model);
+    FailingFeederArchive& failing = *archive;
+    f.Model->Seams().Archive = std::move(archive);
+    f.MakeSimulation(5);
+    // A step's yield wakes the feeder without the mutex; the exception takes
+    // the mutex back on its way out, so the caller's guard releases it once.
+    bool heldWhenCaught = false;
+    EXPECT_EQ(MessageThrownOnWorker(*f.Model,
+                  [&] {
+                      try {
+                          f.Evaluator().Yield(true);
+                      } catch (const XkException&) {
+                          heldWhenCaught = !MutexFreeForAnotherThread(*f.Model, 0);
+                          throw;
+                      }
+                  }),
+        QStringLiteral("feeder failed"));
+    EXPECT_EQ(failing.Failures.load(), 1);
+    EXPECT_TRUE(heldWhenCaught);
+    EXPECT_TRUE(MutexFreeForAnotherThread(*f.Model, 10000));
+}
+
+TEST(XkEvaluator, TheRunLoopRecoversFromAThrowingFeederUnderTheMutexAndReleasesItOnce)
+{
+    EvaluatorFixture f;
+    auto archive = std::make_unique<FailingFeederArchive>(*f.Model);
+    FailingFeederArchive& failing = *archive;
+    f.Model->Seams().Archive = std::move(archive);
+    f.MakeSimulation(5);
+    f.Model->StartEvaluator();
+    // Step 0 yields with the views refreshed: the feeder throws, the run
+    // recovers (its reset wipes the values) and stops at step 0 again.
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("pause 0")));
+    EXPECT_EQ(failing.Failures.load(), 1);
+    EXPECT_GE(failing.WipesAfterFailure.load(), 1);
+    EXPECT_EQ(failing.WipesWithMutexFree.load(), 0);
+    // Paused, the evaluator holds the mutex no more.
+    EXPECT_TRUE(MutexFreeForAnotherThread(*f.Model, 10000));
+
+    const int mark = f.Owner.LogSize();
+    f.Model->Start();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("state 2"), mark));
+    EXPECT_EQ(f.CurrentStep(), 4);
+    EXPECT_TRUE(MutexFreeForAnotherThread(*f.Model, 10000));
 }
 
 TEST(XkEvaluator, CloseDuringAPause)

@@ -67,9 +67,9 @@ QStringList ConcurrentModelsValues(const QStringList& lines)
             continue;
         }
         const XkValue& value = created->CastToVariable().FirstValue();
-        values.append(value.IsNull() ? QStringLiteral("no value: ") + line
-                                     : value.Text(english, XkNameFormat::DisplayValueFormat(),
-                                           XkNumberTemplate::Standard(), *created));
+        values.append(value.IsNull()
+                ? QStringLiteral("no value: ") + line
+                : value.Text(english, XkNameFormat::DisplayValueFormat(), XkNumberTemplate::Standard(), *created));
     }
     return values;
 }
