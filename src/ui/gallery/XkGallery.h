@@ -14,7 +14,9 @@
 #include <QStringList>
 #include <QUuid>
 #include <QVector>
+#include <array>
 #include <memory>
+#include <utility>
 
 class QFont;
 class QPen;
@@ -78,6 +80,11 @@ public:
 
     // Indexes below this are the predefined entries, which never move.
     static constexpr int c_PredefinedCount = 255;
+    // The standard palettes (predefined cycles) by member type, in the
+    // order choosers show them, and the entries that cannot be edited.
+    static constexpr std::array<std::pair<PaletteType, int>, 6> c_PredefinedCycles { { { TypeFill, 223 },
+        { TypeFill, 229 }, { TypeColor, 205 }, { TypeColor, 214 }, { TypeLine, 238 }, { TypeShape, 169 } } };
+    static constexpr std::array<int, 7> c_ReadOnlyIndexes { 169, 205, 214, 223, 229, 238, 242 };
 
     // The document that owns a gallery: told of every change, and the
     // keeper of the undo manager that records the gallery's edits.
@@ -190,6 +197,16 @@ public:
     // Whether the entry (through its cycle, for a member) is one of the
     // standard palettes that cannot be edited.
     bool ReadOnly(int index) const;
+    // The standard palettes of a palette type (the predefined cycles), in
+    // their fixed order; none for fonts.
+    QVector<const PaletteCycle*> Predefineds(PaletteType type) const;
+    // The entries a chooser offers for a palette type: no cycle members,
+    // only the sub type asked for (-1: any), and with filterByContextAndUsage
+    // only the context's entries of the usage or of General usage. Sorted
+    // by context and usage (General, then the asked one, then by value),
+    // sub type, recent use and name.
+    QVector<const PaletteEntry*> SortedSelection(
+        PaletteType type, GalleryContext context, GalleryUsage usage, bool filterByContextAndUsage, int subType) const;
     // The packed settings of an entry chooser.
     static int EncodeSettings(bool allowsNone, int subType) { return (subType << 16) + (allowsNone ? 0 : 2) + 0x10001; }
     static bool SettingsAllowsNone(int settings) { return (settings & 2) == 0; }

@@ -408,7 +408,19 @@ XkGallery::PaletteEntry* XkGallery::PaletteCycle::operator[](int position) const
 {
     if (position < 0 || position >= m_Members.size())
         throw XkSystemException(QStringLiteral("PaletteCycle::operator[]: Position %1 outside the cycle.").arg(position));
-    return m_Gallery ? (*m_Gallery)[m_Members.at(position)] : nullptr;
+    if (!m_Gallery)
+        return nullptr;
+    // The index where the member was last found is checked by its id, so
+    // that painting looks members up without searching the gallery; edits
+    // that move or replace entries only cost one search afterwards.
+    if (m_MemberIndexes.size() != m_Members.size())
+        m_MemberIndexes.fill(-1, m_Members.size());
+    const QUuid& id = m_Members.at(position);
+    int& cached = m_MemberIndexes[position];
+    if (PaletteEntry* entry = m_Gallery->Entry(cached); entry && entry->m_Id == id)
+        return entry;
+    cached = m_Gallery->Index(id);
+    return m_Gallery->Entry(cached);
 }
 
 const XkGallery::PaletteEntry* XkGallery::PaletteCycle::FirstMember() const
@@ -628,9 +640,19 @@ QPen XkGallery::PaletteLine::Pen(const QColor& color, const PaletteCycle* cycle)
         style = Qt::SolidLine;
     QColor penColor = color;
     penColor.setAlphaF(float(qBound(0.0, XkGallery::AlphaOf(color) * m_Alpha, 1.0)));
-    QPen pen(QBrush(penColor), m_Width, style, LinePenCap(m_Cap), LinePenJoin(m_Join));
+    const Qt::PenCapStyle cap = LinePenCap(m_Cap);
+    const Qt::PenJoinStyle join = LinePenJoin(m_Join);
+    // Elements ask for the same pen at every repaint: the last pen made is
+    // kept and handed out as a shared copy while it still fits, so that
+    // painting allocates nothing.
+    const QPen& last = m_LastPen;
+    if (last.color() == penColor && last.widthF() == m_Width && last.style() == style && last.capStyle() == cap
+        && last.joinStyle() == join && (style != Qt::CustomDashLine || last.dashPattern() == m_Pattern))
+        return last;
+    QPen pen(QBrush(penColor), m_Width, style, cap, join);
     if (style == Qt::CustomDashLine)
-        pen.setDashPattern(QList<qreal>(m_Pattern.cbegin(), m_Pattern.cend()));
+        pen.setDashPattern(m_Pattern);
+    m_LastPen = pen;
     return pen;
 }
 

@@ -207,6 +207,10 @@ public:
     QVector<QUuid> m_Members;
     double m_Alpha = 1.0;
     XkGallery* m_Gallery = nullptr;
+
+private:
+    // Where each member was last found; checked against its id before use.
+    mutable QVector<int> m_MemberIndexes;
 };
 
 class XkGallery::PaletteLine : public XkGallery::PaletteEntry
@@ -262,6 +266,9 @@ public:
     // Dash and space lengths in pen widths, used by the custom style.
     QVector<double> m_Pattern;
     double m_Alpha = 1.0;
+
+private:
+    mutable QPen m_LastPen { Qt::NoPen };
 };
 
 class XkGallery::PaletteFont : public XkGallery::PaletteEntry

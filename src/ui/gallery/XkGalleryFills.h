@@ -7,13 +7,13 @@
 
 #include "foundation/XkPtr.h"
 #include "ui/gallery/XkGalleryEntries.h"
+#include "ui/gallery/XkPicture.h"
 
 #include <QGradient>
 #include <QList>
 #include <QPointF>
 #include <QPolygonF>
 
-class XkPicture;
 
 class XkGallery::PaletteFill : public XkGallery::PaletteEntry
 {

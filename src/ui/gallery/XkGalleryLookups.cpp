@@ -5,7 +5,9 @@
 #include "ui/gallery/XkGalleryEntries.h"
 #include "ui/gallery/XkGalleryFills.h"
 
+#include <QCollator>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -102,18 +104,89 @@ bool XkGallery::ReadOnly(int index) const
     const PaletteEntry* entry = Entry(index);
     if (entry && entry->IsInCycle())
         index = GetCycleIndex(*entry);
-    switch (index) {
-    case 169:
-    case 205:
-    case 214:
-    case 223:
-    case 229:
-    case 238:
-    case 242:
-        return true;
-    default:
-        return false;
+    return std::find(c_ReadOnlyIndexes.begin(), c_ReadOnlyIndexes.end(), index) != c_ReadOnlyIndexes.end();
+}
+
+QVector<const XkGallery::PaletteCycle*> XkGallery::Predefineds(PaletteType type) const
+{
+    QVector<const PaletteCycle*> cycles;
+    for (const auto& [cycleType, index] : c_PredefinedCycles) {
+        const PaletteEntry* entry = Entry(index);
+        if (cycleType == type && entry && entry->IsCyclic())
+            cycles.append(&entry->CastToCycle());
     }
+    return cycles;
+}
+
+namespace {
+
+// Where an entry stands in a recently used list: its own id, or for a
+// cycle whose id is not listed its first listed member; -1 when neither.
+int GalleryRecency(const XkGallery::PaletteEntry& entry, const QVector<QUuid>& recent)
+{
+    const qsizetype own = recent.indexOf(entry.m_Id);
+    if (own >= 0 || !entry.IsCyclic())
+        return int(own);
+    for (const QUuid& member : entry.CastToCycle().m_Members) {
+        const qsizetype position = recent.indexOf(member);
+        if (position >= 0)
+            return int(position);
+    }
+    return -1;
+}
+
+// Orders two values of a context or usage: General first, then the asked
+// value, then by value. Answers -1 when a comes first, 1 when b does.
+int GalleryCompareGeneralFirst(int a, int b, int asked)
+{
+    if (a == 0)
+        return -1;
+    if (b == 0)
+        return 1;
+    if (a == asked)
+        return -1;
+    if (b == asked)
+        return 1;
+    return a < b ? -1 : 1;
+}
+
+} // namespace
+
+QVector<const XkGallery::PaletteEntry*> XkGallery::SortedSelection(
+    PaletteType type, GalleryContext context, GalleryUsage usage, bool filterByContextAndUsage, int subType) const
+{
+    QVector<const PaletteEntry*> selection;
+    for (const PaletteEntry* entry : m_Entries) {
+        if (!entry || entry->Type() != type || entry->IsInCycle())
+            continue;
+        const int entrySubType = entry->SubType();
+        if (subType != -1 && entrySubType != -1 && entrySubType != subType)
+            continue;
+        if (filterByContextAndUsage
+            && (entry->m_Context != context || (entry->m_Usage != UsageGeneral && entry->m_Usage != usage)))
+            continue;
+        selection.append(entry);
+    }
+    const QVector<QUuid>& recent = RecentlyUsed(type);
+    // Names compare in the user-interface language, which the application
+    // installs as the default locale.
+    QCollator collator;
+    std::sort(selection.begin(), selection.end(), [&](const PaletteEntry* a, const PaletteEntry* b) {
+        if (a->m_Context != b->m_Context)
+            return GalleryCompareGeneralFirst(a->m_Context, b->m_Context, context) < 0;
+        if (a->m_Usage != b->m_Usage)
+            return GalleryCompareGeneralFirst(a->m_Usage, b->m_Usage, usage) < 0;
+        if (a->SubType() != b->SubType())
+            return a->SubType() < b->SubType();
+        const int recencyA = GalleryRecency(*a, recent);
+        const int recencyB = GalleryRecency(*b, recent);
+        if (recencyA == -1 && recencyB == -1)
+            return collator.compare(a->m_Name, b->m_Name) < 0;
+        if (recencyA == -1 || recencyB == -1)
+            return recencyB == -1;
+        return recencyA < recencyB;
+    });
+    return selection;
 }
 
 QPixmap XkGallery::Scale(const QPixmap& pixmap, const QSize& size)

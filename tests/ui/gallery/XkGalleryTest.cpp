@@ -174,6 +174,106 @@ TEST_F(GalleryTest, RecentlyUsedListsHoldTheNewestEightOfEachType)
     EXPECT_TRUE(m_Gallery.RecentlyUsed(XkGallery::TypeLine).isEmpty());
 }
 
+TEST_F(GalleryTest, ANewEntryOnAFullRecentlyUsedListDropsTheOldest)
+{
+    std::vector<std::unique_ptr<XkGallery::PaletteLine>> lines;
+    for (int i = 0; i < 9; ++i)
+        lines.push_back(std::make_unique<XkGallery::PaletteLine>(false, QString::number(i)));
+    for (int i = 0; i < 8; ++i)
+        m_Gallery.AddRecentlyUsed(*lines[size_t(i)]);
+    ASSERT_EQ(m_Gallery.RecentlyUsed(XkGallery::TypeLine).size(), 8);
+    m_Gallery.AddRecentlyUsed(*lines[8]);
+    const QVector<QUuid>& list = m_Gallery.RecentlyUsed(XkGallery::TypeLine);
+    ASSERT_EQ(list.size(), 8);
+    EXPECT_EQ(list.first(), lines[8]->m_Id);
+    EXPECT_FALSE(list.contains(lines[0]->m_Id));
+    EXPECT_EQ(list.last(), lines[1]->m_Id);
+}
+
+TEST_F(GalleryTest, PredefinedsAreTheStandardPalettesOfAType)
+{
+    const auto indexes = [&](XkGallery::PaletteType type) {
+        QList<int> result;
+        for (const XkGallery::PaletteCycle* cycle : m_Gallery.Predefineds(type))
+            result.append(m_Gallery.Index(cycle));
+        return result;
+    };
+    EXPECT_EQ(indexes(XkGallery::TypeFill), QList<int>({ 223, 229 }));
+    EXPECT_EQ(indexes(XkGallery::TypeColor), QList<int>({ 205, 214 }));
+    EXPECT_EQ(indexes(XkGallery::TypeLine), QList<int>({ 238 }));
+    EXPECT_EQ(indexes(XkGallery::TypeShape), QList<int>({ 169 }));
+    EXPECT_TRUE(indexes(XkGallery::TypeFont).isEmpty());
+}
+
+TEST_F(GalleryTest, SortedSelectionFiltersAndOrdersByContextUsageSubTypeRecencyAndName)
+{
+    // Unfiltered: no cycle members, General contexts first, then the asked
+    // context, then the others by value; within one context and usage, by
+    // sub type and then by name.
+    const QVector<const XkGallery::PaletteEntry*> all = m_Gallery.SortedSelection(
+        XkGallery::TypeFill, XkGallery::ContextChart, XkGallery::UsageBackground, false, -1);
+    ASSERT_FALSE(all.isEmpty());
+    const auto rank = [](int value, int asked) { return value == 0 ? -1 : value == asked ? 0 : value; };
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const XkGallery::PaletteEntry& entry = *all.at(i);
+        EXPECT_EQ(entry.Type(), XkGallery::TypeFill);
+        EXPECT_FALSE(entry.IsInCycle()) << entry.m_Name.toStdString();
+        if (i == 0)
+            continue;
+        const XkGallery::PaletteEntry& before = *all.at(i - 1);
+        const int contextBefore = rank(before.m_Context, XkGallery::ContextChart);
+        const int contextNow = rank(entry.m_Context, XkGallery::ContextChart);
+        ASSERT_LE(contextBefore, contextNow) << entry.m_Name.toStdString();
+        if (contextBefore != contextNow)
+            continue;
+        const int usageBefore = rank(before.m_Usage, XkGallery::UsageBackground);
+        const int usageNow = rank(entry.m_Usage, XkGallery::UsageBackground);
+        ASSERT_LE(usageBefore, usageNow) << entry.m_Name.toStdString();
+        if (usageBefore == usageNow && before.SubType() == entry.SubType()) {
+            EXPECT_LE(before.m_Name.localeAwareCompare(entry.m_Name), 0) << entry.m_Name.toStdString();
+        }
+    }
+    // The cycles stand for their members.
+    EXPECT_TRUE(all.contains(m_Gallery.Entry(223)));
+    EXPECT_FALSE(all.contains(m_Gallery.Entry(225)));
+
+    // Filtered: only the context's entries of General or the asked usage.
+    const QVector<const XkGallery::PaletteEntry*> chart = m_Gallery.SortedSelection(
+        XkGallery::TypeFill, XkGallery::ContextChart, XkGallery::UsageBackground, true, -1);
+    ASSERT_FALSE(chart.isEmpty());
+    for (const XkGallery::PaletteEntry* entry : chart) {
+        EXPECT_EQ(entry->m_Context, XkGallery::ContextChart);
+        EXPECT_TRUE(entry->m_Usage == XkGallery::UsageGeneral || entry->m_Usage == XkGallery::UsageBackground);
+    }
+
+    // A sub type keeps the fills of that kind and the cycles of any kind.
+    for (const XkGallery::PaletteEntry* entry :
+        m_Gallery.SortedSelection(XkGallery::TypeFill, XkGallery::ContextGeneral, XkGallery::UsageGeneral, false, 1)) {
+        EXPECT_TRUE(entry->SubType() == 1 || entry->SubType() == -1 || entry->IsCyclic()) << entry->m_Name.toStdString();
+    }
+
+    // Recently used entries come first within their group, the newest
+    // first; a cycle counts by its first listed member.
+    m_Owner.Edit([&] {
+        for (const char* name : { "Beta", "Alpha", "Gamma" }) {
+            auto fill = std::make_unique<XkGallery::SolidFill>(QLatin1StringView(name));
+            fill->m_Context = XkGallery::ContextDrawing;
+            m_Gallery.AddWithUndo(std::move(fill));
+        }
+    });
+    const auto names = [&] {
+        QStringList result;
+        for (const XkGallery::PaletteEntry* entry : m_Gallery.SortedSelection(
+                 XkGallery::TypeFill, XkGallery::ContextDrawing, XkGallery::UsageGeneral, true, 2))
+            result.append(entry->m_Name);
+        return result;
+    };
+    EXPECT_EQ(names(), QStringList({ "Alpha", "Beta", "Gamma" }));
+    m_Gallery.AddRecentlyUsed(*m_Gallery.Entry(m_Gallery.Count() - 1));
+    m_Gallery.AddRecentlyUsed(*m_Gallery.Entry(m_Gallery.Count() - 3));
+    EXPECT_EQ(names(), QStringList({ "Beta", "Gamma", "Alpha" }));
+}
+
 TEST(GalleryNames, TypeContextAndUsageNames)
 {
     EXPECT_EQ(XkGallery::PaletteTypeName(XkGallery::TypeColor), "Colours");
@@ -410,6 +510,27 @@ TEST_F(GalleryTest, LookupsOfReferencesIndexesAndCycleMembers)
     }
 }
 
+TEST_F(GalleryTest, CycleMembersAreFoundAgainAfterEntriesMove)
+{
+    int cycleIndex = 0;
+    m_Owner.Edit([&] {
+        m_Gallery.AddWithUndo(std::make_unique<XkGallery::PaletteColor>(QStringLiteral("Spare")));
+        auto red = std::make_unique<XkGallery::PaletteColor>(QStringLiteral("Red"));
+        red->m_Color = Qt::red;
+        red->m_InCycle = true;
+        auto cycle = std::make_unique<XkGallery::PaletteCycle>(m_Gallery, XkGallery::TypeColor, QStringLiteral("C"));
+        cycle->m_Members.append(red->m_Id);
+        m_Gallery.AddWithUndo(std::move(red));
+        cycleIndex = m_Gallery.AddWithUndo(std::move(cycle));
+    });
+    EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(quint32(cycleIndex)), 0, QColor()), QColor(Qt::red));
+    // The spare entry goes: the member and the cycle move down by one.
+    ASSERT_TRUE(m_Owner.Edit([&] { m_Gallery.RemoveWithUndo(255); }));
+    EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(quint32(cycleIndex - 1)), 0, QColor()), QColor(Qt::red));
+    m_Owner.Undo();
+    EXPECT_EQ(m_Gallery.GetColor(XkGalleryRef(quint32(cycleIndex)), 0, QColor()), QColor(Qt::red));
+}
+
 TEST_F(GalleryTest, ReadOnlySettingsAndScale)
 {
     for (int index : { 169, 205, 207, 214, 223, 229, 238, 239, 242 })
@@ -418,6 +539,8 @@ TEST_F(GalleryTest, ReadOnlySettingsAndScale)
         EXPECT_FALSE(m_Gallery.ReadOnly(index)) << index;
     EXPECT_EQ(m_Gallery.GetCycleIndex(*m_Gallery.Entry(210)), 205);
     EXPECT_EQ(m_Gallery.GetCycleIndex(*m_Gallery.Entry(1)), -1);
+    EXPECT_TRUE(XkGallery::Unremovable(254));
+    EXPECT_FALSE(XkGallery::Unremovable(255));
     EXPECT_EQ(XkGallery::EncodeSettings(false, 1), 0x20003);
     EXPECT_TRUE(XkGallery::SettingsAllowsNone(XkGallery::EncodeSettings(true, 0)));
     EXPECT_EQ(XkGallery::Scale(QPixmap(400, 100), QSize(200, 200)).size(), QSize(200, 50));
