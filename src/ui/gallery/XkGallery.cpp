@@ -13,9 +13,7 @@
 #include "ui/gallery/XkPicture.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFont>
-#include <QImage>
 #include <cmath>
 
 thread_local bool XkGallery::c_PaintingGrayscale = false;
@@ -172,30 +170,6 @@ void XkGallery::SetFontSettings(QFont& font)
 {
     font.setStyleStrategy(QFont::PreferAntialias);
     font.setHintingPreference(QFont::PreferNoHinting);
-}
-
-QByteArray XkGallery::GetSerial(const QPixmap& pixmap)
-{
-    const QImage image = pixmap.toImage();
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (image.depth() == 32) {
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
-        return hash.result();
-    }
-    // Rows are padded to whole words; only the bits of the pixels count.
-    const qint64 usedBits = qint64(image.width()) * image.depth();
-    const qsizetype usedBytes = qsizetype((usedBits + 7) / 8);
-    const int spareBits = int(usedBytes * 8 - usedBits);
-    const bool lowBitFirst = image.format() == QImage::Format_MonoLSB;
-    for (int y = 0; y < image.height(); ++y) {
-        QByteArray row(reinterpret_cast<const char*>(image.constScanLine(y)), usedBytes);
-        if (spareBits > 0 && !row.isEmpty()) {
-            const unsigned keep = lowBitFirst ? (0xFFu >> spareBits) : (0xFFu << spareBits) & 0xFFu;
-            row[usedBytes - 1] = char(uchar(row[usedBytes - 1]) & keep);
-        }
-        hash.addData(row);
-    }
-    return hash.result();
 }
 
 // --- Remapping references -------------------------------------------------------
