@@ -45,10 +45,6 @@ void XkGallery::Clear()
     m_Entries.clear();
 }
 
-QString XkGallery::Tag() const
-{
-    return QStringLiteral("XkGallery");
-}
 
 int XkGallery::Index(const PaletteEntry* entry) const
 {

@@ -9,6 +9,8 @@
 #include "foundation/XkSerializable.h"
 
 #include <QColor>
+#include <QHash>
+#include <QLatin1StringView>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,7 @@
 
 class QFont;
 class QPen;
+class QXmlStreamAttributes;
 class XkPicture;
 class XkPictureCache;
 class XkUndoManager;
@@ -150,11 +153,22 @@ public:
     class GalleryChangedCommand;
     class EntryDeserializer;
 
+    // The gallery's property-XML names.
+    static constexpr QLatin1StringView c_GalleryTag { "XkGallery" };
+    static constexpr QLatin1StringView c_PictureCacheTag { "PictureCache" }; // older documents
+    static constexpr QLatin1StringView c_PictureCachePicturesTag { "Pics" }; // older documents
+    static constexpr QLatin1StringView c_NewPictureCacheTag { "PicCache" };
+    static constexpr QLatin1StringView c_RecentlyUsedTag { "RecUsed" };
+
     // Switches of painting and loading, one copy per thread (in practice the
     // user-interface thread).
     static thread_local bool c_PaintingGrayscale; // paint every entry in grey-scale
     static thread_local bool c_LoadingGallery; // a whole gallery is transferred in
     static thread_local bool c_IgnoreName; // one-shot: the next "PalName" is not read
+    // The entry elements met so far in the gallery element being read.
+    static thread_local int c_LoadCounter;
+    // The plain solid fill that paints in whatever colours it is given.
+    static const SolidFill c_SolidFill;
 
     explicit XkGallery(Owner& owner);
     ~XkGallery() override;
@@ -219,6 +233,19 @@ public:
 
     // An empty entry of the class an element tag names; the caller owns it.
     std::unique_ptr<PaletteEntry> CreateEntry(const QString& tag);
+    // The palette type an entry element will have.
+    static PaletteType GetType(const QString& tag, const QXmlStreamAttributes& attributes);
+
+    // Reads a gallery element from outside (a document's gallery, a gallery
+    // file) into this gallery as a document load does (never as a paste or
+    // an import, which run in a transaction), and answers where each stored
+    // index ended up. Damaged data raise XkUserException and leave the
+    // gallery as it was.
+    QHash<int, int> LoadXml(const QString& text);
+    // Replaces the entries by the other gallery's and merges its pictures,
+    // with undo in the owner's current transaction; the predefined indexes
+    // keep their meaning. The other gallery is left without entries.
+    void Transfer(XkGallery& other);
 
     // Reads one entry element from outside (a gallery file, the clipboard):
     // damaged data raises XkUserException and creates nothing.
@@ -271,10 +298,19 @@ public:
     static void MapRefOnLoad(
         const XkGallery& gallery, XkGalleryRef& reference, XkGalleryRef replacement, PaletteType expectedType);
 
-    // XkSerializable. The gallery's own property XML arrives with the
-    // predefined entries; until then it writes nothing of its own.
+    // XkSerializable: the pictures and recently used lists, then each entry.
+    // Reading places stored entries onto the predefined ones and onto
+    // existing ones, appends the rest and registers where stored indexes
+    // went; it then upgrades data of older versions.
     QString Tag() const override;
     bool HasSerializableContents() const override { return false; }
+    void SerializeProperties(QTextStream& stream) const override;
+    void SerializeChildren(QTextStream& stream) const override;
+    void SetProperty(const QString& name, const QByteArray& value, XkDeserializeContext& context) override;
+    using XkDeserializer::SetProperty;
+    XkDeserializer* CreateElement(
+        const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
+    void EndElement(XkDeserializeContext& context) override;
 
 private:
     friend class InsertCommand;
@@ -294,11 +330,21 @@ private:
     // The same for the entry and, when it is a cycle, each of its members.
     bool SetCycleSharedPropertyWithUndo(int index, const QString& name, const QString& value);
     void RemoveRecentlyUsed(const PaletteEntry& entry);
+    // The entry element's receiver when the gallery reads its own document.
+    XkDeserializer* PlaceStoredEntry(
+        const QString& tag, const QUuid& id, int position, XkDeserializeContext& context, const QXmlStreamAttributes& attributes);
+    // A pasted or imported entry element: the existing entry of its id, or a
+    // new one appended with undo.
+    XkDeserializer* MatchForeignEntry(
+        const QString& tag, const QUuid& id, int storedIndex, XkDeserializeContext& context, const QXmlStreamAttributes& attributes);
+    void UpgradeCycleMembers(XkDeserializeContext& context);
+    void UpgradeContexts();
 
     Owner& m_Owner;
     QVector<PaletteEntry*> m_Entries;
     std::unique_ptr<XkPictureCache> m_Pictures;
     QPixmap m_DefaultPicture;
     bool m_TypeMismatchOnLoad = false;
+    bool m_ReadingPictureCacheElement = false;
     QVector<QVector<QUuid>> m_RecentlyUsed;
 };

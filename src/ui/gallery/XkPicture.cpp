@@ -435,14 +435,54 @@ void XkPictureCache::Read(QDataStream& stream)
         qint8 bitmap = 0;
         stream >> name >> bitmap;
         QPixmap pixmap;
-        if (stream.status() != QDataStream::Ok || !PictureReadPixmap(stream, bitmap != 0, pixmap)) {
-            m_LoadWarnings.append(QCoreApplication::translate("XkPictureCache",
-                "The pictures of the gallery are damaged; the pictures from \"%1\" on were not read.")
-                                      .arg(name));
-            stream.setStatus(QDataStream::ReadCorruptData);
-            return;
-        }
+        if (stream.status() != QDataStream::Ok || !PictureReadPixmap(stream, bitmap != 0, pixmap))
+            return WarnDamaged(name);
         Merge(XkPtr<XkPicture>(new XkPicture(name, pixmap)));
+    }
+}
+
+void XkPictureCache::ReadLegacyPictures(QDataStream& stream)
+{
+    const QString untitled = QStringLiteral("untitled");
+    while (!stream.atEnd()) {
+        qint8 bitmap = 0;
+        stream >> bitmap;
+        QPixmap pixmap;
+        if (stream.status() != QDataStream::Ok || !PictureReadPixmap(stream, bitmap != 0, pixmap))
+            return WarnDamaged(untitled);
+        if (!GetPicture(XkGallery::GetSerial(pixmap)))
+            AddPicture(untitled, pixmap, nullptr);
+    }
+}
+
+void XkPictureCache::WarnDamaged(const QString& name)
+{
+    m_LoadWarnings.append(QCoreApplication::translate(
+        "XkPictureCache", "The pictures of the gallery are damaged; the pictures from \"%1\" on were not read.")
+                              .arg(name));
+}
+
+void XkPictureCache::TransferFrom(const XkPictureCache& other, XkUndoManager& manager)
+{
+    // A copy: the other cache may be this one's source of names only.
+    const QMap<QString, XkPtr<XkPicture>> incoming = other.m_Pictures;
+    for (const XkPtr<XkPicture>& picture : incoming) {
+        if (other.IsPredefined(*picture))
+            continue;
+        const XkPtr<XkPicture> own = m_Pictures.value(picture->Name());
+        if (!own) {
+            AddPicture(picture, &manager);
+            continue;
+        }
+        const QPixmap pixmap = picture->Picture(false);
+        if (XkGallery::GetSerial(pixmap) == XkGallery::GetSerial(own->Picture(false)))
+            continue;
+        if (IsUntitledName(picture->Name())) {
+            picture->SetName(QStringLiteral("untitled"));
+            AddPicture(picture, &manager);
+        } else {
+            ChangePicture(own->Name(), pixmap, &manager);
+        }
     }
 }
 

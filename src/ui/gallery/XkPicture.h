@@ -115,8 +115,21 @@ public:
     void Read(QDataStream& stream);
     // Writes a record of each picture that is not predefined.
     void Write(QDataStream& stream) const;
+    // Reads the picture list of older documents (records of a bitmap flag
+    // and an image) and adds each image the cache does not hold yet as
+    // "untitled", without undo.
+    void ReadLegacyPictures(QDataStream& stream);
+    // Merges the other cache's own pictures by name, with undo: a new name
+    // is added; an equal image changes nothing; another image under an
+    // untitled name comes in under a free untitled name; under any other
+    // name it replaces the image of the picture here.
+    void TransferFrom(const XkPictureCache& other, XkUndoManager& manager);
     // The warnings of the reads since the last call.
     QStringList TakeLoadWarnings();
+
+    // The pictures by name, to be put back after a load that failed.
+    QMap<QString, XkPtr<XkPicture>> Snapshot() const { return m_Pictures; }
+    void Restore(const QMap<QString, XkPtr<XkPicture>>& pictures) { m_Pictures = pictures; }
 
     bool IsPredefined(const XkPicture& picture) const { return m_Predefined.contains(&picture); }
     bool IsPredefined(const QString& name) const;
@@ -134,6 +147,7 @@ private:
     friend class ChangeNameCommand;
 
     QString FreeName(const QString& name) const;
+    void WarnDamaged(const QString& name);
     void Merge(const XkPtr<XkPicture>& picture);
     void Insert(const XkPtr<XkPicture>& picture) { m_Pictures.insert(picture->Name(), picture); }
     void Rename(const QString& oldName, const QString& newName);
