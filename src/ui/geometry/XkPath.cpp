@@ -66,8 +66,20 @@ bool PathSegmentHolds(const QPointF& a, const QPointF& b, const QPointF& p, qrea
 } // namespace
 
 // --- Axis-indexed accessors -----------------------------------------------------
+// QRect and QRectF (and QPoint and QPointF) share the names of their edge
+// (axis) accessors, so one template serves both; a QRectF's right() is
+// x + width.
 
-int Coord(const QRect& rect, int edge)
+namespace {
+
+constexpr const char* c_RectCoordText = QT_TRANSLATE_NOOP("QObject", "Invalid coordinate index for QRect.");
+constexpr const char* c_RectFCoordText = QT_TRANSLATE_NOOP("QObject", "Invalid coordinate index for QRectF.");
+constexpr const char* c_PointCoordText = QT_TRANSLATE_NOOP("QObject", "Invalid coordinate index for QPoint.");
+constexpr const char* c_PointFCoordText = QT_TRANSLATE_NOOP("QObject", "Invalid coordinate index for QPointF.");
+constexpr const char* c_RectDistText = QT_TRANSLATE_NOOP("QObject", "Invalid distance index for QRect.");
+constexpr const char* c_RectFDistText = QT_TRANSLATE_NOOP("QObject", "Invalid distance index for QRectF.");
+
+template <class Rect> auto PathRectCoord(const Rect& rect, int edge, const char* text)
 {
     switch (edge) {
     case 0:
@@ -79,170 +91,153 @@ int Coord(const QRect& rect, int edge)
     case 3:
         return rect.bottom();
     }
-    XK_PATH_BAD_INDEX("Invalid coordinate index for QRect.");
+    XK_PATH_BAD_INDEX(text);
+}
+
+template <class Rect, class Value> void PathSetRectCoord(Rect& rect, int edge, Value value, const char* text)
+{
+    switch (edge) {
+    case 0:
+        return rect.setLeft(value);
+    case 1:
+        return rect.setTop(value);
+    case 2:
+        return rect.setRight(value);
+    case 3:
+        return rect.setBottom(value);
+    }
+    XK_PATH_BAD_INDEX(text);
+}
+
+template <class Rect, class Value> void PathMoveRectCoord(Rect& rect, int edge, Value value, const char* text)
+{
+    switch (edge) {
+    case 0:
+        return rect.moveLeft(value);
+    case 1:
+        return rect.moveTop(value);
+    case 2:
+        return rect.moveRight(value);
+    case 3:
+        return rect.moveBottom(value);
+    }
+    XK_PATH_BAD_INDEX(text);
+}
+
+template <class Point> auto PathPointCoord(const Point& point, int axis, const char* text)
+{
+    switch (axis) {
+    case 0:
+        return point.x();
+    case 1:
+        return point.y();
+    }
+    XK_PATH_BAD_INDEX(text);
+}
+
+template <class Point, class Value> void PathSetPointCoord(Point& point, int axis, Value value, const char* text)
+{
+    switch (axis) {
+    case 0:
+        return point.setX(value);
+    case 1:
+        return point.setY(value);
+    }
+    XK_PATH_BAD_INDEX(text);
+}
+
+template <class Rect> auto PathRectDist(const Rect& rect, int axis, const char* text)
+{
+    switch (axis) {
+    case 0:
+        return rect.width();
+    case 1:
+        return rect.height();
+    }
+    XK_PATH_BAD_INDEX(text);
+}
+
+template <class Rect, class Value> void PathSetRectDist(Rect& rect, int axis, Value value, const char* text)
+{
+    switch (axis) {
+    case 0:
+        return rect.setWidth(value);
+    case 1:
+        return rect.setHeight(value);
+    }
+    XK_PATH_BAD_INDEX(text);
+}
+
+} // namespace
+
+int Coord(const QRect& rect, int edge)
+{
+    return PathRectCoord(rect, edge, c_RectCoordText);
 }
 
 qreal Coord(const QRectF& rect, int edge)
 {
-    switch (edge) {
-    case 0:
-        return rect.x();
-    case 1:
-        return rect.y();
-    case 2:
-        return rect.x() + rect.width();
-    case 3:
-        return rect.y() + rect.height();
-    }
-    XK_PATH_BAD_INDEX("Invalid coordinate index for QRectF.");
+    return PathRectCoord(rect, edge, c_RectFCoordText);
 }
 
 int Coord(const QPoint& point, int axis)
 {
-    switch (axis) {
-    case 0:
-        return point.x();
-    case 1:
-        return point.y();
-    }
-    XK_PATH_BAD_INDEX("Invalid coordinate index for QPoint.");
+    return PathPointCoord(point, axis, c_PointCoordText);
 }
 
 qreal Coord(const QPointF& point, int axis)
 {
-    switch (axis) {
-    case 0:
-        return point.x();
-    case 1:
-        return point.y();
-    }
-    XK_PATH_BAD_INDEX("Invalid coordinate index for QPointF.");
+    return PathPointCoord(point, axis, c_PointFCoordText);
 }
 
 void SetCoord(QRect& rect, int edge, int value)
 {
-    switch (edge) {
-    case 0:
-        return rect.setLeft(value);
-    case 1:
-        return rect.setTop(value);
-    case 2:
-        return rect.setRight(value);
-    case 3:
-        return rect.setBottom(value);
-    }
-    XK_PATH_BAD_INDEX("Invalid coordinate index for QRect.");
+    PathSetRectCoord(rect, edge, value, c_RectCoordText);
 }
 
 void SetCoord(QRectF& rect, int edge, qreal value)
 {
-    switch (edge) {
-    case 0:
-        return rect.setLeft(value);
-    case 1:
-        return rect.setTop(value);
-    case 2:
-        return rect.setRight(value);
-    case 3:
-        return rect.setBottom(value);
-    }
-    XK_PATH_BAD_INDEX("Invalid coordinate index for QRectF.");
+    PathSetRectCoord(rect, edge, value, c_RectFCoordText);
 }
 
 void SetCoord(QPoint& point, int axis, int value)
 {
-    switch (axis) {
-    case 0:
-        return point.setX(value);
-    case 1:
-        return point.setY(value);
-    }
-    XK_PATH_BAD_INDEX("Invalid coordinate index for QPoint.");
+    PathSetPointCoord(point, axis, value, c_PointCoordText);
 }
 
 void SetCoord(QPointF& point, int axis, qreal value)
 {
-    switch (axis) {
-    case 0:
-        return point.setX(value);
-    case 1:
-        return point.setY(value);
-    }
-    XK_PATH_BAD_INDEX("Invalid coordinate index for QPointF.");
+    PathSetPointCoord(point, axis, value, c_PointFCoordText);
 }
 
 void MoveCoord(QRect& rect, int edge, int value)
 {
-    switch (edge) {
-    case 0:
-        return rect.moveLeft(value);
-    case 1:
-        return rect.moveTop(value);
-    case 2:
-        return rect.moveRight(value);
-    case 3:
-        return rect.moveBottom(value);
-    }
-    XK_PATH_BAD_INDEX("Invalid coordinate index for QRect.");
+    PathMoveRectCoord(rect, edge, value, c_RectCoordText);
 }
 
 void MoveCoord(QRectF& rect, int edge, qreal value)
 {
-    switch (edge) {
-    case 0:
-        return rect.moveLeft(value);
-    case 1:
-        return rect.moveTop(value);
-    case 2:
-        return rect.moveRight(value);
-    case 3:
-        return rect.moveBottom(value);
-    }
-    XK_PATH_BAD_INDEX("Invalid coordinate index for QRectF.");
+    PathMoveRectCoord(rect, edge, value, c_RectFCoordText);
 }
 
 int Dist(const QRect& rect, int axis)
 {
-    switch (axis) {
-    case 0:
-        return rect.width();
-    case 1:
-        return rect.height();
-    }
-    XK_PATH_BAD_INDEX("Invalid distance index for QRect.");
+    return PathRectDist(rect, axis, c_RectDistText);
 }
 
 qreal Dist(const QRectF& rect, int axis)
 {
-    switch (axis) {
-    case 0:
-        return rect.width();
-    case 1:
-        return rect.height();
-    }
-    XK_PATH_BAD_INDEX("Invalid distance index for QRectF.");
+    return PathRectDist(rect, axis, c_RectFDistText);
 }
 
 void SetDist(QRect& rect, int axis, int value)
 {
-    switch (axis) {
-    case 0:
-        return rect.setWidth(value);
-    case 1:
-        return rect.setHeight(value);
-    }
-    XK_PATH_BAD_INDEX("Invalid distance index for QRect.");
+    PathSetRectDist(rect, axis, value, c_RectDistText);
 }
 
 void SetDist(QRectF& rect, int axis, qreal value)
 {
-    switch (axis) {
-    case 0:
-        return rect.setWidth(value);
-    case 1:
-        return rect.setHeight(value);
-    }
-    XK_PATH_BAD_INDEX("Invalid distance index for QRectF.");
+    PathSetRectDist(rect, axis, value, c_RectFDistText);
 }
 
 // --- Bounds and scaling -----------------------------------------------------------
