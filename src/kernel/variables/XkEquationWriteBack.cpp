@@ -207,8 +207,8 @@ void XkVariableDefinition::WriteElementPart(XkTokenlist& list) const
             if (k > 0)
                 list.AddBar(m_EquationSpaces.Bar);
             key.GetTokensDeep(list);
-            list.AddKey(EquationWriteBackSpace::OneSpace());
             const int from = key.FirstElement() >= 0 ? key.FirstElement() : k * perKey;
+            list.AddKey(from < count ? elements[size_t(from)]->KeySpace() : EquationWriteBackSpace::OneSpace());
             int to = count;
             if (k + 1 < keys->Count()) {
                 const int next = keys->Definitions()[size_t(k + 1)]->FirstElement();
@@ -230,7 +230,7 @@ void XkVariableDefinition::WriteElementPart(XkTokenlist& list) const
             if (k > 0)
                 list.AddBar(first.SeparatorSpace());
             offsets.TupleAt(k).GetTokensDeep(list, first.LeadingSpace(), valueDims);
-            list.AddKey(EquationWriteBackSpace::OneSpace());
+            list.AddKey(first.KeySpace());
             writeRun(k * perKey, (k + 1) * perKey);
         }
         return;

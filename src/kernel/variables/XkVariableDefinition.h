@@ -501,6 +501,11 @@ public:
         void SetSeparatorSpace(const XkToken::WhiteSpaceAndAttrib& space) { m_SeparatorSpace = space; }
         const XkToken::WhiteSpaceAndAttrib& LeadingSpace() const { return m_LeadingSpace; }
         void SetLeadingSpace(const XkToken::WhiteSpaceAndAttrib& space) { m_LeadingSpace = space; }
+        // The white space typed before the "=>" of the sparse key this
+        // element starts, written back with it so that the equation keeps
+        // its own form; one space for an element that was not typed so.
+        const XkToken::WhiteSpaceAndAttrib& KeySpace() const { return m_KeySpace; }
+        void SetKeySpace(const XkToken::WhiteSpaceAndAttrib& space) { m_KeySpace = space; }
         // The listed data become the variable's value; errors are recorded.
         void CompileDataArray(XkVariableDefinition& definition, const XkConstPtr<XkType>& typeCast);
         // ---- Composite and qualitative parts (XkCompositeDefinitionCompile.cpp) ----
@@ -586,6 +591,7 @@ public:
         int m_ElementIndex = -1;
         XkToken::WhiteSpaceAndAttrib m_SeparatorSpace;
         XkToken::WhiteSpaceAndAttrib m_LeadingSpace;
+        XkToken::WhiteSpaceAndAttrib m_KeySpace = XkToken::WhiteSpaceAndAttrib::OneSpace();
     };
 
     class KeyDefinition : public PartDefinition

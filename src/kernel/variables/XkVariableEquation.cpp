@@ -925,6 +925,7 @@ void XkVariableDefinition::ElementDefinitions::SetTokens(
     if (keyEnd != first) {
         if (m_pKeys)
             m_pKeys->Add(first, keyEnd, index).SetFirstElement(index);
+        element.SetKeySpace(keyEnd->Space());
         own = keyEnd + 1;
     }
     XkTokens tokens(element, own, end, false);

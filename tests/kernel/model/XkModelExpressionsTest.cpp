@@ -66,3 +66,19 @@ TEST_F(XkModelExpressionsTest, ATypedValueThatChangesDuringARunHasNoValueNow)
         EXPECT_EQ(message(QStringLiteral("2 * 3"), typed), QString());
     }
 }
+
+TEST_F(XkModelExpressionsTest, ASparseEquationKeepsTheSpacingOfItsKeyArrows)
+{
+    ASSERT_NE(Create(QStringLiteral("Size = [small, medium, large]")), nullptr);
+    const char* const lines[] = {
+        "x = {i <= Size | small => 1 | medium=>2 | large  =>  3}",
+        "y = {i <= text | \"A\"=>1}",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        XkNamedObject* made = Create(QString::fromUtf8(line));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Error(*made), QString());
+        EXPECT_EQ(Text(*made), QString::fromUtf8(line).section(QStringLiteral(" = "), 1));
+    }
+}

@@ -16,6 +16,7 @@
 #include "kernel/variables/XkNamedVariable.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -167,6 +168,29 @@ TEST_F(XkBuiltInVariablesTest, ACompletedModelKeepsTheTextsOfItsConstants)
     // Constants whose definitions name themselves read without a circle.
     for (int id : { 0, 8, 9, 10, 11, 16, 38 })
         EXPECT_EQ(model->ErrorInfo().FirstErrorMessage(Variable(id), {}, true), QString()) << id;
+}
+
+TEST_F(XkBuiltInVariablesTest, EveryBuiltInWritesItsDefinitionBackInItsOwnForm)
+{
+    Complete();
+    // Read against the built-in objects and written back in English: names
+    // and units in their English form, each text otherwise as stored.
+    const char* const texts[] = {
+        "'intersect error'", "'divisor error'", "'type error'", "'reference error'", "'name error'",
+        "'value error'", "'subscript error'", "'unit error'", "'dimension error'", "false", "true", "pi",
+        "first(horizon)", "last(horizon)", "'time step'(horizon)", "time(horizon)", "seed",
+        "{r <= text|\"EUR\"=>1}", "'start time'", "step(horizon)", "299792458 m/s", "6.6260755e-34 J s",
+        "1.380658e-23 J/K", "8.854187817e-12 F/m", "4 pi 10^-7 N/A^2", "1.60217733e-19 Co", "9.1093897e-28 g",
+        "1.6726231e-24 g", "6.67384e-11 m^3/kg/s^2", "9.80665 m/s^2", "101325 Pa",
+        "'speed of light' 'mean Julian year'", "365.24219 dy", "365.25 dy", "365.2425 dy", "29.53059 dy",
+        "'mean Julian year'/12", "'mean Gregorian year'/12", "role('role list')", nullptr, "'time step'",
+    };
+    static_assert(std::size(texts) == BV::c_IdCount);
+    for (int id = 0; id < BV::c_IdCount; ++id) {
+        if (id == BV::ReservedId)
+            continue;
+        EXPECT_EQ(Text(id).toStdString(), texts[id]) << id;
+    }
 }
 
 TEST_F(XkBuiltInVariablesTest, RunningThePassesAgainCreatesNothing)
