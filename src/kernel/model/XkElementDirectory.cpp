@@ -2,55 +2,47 @@
 #include "kernel/model/XkElementDirectory.h"
 
 #include "foundation/XkException.h"
+#include "foundation/XkSerializable.h"
 
 #include <QCoreApplication>
 
-XkElementDirectory::XkElementDirectory()
-    : m_Entries(1, nullptr)
-{ }
-
 quint32 XkElementDirectory::Alloc(XkSerializable& object)
 {
+    // After id 0xFFFFFFFF the search starts over at 1; the 2^32 - 1 ids
+    // cannot all be taken in memory.
     quint32 id = m_NextFree;
-    while (id < m_Entries.size() && m_Entries[id])
+    while (id == 0 || m_Entries.contains(id))
         ++id;
-    if (id >= m_Entries.size())
-        m_Entries.resize(id + 1, nullptr);
-    m_Entries[id] = &object;
+    m_Entries.insert(id, &object);
     m_NextFree = id + 1;
     return id;
 }
 
 void XkElementDirectory::Set(XkSerializable& object, quint32 id)
 {
+    if (id != 0) {
+        XkSerializable* const occupant = At(id);
+        if (occupant && occupant != &object && occupant->ElementId() == id) {
+            throw XkUserException(
+                QCoreApplication::translate("XkElementDirectory", "Element id %1 already in use by another object")
+                    .arg(id));
+        }
+        m_Entries.insert(id, &object);
+    }
+    object.SetElementId(id);
+}
+
+void XkElementDirectory::Free(quint32 id)
+{
     if (id == 0)
         return;
-    if (id >= m_Entries.size())
-        m_Entries.resize(id + 1, nullptr);
-    if (m_Entries[id] && m_Entries[id] != &object) {
-        throw XkUserException(
-            QCoreApplication::translate("XkElementDirectory", "Element id %1 already in use by another object")
-                .arg(id));
-    }
-    m_Entries[id] = &object;
-}
-
-void XkElementDirectory::Remove(quint32 id)
-{
-    if (id == 0 || id >= m_Entries.size())
-        return;
-    m_Entries[id] = nullptr;
-    if (id < m_NextFree)
+    m_Entries.remove(id);
+    if (m_Entries.contains(id - 1))
         m_NextFree = id;
-}
-
-XkSerializable* XkElementDirectory::At(quint32 id) const
-{
-    return id < m_Entries.size() ? m_Entries[id] : nullptr;
 }
 
 void XkElementDirectory::Clear()
 {
-    m_Entries.assign(1, nullptr);
+    m_Entries.clear();
     m_NextFree = 1;
 }

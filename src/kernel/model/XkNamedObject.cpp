@@ -83,7 +83,7 @@ XkNamedObject::~XkNamedObject()
     // A stored text naming the id must find nothing rather than this dead
     // object; an undelete registers the id again.
     if (m_pModel && m_ElementId != 0 && m_pModel->ElementDirectory().At(m_ElementId) == this)
-        m_pModel->ElementDirectory().Remove(m_ElementId);
+        m_pModel->ElementDirectory().Free(m_ElementId);
 }
 
 void XkNamedObject::WhenCreated()

@@ -125,7 +125,7 @@ void XkNamedObject::SetProperty(const QString& name, const QByteArray& value, Xk
         const quint32 id = NamedObjectPropertyValue<quint32>(value);
         XkElementDirectory& directory = m_pModel->ElementDirectory();
         if (id != m_ElementId && m_ElementId != 0 && directory.At(m_ElementId) == this)
-            directory.Remove(m_ElementId);
+            directory.Free(m_ElementId);
         m_ElementId = id;
         if (id != 0)
             directory.Set(*this, id);
