@@ -53,16 +53,6 @@ QByteArray XkInputStorage::LoadPartFromZip::TakePart(const QString& name)
 
 // Nodes
 
-bool XkInputStorage::ElementNode::DataIsWhitespace() const
-{
-    for (qsizetype i = position; i < data.size(); ++i) {
-        const char c = data[i];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-            return false;
-    }
-    return true;
-}
-
 XkInputStorage::AttributeIterator::AttributeIterator(const XkInputStorage& storage)
     : m_Node(storage.m_Current ? storage.m_Current->attributes : nullptr)
 {
@@ -240,7 +230,7 @@ void XkInputStorage::ReadEmptyElement()
         case EndElement:
             return;
         case Data:
-            if (!m_Current->DataIsWhitespace())
+            if (!Current().DataIsWhitespace())
                 WarnUnexpectedData(CurrentTag());
             break;
         case BeginElement:
@@ -275,6 +265,13 @@ void XkInputStorage::DiscardUnexpectedElement()
 {
     WarnUnexpectedElement(CurrentTag());
     DiscardElement();
+}
+
+XkInputStorage::ElementNode& XkInputStorage::Current() const
+{
+    if (!m_Current)
+        ThrowInvalidCase("Current");
+    return *m_Current;
 }
 
 void XkInputStorage::ThrowInvalidCase(const char* operation)

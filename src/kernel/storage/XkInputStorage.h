@@ -5,14 +5,17 @@
 // of the package's other parts.
 #pragma once
 
+#include "foundation/XkSimpleType.h"
 #include "kernel/storage/XkTags.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 class XkDeserializeContext;
+class XkStorageReader;
 // The id table of a load, shared by all storages of it; the model owns it.
 class XkElementDirectory;
 class XkSerializable;
@@ -50,19 +53,107 @@ public:
     static constexpr int c_SlotCount = c_LastAttributeTag - c_FirstAttributeTag + 1;
     static constexpr bool IsAttributeTag(quint32 tag) { return tag >= c_FirstAttributeTag && tag <= c_LastAttributeTag; }
 
+    // A converted value: exactly one member is meaningful, the one of the
+    // kind the node was read as. Logicals, integers and enumerations keep
+    // their raw 32-bit codes, colours their ARGB value, date-times the UTC
+    // days since 2000-01-01 and milliseconds since midnight.
+    union Value
+    {
+        bool b;
+        qint8 i8;
+        quint8 u8;
+        qint16 i16;
+        quint16 u16;
+        qint32 i32;
+        quint32 u32;
+        qint64 i64;
+        quint64 u64;
+        double d;
+        struct
+        {
+            qint32 days;
+            qint32 msecs;
+        } dt;
+    };
+
     // One attribute of an open element. It answers lookups only while the
     // storage's depth equals the depth at which it was attached.
+    //
+    // Its bytes stay as they arrived (XML text as UTF-8, or binary bytes)
+    // until a getter converts them to the kind it asks for. A conversion
+    // acts only on an unread node and caches the value; a node already read
+    // keeps its value, so a node is read as one kind. A failing conversion
+    // raises XkUserException ("Invalid value %1 of %2", "Invalid size %1 of
+    // %2") and leaves the node unread.
     struct AttributeNode
     {
         XkInputStorage* storage = nullptr;
         XkTag tag = 0;
         qint32 depth = 0;
         DataRepr repr = ReprBinary;
+        Value value {};
+        // In a binary part these may view the part's bytes: a copy that
+        // outlives the part must be detached (the getters return their own).
         QByteArray bytes;
         // The node of an enclosing element that held the slot before.
         AttributeNode* shadowed = nullptr;
         // The next older attribute of the element; the free-list link.
         AttributeNode* next = nullptr;
+
+        bool IsUnread() const { return repr == ReprBinary || repr == ReprXml; }
+
+        void ConvertBool();
+        void ConvertLog();
+        void ConvertInt8();
+        void ConvertInt16();
+        void ConvertInt32();
+        void ConvertInt64();
+        void ConvertUInt8();
+        void ConvertUInt16();
+        void ConvertUInt32();
+        void ConvertUInt64();
+        void ConvertId();
+        void ConvertDouble();
+        void ConvertReal();
+        void ConvertInt();
+        void ConvertEnum();
+        void ConvertDateTime();
+        void ConvertColour();
+        // The bytes become the decoded bytes (Base64 in XML).
+        void ConvertBinary();
+        void ConvertText();
+        // XML: a value name registered under the list; binary: its number.
+        void ConvertList(XkTag list);
+
+        // Converted and checked against min <= value <= max; outside it,
+        // the out-of-bounds error of the storage's current element.
+        qint8 Int8Attribute(qint8 minimum, qint8 maximum);
+        qint16 Int16Attribute(qint16 minimum, qint16 maximum);
+        qint32 Int32Attribute(qint32 minimum, qint32 maximum);
+        quint8 UInt8Attribute(quint8 minimum, quint8 maximum);
+        quint16 UInt16Attribute(quint16 minimum, quint16 maximum);
+        quint32 UInt32Attribute(quint32 minimum, quint32 maximum);
+        qint32 ListAttribute(XkTag list, qint32 minimum, qint32 maximum);
+        // A value that is not a number passes.
+        double DoubleAttribute(double minimum, double maximum);
+        double AngleAttribute(double minimum, double maximum) { return DoubleAttribute(minimum, maximum); }
+
+        // In local time.
+        QDateTime DateTimeAttribute();
+        // The ARGB value, alpha kept.
+        XkArgb ColourAttribute();
+        // XML: ids written prefix-number, separated by single spaces (the
+        // empty text is the empty list); binary: chained numbers.
+        QVector<quint32> IdsAttribute();
+        QString NmTokenAttribute();
+        QStringList NmTokensAttribute();
+        QString TextAttribute();
+
+        [[noreturn]] void ThrowOutOfBounds(qint32 minimum, qint32 maximum, qint32 value) const;
+        [[noreturn]] void ThrowOutOfBounds(quint32 minimum, quint32 maximum, quint32 value) const;
+
+        // Records a date-time as the converted value.
+        AttributeNode& operator=(const QDateTime& dateTime);
     };
 
     // One open element.
@@ -80,6 +171,56 @@ public:
 
         // Whether the unread data is empty or only blanks, tabs and line ends.
         bool DataIsWhitespace() const;
+
+        // The whole data converted; the node does not change. Errors as for
+        // attributes, with the data as text in "Invalid value %1 of %2".
+        QString DataToStr() const;
+        bool BoolData() const;
+        XkLogical LogData() const;
+        qint8 Int8Data() const;
+        qint16 Int16Data() const;
+        qint32 Int32Data() const;
+        qint64 Int64Data() const;
+        quint32 IdData() const;
+        QVector<quint32> IdsData() const;
+        double DoubleData() const;
+        XkReal RealData() const;
+        XkInteger IntData() const;
+        XkEnumeration EnumData() const;
+        QDateTime DateTimeData() const;
+        XkArgb ColourData() const;
+        QByteArray BinaryData() const;
+        // These four read up to the first zero byte.
+        QString TextData() const;
+        QString TokenData() const;
+        QString NmTokenData() const;
+        QStringList NmTokensData() const;
+
+        // One header value at the read position, which moves past it.
+        bool GetBool();
+        XkLogical GetLog();
+        qint8 GetInt8();
+        quint8 GetUInt8();
+        qint16 GetInt16();
+        qint32 GetInt32();
+        qint64 GetInt64();
+        quint16 GetUInt16();
+        quint32 GetUInt32();
+        quint64 GetUInt64();
+        XkInteger GetInt();
+        XkEnumeration GetEnum();
+        double GetDouble();
+        XkReal GetReal();
+        QDateTime GetDateTime();
+        XkArgb GetColour();
+        QByteArray GetBinary();
+        QString GetText();
+
+    private:
+        const quint8* Unread() const { return reinterpret_cast<const quint8*>(data.constData()) + position; }
+        qint64 Left() const { return data.size() - qint64(position); }
+        // The text of the data, up to its first zero byte.
+        QByteArray TextBytes() const;
     };
 
     // Walks the current element's attributes, newest first, yielding only
@@ -157,9 +298,143 @@ public:
 
     // The next token; the storage stores it as the current token.
     virtual qint32 ReadToken() = 0;
+
+    // The next positional header value of the current element (binary), or
+    // the attribute (XML), recorded under the tag so that lookups find it.
+    virtual bool GetBoolHeaderAttribute(XkTag tag) = 0;
+    virtual XkLogical GetLogHeaderAttribute(XkTag tag) = 0;
+    virtual qint8 GetInt8HeaderAttribute(XkTag tag) = 0;
+    virtual qint16 GetInt16HeaderAttribute(XkTag tag) = 0;
+    virtual qint32 GetInt32HeaderAttribute(XkTag tag) = 0;
+    virtual qint64 GetInt64HeaderAttribute(XkTag tag) = 0;
+    virtual quint8 GetUInt8HeaderAttribute(XkTag tag) = 0;
+    virtual quint16 GetUInt16HeaderAttribute(XkTag tag) = 0;
+    virtual quint32 GetUInt32HeaderAttribute(XkTag tag) = 0;
+    virtual quint64 GetUInt64HeaderAttribute(XkTag tag) = 0;
+    virtual quint32 GetIdHeaderAttribute(XkTag tag) = 0;
+    virtual XkInteger GetIntHeaderAttribute(XkTag tag) = 0;
+    virtual XkEnumeration GetEnumHeaderAttribute(XkTag tag) = 0;
+    virtual qint32 GetListHeaderAttribute(XkTag tag, XkTag list) = 0;
+    virtual double GetDoubleHeaderAttribute(XkTag tag) = 0;
+    virtual XkReal GetRealHeaderAttribute(XkTag tag) = 0;
+    virtual QDateTime GetDateTimeHeaderAttribute(XkTag tag) = 0;
+    virtual XkArgb GetColourHeaderAttribute(XkTag tag) = 0;
+    virtual QByteArray GetBinaryHeaderAttribute(XkTag tag) = 0;
+    virtual QString GetTextHeaderAttribute(XkTag tag) = 0;
+    virtual QString GetBinaryTextHeaderAttribute(XkTag tag) = 0;
     // Whether positional header values of the current element remain.
     virtual bool MoreHeaderData() const = 0;
     virtual void SkipHeaderData() const = 0;
+
+    // Header values with bounds.
+    qint8 GetInt8HeaderAttribute(XkTag tag, qint8 minimum, qint8 maximum);
+    qint16 GetInt16HeaderAttribute(XkTag tag, qint16 minimum, qint16 maximum);
+    qint32 GetInt32HeaderAttribute(XkTag tag, qint32 minimum, qint32 maximum);
+    quint8 GetUInt8HeaderAttribute(XkTag tag, quint8 minimum, quint8 maximum);
+    quint16 GetUInt16HeaderAttribute(XkTag tag, quint16 minimum, quint16 maximum);
+    quint32 GetUInt32HeaderAttribute(XkTag tag, quint32 minimum, quint32 maximum);
+    qint32 GetListHeaderAttribute(XkTag tag, XkTag list, qint32 minimum, qint32 maximum);
+
+    // Typed getters of the current element's attributes, in three families:
+    //  - required (tag): the next header value while MoreHeaderData, else
+    //    the attribute; absent is "Missing attribute %1 for element %2";
+    //  - with a default (tag, default): absent gives the default; header
+    //    values are not consulted (except by GetIdAttribute);
+    //  - with bounds (tag, [default,] minimum, maximum): as above, a present
+    //    value checked against the bounds (a default is never checked).
+    bool GetBoolAttribute(XkTag tag);
+    bool GetBoolAttribute(XkTag tag, bool defaultValue);
+    XkLogical GetLogAttribute(XkTag tag);
+    XkLogical GetLogAttribute(XkTag tag, XkLogical defaultValue);
+    qint8 GetInt8Attribute(XkTag tag);
+    qint8 GetInt8Attribute(XkTag tag, qint8 defaultValue);
+    qint8 GetInt8Attribute(XkTag tag, qint8 minimum, qint8 maximum);
+    qint8 GetInt8Attribute(XkTag tag, qint8 defaultValue, qint8 minimum, qint8 maximum);
+    qint16 GetInt16Attribute(XkTag tag);
+    qint16 GetInt16Attribute(XkTag tag, qint16 defaultValue);
+    qint16 GetInt16Attribute(XkTag tag, qint16 minimum, qint16 maximum);
+    qint16 GetInt16Attribute(XkTag tag, qint16 defaultValue, qint16 minimum, qint16 maximum);
+    qint32 GetInt32Attribute(XkTag tag);
+    qint32 GetInt32Attribute(XkTag tag, qint32 defaultValue);
+    qint32 GetInt32Attribute(XkTag tag, qint32 minimum, qint32 maximum);
+    qint32 GetInt32Attribute(XkTag tag, qint32 defaultValue, qint32 minimum, qint32 maximum);
+    qint64 GetInt64Attribute(XkTag tag);
+    qint64 GetInt64Attribute(XkTag tag, qint64 defaultValue);
+    quint8 GetUInt8Attribute(XkTag tag);
+    quint8 GetUInt8Attribute(XkTag tag, quint8 defaultValue);
+    quint8 GetUInt8Attribute(XkTag tag, quint8 defaultValue, quint8 minimum, quint8 maximum);
+    quint16 GetUInt16Attribute(XkTag tag);
+    quint16 GetUInt16Attribute(XkTag tag, quint16 defaultValue);
+    quint16 GetUInt16Attribute(XkTag tag, quint16 defaultValue, quint16 minimum, quint16 maximum);
+    quint32 GetUInt32Attribute(XkTag tag);
+    quint32 GetUInt32Attribute(XkTag tag, quint32 defaultValue);
+    quint32 GetUInt32Attribute(XkTag tag, quint32 minimum, quint32 maximum);
+    quint32 GetUInt32Attribute(XkTag tag, quint32 defaultValue, quint32 minimum, quint32 maximum);
+    quint64 GetUInt64Attribute(XkTag tag);
+    quint64 GetUInt64Attribute(XkTag tag, quint64 defaultValue);
+    quint32 GetIdAttribute(XkTag tag);
+    quint32 GetIdAttribute(XkTag tag, quint32 defaultValue);
+    // Absent: the empty list.
+    QVector<quint32> GetIdsAttribute(XkTag tag);
+    XkInteger GetIntAttribute(XkTag tag);
+    XkInteger GetIntAttribute(XkTag tag, XkInteger defaultValue);
+    XkEnumeration GetEnumAttribute(XkTag tag);
+    XkEnumeration GetEnumAttribute(XkTag tag, XkEnumeration defaultValue);
+    qint32 GetListAttribute(XkTag tag, XkTag list);
+    qint32 GetListAttribute(XkTag tag, XkTag list, qint32 defaultValue);
+    qint32 GetListAttribute(XkTag tag, XkTag list, qint32 minimum, qint32 maximum);
+    qint32 GetListAttribute(XkTag tag, XkTag list, qint32 defaultValue, qint32 minimum, qint32 maximum);
+    double GetDoubleAttribute(XkTag tag);
+    double GetDoubleAttribute(XkTag tag, double defaultValue);
+    double GetDoubleAttribute(XkTag tag, double defaultValue, double minimum, double maximum);
+    double GetAngleAttribute(XkTag tag, double defaultValue, double minimum, double maximum);
+    XkReal GetRealAttribute(XkTag tag);
+    XkReal GetRealAttribute(XkTag tag, XkReal defaultValue);
+    QDateTime GetDateTimeAttribute(XkTag tag);
+    QDateTime GetDateTimeAttribute(XkTag tag, const QDateTime& defaultValue);
+    XkArgb GetColourAttribute(XkTag tag);
+    XkArgb GetColourAttribute(XkTag tag, XkArgb defaultValue);
+    QByteArray GetBinaryAttribute(XkTag tag);
+    QByteArray GetBinaryAttribute(XkTag tag, const QByteArray& defaultValue);
+    // The binary getter's bytes as UTF-8.
+    QString GetBinaryTextAttribute(XkTag tag);
+    QString GetTextAttribute(XkTag tag);
+    QString GetTextAttribute(XkTag tag, const QString& defaultValue);
+    QString GetNmTokenAttribute(XkTag tag);
+    QStringList GetNmTokensAttribute(XkTag tag);
+
+    // Days since 2000-01-01 and milliseconds added as a time of day
+    // (wrapping at midnight), taken as UTC and converted to the spec.
+    static QDateTime ToDateTime(qint32 days, qint32 milliseconds, Qt::TimeSpec spec);
+    // A text "YYYY-MM-DDThh:mm:ss[.fff][Z]": UTC with the "Z", local time
+    // without it (another zone suffix is not applied). ok false and a null
+    // date-time when the text is not accepted.
+    static QDateTime ToDateTime(QStringView text, Qt::TimeSpec spec, bool& ok);
+
+    // Typed reads of a whole data element, called right after its begin:
+    // they read to its end and return the last non-blank data converted,
+    // or the value for no data. Sub-elements are read through.
+    qint8 ReadInt8Element();
+    qint16 ReadInt16Element();
+    qint32 ReadInt32Element();
+    qint64 ReadInt64Element();
+    bool ReadBoolElement();
+    XkLogical ReadLogElement();
+    XkLogical ReadLogElement(XkLogical defaultValue) { return ReadElement(defaultValue); }
+    XkEnumeration ReadEnumElement();
+    XkEnumeration ReadEnumElement(XkEnumeration defaultValue) { return ReadElement(defaultValue); }
+    double ReadDoubleElement();
+    XkReal ReadRealElement();
+    XkReal ReadRealElement(XkReal defaultValue) { return ReadElement(defaultValue); }
+    QDateTime ReadDateTimeElement();
+    // 0 (fully transparent black) when the element holds no data.
+    XkArgb ReadColourElement();
+    QByteArray ReadBinaryElement();
+    // Every data token's text appended, blanks included.
+    QString ReadTextElement();
+    XkLogical ReadElement(XkLogical defaultValue);
+    XkEnumeration ReadElement(XkEnumeration defaultValue);
+    XkReal ReadElement(XkReal defaultValue);
 
     // The node of the current element with the tag, or null (also for a
     // node of an enclosing element and for tags without a slot).
@@ -173,6 +448,10 @@ public:
     // including its end.
     void DiscardElement();
     void DiscardUnexpectedElement();
+    // Tells the context the name of an object the load drops, under the
+    // current element's required "Id"; an error of the context becomes a
+    // warning.
+    void RegisterNameOfDiscarded(const QString& name);
 
     // Errors: each raises XkUserException naming elements and attributes by
     // the registry.
@@ -234,6 +513,13 @@ protected:
     QString ElementName(XkTag elementTag) const;
     QString AttributeName(XkTag attributeTag, XkTag elementTag) const;
     [[noreturn]] static void ThrowInvalidCase(const char* operation);
+
+    // The current element; null only where a storage form's own tokens
+    // break the nesting, which is a fault of the storage.
+    ElementNode& Current() const;
+    // Reads the data element to its end; convert(element) for each data
+    // token that is not blank.
+    template <class Result, class Convert> Result ReadDataElement(const char* operation, Result result, Convert convert);
 
 private:
     // The text and the names of a mapping error.

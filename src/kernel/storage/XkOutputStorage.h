@@ -15,10 +15,6 @@ class QIODevice;
 class XkSerializeContext;
 class XkZip;
 
-// A colour as its 32-bit ARGB value (alpha in the top byte). The kernel has
-// no QColor; callers pass QColor::rgba().
-using XkArgb = quint32;
-
 // Objects name elements and attributes by tag and hand over typed values; the
 // concrete storage (XML or binary token stream) chooses the text or byte
 // form. An element is one of these shapes:

@@ -12,6 +12,10 @@
 
 using XkTag = quint16;
 
+// A colour as its 32-bit ARGB value (alpha in the top byte). The kernel has
+// no QColor; callers pass QColor::rgba() and take QColor::fromRgba().
+using XkArgb = quint32;
+
 // A static name and a 16-bit number: the context in the name index, the
 // super context in the number index. The registry never copies names.
 struct TagAndCStr

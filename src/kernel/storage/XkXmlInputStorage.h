@@ -19,6 +19,36 @@ public:
     XkXmlInputStorage(XkInputStorage& parent, QXmlStreamReader& reader);
 
     qint32 ReadToken() override;
+    // Header values are ordinary attributes in XML: each header getter is
+    // the required getter of its kind.
+    bool GetBoolHeaderAttribute(XkTag tag) override { return GetBoolAttribute(tag); }
+    XkLogical GetLogHeaderAttribute(XkTag tag) override { return GetLogAttribute(tag); }
+    qint8 GetInt8HeaderAttribute(XkTag tag) override { return GetInt8Attribute(tag); }
+    qint16 GetInt16HeaderAttribute(XkTag tag) override { return GetInt16Attribute(tag); }
+    qint32 GetInt32HeaderAttribute(XkTag tag) override { return GetInt32Attribute(tag); }
+    qint64 GetInt64HeaderAttribute(XkTag tag) override { return GetInt64Attribute(tag); }
+    quint8 GetUInt8HeaderAttribute(XkTag tag) override { return GetUInt8Attribute(tag); }
+    quint16 GetUInt16HeaderAttribute(XkTag tag) override { return GetUInt16Attribute(tag); }
+    quint32 GetUInt32HeaderAttribute(XkTag tag) override { return GetUInt32Attribute(tag); }
+    quint64 GetUInt64HeaderAttribute(XkTag tag) override { return GetUInt64Attribute(tag); }
+    quint32 GetIdHeaderAttribute(XkTag tag) override { return GetIdAttribute(tag); }
+    XkInteger GetIntHeaderAttribute(XkTag tag) override { return GetIntAttribute(tag); }
+    XkEnumeration GetEnumHeaderAttribute(XkTag tag) override { return GetEnumAttribute(tag); }
+    qint32 GetListHeaderAttribute(XkTag tag, XkTag list) override { return GetListAttribute(tag, list); }
+    double GetDoubleHeaderAttribute(XkTag tag) override { return GetDoubleAttribute(tag); }
+    XkReal GetRealHeaderAttribute(XkTag tag) override { return GetRealAttribute(tag); }
+    QDateTime GetDateTimeHeaderAttribute(XkTag tag) override { return GetDateTimeAttribute(tag); }
+    XkArgb GetColourHeaderAttribute(XkTag tag) override { return GetColourAttribute(tag); }
+    QByteArray GetBinaryHeaderAttribute(XkTag tag) override { return GetBinaryAttribute(tag); }
+    QString GetTextHeaderAttribute(XkTag tag) override { return GetTextAttribute(tag); }
+    QString GetBinaryTextHeaderAttribute(XkTag tag) override { return GetBinaryTextAttribute(tag); }
+    using XkInputStorage::GetInt16HeaderAttribute;
+    using XkInputStorage::GetInt32HeaderAttribute;
+    using XkInputStorage::GetInt8HeaderAttribute;
+    using XkInputStorage::GetListHeaderAttribute;
+    using XkInputStorage::GetUInt16HeaderAttribute;
+    using XkInputStorage::GetUInt32HeaderAttribute;
+    using XkInputStorage::GetUInt8HeaderAttribute;
     bool MoreHeaderData() const override { return false; }
     void SkipHeaderData() const override { }
 
