@@ -26,6 +26,7 @@
 #include "kernel/typedefs/XkElementListType.h"
 #include "kernel/typedefs/XkNamedElement.h"
 #include "kernel/typedefs/XkNamedType.h"
+#include "kernel/storage/XkBinInputStorage.h"
 #include "kernel/storage/XkXmlInputStorage.h"
 #include "kernel/storage/XkZip.h"
 #include "kernel/types/XkErrorType.h"
@@ -838,6 +839,8 @@ void FuzzPartLoader(XkInputStorage& storage, const char* entry)
                 return;
             if (token != XkInputStorage::BeginElement)
                 continue;
+            // The id, the first header value of a binary element.
+            storage.GetIdAttribute(XkTags::c_IdTag, 0);
             for (XkInputStorage::AttributeIterator it(storage); !it.AtEnd(); it.Next())
                 it.Current()->repr = XkInputStorage::ReprText;
             storage.DiscardUnexpectedElement();
@@ -863,6 +866,25 @@ void FuzzXmlPart(const std::uint8_t* data, std::size_t size)
     } catch (const XkUserException&) { }
 }
 
+void FuzzBinPart(const std::uint8_t* data, std::size_t size)
+{
+    static const FuzzPartTags tags;
+    QByteArray bytes = FuzzBytes(data, size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    XkStorageReader reader(buffer);
+    XkElementDirectory directory;
+    XkDeserializeContext context;
+    XkInputStorage::LoadPart parts;
+    QStringList warnings;
+    try {
+        XkBinInputStorage storage(tags, reader, directory, context, parts, warnings, 99);
+        FuzzPartLoader(storage, "bin_part");
+    } catch (const XkSystemException&) {
+        XkFuzzFail("bin_part", "input reached an internal fault");
+    } catch (const XkUserException&) { }
+}
+
 const XkFuzzEntry c_FuzzEntries[] = {
     { "base85", FuzzBase85 },
     { "property_xml", FuzzPropertyXml },
@@ -881,6 +903,7 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "gallery_entry", FuzzGalleryEntry },
     { "zip_package", FuzzZipPackage },
     { "xml_part", FuzzXmlPart },
+    { "bin_part", FuzzBinPart },
     { nullptr, nullptr },
 };
 
