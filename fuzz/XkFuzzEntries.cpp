@@ -54,8 +54,10 @@
 #include "kernel/variables/XkVariableTestSupport.h"
 #include "ui/gallery/XkGallery.h"
 #include "ui/gallery/XkGalleryEntries.h"
+#include "ui/gallery/XkPicture.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QByteArray>
 #include <QXmlStreamReader>
 #include <QDataStream>
@@ -508,6 +510,68 @@ void FuzzGalleryEntry(const std::uint8_t* data, std::size_t size)
         XkFuzzFail("gallery_entry", "an entry does not read back as written");
 }
 
+// --- a whole gallery from a document or a gallery file ---------------------------
+
+// Pictures need a windowing system; without one the picture readers have
+// nothing to read into.
+bool FuzzCanPaint()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// A load either succeeds, and what it read is written and read again, or it
+// refuses the data and leaves the gallery as it was.
+void FuzzGalleryXml(const std::uint8_t* data, std::size_t size)
+{
+    if (!FuzzCanPaint())
+        return;
+    const QString text = QString::fromUtf8(FuzzBytes(data, size));
+    XkGallery::DummyOwner owner;
+    XkGallery gallery(owner);
+    const QString before = gallery.SerializeToString();
+    try {
+        gallery.LoadXml(text);
+    } catch (const XkUserException&) {
+        if (gallery.SerializeToString() != before)
+            XkFuzzFail("gallery_xml", "a refused gallery changed");
+        return;
+    }
+    const QString written = gallery.SerializeToString();
+    XkGallery again(owner);
+    try {
+        again.LoadXml(written);
+    } catch (const XkException&) {
+        XkFuzzFail("gallery_xml", "a written gallery does not read back");
+    }
+    if (again.Count() != gallery.Count())
+        XkFuzzFail("gallery_xml", "a gallery does not read back with its entries");
+}
+
+// The picture stream of a document: every whole record is merged, the
+// pictures read are written and read back to the same names.
+void FuzzPictureStream(const std::uint8_t* data, std::size_t size)
+{
+    if (!FuzzCanPaint())
+        return;
+    XkScopedSetting<bool> noUndo(XkSerializable::c_NondiscardingDelete, false);
+    XkGallery::DummyOwner owner;
+    XkGallery gallery(owner);
+    {
+        QDataStream stream(FuzzBytes(data, size));
+        XkPreparePropertyStream(stream);
+        gallery.Pictures().PrepareForLoad();
+        stream >> gallery.Pictures();
+    }
+    const QByteArray written = ObjectToByte(gallery.Pictures());
+    XkGallery again(owner);
+    QDataStream stream(written);
+    XkPreparePropertyStream(stream);
+    again.Pictures().PrepareForLoad();
+    stream >> again.Pictures();
+    if (!again.Pictures().TakeLoadWarnings().isEmpty() || again.Pictures().Names() != gallery.Pictures().Names())
+        XkFuzzFail("picture_stream", "written pictures do not read back");
+}
+
 // --- zip packages ---------------------------------------------------------------
 
 // Every entry that decodes must decode the same after the package is
@@ -901,6 +965,8 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "linkinfo_xml", FuzzLinkInfoXml },
     { "equation_writeback", FuzzEquationWriteBack },
     { "gallery_entry", FuzzGalleryEntry },
+    { "gallery_xml", FuzzGalleryXml },
+    { "picture_stream", FuzzPictureStream },
     { "zip_package", FuzzZipPackage },
     { "xml_part", FuzzXmlPart },
     { "bin_part", FuzzBinPart },

@@ -1,7 +1,7 @@
 // The libFuzzer driver of one reader: ZARN_FUZZ_ENTRY names its entry.
 #include "XkFuzzEntries.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Qt gets the program name only: the fuzzer's own flags are not its.
     static int qtArgc = 1;
     static char* qtArgv[] = { (*argc > 0 ? (*argv)[0] : nullptr), nullptr };
-    static QCoreApplication application(qtArgc, qtArgv);
+    // Pictures need a windowing system: the offscreen one, unless named.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(qtArgc, qtArgv);
     XkFuzzInit();
     s_FuzzTargetEntry = XkFindFuzzEntry(ZARN_FUZZ_ENTRY);
     if (!s_FuzzTargetEntry) {
