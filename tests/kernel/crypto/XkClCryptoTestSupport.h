@@ -17,3 +17,35 @@ inline std::string ClMessage(const std::function<void()>& run)
     }
     return "no error";
 }
+
+#include "kernel/crypto/XkClContext.h"
+
+#include <QVector>
+
+// Three keys made once for the whole test program (generating RSA keys is
+// slow), open, with the passwords "password 0" to "password 2".
+inline const QVector<XkPtr<XkClContext>>& ClTestKeys()
+{
+    static const QVector<XkPtr<XkClContext>> keys = [] {
+        QVector<XkPtr<XkClContext>> made;
+        for (int index = 0; index < 3; ++index) {
+            XkPtr<XkClContext> key = new XkClContext(XkClContext::c_AlgorithmRsa);
+            key->GenerateKey(QStringLiteral("."), QStringLiteral("Owner %1").arg(index),
+                QStringLiteral("owner%1@example.org").arg(index), QStringLiteral("password %1").arg(index));
+            made.append(key);
+        }
+        return made;
+    }();
+    return keys;
+}
+
+inline QString ClTestPassword(int index)
+{
+    return QStringLiteral("password %1").arg(index);
+}
+
+// A copy of a key as read from a key list: closed, both handles -1.
+inline XkPtr<XkClContext> ClClosedCopy(const XkClContext& key)
+{
+    return new XkClContext(key.Id(), key.Owner(), key.Email(), key.Created(), key.Revoked(), key.KeysetData());
+}
