@@ -49,3 +49,39 @@ inline XkPtr<XkClContext> ClClosedCopy(const XkClContext& key)
 {
     return new XkClContext(key.Id(), key.Owner(), key.Email(), key.Created(), key.Revoked(), key.KeysetData());
 }
+
+#include "kernel/crypto/XkClUserInterface.h"
+
+#include <QStringList>
+
+// Answers the key classes' questions in a test and records what they
+// showed; installed for its lifetime.
+class ClTestUserInterface : public XkClUserInterface
+{
+public:
+    ClTestUserInterface() { m_Previous = SetCurrent(this); }
+    ~ClTestUserInterface() override { SetCurrent(m_Previous); }
+
+    void Warning(const QString& text, const QString& detail) override { warnings.append(text + " | " + detail); }
+    void Information(const QString& title, const QString& text) override { information.append(title + " | " + text); }
+    bool Question(const QString& title, const QString& text) override
+    {
+        questions.append(title + " | " + text);
+        return answerYes;
+    }
+    QString SaveFileName(const QString&, const QString&, const QString& filter) override
+    {
+        filters.append(filter);
+        return saveFileName;
+    }
+
+    QStringList warnings;
+    QStringList information;
+    QStringList questions;
+    QStringList filters;
+    bool answerYes = false;
+    QString saveFileName;
+
+private:
+    XkClUserInterface* m_Previous = nullptr;
+};
