@@ -4,6 +4,9 @@
 #include "kernel/model/XkNamedObjectTestSupport.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkLogicalType.h"
+#include "kernel/types/XkRealType.h"
+#include "kernel/units/XkUnitColorCollection.h"
+#include "kernel/units/XkUnitDefinition.h"
 #include "kernel/units/XkUnit.h"
 #include "kernel/variables/XkNamedVariable.h"
 
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -171,4 +175,67 @@ TEST(UnitColorPalette, FamilyAndKindColours)
     EXPECT_EQ(palette.Color(*variable), QColor(Qt::red));
     variable->SetValue(XkLogicalType::SharedValue(1));
     EXPECT_EQ(palette.Color(*variable), palette.m_Unitless);
+}
+
+namespace {
+
+// A document's model with a horizon in years and metres coloured 4.
+class UnitColorPaletteUnits : public ::testing::Test, public XkUnitColorCollection::CollectionOwner
+{
+protected:
+    UnitColorPaletteUnits()
+        : metre(Basic(XkUnit::c_MetreId))
+        , month(Basic(XkUnit::c_MonthId))
+        , kelvin(Basic(XkUnit::c_KelvinId))
+    {
+        XkUnitDefinition& yearDefinition = NewDefinition(1000);
+        yearDefinition.SetUnit(XkUnit(yearDefinition, month.AsNormal() * XkReal(12.0)));
+        const XkUnit year = yearDefinition.Unit();
+        horizon = std::make_unique<XkNamedType>(*m.globals, 0, XkNamedType::HorizonId);
+        horizon->TypeDefinition().SetType(
+            XkConstPtr<XkType>(new XkRealType(year, XkReal(0.0), year, XkInteger(10), Fixpoints)));
+        collection = std::make_unique<XkUnitColorCollection>(*this, m.table, false);
+        collection->Set(metre, 4);
+        palette.SetCollection(collection.get());
+    }
+    ~UnitColorPaletteUnits() override
+    {
+        collection.reset();
+        horizon.reset();
+        definitions.clear();
+    }
+    void OnUnitColorChanged() override { }
+
+    XkUnitDefinition& NewDefinition(XkUnit::UnitId id)
+    {
+        XkTestObject* owner = m.Make(XkNamedObject::UnitObject, m.globals);
+        definitions.push_back(std::make_unique<XkUnitDefinition>(*owner, id));
+        return *definitions.back();
+    }
+    XkUnit Basic(XkUnit::UnitId id)
+    {
+        XkUnitDefinition& definition = NewDefinition(id);
+        definition.DefineBasicUnit(id, true);
+        return definition.Unit();
+    }
+
+    XkTestNamedModel m;
+    std::vector<std::unique_ptr<XkUnitDefinition>> definitions;
+    const XkUnit metre, month, kelvin;
+    std::unique_ptr<XkNamedType> horizon;
+    std::unique_ptr<XkUnitColorCollection> collection;
+    PaletteOwner owner;
+    XkUnitColorPalette palette { owner, XkDefaultUnitColorValues() };
+};
+
+} // namespace
+
+TEST_F(UnitColorPaletteUnits, UnitsOfTheCollectionTakeTheirWheelColour)
+{
+    // Metres: slot 4 with the level values; metres per year: the flow values.
+    ExpectHsv(palette.FamilyColor(RealFamily, metre), 119, 102, 229);
+    ExpectHsv(palette.FamilyColor(RealFamily, metre / horizon->TypePtr()->Unit()), 119, 76, 255);
+    // A unit with factors and no colour; a dimensionless one.
+    EXPECT_EQ(palette.FamilyColor(RealFamily, kelvin), palette.m_UnitNotFound);
+    EXPECT_EQ(palette.FamilyColor(RealFamily, XkUnit()), palette.m_Unitless);
 }

@@ -278,3 +278,48 @@ TEST_F(GalleryXmlTest, TransferReplacesTheEntriesAndMergesThePicturesWithUndo)
     EXPECT_NE(m_Gallery.Pictures().GetPicture(XkPictureCache::c_OrganisationLogoName),
         m_Source.Pictures().GetPicture(XkPictureCache::c_OrganisationLogoName));
 }
+
+namespace {
+
+// Reads pasted gallery data as a step of the paste's transaction.
+class GalleryXmlPasteStep : public XkCommand
+{
+public:
+    GalleryXmlPasteStep(XkGallery& gallery, QString text)
+        : m_Gallery(gallery)
+        , m_Text(std::move(text))
+    { }
+    void Do(XkUndoManager&) override
+    {
+        XkScopedSetting<bool> copy(XkSerializable::c_CopyOperation, true);
+        GalleryXmlPasteReader reader(m_Gallery);
+        reader.DeserializeFromString(m_Text);
+    }
+
+private:
+    XkGallery& m_Gallery;
+    QString m_Text;
+};
+
+} // namespace
+
+TEST_F(GalleryXmlTest, APasteWithAnUnknownTagIsRolledBackWithAWarning)
+{
+    ASSERT_TRUE(m_SourceOwner.Edit([&] {
+        m_Source.AddWithUndo(std::make_unique<XkGallery::PaletteColor>(QStringLiteral("New")));
+    }));
+    QString text = QStringLiteral("<XkGallery>");
+    {
+        XkScopedSetting<bool> copy(XkSerializable::c_CopyOperation, true);
+        XkGallery::PaletteEntry::c_StoreIndex = 255;
+        text += m_Source.Entry(255)->SerializeToString();
+    }
+    text += QStringLiteral("<Foo/></XkGallery>");
+    EXPECT_FALSE(m_Owner.Edit(
+        [&] { m_Owner.m_Manager.CurrentTransaction()->Execute(GalleryXmlPasteStep(m_Gallery, text)); }));
+    EXPECT_EQ(m_Gallery.Count(), 255);
+    // The owner made last shows the transactions' warnings.
+    const QStringList warnings = m_Owner.m_Warnings + m_SourceOwner.m_Warnings;
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("Damaged gallery data: "))) << warnings.first().toStdString();
+}
