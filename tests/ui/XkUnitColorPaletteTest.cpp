@@ -6,7 +6,7 @@
 #include "kernel/types/XkLogicalType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/units/XkUnitColorCollection.h"
-#include "kernel/units/XkUnitDefinition.h"
+#include "kernel/units/XkUnitDefinitionTestSupport.h"
 #include "kernel/units/XkUnit.h"
 #include "kernel/variables/XkNamedVariable.h"
 
@@ -202,25 +202,15 @@ protected:
     {
         collection.reset();
         horizon.reset();
-        definitions.clear();
+        definitions.Clear();
     }
     void OnUnitColorChanged() override { }
 
-    XkUnitDefinition& NewDefinition(XkUnit::UnitId id)
-    {
-        XkTestObject* owner = m.Make(XkNamedObject::UnitObject, m.globals);
-        definitions.push_back(std::make_unique<XkUnitDefinition>(*owner, id));
-        return *definitions.back();
-    }
-    XkUnit Basic(XkUnit::UnitId id)
-    {
-        XkUnitDefinition& definition = NewDefinition(id);
-        definition.DefineBasicUnit(id, true);
-        return definition.Unit();
-    }
+    XkUnitDefinition& NewDefinition(XkUnit::UnitId id) { return definitions.NewDefinition(id); }
+    XkUnit Basic(XkUnit::UnitId id) { return definitions.Basic(id); }
 
     XkTestNamedModel m;
-    std::vector<std::unique_ptr<XkUnitDefinition>> definitions;
+    XkTestUnitDefinitions definitions { m };
     const XkUnit metre, month, kelvin;
     std::unique_ptr<XkNamedType> horizon;
     std::unique_ptr<XkUnitColorCollection> collection;

@@ -4,6 +4,7 @@
 #include "kernel/units/XkUnitColorCollection.h"
 
 #include "kernel/model/XkNamedObjectTestSupport.h"
+#include "kernel/units/XkUnitDefinitionTestSupport.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/units/XkNamedUnit.h"
@@ -43,7 +44,7 @@ protected:
         collection.reset();
         horizon.reset();
         dollarUnit.reset();
-        definitions.clear();
+        definitions.Clear();
     }
 
     void OnUnitColorChanged() override { ++changes; }
@@ -74,7 +75,7 @@ protected:
     }
 
     XkTestNamedModel m;
-    std::vector<std::unique_ptr<XkUnitDefinition>> definitions;
+    XkTestUnitDefinitions definitions { m };
     XkUnit::UnitId nextId = 0;
     const XkUnit metre, second, month, kelvin, year, day, euro;
     XkUnit dollar;
@@ -84,18 +85,8 @@ protected:
     int changes = 0;
 
 private:
-    XkUnitDefinition& NewDefinition(XkUnit::UnitId id)
-    {
-        XkTestObject* owner = m.Make(XkNamedObject::UnitObject, m.globals);
-        definitions.push_back(std::make_unique<XkUnitDefinition>(*owner, id));
-        return *definitions.back();
-    }
-    XkUnit Basic(XkUnit::UnitId id)
-    {
-        XkUnitDefinition& definition = NewDefinition(id);
-        definition.DefineBasicUnit(id, true);
-        return definition.Unit();
-    }
+    XkUnitDefinition& NewDefinition(XkUnit::UnitId id) { return definitions.NewDefinition(id); }
+    XkUnit Basic(XkUnit::UnitId id) { return definitions.Basic(id); }
     XkUnit Derived(const XkUnit& expression)
     {
         XkUnitDefinition& definition = NewDefinition(nextId++);
