@@ -506,7 +506,12 @@ public:
     XkValue horizonElement;
     bool checkIntrospection = false;
     int32_t step = 0;
+    // The start-future step: steps up to it are historical.
     int32_t eraStep = 0;
+    // Cleared while the first pass of a run computes the constant,
+    // independent and static dependent chunks the first time; set from
+    // then on.
+    bool initialPass = false;
     double secondsPerMonth;
     double time;
     double timeStep;

@@ -190,6 +190,10 @@ bool XkDefinition::DeletedWhenSourceTermDestroyed(const XkNamedObject&)
 {
     return false;
 }
+bool XkDefinition::UsesSourceAsFlow(const XkNamedObject&) const
+{
+    return false;
+}
 XkDefinition* XkDefinition::InstanceDefinitionPtr(XkDefinition&)
 {
     return this;

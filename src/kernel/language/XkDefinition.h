@@ -207,6 +207,9 @@ public:
     // A sink stopped referring to this definition.
     virtual void OnSinkRemoved();
     virtual bool DeletedWhenSourceTermDestroyed(const XkNamedObject& object);
+    // Whether the definition uses the object it reads as the flow of a
+    // stock (the object then shows as a flow).
+    virtual bool UsesSourceAsFlow(const XkNamedObject& source) const;
     virtual XkDefinition* InstanceDefinitionPtr(XkDefinition& definition);
     // The part of the definition its errors belong to.
     virtual XkDefinitionLocation Location() const;

@@ -152,7 +152,10 @@ unsigned int XkTokens::RTokens::Term::CloneCount() const
 
 bool XkTokens::RTokens::Term::UsesSourceAsFlow() const
 {
-    return (m_Roles & SourceIsFlow) != 0;
+    if (m_Roles & SourceIsFlow)
+        return true;
+    const XkDefinition* definition = m_Tokens->Definition();
+    return definition && definition->UsesSourceAsFlow(Object());
 }
 
 bool XkTokens::RTokens::Term::HasSpecialOutflow(const XkNamedVariable&) const

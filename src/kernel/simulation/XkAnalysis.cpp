@@ -137,7 +137,7 @@ void XkEvaluator::Uncertainty::Compute()
         // Every run after the first starts the simulation over.
         if (simulation.StepIdx() >= simulation.StepCount()) {
             simulation.SetStepIdx(0);
-            m_Evaluator.Integrator().Reset(m_Run);
+            m_Evaluator.Integrator().Reset(simulation.StartFutureStep());
         }
         simulation.Compute();
         if (!Running(m_Evaluator))

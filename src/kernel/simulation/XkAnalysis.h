@@ -189,6 +189,9 @@ public:
     void SetPauseAtStep(int step) { m_PauseAtStep = step; }
     int HistoricalSteps() const { return m_HistoricalSteps; }
     void SetHistoricalSteps(int steps) { m_HistoricalSteps = steps; }
+    // The step of "start future", the last historical one (0 when no step
+    // is historical).
+    int StartFutureStep() const { return m_HistoricalSteps > 0 ? m_HistoricalSteps - 1 : 0; }
     bool CurrentStepHistorical() const;
     int CumStepsDone() const { return m_CumStepsDone; }
     int CumTotalSteps() const { return m_CumTotalSteps; }

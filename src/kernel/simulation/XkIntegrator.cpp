@@ -419,9 +419,11 @@ void XkIntegrator::Execute(bool firstPass, bool historical)
     XkFunction::RuntimeContext& context = m_Context;
     if (firstPass) {
         m_Model->SymbolTable().ResetExecutionTimes();
+        context.initialPass = false;
         IntegratorRunAll(m_Lists[ConstantList], context);
         IntegratorRunAll(m_Lists[IndependentList], context);
         IntegratorRunAll(m_Lists[StaticDependentList], context);
+        context.initialPass = true;
         m_Model->CopyCompleteValuesToArchive();
         m_Model->CopyStaticValuesFromArchive(true);
         IntegratorRunAll(m_Lists[IndependentList], context);

@@ -1,24 +1,26 @@
 // The flows of a stock: the two text forms of a flow, its flow dimensions,
 // the type of its value, writing it back, and keeping its element
 // definitions in place when a dimension of the stock changes.
+#include "foundation/XkTransaction.h"
 #include "kernel/compiler/XkExpressionParser.h"
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkSerializedText.h"
+#include "kernel/language/XkSetTextCommand.h"
 #include "kernel/language/XkStoringTokenlist.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkKeywordId.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkSymbolTable.h"
-#include "kernel/simulation/XkFlowCommands.h"
 #include "kernel/simulation/XkIntegrator.h"
 #include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/units/XkUnit.h"
+#include "kernel/variables/XkFlowCommands.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
 
@@ -186,6 +188,7 @@ void FlowDefinition::Compile(XkVariableDefinition& level)
         }
         m_Tokens.Clear();
         ClearSources();
+        ValidateIntegrationOrders();
     } catch (const XkCompilerException& error) {
         AddErrorInfo(XkDefinitionErrorInfo(this, error.Message(), error.Location(), error.IsWarning(), error.IsCircle()));
     } catch (const std::bad_alloc&) {
@@ -205,6 +208,18 @@ void FlowDefinition::Refresh()
     if (TestFlag(TokensChanged))
         if (XkModel* model = Model())
             model->SetChangeFlag(XkModel::InstructionsChanged);
+}
+
+void FlowDefinition::ValidateIntegrationOrders()
+{
+    bool linear = Additive() || Linear();
+    if (!linear) {
+        linear = true;
+        for (const auto& element : m_Elements.Definitions())
+            if (!element->TestFlag(c_ElementLinear) && !element->TestFlag(c_ElementNullConstant))
+                linear = false;
+    }
+    SetFlag(c_IntegratesLinearly, linear);
 }
 
 void FlowDefinition::ReadFlowDimensions(XkVariableDefinition& level, const XkToken* first, const XkToken* end)
@@ -325,6 +340,7 @@ void FlowDefinition::DistributeElements(const XkToken* first, const XkToken* end
         }
         tokens.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib::NoSpace()));
         element.SetTokens(tokens);
+        element.SetFlag(XkDefinition::TokensChanged | XkDefinition::Parsed, true);
         element.SetSources(tokens);
     }
     m_Elements.SetFlag(c_CompositeMark, composite);
@@ -414,16 +430,150 @@ bool FlowDefinition::HasSerializedTokens() const
     return m_Tokens.Count() > 0 && m_Tokens.At(0).Type() == XkToken::SerializedToken;
 }
 
+// ---- Editing the list ----------------------------------------------------------------------
+
+namespace {
+
+// Runs the command in the manager's open transaction, directly when none is
+// open, so that its inverse lands in the open record.
+void VariableLevelExecute(XkUndoManager& manager, XkUndoUnit* command)
+{
+    XkPtr<XkUndoUnit> held(command);
+    if (XkTransaction* transaction = manager.CurrentTransaction())
+        transaction->Execute(*held);
+    else
+        held->Do(manager);
+}
+
+// The instances of a component child that is a stock take its new flows.
+void VariableLevelSynchronizeInstances(XkVariableDefinition& level)
+{
+    XkModel* model = level.Model();
+    const XkLocaleInfo* language = model ? model->SymbolTable().Locales().Current() : nullptr;
+    if (!language)
+        return;
+    ++XkNamedObject::c_CloneNotificationSeq;
+    level.Variable().SynchronizeInstanceDefinitions(XkNotifySetTextFun(level, QString(), language, true));
+}
+
+} // namespace
+
+bool FlowDefinition::HasFlow(const XkNamedVariable& variable) const
+{
+    if (!m_Tokens.IsEmpty())
+        return m_Tokens->FindTerm(variable) != nullptr;
+    for (const auto& element : m_Elements.Definitions())
+        if (element->FindTerm(variable))
+            return true;
+    return false;
+}
+
+void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::AddFlow(const XkNamedVariable& variable, bool inflow)
+{
+    XkSerializingTokenlist list(m_pWhole->Variable());
+    list += XkToken(XkToken::WhiteSpaceAndAttrib::OneSpace(), const_cast<XkNamedVariable&>(variable), true);
+    AddFlow(list, inflow);
+}
+
+void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::AddFlow(XkTokenlist& tokens, bool inflow)
+{
+    XkNamedVariable& stock = m_pWhole->Variable();
+    XkModel* model = stock.Model();
+    if (!model)
+        return;
+    VariableLevelExecute(
+        model->UndoManager(), new XkInsertFlowCommand(stock, Count(), inflow, XkSerializedText::AsSerialized(tokens)));
+    VariableLevelSynchronizeInstances(*m_pWhole);
+}
+
+FlowDefinition* XkVariableDefinition::FlowDefinitions::RFlowDefinitions::InflowPtr(
+    const XkNamedVariable& variable) const
+{
+    for (const std::unique_ptr<FlowDefinition>& flow : m_Flows)
+        if (flow->Inflow() && flow->HasFlow(variable))
+            return flow.get();
+    return nullptr;
+}
+
+FlowDefinition* XkVariableDefinition::FlowDefinitions::RFlowDefinitions::OutflowPtr(
+    const XkNamedVariable& variable) const
+{
+    for (const std::unique_ptr<FlowDefinition>& flow : m_Flows)
+        if (!flow->Inflow() && flow->HasFlow(variable))
+            return flow.get();
+    return nullptr;
+}
+
+bool XkVariableDefinition::FlowDefinitions::RFlowDefinitions::HasFlow(const XkNamedVariable& variable) const
+{
+    for (const std::unique_ptr<FlowDefinition>& flow : m_Flows)
+        if (flow->HasFlow(variable))
+            return true;
+    return false;
+}
+
+void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::MoveInflow(
+    RFlowDefinitions& from, const XkNamedVariable& variable)
+{
+    const FlowDefinition* flow = from.InflowPtr(variable);
+    if (!flow)
+        return;
+    XkSerializingTokenlist list(from.Whole().Variable());
+    flow->GetTokensDeep(list);
+    AddFlow(list, true);
+    from.RemoveFlow(variable, true);
+}
+
+void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::MoveOutflow(
+    RFlowDefinitions& from, const XkNamedVariable& variable)
+{
+    const FlowDefinition* flow = from.OutflowPtr(variable);
+    if (!flow)
+        return;
+    XkSerializingTokenlist list(from.Whole().Variable());
+    flow->GetTokensDeep(list);
+    AddFlow(list, false);
+    from.RemoveFlow(variable, false);
+}
+
+void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::RemoveFlow(const XkNamedVariable& variable, bool inflow)
+{
+    XkNamedVariable& stock = m_pWhole->Variable();
+    XkModel* model = stock.Model();
+    if (!model)
+        return;
+    XkUndoManager& manager = model->UndoManager();
+    const XkDefinitionLocation whole;
+    VariableLevelExecute(manager, new XkBecomeDirtyCleanCommand(stock, whole, true, c_RefreshFlows));
+    // From the last, so that the positions still to come stay valid and
+    // undo re-inserts from the first.
+    for (int position = Count() - 1; position >= 0; --position) {
+        const FlowDefinition& flow = At(position);
+        if (flow.Inflow() == inflow && flow.HasFlow(variable))
+            VariableLevelExecute(manager, new XkRemoveFlowCommand(stock, position, inflow));
+    }
+    VariableLevelExecute(manager, new XkBecomeDirtyCleanCommand(stock, whole, false, c_RefreshFlows));
+    VariableLevelSynchronizeInstances(*m_pWhole);
+}
+
 void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::Remove(int index)
 {
     if (index < 0 || index >= Count())
         return;
+    m_Flows[size_t(index)]->WhenDeleted();
     m_Flows.erase(m_Flows.begin() + index);
     for (size_t i = 0; i < m_Flows.size(); ++i)
         m_Flows[i]->SetNumber(int(i) + 1);
 }
 
 // ---- Following a dimension change ---------------------------------------------------------
+
+void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::OnExplicitDimensionChanged(
+    const DimensionDefinition& dimension, int oldCount)
+{
+    for (const std::unique_ptr<FlowDefinition>& flow : m_Flows)
+        flow->OnExplicitDimensionChanged(dimension.Index(), oldCount);
+}
 
 void FlowDefinition::OnExplicitDimensionChanged(int position, int oldCount)
 {
@@ -445,7 +595,10 @@ void FlowDefinition::OnExplicitDimensionChanged(int position, int oldCount)
     const auto countAt = [&](int i, int elements) {
         return single ? 1 : FlowElementDefinitionCount(dimensions[i].IndexOp, elements);
     };
-    if (vector.empty()) {
+    if (position >= dimensions.size()) {
+        // The stock gained a dimension the flow's dimension part does not
+        // name yet: the flow's next compile reports it.
+    } else if (vector.empty()) {
         int total = 1;
         for (int i = 0; i < dimensions.size() && i < int(stock.size()); ++i)
             total *= countAt(i, stock[size_t(i)]->LastValidCardinality());
@@ -486,6 +639,7 @@ void FlowDefinition::AdjustElements(int total, int newCount, int oldCount, int i
                     QCoreApplication::translate("XkVariableDefinition", "flow")));
                 tokens.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib::NoSpace()));
                 element.SetTokens(tokens);
+                element.SetFlag(XkDefinition::TokensChanged | XkDefinition::Parsed, true);
                 if (Whole().IsDirty())
                     element.BecomeDirty();
             }
@@ -506,6 +660,10 @@ void FlowDefinition::AdjustElements(int total, int newCount, int oldCount, int i
             place(i);
         return;
     }
+    // A list written with fewer entries than the old layout holds is
+    // filled up first, so that every block can be moved.
+    while (int(vector.size()) < oldTotal)
+        m_Elements.Insert(int(vector.size()));
     for (int block = 1; block * newBlock < total; ++block) {
         for (int k = 0; k < newBlock; ++k) {
             std::swap(vector[size_t(block * newBlock + k)], vector[size_t(block * oldBlock + k)]);

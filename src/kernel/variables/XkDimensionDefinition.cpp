@@ -575,11 +575,14 @@ void XkVariableDefinition::DimensionDefinition::SetTokens(const XkTokens& tokens
             m_pIndexVariable->SetNames(XkObjectNameList(names), ReportNameConflict);
     }
 
-    // 10: a new kind re-shapes the element definitions.
+    // 10: a new kind re-shapes the element definitions; the flows keep
+    // theirs, laid out by their own index operators.
     if (m_Kind != oldKind) {
         MarkChanged();
-        if (!previous.empty())
+        if (!previous.empty()) {
             whole.ElementPart().OnExplicitDimensionChanged(whole, *this, previous);
+            FlowsFollow(whole, m_LastValidCardinality);
+        }
     }
 }
 
@@ -671,8 +674,10 @@ void XkVariableDefinition::DimensionDefinition::SetDimDef(DimDefType kind)
         // The data stay unless the variable is a data variable.
         whole.SetValueDimensions(next, !data);
     }
-    if (whole.DimensionPart().TestFlag(c_DimensionsMatched))
+    if (whole.DimensionPart().TestFlag(c_DimensionsMatched)) {
         whole.ElementPart().OnExplicitDimensionChanged(whole, *this, previous);
+        FlowsFollow(whole, m_LastValidCardinality);
+    }
     MarkChanged();
     BecomeClean(0);
 }
@@ -791,11 +796,13 @@ void XkVariableDefinition::DimensionDefinition::Compile(XkVariableDefinition& de
             MarkChanged();
             definition.DimensionPart().SetFlag(c_ValidateDimensions, true);
         }
+        const int oldCount = m_LastValidCardinality;
         if (DimensionDefinitionIsDataVariable(Owner()) || m_Kind != DimSparse)
             m_LastValidCardinality = type->Cardinality();
-        if (adjust)
+        if (adjust) {
             definition.ElementPart().OnExplicitDimensionChanged(definition, *this, previous);
-        else if (definition.DimensionPart().TestFlag(TokensDeepDirty) && size_t(m_Index) < previous.size())
+            FlowsFollow(definition, oldCount);
+        } else if (definition.DimensionPart().TestFlag(TokensDeepDirty) && size_t(m_Index) < previous.size())
             m_PreviousCount = previous[size_t(m_Index)];
         return;
     } catch (const XkCompilerException& error) {
@@ -842,6 +849,12 @@ void XkVariableDefinition::DimensionDefinition::VisitImplicitSources(DefinitionV
 
 // ---------------------------------------------------------------------------
 // Element part reacting to a changed dimension
+
+void XkVariableDefinition::DimensionDefinition::FlowsFollow(XkVariableDefinition& definition, int oldCount)
+{
+    if (FlowDefinitions::RFlowDefinitions* flows = definition.Flows())
+        flows->OnExplicitDimensionChanged(*this, oldCount);
+}
 
 void XkVariableDefinition::ElementDefinitions::OnExplicitDimensionChanged(
     XkVariableDefinition& definition, DimensionDefinition& dimension, const std::vector<int>& previousCounts)

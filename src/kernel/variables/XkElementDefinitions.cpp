@@ -275,7 +275,7 @@ void XkVariableDefinition::ElementDefinitions::Acquire(int count)
     const bool startDirty = (whole.DimensionPart().IsDirty() && whole.DimensionPart().Count() != 0)
         || (whole.TypePart().IsDirty() && whole.TypePart().HasTokens());
     while (Count() < count) {
-        m_Definitions.push_back(std::make_unique<ElementDefinition>(Whole(), Count()));
+        m_Definitions.push_back(CreateElement(Count()));
         if (startDirty) {
             m_Definitions.back()->AddDirtyMark();
             AddDirtyMark();

@@ -144,11 +144,17 @@ XkVariableDefinition::ElementDefinitions::~ElementDefinitions()
 
 XkVariableDefinition::ElementDefinition& XkVariableDefinition::ElementDefinitions::Insert(int index)
 {
-    auto definition = std::make_unique<ElementDefinition>(Whole(), index);
+    std::unique_ptr<ElementDefinition> definition = CreateElement(index);
     ElementDefinition& result = *definition;
     m_Definitions.insert(m_Definitions.begin() + index, std::move(definition));
     Renumber();
     return result;
+}
+
+std::unique_ptr<XkVariableDefinition::ElementDefinition> XkVariableDefinition::ElementDefinitions::CreateElement(
+    int index)
+{
+    return std::make_unique<ElementDefinition>(Whole(), index);
 }
 
 void XkVariableDefinition::ElementDefinitions::ClearUndoAdded()
@@ -218,7 +224,7 @@ bool XkVariableDefinition::ElementDefinitions::Welldefined() const
 XkVariableDefinition::FlowDefinition::FlowDefinition(XkVariableDefinition& whole, int number)
     : PartDefinition(whole)
     , m_Number(number)
-    , m_Elements(whole)
+    , m_Elements(whole, *this)
 { }
 
 bool XkVariableDefinition::FlowDefinition::Welldefined() const
@@ -234,6 +240,21 @@ XkVariableDefinition::FlowDefinition& XkVariableDefinition::FlowDefinitions::RFl
     for (size_t i = 0; i < m_Flows.size(); ++i)
         m_Flows[i]->SetNumber(int(i) + 1);
     return result;
+}
+
+void XkVariableDefinition::FlowDefinition::WhenDeleted()
+{
+    for (const std::unique_ptr<ElementDefinition>& element : m_Elements.Definitions())
+        element->WhenDestroyed();
+    m_Elements.WhenDestroyed();
+    WhenDestroyed();
+}
+
+void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::DeleteChildren()
+{
+    for (std::unique_ptr<FlowDefinition>& flow : m_Flows)
+        flow->WhenDeleted();
+    m_Flows.clear();
 }
 
 void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::ClearTokens()

@@ -305,6 +305,9 @@ public:
         // needs (1 each for a data variable).
         std::vector<int> PreviousCounts(bool dataVariable) const;
         void MarkChanged();
+        // The stock's flows follow this dimension, which had oldCount
+        // elements (kernel/simulation/XkVariableLevel.cpp).
+        void FlowsFollow(XkVariableDefinition& definition, int oldCount);
         // A new index created and bound through the undo manager; refresh:
         // the definition refreshes afterwards.
         XkNamedIndex* CreateIndexVariable(bool refresh);
@@ -808,6 +811,10 @@ public:
         // Breaks every element definition, then drops its own dirty state.
         void BreakIfCircle() override;
 
+    protected:
+        // A new empty element definition of this list at the index.
+        virtual std::unique_ptr<ElementDefinition> CreateElement(int index);
+
     private:
         void Renumber();
         DefinitionVector m_Definitions;
@@ -825,6 +832,49 @@ public:
     // stock (empty when the flow has no explicit dimensions).
     using FlowDimensionDefinitions = QVector<FlowDimensionDefinition>;
 
+    class FlowDefinition;
+
+    // One element definition of a flow: the rate of a block of the stock's
+    // elements (XkFlowElementDefinition.cpp).
+    class FlowElementDefinition : public ElementDefinition
+    {
+    public:
+        FlowElementDefinition(XkVariableDefinition& whole, int index, FlowDefinition& flow)
+            : ElementDefinition(whole, index)
+            , m_pFlow(&flow)
+        { }
+        FlowDefinition& Flow() const { return *m_pFlow; }
+        // Inside its flow's element list (XkFlowElementDefinition.cpp).
+        XkDefinitionLocation Location() const override;
+        // The last variable its terms name that is marked as a flow decides
+        // whether the source is used as the flow; without one, whether the
+        // expression names the source alone.
+        bool UsesSourceAsFlow(const XkNamedObject& source) const override;
+        // A flow of one element that names only the dying object is removed
+        // with it, undoably.
+        bool DeletedWhenSourceTermDestroyed(const XkNamedObject& object) override;
+
+    private:
+        FlowDefinition* m_pFlow;
+    };
+
+    // The element list of a flow.
+    class FlowElementDefinitions : public ElementDefinitions
+    {
+    public:
+        FlowElementDefinitions(XkVariableDefinition& whole, FlowDefinition& flow)
+            : ElementDefinitions(whole)
+            , m_pFlow(&flow)
+        { }
+        XkDefinitionLocation Location() const override;
+
+    protected:
+        std::unique_ptr<ElementDefinition> CreateElement(int index) override;
+
+    private:
+        FlowDefinition* m_pFlow;
+    };
+
     // The flow part of a stock: the inflow and outflow definitions, shared
     // between the definition and compiled code. Each flow definition has an
     // element list of its own, one element definition per block of the
@@ -840,6 +890,10 @@ public:
         static constexpr quint32 c_DeclaredLinear = 0x800000;
         // The element list's mark of a flow written in braces.
         static constexpr quint32 c_CompositeMark = 0x100000;
+        // Marks the compile of a flow's element definition leaves: its rate
+        // is linear; it has no rate variable and is the constant zero.
+        static constexpr quint32 c_ElementLinear = 0x200000;
+        static constexpr quint32 c_ElementNullConstant = 0x10000000;
 
         FlowDefinition(XkVariableDefinition& whole, int number);
         XkDefinitionLocation Location() const override
@@ -848,6 +902,11 @@ public:
         }
         int Number() const { return m_Number; }
         void SetNumber(int number) { m_Number = number; }
+        // Index names are the stock's.
+        XkNamedObject* FindIndex(const XkObjectName& name, bool prefixed) const override
+        {
+            return Whole().FindIndex(name, prefixed);
+        }
         ElementDefinitions& Elements() { return m_Elements; }
         const ElementDefinitions& Elements() const { return m_Elements; }
         bool Welldefined() const;
@@ -884,6 +943,10 @@ public:
         // Compiles while the own tokens are there; a change of them makes the
         // evaluator prepare its instructions anew.
         void Refresh() override;
+        // The flow integrates linearly (is discrete when also "additive")
+        // when declared "additive" or "linear", else exactly when every
+        // element definition compiled linear or as the constant zero.
+        void ValidateIntegrationOrders();
         bool Composite() const { return m_Elements.TestFlag(c_CompositeMark); }
         const FlowDimensionDefinitions& FlowDimensions() const { return m_FlowDimensions; }
         // The type of the flow's value: the stock's unit per horizon unit for
@@ -905,6 +968,12 @@ public:
         // stock's dimension definitions.
         int CorrespondingElementDefinitionCount() const;
         static int FlowElementDefinitionCount(int indexOp, int elements);
+        // Whether an element definition names the variable (before the
+        // compile: the flow's own tokens).
+        bool HasFlow(const XkNamedVariable& variable) const;
+        // The flow is about to be deleted: it, its element list and its
+        // element definitions leave the error records and their sources.
+        void WhenDeleted();
 
     private:
         void ReadFlowDimensions(XkVariableDefinition& level, const XkToken* first, const XkToken* end);
@@ -916,7 +985,7 @@ public:
 
         int m_Number;
         XkToken::WhiteSpaceAndAttrib m_LeadingSpace;
-        ElementDefinitions m_Elements;
+        FlowElementDefinitions m_Elements;
         FlowDimensionDefinitions m_FlowDimensions;
         uint32_t m_PropertyBits = 0;
         XkValue m_Value;
@@ -943,7 +1012,7 @@ public:
             // stock has a value type, value dimensions and well-defined
             // element definitions (kernel/simulation/XkVariableLevel.cpp).
             void CollectChunks(XkVariableDefinition& level, XkIntegrator& integrator);
-            void DeleteChildren() { m_Flows.clear(); }
+            void DeleteChildren();
             void ClearTokens();
             void OnDestruction();
             bool Welldefined() const;
@@ -952,9 +1021,33 @@ public:
             uint32_t PropertyBits() const;
             void OnVariableBecomeDirty();
             void OnVariableBecomeClean(quint32 reasons);
+            // A dimension of the stock that had oldCount elements changed:
+            // every flow's element definitions follow it.
+            void OnExplicitDimensionChanged(const DimensionDefinition& dimension, int oldCount);
             XkVariableDefinition& Whole() const { return *m_pWhole; }
             // The integrator's link through the stocks of one list.
             void* NextLevel = nullptr;
+
+            // ---- Editing (kernel/simulation/XkVariableLevel.cpp) -----------
+            // Every change is an undoable command run in the model's current
+            // transaction. A new flow goes to the end: just the variable's
+            // name, or the tokens given.
+            void AddFlow(const XkNamedVariable& variable, bool inflow);
+            void AddFlow(XkTokenlist& tokens, bool inflow);
+            // The first inflow (outflow) whose element definitions name the
+            // variable; null when there is none.
+            FlowDefinition* InflowPtr(const XkNamedVariable& variable) const;
+            FlowDefinition* OutflowPtr(const XkNamedVariable& variable) const;
+            bool HasInflow(const XkNamedVariable& variable) const { return InflowPtr(variable) != nullptr; }
+            bool HasOutflow(const XkNamedVariable& variable) const { return OutflowPtr(variable) != nullptr; }
+            bool HasFlow(const XkNamedVariable& variable) const;
+            // The variable's flow leaves the other stock's flows and joins
+            // these with its text; nothing happens when the other stock has
+            // no such flow.
+            void MoveInflow(RFlowDefinitions& from, const XkNamedVariable& variable);
+            void MoveOutflow(RFlowDefinitions& from, const XkNamedVariable& variable);
+            // Removes every flow of that direction that names the variable.
+            void RemoveFlow(const XkNamedVariable& variable, bool inflow);
 
         private:
             XkVariableDefinition* m_pWhole;

@@ -771,6 +771,8 @@ void XkVariableDefinition::EquationDistributor::FlowPart()
         FlowDefinition& flow = flows.Insert(flowIndex++);
         XkTokens tokens(flow, first, m_Cursor, false);
         tokens.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib::NoSpace()));
+        // The stock's index names are known to its flows.
+        tokens->ResolveUnknownNames(m_Variable.Grid());
         flow.RemoveErrorInfo();
         flow.SetTokens(tokens);
         flow.SetFlag(TokensChanged | Parsed, true);

@@ -274,6 +274,24 @@ TEST(XkEvaluator, StepwiseSimulationPausesStepsAndResets)
     EXPECT_GE(f.Owner.LogCopy().indexOf(QStringLiteral("complete"), mark), 0);
 }
 
+TEST(XkEvaluator, EveryUncertaintyRunStartsWithTheStartFutureStep)
+{
+    EvaluatorFixture f;
+    f.MakeSimulation(3);
+    f.Evaluator().GetUncertainty().SetActive(true);
+    f.Evaluator().GetUncertainty().SetMode(RandomDistributionMode);
+    f.Evaluator().GetUncertainty().SetRunCount(3);
+    f.Evaluator().GetSimulation().SetHistoricalSteps(2);
+    f.Rebuild();
+    f.Model->StartEvaluator();
+    ASSERT_TRUE(f.Owner.WaitFor(QStringLiteral("state 2"), 0, 3000))
+        << qPrintable(f.Owner.LogCopy().join(QLatin1Char('/')));
+    // Steps 0 and 1 are historical: "start future" is step 1, whatever the
+    // run.
+    QMutexLocker lock(&f.Model->Mutex());
+    EXPECT_EQ(f.Model->Integrator().Context().eraStep, 1);
+}
+
 TEST(XkEvaluator, StopInAnalysisModeGoesToTheEndOfThePeriod)
 {
     EvaluatorFixture f;

@@ -2,17 +2,21 @@
 // flow dimensions, element definitions following a dimension change, and
 // the flow commands with their undo.
 #include "kernel/compiler/XkExpressionTestSupport.h"
+#include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkModel.h"
+#include "kernel/model/XkModelEditingTestSupport.h"
 #include "kernel/model/XkNameFormat.h"
-#include "kernel/simulation/XkFlowCommands.h"
 #include "kernel/simulation/XkIntegrator.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/values/XkValueArithmeticFakes.h"
+#include "kernel/variables/XkFlowCommands.h"
 #include "kernel/variables/XkVariableDefinition.h"
+#include "kernel/variables/XkVariableTestSupport.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -294,5 +298,224 @@ TEST_F(XkVariableLevelTest, FlowsGoToTheIntegratorByTheStocksKindAndTheirOwn)
         EXPECT_EQ(integrator.ContinuousLevels(false).size(), row.continuousLevel ? 1 : 0);
         EXPECT_TRUE(integrator.IsDynamic());
         flows.DeleteChildren();
+    }
+}
+
+namespace {
+
+// A whole model edited as a user does: the types T (1..3) and U (1..4), the
+// variables a, b and c, and the stock x; each edit is one undoable step.
+class XkStockFlowsTest : public XkModelEditingTest
+{
+protected:
+    XkStockFlowsTest()
+    {
+        XkVariableTestIntegerType(Root(), English(), QStringLiteral("T"), 3);
+        XkVariableTestIntegerType(Root(), English(), QStringLiteral("U"), 4);
+        for (const char* line : { "a = 1", "b = 2", "c = 3", "x = 0" })
+            Create(QString::fromLatin1(line));
+        x = &Var("x");
+    }
+
+    XkNamedVariable& Var(const char* name)
+    {
+        XkNamedObject* object = Find(QString::fromLatin1(name));
+        if (!object || object->ObjectType() != XkNamedObject::VariableObject)
+            throw std::logic_error(name);
+        return object->CastToVariable();
+    }
+    VD& Def() { return x->VariableDefinition(); }
+    void Define(XkNamedVariable& variable, const char* equation)
+    {
+        EXPECT_EQ(
+            Step([&] { variable.VariableDefinition().SetText(QString::fromUtf8(equation), English(), ParseInput); }),
+            QString());
+    }
+    void Define(const char* equation) { Define(*x, equation); }
+    VD::FlowDefinition& Flow(int i) { return Def().Flows()->At(i); }
+    QString Text(const XkTokens& tokens)
+    {
+        XkTokenlist list(*x, true, false);
+        for (const XkToken& token : tokens.List())
+            if (token.Type() != XkToken::EndToken)
+                list += token;
+        list.Finalize();
+        return XkTokens(list)->AsText(English(), XkNameFormat::InputDefinitionFormat()).remove(QLatin1Char(' '));
+    }
+    QStringList Texts(const VD::FlowDefinition& flow)
+    {
+        QStringList texts;
+        int position = 0;
+        for (const auto& element : flow.Elements().Definitions()) {
+            EXPECT_EQ(element->Index(), position++);
+            texts.append(Text(element->GetTokens()));
+        }
+        return texts;
+    }
+    QStringList Errors(const XkDefinition& part) { return XkVariableTestErrors(*model, *x, &part); }
+    // Each flow as "in"/"out" and its compiled text.
+    QStringList Flows(VD& level)
+    {
+        QStringList flows;
+        if (VD::FlowDefinitions::RFlowDefinitions* list = level.Flows()) {
+            for (int i = 0; i < list->Count(); ++i) {
+                VD::FlowDefinition& flow = list->At(i);
+                if (flow.HasTokens())
+                    flow.Compile(level);
+                flows.append(QString::fromLatin1(flow.Inflow() ? "in " : "out ") + Texts(flow).join(QLatin1Char(',')));
+            }
+        }
+        return flows;
+    }
+    QStringList Flows() { return Flows(Def()); }
+
+    XkNamedVariable* x = nullptr;
+};
+
+} // namespace
+
+TEST_F(XkStockFlowsTest, ANamedIndexNeedsAnOperatorBeforeItsStar)
+{
+    const struct
+    {
+        const char* equation;
+        const char* error;
+        int elements;
+    } rows[] = {
+        { "stock {i = T | 0} inflow {i * | a}", "Index operator (=, ==, :=, =:, or in) expected.", 0 },
+        { "stock {i = T | 0} inflow {i == * | a}", "", 1 },
+        { "stock {i = T | 0} inflow {* | a, b, c}", "", 3 },
+        { "stock {i = T | 0} inflow {i = T | a, b, c}", "", 3 },
+        { "stock {i = T | 0} inflow {i = U | a}", "Flow dimension must match level dimension.", 0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.equation);
+        Define(row.equation);
+        ASSERT_TRUE(Def().Flows());
+        Flows();
+        const QStringList errors = Errors(Flow(0));
+        if (*row.error) {
+            EXPECT_EQ(errors, QStringList { QString::fromUtf8(row.error) });
+            continue;
+        }
+        EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('/')));
+        EXPECT_EQ(Flow(0).Elements().Count(), row.elements);
+    }
+}
+
+TEST_F(XkStockFlowsTest, FlowsFollowANewTypeOfAStockDimension)
+{
+    Define("stock {i = T | 0} inflow {a, b, c} outflow {i == * | a} inflow a");
+    ASSERT_EQ(Flows(), (QStringList { "in a,b,c", "out a", "in a" }));
+    ASSERT_TRUE(Def().DimensionPart().TestFlag(VD::c_DimensionsMatched));
+
+    // The dimension now runs over U (4 elements).
+    VD::DimensionDefinition& dimension = *Def().DimensionPart().Definitions()[0];
+    XkParser parser(QStringLiteral("i = U"), English(), x);
+    XkTokens tokens(dimension);
+    for (;;) {
+        const XkToken token = parser.GetToken(dimension.ParserHint());
+        tokens.Append(token);
+        if (token.Type() == XkToken::EndToken)
+            break;
+    }
+    dimension.SetTokens(tokens, false);
+    dimension.Compile(Def());
+    ASSERT_EQ(dimension.LastValidCardinality(), 4);
+    EXPECT_EQ(Texts(Flow(0)), (QStringList { "a", "b", "c", "flow" }));
+    EXPECT_EQ(Texts(Flow(1)), QStringList { "a" }) << "one element definition for all elements";
+    EXPECT_EQ(Texts(Flow(2)), QStringList { "a" }) << "a plain flow keeps its one";
+}
+
+TEST_F(XkStockFlowsTest, AnAddedFlowGoesToTheEndAndUndoTakesItBack)
+{
+    Define("stock 0 inflow a");
+    Step([&] { Def().Flows()->AddFlow(Var("b"), false); });
+    EXPECT_EQ(Flows(), (QStringList { "in a", "out b" }));
+    EXPECT_TRUE(Def().Flows()->HasOutflow(Var("b")));
+    EXPECT_FALSE(Def().Flows()->HasInflow(Var("b")));
+
+    Undo();
+    EXPECT_EQ(Flows(), QStringList { "in a" });
+    Redo();
+    EXPECT_EQ(Flows(), (QStringList { "in a", "out b" }));
+}
+
+TEST_F(XkStockFlowsTest, RemovingAVariableRemovesEveryFlowOfThatDirectionNamingIt)
+{
+    Define("stock 0 inflow a inflow a + c outflow a inflow c");
+    const QStringList before { "in a", "in a+c", "out a", "in c" };
+    ASSERT_EQ(Flows(), before);
+    Step([&] { Def().Flows()->RemoveFlow(Var("a"), true); });
+    EXPECT_EQ(Flows(), (QStringList { "out a", "in c" }));
+
+    Undo();
+    EXPECT_EQ(Flows(), before);
+}
+
+TEST_F(XkStockFlowsTest, AMovedFlowKeepsItsTextAndUndoMovesItBack)
+{
+    Define("stock 0 outflow 2 * c");
+    XkNamedVariable& other = Var("b");
+    Define(other, "stock 1 inflow {c, a}");
+    ASSERT_EQ(Flows(other.VariableDefinition()), QStringList { "in c,a" });
+    VD::FlowDefinitions::RFlowDefinitions& from = *other.VariableDefinition().Flows();
+    Step([&] { Def().Flows()->MoveInflow(from, Var("c")); });
+    EXPECT_EQ(Flows(), (QStringList { "out 2*c", "in c,a" }));
+    EXPECT_TRUE(Flows(other.VariableDefinition()).isEmpty());
+
+    // A variable that is no inflow there moves nothing.
+    Step([&] { Def().Flows()->MoveInflow(from, Var("a")); });
+    EXPECT_EQ(Def().Flows()->Count(), 2);
+
+    Undo();
+    Undo();
+    EXPECT_EQ(Flows(), QStringList { "out 2*c" });
+    EXPECT_EQ(Flows(other.VariableDefinition()), QStringList { "in c,a" });
+}
+
+TEST_F(XkStockFlowsTest, AFlowThatNamesOnlyADeletedVariableGoesWithItAndComesBackByUndo)
+{
+    Define("stock 0 inflow a outflow b inflow b + c");
+    ASSERT_EQ(Flows(), (QStringList { "in a", "out b", "in b+c" }));
+    EXPECT_EQ(Delete(Var("b")), QString());
+    // The flow of b alone went; the one naming c too keeps a stand-in name.
+    EXPECT_EQ(Flows(), (QStringList { "in a", "in b+c" }));
+
+    Undo();
+    EXPECT_EQ(Flows(), (QStringList { "in a", "out b", "in b+c" }));
+}
+
+TEST_F(XkStockFlowsTest, AVariableNamedAloneByAFlowIsTreatedAsAFlow)
+{
+    Define("stock 0 inflow a outflow b * c");
+    Flows();
+    XkNamedVariable& a = Var("a");
+    XkNamedVariable& b = Var("b");
+    a.DetermineTreatAsFlow();
+    b.DetermineTreatAsFlow();
+    EXPECT_TRUE(a.TestFlag(XkNamedObject::c_TreatAsFlow));
+    EXPECT_FALSE(b.TestFlag(XkNamedObject::c_TreatAsFlow)) << "b * c names two variables";
+}
+
+TEST_F(XkStockFlowsTest, DeclarationsAndElementsDecideWhetherAFlowIntegratesLinearly)
+{
+    Define("stock 0 additive inflow a linear outflow b inflow c outflow { }");
+    Flows();
+    const struct
+    {
+        bool linear;
+        bool continuous;
+    } expected[] = {
+        { true, false }, // "additive": added once per step
+        { true, true }, // "linear": integrated as a rate
+        { false, true }, // an element not known to be linear
+        { true, true }, // no elements: every one is linear
+    };
+    ASSERT_EQ(Def().Flows()->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Flow(i).TestFlag(VD::FlowDefinition::c_IntegratesLinearly), expected[i].linear);
+        EXPECT_EQ(Flow(i).Continuous(), expected[i].continuous);
     }
 }

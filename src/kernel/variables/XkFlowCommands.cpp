@@ -1,6 +1,6 @@
 // The flow commands: each performs its step and, while the undo manager
 // records, registers its inverse.
-#include "kernel/simulation/XkFlowCommands.h"
+#include "kernel/variables/XkFlowCommands.h"
 
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkStoringTokenlist.h"
@@ -85,6 +85,7 @@ void XkAssignFlowElementCommand::Do(XkUndoManager&)
         tokens.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib::NoSpace()));
     element.RemoveErrorInfo();
     element.SetTokens(tokens);
+    element.SetFlag(XkDefinition::TokensChanged | XkDefinition::Parsed, true);
     element.SetSources(tokens);
 }
 
