@@ -16,10 +16,6 @@
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/simulation/XkIntegrator.h"
 #include "kernel/typedefs/XkNamedIndex.h"
-#include "kernel/typedefs/XkNamedType.h"
-#include "kernel/types/XkIntegerType.h"
-#include "kernel/types/XkRealType.h"
-#include "kernel/units/XkUnit.h"
 #include "kernel/variables/XkFlowCommands.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
@@ -103,38 +99,6 @@ int FlowDefinition::CorrespondingElementDefinitionCount() const
     return count;
 }
 
-// ---- Flow type ---------------------------------------------------------------------------
-
-XkConstPtr<XkType> FlowDefinition::FlowType(const XkType& levelValueType, const XkUnit& horizonUnit, bool additive)
-{
-    switch (levelValueType.Family()) {
-    case RealFamily:
-        if (additive)
-            return XkConstPtr<XkType>(&levelValueType);
-        return XkRealType::Create(levelValueType.Unit().AsNormal() / horizonUnit.AsNormal(),
-            XkReal(XkReal::NativeMinusInfinity), XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
-    case EnumerationFamily:
-        return XkConstPtr<XkType>(XkIntegerType::NativeBase());
-    default:
-        return XkConstPtr<XkType>(&levelValueType);
-    }
-}
-
-XkConstPtr<XkType> FlowDefinition::ComputeFlowType(const XkType& levelValueType) const
-{
-    XkModel* model = Model();
-    auto* horizon = model
-        ? dynamic_cast<XkNamedType*>(model->SymbolTable().PredefinedType(XkNamedType::HorizonId))
-        : nullptr;
-    if (!horizon || !horizon->WelldefinedStructure() || !horizon->TypePtr()) {
-        const XkSourceLocation location = m_Tokens.IsEmpty() ? XkSourceLocation() : XkSourceLocation(m_Tokens.List());
-        if (horizon)
-            ThrowUsingUndefinedObject(location, *horizon, *this);
-        ThrowUsingUndefinedObject(location, QStringLiteral("horizon"));
-    }
-    return FlowType(levelValueType, horizon->TypePtr()->Unit(), Additive());
-}
-
 // ---- Text forms ----------------------------------------------------------------------------
 
 void FlowDefinition::Compile(XkVariableDefinition& level)
@@ -205,6 +169,10 @@ void FlowDefinition::Refresh()
 {
     if (HasTokens() && !HasSerializedTokens())
         Compile(Whole());
+    // A flow that joined a stock which has its value already takes its own
+    // now; the others follow the stock's value.
+    if (m_Value.IsNull() && !Whole().Value().IsNull())
+        TryCreateValue();
     if (TestFlag(TokensChanged))
         if (XkModel* model = Model())
             model->SetChangeFlag(XkModel::InstructionsChanged);

@@ -835,7 +835,7 @@ public:
     class FlowDefinition;
 
     // One element definition of a flow: the rate of a block of the stock's
-    // elements (XkFlowElementDefinition.cpp).
+    // elements (XkFlowDefinition.cpp).
     class FlowElementDefinition : public ElementDefinition
     {
     public:
@@ -844,7 +844,7 @@ public:
             , m_pFlow(&flow)
         { }
         FlowDefinition& Flow() const { return *m_pFlow; }
-        // Inside its flow's element list (XkFlowElementDefinition.cpp).
+        // Inside its flow's element list (XkFlowDefinition.cpp).
         XkDefinitionLocation Location() const override;
         // The last variable its terms name that is marked as a flow decides
         // whether the source is used as the flow; without one, whether the
@@ -949,12 +949,26 @@ public:
         void ValidateIntegrationOrders();
         bool Composite() const { return m_Elements.TestFlag(c_CompositeMark); }
         const FlowDimensionDefinitions& FlowDimensions() const { return m_FlowDimensions; }
+        // ---- Type and value (XkFlowDefinition.cpp) ------------------------------
         // The type of the flow's value: the stock's unit per horizon unit for
         // a real stock (its own type when declared "additive"), integers for
         // a list stock, the stock's type otherwise. The horizon's unit comes
-        // from the model; the static form takes it.
+        // from the model (a horizon that is not well defined is a compile
+        // error); the static form takes it.
         XkConstPtr<XkType> ComputeFlowType(const XkType& levelValueType) const;
         static XkConstPtr<XkType> FlowType(const XkType& levelValueType, const XkUnit& horizonUnit, bool additive);
+        // One rate per element of the stock, of the flow type, over the
+        // dimensions given or the stock's (without the time dimension of an
+        // explicit history). Throws XkCompilerException.
+        void CreateValue(const XkDimensions& dimensions);
+        void CreateValue();
+        // As CreateValue, a failure recorded as the flow's error.
+        void TryCreateValue();
+        void ClearValue();
+        // The stock's dimensions changed; the value goes when asked.
+        void SetValueDimensions(const XkDimensions& dimensions, bool removeValue);
+        void ClearChunksAndValue() { ClearValue(); }
+        void OnHorizonChanged() override { ClearChunksAndValue(); }
         // The flow's own text: its tokens while uncompiled, else the element
         // list, braced with its dimension part in composite form.
         void GetTokensDeep(XkTokenlist& list) const override;
@@ -1024,6 +1038,10 @@ public:
             // A dimension of the stock that had oldCount elements changed:
             // every flow's element definitions follow it.
             void OnExplicitDimensionChanged(const DimensionDefinition& dimension, int oldCount);
+            // The values of every flow follow the stock's (XkFlowDefinition.cpp).
+            void CreateValue();
+            void ClearValue();
+            void SetValueDimensions(const XkDimensions& dimensions, bool removeValue);
             XkVariableDefinition& Whole() const { return *m_pWhole; }
             // The integrator's link through the stocks of one list.
             void* NextLevel = nullptr;

@@ -201,6 +201,8 @@ void XkVariableDefinition::CreateValue()
         currentStep = type->CreateValue(without.Count() > 0 ? without : XkDimensions::c_ScalarDimensions);
     }
     StoreValue(value, currentStep);
+    if (m_Flows)
+        m_Flows->CreateValue();
     ValueChangeTail(true);
 }
 
@@ -249,6 +251,8 @@ void XkVariableDefinition::SetValue(const XkValue& value, bool share)
 void XkVariableDefinition::ClearValue()
 {
     InvalidateChunks(TypePart().ValueType().Get());
+    if (m_Flows)
+        m_Flows->ClearValue();
     if (Value().IsNull())
         return;
     StoreValue(XkValue(), XkValue());
@@ -574,6 +578,8 @@ bool XkVariableDefinition::SetValueDimensions(XkDimensions& dimensions, bool sub
     }
 
     if (changed) {
+        if (m_Flows)
+            m_Flows->SetValueDimensions(dimensionPart.ValueDimensions(), true);
         const XkValue value = Value();
         if (Variable().TestFlag(VariableValuesDataVariable) && !value.IsNull() && dimensionPart.Count() > 0) {
             const XkDimensions& now = dimensionPart.ValueDimensions();

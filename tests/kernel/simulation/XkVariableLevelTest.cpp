@@ -519,3 +519,32 @@ TEST_F(XkStockFlowsTest, DeclarationsAndElementsDecideWhetherAFlowIntegratesLine
         EXPECT_EQ(Flow(i).Continuous(), expected[i].continuous);
     }
 }
+
+TEST_F(XkStockFlowsTest, AFlowHasARatePerStockElementAndGoesToTheIntegratorByItsKind)
+{
+    XkVariableTestRealType(Root(), English());
+    Define("stock {i = T | 0} as real inflow {a, b, c} additive outflow a");
+    Flows();
+    ASSERT_FALSE(Def().Value().IsNull());
+    const XkValue& rate = Flow(0).FlowValue();
+    const XkValue& additive = Flow(1).FlowValue();
+    ASSERT_FALSE(rate.IsNull()) << qPrintable(Errors(Flow(0)).join(QLatin1Char('/')));
+    ASSERT_FALSE(additive.IsNull());
+    EXPECT_EQ(rate->Dimensions()->CompactElementCount(), 3);
+    EXPECT_EQ(rate->Type().TypeCategory(), Fixpoints) << "a rate per unit of time";
+    EXPECT_TRUE(additive->Type() == Def().Value()->Type()) << "an additive flow has the stock's type";
+
+    XkIntegrator integrator(*model);
+    integrator.Initialize();
+    Def().Flows()->CollectChunks(Def(), integrator);
+    integrator.Finalize();
+    EXPECT_EQ(integrator.FlowsOf(XkIntegrator::ContinuousRealInflow), QList<VD::FlowDefinition*> { &Flow(0) });
+    EXPECT_EQ(integrator.FlowsOf(XkIntegrator::DiscreteRealOutflow), QList<VD::FlowDefinition*> { &Flow(1) });
+    EXPECT_EQ(integrator.ContinuousLevels(false).size(), 1);
+
+    // New stock dimensions: the flows' values follow.
+    Define("stock {i = U | 0} as real inflow {a, b, c} additive outflow a");
+    Flows();
+    ASSERT_FALSE(Flow(0).FlowValue().IsNull());
+    EXPECT_EQ(Flow(0).FlowValue()->Dimensions()->CompactElementCount(), 4);
+}
