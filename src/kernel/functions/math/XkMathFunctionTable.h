@@ -1,7 +1,7 @@
 // The class table of the operators and mathematical functions: for every
-// function id the names the registry gives the object and what the object
-// answers to the parser and the compiler (fixity, precedence, associativity,
-// argument counts, whole-array operation, help topic). XkModFun::TabledFun
+// function id what the object answers to the parser and the compiler
+// (fixity, precedence, associativity, argument counts, whole-array
+// operation, help topic). XkModFun::TabledFun
 // answers from it, so each of these facts is stated once.
 #pragma once
 
@@ -23,13 +23,6 @@ enum FunctionFixity : uint8_t
 struct FunctionTraits
 {
     int id;
-    // UTF-8; null where the form is not set. A name made of letters is an
-    // English name, a symbol a neutral one; " " (the juxtaposition) is set
-    // in the fifth name form.
-    const char* name;
-    const char* shortName;
-    const char* plural;
-    const char* shortPlural;
     uint8_t fixity;
     // Precedence before an operand (prefix position) and in any other
     // position; larger binds tighter.
@@ -48,10 +41,6 @@ const FunctionTraits* TraitsOf(int id);
 // Every row, in id order.
 const FunctionTraits* TraitsBegin();
 const FunctionTraits* TraitsEnd();
-
-// Sets the names of the row on a function object: symbols in the neutral
-// language, words in English.
-void SetTableNames(XkNamedObject& function, const FunctionTraits& traits);
 
 // A function whose answers come from its row of the table. Its Compile
 // refuses until the function's own compile step is built.

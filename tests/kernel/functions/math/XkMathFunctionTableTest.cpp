@@ -1,82 +1,43 @@
 // The class table of the operators and mathematical functions: every class
 // stands for its own row, the answers of representative rows, and what the
 // parser makes of them.
+#include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/functions/math/XkMathFunctions.h"
 
-#include "kernel/compiler/XkExpressionTestSupport.h"
-
 #include <gtest/gtest.h>
-#include <memory>
 #include <set>
 
 namespace {
 
+// The model's own function objects, made by the registry.
 class XkMathFunctionTableTest : public ::testing::Test
 {
 protected:
-    ~XkMathFunctionTableTest() override
-    {
-        // Tokens, error records and the parsed definition's terms name the
-        // functions made here: they go first.
-        t.tokens.clear();
-        t.m.model.ErrorInfo().Clear();
-        t.owner.reset();
-    }
-
-    template <class F> void Make()
-    {
-        functions.push_back(std::make_unique<F>(t.m.model));
-        XkModFun::SetTableNames(*functions.back(), functions.back()->Traits());
-    }
-
-    // Every class of the table that the operator set does not make.
-    void MakeAll()
-    {
-        using namespace XkModFun;
-        Make<PerFun>(), Make<Divz0Fun>(), Make<Divz1Fun>(), Make<DivzFun>(), Make<IDivFun>(), Make<ModFun>();
-        Make<RemFun>(), Make<FactDoubleFun>(), Make<MMultOpFun>(), Make<MRDivOpFun>(), Make<MLDivOpFun>();
-        Make<MPowOpFun>(), Make<SignFun>(), Make<EvenFun>(), Make<OddFun>(), Make<IsEvenFun>(), Make<IsOddFun>();
-        Make<ExpFun>(), Make<LnFun>(), Make<Log10Fun>(), Make<SqrtFun>(), Make<SqrtPiFun>(), Make<CosFun>();
-        Make<SinFun>(), Make<TanFun>(), Make<SinHFun>(), Make<TanHFun>(), Make<CosHFun>(), Make<ASinFun>();
-        Make<ACosFun>(), Make<ASinHFun>(), Make<ACosHFun>(), Make<ATanHFun>(), Make<MDetermFun>();
-        Make<MInverseFun>(), Make<TransposeFun>(), Make<ColumnsFun>(), Make<RowsFun>(), Make<LogGammaFun>();
-        Make<ErfCFun>(), Make<GammaFun>(), Make<PredecessorFun>(), Make<SuccessorFun>(), Make<SpanFun>();
-        Make<VolatileFun>(), Make<RomanFun>(), Make<BinFun>(), Make<OctFun>(), Make<HexFun>(), Make<ProductFun>();
-        Make<IntFun>(), Make<RealFun>(), Make<MixedFun>(), Make<TextFun>(), Make<CeilFun>(), Make<FloorFun>();
-        Make<RoundFun>(), Make<TruncFun>(), Make<RoundDownFun>(), Make<RoundUpFun>(), Make<FracFun>();
-        Make<CombinFun>(), Make<GcdFun>(), Make<LcmFun>(), Make<LogFun>(), Make<MultinomialFun>();
-        Make<SeriessumFun>(), Make<SumFun>(), Make<SumSqFun>(), Make<SumProductFun>(), Make<SumX2mY2Fun>();
-        Make<SumX2pY2Fun>(), Make<SumXmY2Fun>(), Make<DegreesFun>(), Make<RadiansFun>(), Make<GradFun>();
-        Make<ATanFun>(), Make<MMultFun>(), Make<PermutFun>(), Make<BesselIFun>(), Make<BesselJFun>();
-        Make<BesselKFun>(), Make<BesselYFun>(), Make<ErfFun>(), Make<SimplexFun>(), Make<PriorityAllocFun>();
-        Make<BestMixFun>(), Make<ObjectIdFun>();
-    }
-
     const XkFunction& Function(int id) const
     {
-        if (XkBuiltInFunction* made = t.Operator(id))
-            return *made;
-        for (const auto& function : functions) {
-            if (function->FunctionIdentifier() == id)
-                return *function;
-        }
-        throw std::runtime_error("no function");
+        const XkBuiltInFunction* function = t.Operator(id);
+        if (!function)
+            throw std::runtime_error("no function");
+        return *function;
     }
 
     XkExpressionTestModel t;
-    std::vector<std::unique_ptr<XkModFun::TabledFun>> functions;
 };
 
 } // namespace
 
 TEST_F(XkMathFunctionTableTest, EveryClassStandsForItsOwnRow)
 {
-    MakeAll();
+    // The functions of the table answer from their own row; no other
+    // function of the model answers from the table.
     std::set<int> ids;
-    for (const auto& function : functions)
-        ids.insert(function->FunctionIdentifier());
-    for (const int id : { 28, 29, 30, 31, 37, 40, 58, 345 })
-        ids.insert(t.Operator(id)->FunctionIdentifier());
+    for (int id = 0; id < XkSymbolTable::c_PredefinedFunctions; ++id) {
+        const auto* tabled = dynamic_cast<const XkModFun::TabledFun*>(t.Operator(id));
+        if (!tabled)
+            continue;
+        EXPECT_EQ(tabled->Traits().id, id);
+        ids.insert(id);
+    }
     std::set<int> rows;
     for (const XkModFun::FunctionTraits* row = XkModFun::TraitsBegin(); row != XkModFun::TraitsEnd(); ++row)
         rows.insert(row->id);
@@ -88,7 +49,6 @@ TEST_F(XkMathFunctionTableTest, EveryClassStandsForItsOwnRow)
 
 TEST_F(XkMathFunctionTableTest, RepresentativeRowsAnswerAsDocumented)
 {
-    MakeAll();
     const struct
     {
         const char* name;
@@ -138,9 +98,6 @@ TEST_F(XkMathFunctionTableTest, RepresentativeRowsAnswerAsDocumented)
 
 TEST_F(XkMathFunctionTableTest, ParserRefusesOperatorCallsAndLongArgumentLists)
 {
-    Make<XkModFun::ModFun>();
-    Make<XkModFun::SumFun>();
-    Make<XkModFun::DivzFun>();
     EXPECT_TRUE(t.Error(QStringLiteral("mod(5, 3)")).endsWith(QStringLiteral(" used as function.")));
     QString arguments = QStringLiteral("1");
     for (int i = 1; i < 256; ++i)
