@@ -82,6 +82,16 @@ template <class T> int32_t ScalarByValOp(XkFunction::RuntimeContext& context)
     return XkScalarByValOpSize;
 }
 
+template <class T> int32_t FirstElementOp(XkFunction::RuntimeContext& context)
+{
+    const T* elements = reinterpret_cast<const T*>(context.pointerStack.Pop());
+    if (elements)
+        LoadOpsPush<T>(context, elements[0]);
+    else
+        LoadOpsPushEmpty<T>(context);
+    return XkFirstElementOpSize;
+}
+
 template <class T> int32_t ScalarByRefOp(XkFunction::RuntimeContext& context)
 {
     T* element = context.Operand<T*>(8);
@@ -126,6 +136,7 @@ template <class T> int32_t LookupArrayByValOp(XkFunction::RuntimeContext& contex
 
 #define XK_LOAD_OPS_INSTANTIATE(T)                                                                                     \
     template int32_t ScalarByValOp<T>(XkFunction::RuntimeContext&);                                                    \
+    template int32_t FirstElementOp<T>(XkFunction::RuntimeContext&);                                                   \
     template int32_t ScalarByRefOp<T>(XkFunction::RuntimeContext&);                                                    \
     template int32_t ArrayByRefOp<T>(XkFunction::RuntimeContext&);                                                     \
     template int32_t ArrayByValOp<T>(XkFunction::RuntimeContext&);                                                     \

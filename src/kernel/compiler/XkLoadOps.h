@@ -25,6 +25,9 @@
 // that offset, or T's empty element for a negative offset or a null
 // address. 12 bytes.
 template <class T> int32_t ScalarByValOp(XkFunction::RuntimeContext& context);
+// No operand. Pops an array address; pushes the first element there, or
+// T's empty element (not zero) for a null address. 8 bytes.
+template <class T> int32_t FirstElementOp(XkFunction::RuntimeContext& context);
 // [8] element address. Pushes the element there and leaves its address in
 // lastElement. 16 bytes.
 template <class T> int32_t ScalarByRefOp(XkFunction::RuntimeContext& context);
@@ -44,6 +47,7 @@ template <class T> int32_t LookupArrayByValOp(XkFunction::RuntimeContext& contex
 // ---- Entry sizes ----------------------------------------------------------------
 inline constexpr int32_t XkScalarByValOpSize = 12;
 inline constexpr int32_t XkScalarByRefOpSize = 16;
+inline constexpr int32_t XkFirstElementOpSize = 8;
 inline constexpr int32_t XkArrayByRefOpSize = 16;
 inline constexpr int32_t XkArrayByValOpSize(int32_t depth)
 {

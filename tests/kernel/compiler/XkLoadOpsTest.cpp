@@ -3,7 +3,9 @@
 #include "kernel/compiler/XkLoadOps.h"
 
 #include "XkCompilerTestSupport.h"
+#include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkFunctionReturn.h"
+#include "kernel/compiler/XkLookupOps.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/types/XkIntegerType.h"
@@ -348,4 +350,60 @@ TEST_F(XkLoadOpsTest, ALogicalReturnedIntoAMixedElementLeavesSharedValuesAlone)
             EXPECT_NE(row.before->Logical(), XkLogical::True);
         }
     }
+}
+
+TEST_F(XkLoadOpsTest, ScalarLoadsOfFirstElementKeyAndLiteralPushTheirKindsMissingValue)
+{
+    // The first element of an array, or the kind's empty element (not
+    // zero) when there is no array.
+    const int integers[] = { 7, 8 };
+    const double reals[] = { 2.5, 3.5 };
+    XkFunction::OpCodes first;
+    first += &FirstElementOp<XkInteger>;
+    first += &FirstElementOp<XkReal>;
+    first += &FirstElementOp<XkEnumeration>;
+    EXPECT_EQ(first.Size(), 3 * XkFirstElementOpSize);
+    // The first operation pops the address pushed last.
+    PushAddress(integers + 1);
+    PushAddress(reals);
+    PushAddress(integers);
+    Run(first);
+    EXPECT_EQ(context.integerStack.Pop(), 8);
+    EXPECT_EQ(context.realStack.Pop(), 2.5);
+    EXPECT_EQ(context.integerStack.Pop(), 7);
+    for (int i = 0; i < 3; ++i)
+        PushAddress<int>(nullptr);
+    Run(first);
+    EXPECT_EQ(context.integerStack.Pop(), std::bit_cast<int>(XkEnumeration::Empty));
+    EXPECT_TRUE(XkReal::IsEmptyCoded(context.realStack.Pop()));
+    EXPECT_EQ(context.integerStack.Pop(), std::bit_cast<int>(XkInteger::Empty));
+
+    // A key slot without a key: the kind's indefinite element, the empty
+    // text for texts.
+    context.keys[1] = XkValue();
+    XkFunction::OpCodes keys;
+    keys += &KeyOp<XkReal>;
+    keys += int32_t(1);
+    keys += &KeyOp<QString>;
+    keys += int32_t(1);
+    keys += &KeyOp<XkInteger>;
+    keys += int32_t(1);
+    EXPECT_EQ(keys.Size(), 36);
+    Run(keys);
+    EXPECT_EQ(context.integerStack.Pop(), 0x7FFFFFFF);
+    ASSERT_EQ(context.textStack.size(), 1);
+    EXPECT_TRUE(context.textStack.back().isEmpty());
+    context.textStack.clear();
+    EXPECT_TRUE(XkReal::IsIndefiniteCoded(context.realStack.Pop()));
+
+    // A logical literal pushes its stored word unchanged, special words too.
+    XkFunction::OpCodes literals;
+    literals += &LiteralValOp<XkLogical>;
+    literals += int32_t(1);
+    literals += &LiteralValOp<XkLogical>;
+    literals += std::bit_cast<int32_t>(XkLogical::Empty);
+    EXPECT_EQ(literals.Size(), 24);
+    Run(literals);
+    EXPECT_EQ(context.integerStack.Pop(), std::bit_cast<int32_t>(XkLogical::Empty));
+    EXPECT_EQ(context.integerStack.Pop(), 1);
 }
