@@ -95,6 +95,9 @@ public:
     virtual bool PreloadVariables() const { return true; }
     Parameter CompileToNode(const XkSourceLocation& location, Parameters& parameters) const;
     static thread_local int32_t c_Nesting;
+    // The function whose compile step ran last on this thread: every compile
+    // step of a built-in function records itself here first.
+    static thread_local const XkFunction* m_pLastCompiledFunction;
 
     // ---- The expression parser (XkExpressionParser.cpp, XkFactor.cpp) -----------
     // Each reads at the token cursor, advances it past what it consumed and

@@ -13,6 +13,7 @@
 
 // The depth of function-call node compilations in progress.
 thread_local int32_t XkFunction::c_Nesting = 0;
+thread_local const XkFunction* XkFunction::m_pLastCompiledFunction = nullptr;
 
 // ---------------------------------------------------------------------------
 // Argument compilation
@@ -48,6 +49,12 @@ XkFunction::Parameters XkFunction::Parameters::Clone() const
     for (qsizetype i = size() - 1; i >= 0; --i)
         copy[i] = at(i).Clone();
     return copy;
+}
+
+void XkFunction::Parameters::LoadVariables(ExpressionDimensions& dims, XkDefinition& definition, LoadVariableHint hint)
+{
+    for (Parameter& parameter : *this)
+        parameter->LoadIfVariable(dims, definition, hint);
 }
 
 bool XkFunction::Parameters::Constant() const

@@ -21,6 +21,9 @@ public:
 
     // A deep copy: every node copied (last to first), codes of their own.
     Parameters Clone() const;
+    // Every argument that names a variable (or stands for no value of its
+    // own) becomes a value node reading it, as LoadIfVariable does.
+    void LoadVariables(ExpressionDimensions& dims, XkDefinition& definition, LoadVariableHint hint);
     // True when no argument has a non-constant bit.
     bool Constant() const;
     int ConstantCount() const;

@@ -187,7 +187,8 @@ TEST_F(XkElementDefinitionCompileTest, InvalidTokensClearChunksAndValueSilently)
     EXPECT_TRUE(element.TestFlag(XkDefinition::DefinitionChanged));
 }
 
-// An expression over an array loops over the array's dimension: with shared
+// An expression over an array that no whole-array operation computes ("mod"
+// has none) loops over the array's dimension: with shared
 // code every element's sub-chunk takes the main chunk's code, without it
 // each element compiles code of its own that stores its element.
 TEST_F(XkElementDefinitionCompileTest, ALoopSharesItsCodeOrCompilesEveryElement)
@@ -201,7 +202,7 @@ TEST_F(XkElementDefinitionCompileTest, ALoopSharesItsCodeOrCompilesEveryElement)
         SCOPED_TRACE(share);
         Model().SetShareCode(share);
         XkNamedVariable& a = Make(share ? QStringLiteral("shared") : QStringLiteral("own"));
-        ElementCompileTestDefinition& element = Element(a, QStringLiteral("v + 1"));
+        ElementCompileTestDefinition& element = Element(a, QStringLiteral("v mod 7"));
         element.CompileSimple(a.VariableDefinition(), {});
         EXPECT_TRUE(FirstError(element).empty()) << FirstError(element);
         XkFunction::Chunks& chunks = a.VariableDefinition().Chunks();
@@ -220,7 +221,7 @@ TEST_F(XkElementDefinitionCompileTest, ALoopSharesItsCodeOrCompilesEveryElement)
                 chunks.SubChunk(i).Execute(context);
             return std::vector<double>(values, values + 3);
         };
-        const std::vector<double> expected { 11.0, 21.0, 31.0 };
+        const std::vector<double> expected { 3.0, 6.0, 2.0 };
         if (share) {
             EXPECT_TRUE(chunks.Main().Flags & XkFunction::Chunk::SharedSimpleArrayCode);
             EXPECT_FALSE(chunks.SubChunk(1).HasCode());

@@ -9,7 +9,8 @@
 
 namespace {
 class XkModelExpressionsTest : public XkModelEditingTest
-{ };
+{
+};
 } // namespace
 
 TEST_F(XkModelExpressionsTest, PrefixOperatorsBindAsTheirPrecedenceSays)
@@ -21,19 +22,42 @@ TEST_F(XkModelExpressionsTest, PrefixOperatorsBindAsTheirPrecedenceSays)
         const char* line;
         const char* value;
     } cases[] = {
-        { "p1 = -a^2", "-4.00" }, // -(a ^ 2)
-        { "p2 = -2^2", "-4.00" },
-        { "p3 = (-a)^2", "4.00" },
+        { "p1 = -a^2", "-4" }, // -(a ^ 2), an integer power of integers
+        { "p2 = -2^2", "-4" },
+        { "p3 = (-a)^2", "4" },
         { "p4 = -a*3", "-6" }, // (-a) * 3
-        { "p5 = 2^-a", "0.25" },
-        { "p6 = -a^2^2", "-16.00" }, // -(a ^ (2 ^ 2))
+        { "p5 = 2.0^-a", "0.25" },
+        { "p6 = -a^2^2", "-16" }, // -(a ^ (2 ^ 2))
         { "p7 = -a", "-2" },
         { "p8 = 1 - -a", "3" },
         { "p9 = -c*2", "-5.00" },
         { "p10 = 3 - a - 1", "0" }, // (3 - a) - 1
-        { "p11 = 2^3^2", "512.00" }, // 2 ^ (3 ^ 2)
+        { "p11 = 2^3^2", "512" }, // 2 ^ (3 ^ 2)
         { "p12 = 8 / a * 2", "8.00" }, // (8 / a) * 2
         { "p13 = +a", "2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        XkNamedObject* made = Create(QString::fromUtf8(c.line));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Error(*made), QString());
+        EXPECT_EQ(Value(QString::fromUtf8(c.line).section(u' ', 0, 0)), QString::fromUtf8(c.value));
+    }
+}
+
+TEST_F(XkModelExpressionsTest, TypeFunctionsAndUnitsOfTheCatalogueCompile)
+{
+    // The type "integer" is the function object of id 43 once the model is
+    // complete; the units come from the catalogue.
+    const struct
+    {
+        const char* line;
+        const char* value;
+    } cases[] = {
+        { "q1 = integer(2.5)", "3" },
+        { "q2 = integer(-2.5)", "-3" },
+        { "q3 = 90 minutes mod 1 hour", "0:30:00.00" }, // 30 minutes
+        { "q4 = 7 mod 3 + 7 rem 3", "2" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

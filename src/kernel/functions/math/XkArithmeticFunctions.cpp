@@ -1,7 +1,8 @@
-// The arithmetic operators: compile-time folding and the typed operations
-// of scalar arithmetic.
+// The arithmetic operators: their checks of kinds and units, constant
+// folding and the choice of the typed operation.
 #include "kernel/functions/math/XkArithmeticFunctions.h"
 
+#include "foundation/XkException.h"
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkFunctionCall.h"
 #include "kernel/compiler/XkFunctionParameter.h"
@@ -11,6 +12,7 @@
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkType.h"
 #include "kernel/values/XkValueArithmetic.h"
+#include "kernel/values/XkValueArithmetic_impl.h"
 
 #include <cmath>
 
@@ -18,20 +20,6 @@
 // Typed operations
 // ---------------------------------------------------------------------------
 namespace {
-template <class T, class Combine> int32_t ArithmeticBinary(XkFunction::RuntimeContext& context, Combine combine)
-{
-    if constexpr (std::is_same_v<T, XkReal>) {
-        const double right = context.realStack.Pop();
-        double& left = context.realStack.Top();
-        left = combine(left, right);
-    } else {
-        const int right = context.integerStack.Pop();
-        int& left = context.integerStack.Top();
-        left = combine(left, right);
-    }
-    return 8;
-}
-
 bool ArithmeticIsSpecialReal(double x)
 {
     return std::isnan(x);
@@ -55,210 +43,1133 @@ template <class T> int32_t AbsOp(XkFunction::RuntimeContext& context)
 template int32_t AbsOp<XkReal>(XkFunction::RuntimeContext&);
 template int32_t AbsOp<XkInteger>(XkFunction::RuntimeContext&);
 
-int32_t PowRealOp(XkFunction::RuntimeContext& context)
+// ---------------------------------------------------------------------------
+// The shared compile scheme
+// ---------------------------------------------------------------------------
+namespace {
+using ArithParameter = XkFunction::Parameter;
+using ArithParameters = XkFunction::Parameters;
+using ArithCodes = XkFunction::OpCodes;
+using ArithOperation = XkFunction::Operation;
+
+bool ArithIsArray(unsigned mask, int index)
 {
-    return ArithmeticBinary<XkReal>(context, [](double a, double b) {
-        if (ArithmeticIsSpecialReal(a))
-            return a;
-        if (ArithmeticIsSpecialReal(b))
-            return b;
-        const double result = std::pow(a, b);
-        return std::isnan(result) ? XkReal::NativeIndefinite : result;
+    return ((mask >> index) & 1u) != 0;
+}
+
+int ArithFamily(const ArithParameter& p)
+{
+    const XkType* type = p->TypeEx();
+    return type ? int(type->Family()) : int(ErrorFamily);
+}
+
+XkUnit ArithUnit(const ArithParameter& p)
+{
+    const XkType* type = p->TypeEx();
+    return type ? type->Unit() : XkUnit();
+}
+
+bool ArithIsPoint(const ArithParameter& p)
+{
+    const XkUnit unit = ArithUnit(p);
+    return !unit.IsNull() && unit->IsPoint();
+}
+
+bool ArithHasFactors(const XkUnit& unit)
+{
+    return !unit.IsNull() && !unit->GetFactors().isEmpty();
+}
+
+// A unit that is exactly one base unit to the first power, as a point or
+// as an amount.
+bool ArithIsBaseUnit(const ArithParameter& p, XkUnit::UnitId id, bool point)
+{
+    const XkUnit unit = ArithUnit(p);
+    return !unit.IsNull() && unit->IsPoint() == point && unit->Compatible(id, point);
+}
+
+void ArithVerifyNormal(const ArithParameter& p, bool array)
+{
+    if (array)
+        p->VerifyNormalUnitArray();
+    else
+        p->VerifyNormalUnit();
+}
+
+void ArithVerifyUnity(const ArithParameter& p, bool array)
+{
+    if (array)
+        p->VerifyUnityArray();
+    else
+        p->VerifyUnity();
+}
+
+// A constant scalar integer that is 0 or empty.
+bool ArithZeroOrEmptyInteger(const ArithParameter& p, bool array)
+{
+    if (array || !p->IsConstant())
+        return false;
+    const XkValue& value = p->ConstValue;
+    if (value.IsNull())
+        return true;
+    const int n = int(value->Integer());
+    return n == 0 || n == int(XkInteger::Empty);
+}
+
+// A constant scalar real that is zero (subnormals included) or empty.
+bool ArithZeroOrEmptyReal(const ArithParameter& p, bool array)
+{
+    if (array || !p->IsConstant())
+        return false;
+    const XkValue& value = p->ConstValue;
+    if (value.IsNull())
+        return true;
+    const double x = double(value->Real());
+    return XkReal::IsZeroLike(x) || XkReal::IsEmptyCoded(x);
+}
+
+// A constant operand of the mixed family that holds no value of its own.
+bool ArithEmptyMixed(const ArithParameter& p)
+{
+    if (!p->IsConstant() || ArithFamily(p) != MixedFamily)
+        return false;
+    return p->ConstValue.IsNull() || p->ConstValue->SpecificEx().IsNull();
+}
+
+XkValue ArithSpecific(const ArithParameter& p)
+{
+    return p->ConstValue.IsNull() ? XkValue() : p->ConstValue->SpecificEx();
+}
+
+// Demotes both operands from mixed when both can be, else promotes both
+// to mixed; true when they end up mixed.
+bool ArithSettleMixed(ArithParameters& parameters, unsigned mask, int count)
+{
+    bool canDemote = true;
+    for (int i = 0; i < count; ++i) {
+        if (ArithFamily(parameters[i]) != MixedFamily)
+            continue;
+        canDemote = canDemote
+            && (ArithIsArray(mask, i) ? parameters[i]->CanDemoteFromMixedArray()
+                                      : parameters[i]->CanDemoteFromMixedScalar());
+    }
+    for (int i = 0; i < count; ++i) {
+        ArithParameter& p = parameters[i];
+        const bool array = ArithIsArray(mask, i);
+        if (canDemote) {
+            if (ArithFamily(p) != MixedFamily)
+                continue;
+            if (array)
+                p->DemoteFromMixedArray();
+            else
+                p->DemoteFromMixedScalar();
+        } else if (array) {
+            p->PromoteToMixedArray();
+        } else {
+            p->PromoteToMixedScalar();
+        }
+    }
+    return !canDemote;
+}
+
+// The code of a call whose operands were checked and converted: the
+// operands' code (in argument order), the operation, its inline operands
+// and - when the result is an array - the owned value the operation writes
+// its elements into. The property bits and code chunks of every operand
+// pass to the result.
+template <class Inline>
+ArithParameter ArithEmit(const XkSourceLocation& location, std::initializer_list<const ArithParameter*> operands,
+    const XkValue& result, ArithOperation operation, unsigned mask, Inline inlineOperands)
+{
+    XkPtr<ArithCodes> code(new ArithCodes);
+    for (const ArithParameter* operand : operands)
+        *code += (*operand)->Code();
+    *code += operation;
+    inlineOperands(*code);
+    if (mask != 0) {
+        // The operation overwrites these elements on every run: a value of
+        // its own, never one an operand or the node shares.
+        XkValue owned(result.IsNull() ? nullptr : result->Clone());
+        *code += new ArithCodes::OwnedValueObject(owned);
+    }
+    ArithParameter node(location, result);
+    node->PropertyBits = 0;
+    node->SourceChunks.clear();
+    for (const ArithParameter* operand : operands) {
+        node->PropertyBits |= (*operand)->PropertyBits;
+        node->SourceChunks.unite((*operand)->SourceChunks);
+    }
+    node.SetCode(code);
+    return node;
+}
+
+// As ArithEmit, but a constant when no operand depends on anything.
+template <class Inline>
+ArithParameter ArithGenerate(const XkSourceLocation& location, std::initializer_list<const ArithParameter*> operands,
+    const XkValue& result, ArithOperation operation, unsigned mask, Inline inlineOperands)
+{
+    bool constant = true;
+    for (const ArithParameter* operand : operands)
+        constant = constant && (*operand)->IsConstant();
+    if (constant)
+        return ArithParameter(location, result);
+    return ArithEmit(location, operands, result, operation, mask, inlineOperands);
+}
+
+ArithParameter ArithGenerate(const XkSourceLocation& location, std::initializer_list<const ArithParameter*> operands,
+    const XkValue& result, ArithOperation operation, unsigned mask)
+{
+    return ArithGenerate(location, operands, result, operation, mask, [](ArithCodes&) {});
+}
+
+// A result value that value arithmetic refused although the checks passed
+// is an internal mismatch of kinds or units.
+const XkValue& ArithChecked(const XkSourceLocation& location, const XkValue& result, const ArithParameters& operands)
+{
+    if (!result.IsNull() && result->DimensionCount() == 0 && result->Type().Family() == ErrorFamily) {
+        bool brought = false;
+        for (const ArithParameter& operand : operands)
+            brought = brought || ArithFamily(operand) == ErrorFamily;
+        if (!brought)
+            ThrowTypeMismatch(location);
+    }
+    return result;
+}
+
+XkSourceLocation ArithSpan(const ArithParameter& first, const ArithParameter& last)
+{
+    return XkSourceLocation(first->Location.From(), last->Location.To());
+}
+
+[[noreturn]] void ArithInvalidCase()
+{
+    XK_INVALID_CASE(QStringLiteral("Compile"));
+}
+
+// ---- Sums, differences and products --------------------------------------------------
+enum class ArithKind
+{
+    Add,
+    Sub,
+    Mul
+};
+
+XkValue ArithCombine(ArithKind kind, const XkValue& left, const XkValue& right)
+{
+    switch (kind) {
+    case ArithKind::Add:
+        return XkValueArithmetic::Add(left, right);
+    case ArithKind::Sub:
+        return XkValueArithmetic::Sub(left, right);
+    case ArithKind::Mul:
+        break;
+    }
+    return XkValueArithmetic::Mul(left, right);
+}
+
+// The row of an addition after its checks and conversions.
+const XkArithmeticRow& ArithAddRow(XkDefinition& definition, ArithParameter& left, ArithParameter& right, unsigned mask)
+{
+    const bool leftArray = ArithIsArray(mask, 0);
+    const bool rightArray = ArithIsArray(mask, 1);
+    const int second = ArithFamily(right);
+    switch (ArithFamily(left)) {
+    case ErrorFamily:
+        switch (second) {
+        case ErrorFamily:
+            return AddRow<XkError, XkError, XkError>;
+        case IntegerFamily:
+            return AddRow<XkError, XkInteger, XkInteger>;
+        case RealFamily:
+            ArithVerifyNormal(right, rightArray);
+            return AddRow<XkError, XkReal, XkReal>;
+        case StringFamily:
+            return AddRow<XkError, QString, QString>;
+        default:
+            ThrowCannotAddError(left->Location);
+        }
+    case IntegerFamily:
+        switch (second) {
+        case ErrorFamily:
+            return AddRow<XkInteger, XkError, XkInteger>;
+        case IntegerFamily:
+            return AddRow<XkInteger, XkInteger, XkInteger>;
+        case RealFamily:
+            right->HarmonizeAndVerifyCompatible(definition, *XkRealType::NativeBase(), false, false, false);
+            return AddRow<XkInteger, XkReal, XkReal>;
+        default:
+            ThrowRealOrIntegerExpected(right->Location);
+        }
+    case RealFamily:
+        switch (second) {
+        case ErrorFamily:
+            return AddRow<XkReal, XkError, XkReal>;
+        case IntegerFamily:
+            if (ArithZeroOrEmptyInteger(right, rightArray))
+                ArithVerifyNormal(left, leftArray);
+            else
+                ArithVerifyUnity(left, leftArray);
+            return AddRow<XkReal, XkInteger, XkReal>;
+        case RealFamily:
+            if (!ArithIsPoint(left)) {
+                if (ArithIsPoint(right))
+                    ThrowNormalUnitExpected(right->Location);
+                right->HarmonizeAndVerifyCompatible(definition, *left->TypeEx(), true, true, false);
+                return AddRow<XkReal, XkReal, XkReal>;
+            }
+            if (!ArithIsPoint(right) && right->TypeEx()->CompatibleNormal(*left->TypeEx()))
+                return AddRow<XkReal, XkReal, XkReal>;
+            if (ArithIsBaseUnit(left, XkUnit::c_SecondId, true) && ArithIsBaseUnit(right, XkUnit::c_MonthId, false))
+                return AddRow<XkTime, XkMonthSpan, XkTime>;
+            if (ArithIsBaseUnit(left, XkUnit::c_MonthId, true) && ArithIsBaseUnit(right, XkUnit::c_SecondId, false))
+                return AddRow<XkMonth, XkTimeSpan, XkMonth>;
+            ThrowTypeMismatch(right->Location);
+        default:
+            ThrowRealOrIntegerExpected(right->Location);
+        }
+    case StringFamily:
+        if (second == ErrorFamily)
+            return AddRow<QString, XkError, QString>;
+        if (second == StringFamily)
+            return AddRow<QString, QString, QString>;
+        ThrowStringExpected(right->Location);
+    case LogicalFamily:
+        ThrowCannotAddLogical(left->Location);
+    case EnumerationFamily:
+        if (second == ErrorFamily)
+            return AddRow<XkEnumeration, XkError, XkEnumeration>;
+        if (second == IntegerFamily)
+            return AddRow<XkEnumeration, XkInteger, XkEnumeration>;
+        ThrowIntegerExpected(right->Location);
+    default:
+        ArithInvalidCase();
+    }
+}
+
+const XkArithmeticRow& ArithSubRow(XkDefinition& definition, ArithParameter& left, ArithParameter& right, unsigned mask)
+{
+    const bool leftArray = ArithIsArray(mask, 0);
+    const bool rightArray = ArithIsArray(mask, 1);
+    const int second = ArithFamily(right);
+    switch (ArithFamily(left)) {
+    case ErrorFamily:
+        switch (second) {
+        case ErrorFamily:
+            return SubRow<XkError, XkError, XkError>;
+        case IntegerFamily:
+            return SubRow<XkError, XkInteger, XkInteger>;
+        case RealFamily:
+            return SubRow<XkError, XkReal, XkReal>;
+        default:
+            ThrowCannotSubtractError(left->Location);
+        }
+    case IntegerFamily:
+        switch (second) {
+        case ErrorFamily:
+            return SubRow<XkInteger, XkError, XkInteger>;
+        case IntegerFamily:
+            return SubRow<XkInteger, XkInteger, XkInteger>;
+        case RealFamily:
+            right->HarmonizeAndVerifyCompatible(definition, *XkRealType::NativeBase(), false, false, false);
+            return SubRow<XkInteger, XkReal, XkReal>;
+        default:
+            ThrowRealOrIntegerExpected(right->Location);
+        }
+    case RealFamily:
+        switch (second) {
+        case ErrorFamily:
+            return SubRow<XkReal, XkError, XkReal>;
+        case IntegerFamily:
+            if (ArithZeroOrEmptyInteger(right, rightArray)) {
+                right->HarmonizeAndVerifyCompatible(definition, *left->TypeEx(), true, true, false);
+                return SubRow<XkReal, XkReal, XkReal>;
+            }
+            ArithVerifyUnity(left, leftArray);
+            return SubRow<XkReal, XkInteger, XkReal>;
+        case RealFamily:
+            if (ArithIsPoint(right)) {
+                right->HarmonizeAndVerifyCompatible(definition, *left->TypeEx(), false, false, false);
+                return SubRow<XkReal, XkReal, XkReal>;
+            }
+            if (!ArithIsPoint(left)) {
+                right->HarmonizeAndVerifyCompatible(definition, *left->TypeEx(), true, true, false);
+                return SubRow<XkReal, XkReal, XkReal>;
+            }
+            if (right->TypeEx()->CompatibleNormal(*left->TypeEx()))
+                return SubRow<XkReal, XkReal, XkReal>;
+            if (ArithIsBaseUnit(left, XkUnit::c_SecondId, true) && ArithIsBaseUnit(right, XkUnit::c_MonthId, false))
+                return SubRow<XkTime, XkMonthSpan, XkTime>;
+            if (ArithIsBaseUnit(left, XkUnit::c_MonthId, true) && ArithIsBaseUnit(right, XkUnit::c_SecondId, false))
+                return SubRow<XkMonth, XkTimeSpan, XkMonth>;
+            if (ArithZeroOrEmptyReal(right, rightArray)) {
+                right->HarmonizeAndVerifyCompatible(definition, *left->TypeEx(), true, true, false);
+                return SubRow<XkReal, XkReal, XkReal>;
+            }
+            ThrowTypeMismatch(right->Location);
+        default:
+            ThrowRealOrIntegerExpected(right->Location);
+        }
+    case StringFamily:
+        ThrowCannotSubtractString(left->Location);
+    case LogicalFamily:
+        ThrowCannotSubtractLogical(left->Location);
+    case EnumerationFamily:
+        switch (second) {
+        case ErrorFamily:
+            return SubRow<XkEnumeration, XkError, XkEnumeration>;
+        case EnumerationFamily:
+            right->VerifyCompatible(*left->TypeEx());
+            return SubRow<XkEnumeration, XkEnumeration, XkInteger>;
+        case IntegerFamily:
+            return SubRow<XkEnumeration, XkInteger, XkEnumeration>;
+        default:
+            ThrowIntegerExpected(right->Location);
+        }
+    default:
+        ArithInvalidCase();
+    }
+}
+
+const XkArithmeticRow& ArithMulRow(XkDefinition& definition, ArithParameter& left, ArithParameter& right, unsigned mask)
+{
+    const bool leftArray = ArithIsArray(mask, 0);
+    const bool rightArray = ArithIsArray(mask, 1);
+    const int first = ArithFamily(left);
+    const int second = ArithFamily(right);
+    if (first == StringFamily)
+        ThrowCannotMultiplyString(left->Location);
+    if (first == LogicalFamily)
+        ThrowCannotMultiplyLogical(left->Location);
+    if (first == EnumerationFamily)
+        ThrowCannotMultiplyElement(left->Location);
+    if (first != ErrorFamily && first != IntegerFamily && first != RealFamily)
+        ArithInvalidCase();
+    if (second != ErrorFamily && second != IntegerFamily && second != RealFamily) {
+        if (second == MixedFamily || second < 0 || second > EnumerationFamily)
+            ArithInvalidCase();
+        ThrowRealOrIntegerExpected(right->Location);
+    }
+    if (first == RealFamily && second != ErrorFamily)
+        ArithVerifyNormal(left, leftArray);
+    if (second == RealFamily && first != RealFamily)
+        ArithVerifyNormal(right, rightArray);
+    if (first == RealFamily && second == RealFamily)
+        right->VerifyAndHarmonizeNormalUnit(definition, *left->TypeEx());
+    switch (first * 8 + second) {
+    case ErrorFamily * 8 + ErrorFamily:
+        return MulRow<XkError, XkError, XkError>;
+    case ErrorFamily * 8 + IntegerFamily:
+        return MulRow<XkError, XkInteger, XkInteger>;
+    case ErrorFamily * 8 + RealFamily:
+        return MulRow<XkError, XkReal, XkReal>;
+    case IntegerFamily * 8 + ErrorFamily:
+        return MulRow<XkInteger, XkError, XkInteger>;
+    case IntegerFamily * 8 + IntegerFamily:
+        return MulRow<XkInteger, XkInteger, XkInteger>;
+    case IntegerFamily * 8 + RealFamily:
+        return MulRow<XkInteger, XkReal, XkReal>;
+    case RealFamily * 8 + ErrorFamily:
+        return MulRow<XkReal, XkError, XkReal>;
+    case RealFamily * 8 + IntegerFamily:
+        return MulRow<XkReal, XkInteger, XkReal>;
+    default:
+        return MulRow<XkReal, XkReal, XkReal>;
+    }
+}
+
+// A product of a plain number and a number in numeric units (a percentage)
+// computed at run time is a plain number.
+void ArithRetypePlainProduct(ArithParameter& result, const ArithParameter& left, const ArithParameter& right)
+{
+    if (result->ConstValue.IsNull() || result->IsConstant() || ArithFamily(result) != RealFamily)
+        return;
+    const XkUnit unit = ArithUnit(result);
+    if (unit.IsNull() || ArithHasFactors(unit) || unit->GetTerms().isEmpty() || !unit->GetTerms().IsAllNumeric())
+        return;
+    const auto plain = [](const XkUnit& u) { return u.IsNull() || u->GetTerms().isEmpty(); };
+    const auto numeric = [](const XkUnit& u) {
+        return !u.IsNull() && !ArithHasFactors(u) && !u->GetTerms().isEmpty() && u->GetTerms().IsAllNumeric();
+    };
+    const XkUnit a = ArithUnit(left);
+    const XkUnit b = ArithUnit(right);
+    if ((plain(a) && numeric(b)) || (numeric(a) && plain(b))) {
+        result->ConstValue = result->ConstValue->UnsharedValue();
+        result->ConstValue.ChangeType(*XkRealType::NativeBase());
+    }
+}
+
+// Unary minus.
+ArithParameter ArithNegate(const XkSourceLocation& location, ArithParameters& parameters, unsigned mask)
+{
+    ArithParameter& operand = parameters[0];
+    const bool array = ArithIsArray(mask, 0);
+    const XkSourceLocation span(location.From(), operand->Location.To());
+    switch (ArithFamily(operand)) {
+    case ErrorFamily:
+        operand->Location = span;
+        return operand;
+    case MixedFamily:
+        if (mask == 0 && operand->IsConstant())
+            return ArithParameter(span, XkValueArithmetic::Negate(ArithSpecific(operand)));
+        return ArithGenerate(span, { &operand }, XkValueArithmetic::Negate(operand->ConstValue),
+            NegateRow<XkValue>[array ? 1 : 0], mask);
+    case IntegerFamily:
+        return ArithGenerate(span, { &operand }, XkValueArithmetic::Negate(operand->ConstValue),
+            NegateRow<XkInteger>[array ? 1 : 0], mask);
+    case RealFamily:
+        ArithVerifyNormal(operand, array);
+        return ArithGenerate(
+            span, { &operand }, XkValueArithmetic::Negate(operand->ConstValue), NegateRow<XkReal>[array ? 1 : 0], mask);
+    case StringFamily:
+    case LogicalFamily:
+    case EnumerationFamily:
+        ThrowRealOrIntegerExpected(operand->Location);
+    default:
+        ArithInvalidCase();
+    }
+}
+
+// "+", "-", "*" and the juxtaposition with two operands.
+ArithParameter ArithBinary(ArithKind kind, XkDefinition& definition, ArithParameters& parameters, unsigned mask)
+{
+    ArithParameter& left = parameters[0];
+    ArithParameter& right = parameters[1];
+    const XkSourceLocation location = ArithSpan(left, right);
+    if (ArithFamily(left) == MixedFamily || ArithFamily(right) == MixedFamily) {
+        if (mask == 0) {
+            // An empty mixed constant stands for a missing operand.
+            const bool leftMissing = ArithEmptyMixed(left);
+            const bool rightMissing = ArithEmptyMixed(right);
+            if (leftMissing || rightMissing) {
+                ArithParameter empty(location);
+                empty->SetValueAndCodeToEmptyMixed();
+                if (kind == ArithKind::Mul || (leftMissing && rightMissing))
+                    return empty;
+                if (rightMissing)
+                    return left;
+                if (kind == ArithKind::Add)
+                    return right;
+                ArithParameters negated { right };
+                return ArithNegate(location, negated, 0);
+            }
+        }
+        if (ArithSettleMixed(parameters, mask, 2)) {
+            if (mask == 0 && left->IsConstant() && right->IsConstant())
+                return ArithParameter(location, ArithCombine(kind, ArithSpecific(left), ArithSpecific(right)));
+            const XkArithmeticRow& row = kind == ArithKind::Add ? AddRow<XkValue, XkValue, XkValue>
+                : kind == ArithKind::Sub                        ? SubRow<XkValue, XkValue, XkValue>
+                                                                : MulRow<XkValue, XkValue, XkValue>;
+            return ArithGenerate(location, { &left, &right }, ArithCombine(kind, left->ConstValue, right->ConstValue),
+                SelectOp(row, mask), mask);
+        }
+    }
+    const XkArithmeticRow& row = kind == ArithKind::Add ? ArithAddRow(definition, left, right, mask)
+        : kind == ArithKind::Sub                        ? ArithSubRow(definition, left, right, mask)
+                                                        : ArithMulRow(definition, left, right, mask);
+    const XkValue result = ArithChecked(location, ArithCombine(kind, left->ConstValue, right->ConstValue), parameters);
+    ArithParameter node = ArithGenerate(location, { &left, &right }, result, SelectOp(row, mask), mask);
+    if (kind == ArithKind::Mul)
+        ArithRetypePlainProduct(node, left, right);
+    return node;
+}
+} // namespace
+
+XkFunction::Parameter XkModFun::AddFun::Compile(ExpressionDimensions&, XkDefinition& definition,
+    const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const
+{
+    m_pLastCompiledFunction = this;
+    if (parameters.size() == 1) {
+        // Unary plus: the operand itself, over the operator's range too.
+        Parameter& operand = parameters[0];
+        const int family = ArithFamily(operand);
+        if (family != ErrorFamily && family != MixedFamily && family != IntegerFamily && family != RealFamily)
+            ThrowRealOrIntegerExpected(operand->Location);
+        operand->Location = XkSourceLocation(location.From(), operand->Location.To());
+        return operand;
+    }
+    return ArithBinary(ArithKind::Add, definition, parameters, vectorMask);
+}
+
+XkFunction::Parameter XkModFun::SubtractFun::Compile(ExpressionDimensions&, XkDefinition& definition,
+    const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const
+{
+    m_pLastCompiledFunction = this;
+    if (parameters.size() == 1)
+        return ArithNegate(location, parameters, vectorMask);
+    return ArithBinary(ArithKind::Sub, definition, parameters, vectorMask);
+}
+
+XkFunction::Parameter XkModFun::MultiplyFun::Compile(ExpressionDimensions&, XkDefinition& definition,
+    const XkSourceLocation&, Parameters& parameters, unsigned vectorMask) const
+{
+    m_pLastCompiledFunction = this;
+    return ArithBinary(ArithKind::Mul, definition, parameters, vectorMask);
+}
+
+// ---- Divisions ------------------------------------------------------------------------------
+namespace {
+// The real of a scalar constant of the integer, real or error kind, as
+// division reads it.
+XkReal ArithDivisionReal(const ArithParameter& p)
+{
+    const XkValue& value = p->ConstValue;
+    if (value.IsNull())
+        return XkReal(XkReal::NativeEmpty);
+    switch (ArithFamily(p)) {
+    case IntegerFamily:
+        return XkValueArithmetic::Detail::AsReal(value->Integer());
+    case ErrorFamily:
+        return XkValueArithmetic::Detail::AsReal(value->Error());
+    default:
+        return value->Real();
+    }
+}
+
+template <template <class, class, class> class Select>
+ArithOperation ArithDivisionOp(int first, int second, unsigned mask)
+{
+    const auto pick
+        = [mask](auto left, auto right) { return Select<decltype(left), decltype(right), XkReal>::Get(mask); };
+    const auto withLeft = [&](auto left) {
+        switch (second) {
+        case IntegerFamily:
+            return pick(left, XkInteger());
+        case RealFamily:
+            return pick(left, XkReal());
+        default:
+            return pick(left, XkError());
+        }
+    };
+    switch (first) {
+    case IntegerFamily:
+        return withLeft(XkInteger());
+    case RealFamily:
+        return withLeft(XkReal());
+    default:
+        return withLeft(XkError());
+    }
+}
+
+template <class L, class R, class Res> struct ArithInlineDivide
+{
+    static ArithOperation Get(unsigned mask) { return SelectDivideOp<L, R, Res>(mask); }
+};
+template <class L, class R, class Res> struct ArithComputedDivide
+{
+    static ArithOperation Get(unsigned mask) { return SelectNonconstZDivideOp<L, R, Res>(mask); }
+};
+
+ArithOperation ArithIDivisionOp(int first, int second, unsigned mask)
+{
+    switch (first * 8 + second) {
+    case ErrorFamily * 8 + ErrorFamily:
+        return SelectOp(IDivRow<XkError, XkError, XkInteger>, mask);
+    case ErrorFamily * 8 + IntegerFamily:
+        return SelectOp(IDivRow<XkError, XkInteger, XkInteger>, mask);
+    case ErrorFamily * 8 + RealFamily:
+        return SelectOp(IDivRow<XkError, XkReal, XkReal>, mask);
+    case IntegerFamily * 8 + ErrorFamily:
+        return SelectOp(IDivRow<XkInteger, XkError, XkInteger>, mask);
+    case IntegerFamily * 8 + IntegerFamily:
+        return SelectOp(IDivRow<XkInteger, XkInteger, XkInteger>, mask);
+    case IntegerFamily * 8 + RealFamily:
+        return SelectOp(IDivRow<XkInteger, XkReal, XkReal>, mask);
+    case RealFamily * 8 + ErrorFamily:
+        return SelectOp(IDivRow<XkReal, XkError, XkReal>, mask);
+    case RealFamily * 8 + IntegerFamily:
+        return SelectOp(IDivRow<XkReal, XkInteger, XkReal>, mask);
+    default:
+        return SelectOp(IDivRow<XkReal, XkReal, XkReal>, mask);
+    }
+}
+
+// The checks common to the dividend of every division.
+void ArithVerifyDividendKind(const ArithParameter& dividend)
+{
+    switch (ArithFamily(dividend)) {
+    case StringFamily:
+        ThrowCannotDivideString(dividend->Location);
+    case LogicalFamily:
+        ThrowCannotDivideLogical(dividend->Location);
+    case EnumerationFamily:
+        ThrowCannotDivideElement(dividend->Location);
+    case ErrorFamily:
+    case IntegerFamily:
+    case RealFamily:
+        return;
+    default:
+        ArithInvalidCase();
+    }
+}
+
+void ArithVerifyDivisorKind(const ArithParameter& divisor)
+{
+    const int family = ArithFamily(divisor);
+    if (family == StringFamily || family == LogicalFamily || family == EnumerationFamily)
+        ThrowRealOrIntegerExpected(divisor->Location);
+    if (family != ErrorFamily && family != IntegerFamily && family != RealFamily)
+        ArithInvalidCase();
+}
+
+XkValue ArithPlainReal(double x)
+{
+    return XkRealType::NativeBase()->CreateValue(XkReal(x));
+}
+
+// The tolerance of a real divisor scaled by its unit: one millionth of the
+// unit in base units; empty when the scale is.
+XkReal ArithScaledEpsilon(const ArithParameter& divisor)
+{
+    const XkUnit unit = ArithUnit(divisor);
+    const double scale = unit.IsNull() ? 1.0 : unit->Scale();
+    const double epsilon = XkArithmeticEntry::c_Tolerance * scale;
+    if (XkReal::IsEmptyCoded(scale) || XkReal::IsEmptyCoded(epsilon))
+        return XkReal(XkReal::NativeEmpty);
+    return XkReal(epsilon);
+}
+} // namespace
+
+XkFunction::Parameter XkModFun::DivideFun::Compile(ExpressionDimensions& dims, XkDefinition& definition,
+    const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const
+{
+    return Compile(dims, definition, location, parameters, vectorMask, XkReal::Default);
+}
+
+XkFunction::Parameter XkModFun::DivideFun::Compile(ExpressionDimensions& dims, XkDefinition& definition,
+    const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask, const XkReal& alternative) const
+{
+    m_pLastCompiledFunction = this;
+    const bool withAlternative = parameters.size() == 3;
+    if (vectorMask & 4u) {
+        // An array alternative: the call runs element by element.
+        vectorMask = 0;
+        for (Parameter& argument : parameters)
+            argument.CompileScalar(dims, definition, false);
+    }
+    Parameter& dividend = parameters[0];
+    Parameter& divisor = parameters[1];
+    const XkSourceLocation span = withAlternative ? location : ArithSpan(dividend, divisor);
+    XkReal epsilon(XkArithmeticEntry::c_Tolerance);
+    const auto zeroValue
+        = [&]() { return withAlternative ? parameters[2]->ConstValue : ArithPlainReal(double(alternative)); };
+
+    bool mixed = false;
+    for (int i = 0; i < parameters.size(); ++i)
+        mixed = mixed || ArithFamily(parameters[i]) == MixedFamily;
+    if (mixed) {
+        if (vectorMask == 0 && ArithEmptyMixed(dividend) && ArithEmptyMixed(divisor)) {
+            Parameter empty(span);
+            empty->SetValueAndCodeToEmptyMixed();
+            return empty;
+        }
+        if (ArithSettleMixed(parameters, vectorMask, int(parameters.size()))) {
+            const bool constantOperands = dividend->IsConstant() && divisor->IsConstant();
+            if (vectorMask == 0 && constantOperands && (!withAlternative || parameters[2]->IsConstant())) {
+                const XkValue zero = withAlternative ? ArithSpecific(parameters[2]) : zeroValue();
+                return Parameter(span, XkValueArithmetic::DivZ(ArithSpecific(dividend), ArithSpecific(divisor), zero));
+            }
+            const XkValue result = XkValueArithmetic::DivZ(dividend->ConstValue, divisor->ConstValue, zeroValue());
+            if (withAlternative) {
+                return ArithEmit(span, { &dividend, &divisor, &parameters[2] }, result,
+                    SelectOp(DivMixedRow, vectorMask), vectorMask, [&](ArithCodes& code) { code += double(epsilon); });
+            }
+            return ArithEmit(span, { &dividend, &divisor }, result, SelectOp(DivMixedRealZRow, vectorMask), vectorMask,
+                [&](ArithCodes& code) {
+                    code += double(alternative);
+                    code += double(epsilon);
+                });
+        }
+    }
+
+    ArithVerifyDividendKind(dividend);
+    ArithVerifyDivisorKind(divisor);
+    const int first = ArithFamily(dividend);
+    const int second = ArithFamily(divisor);
+    const bool one = !XkReal::IsNaN(double(alternative)) && double(alternative) == 1.0;
+    XkConstPtr<XkType> alternativeType;
+    if (first != RealFamily) {
+        if (second == RealFamily) {
+            ArithVerifyNormal(divisor, ArithIsArray(vectorMask, 1));
+            if (UseEpsilon())
+                epsilon = ArithScaledEpsilon(divisor);
+            if (one)
+                divisor->HarmonizeAndVerifyCompatible(definition, *XkRealType::NativeBase(), false, false, false);
+            if (withAlternative)
+                alternativeType = XkRealType::Create((*divisor->TypeEx()->Unit()) ^ -1, XkReal::MinusInfinity,
+                    XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
+        } else if (withAlternative) {
+            alternativeType = XkRealType::NativeBase();
+        }
+    } else {
+        ArithVerifyNormal(dividend, ArithIsArray(vectorMask, 0));
+        if (second != RealFamily) {
+            if (one)
+                dividend->HarmonizeAndVerifyCompatible(definition, *XkRealType::NativeBase(), false, false, false);
+            if (withAlternative)
+                alternativeType = dividend->TypeEx();
+        } else {
+            divisor->VerifyAndHarmonizeNormalUnit(definition, *dividend->TypeEx());
+            if (UseEpsilon())
+                epsilon = ArithScaledEpsilon(divisor);
+            if (one)
+                divisor->HarmonizeAndVerifyCompatible(definition, *dividend->TypeEx(), false, false, false);
+            if (withAlternative) {
+                const XkUnit unit = dividend->TypeEx()->Unit() / divisor->TypeEx()->Unit();
+                alternativeType = XkRealType::Create(
+                    unit, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
+            }
+        }
+    }
+
+    const XkValue prototype = ArithChecked(
+        span, XkValueArithmetic::DivZ(dividend->ConstValue, divisor->ConstValue, zeroValue()), parameters);
+    if (withAlternative) {
+        Parameter& alternativeNode = parameters[2];
+        alternativeNode->HarmonizeAndVerifyCompatible(definition, *alternativeType, false, false, false);
+        if (alternativeNode->IsConstant()) {
+            // A constant alternative is written inline, as the two-operand
+            // divisions write theirs.
+            XkReal z(XkReal::NativeEmpty);
+            parameters.ValueAt(2, z);
+            const ArithOperation op = ArithDivisionOp<ArithInlineDivide>(first, second, vectorMask);
+            Parameter result
+                = ArithGenerate(span, { &dividend, &divisor }, prototype, op, vectorMask, [&](ArithCodes& code) {
+                      code += double(z);
+                      code += double(epsilon);
+                  });
+            if (result->IsConstant() && vectorMask == 0 && !prototype.IsNull() && ArithFamily(result) == RealFamily)
+                result = Parameter(span,
+                    prototype->Type().CreateValueFromReal(
+                        XkReal::DivZ(ArithDivisionReal(dividend), ArithDivisionReal(divisor), z, epsilon)));
+            return result;
+        }
+        const ArithOperation op = ArithDivisionOp<ArithComputedDivide>(first, second, vectorMask);
+        return ArithGenerate(span, { &dividend, &divisor, &alternativeNode }, prototype, op, vectorMask,
+            [&](ArithCodes& code) { code += double(epsilon); });
+    }
+    const ArithOperation op = ArithDivisionOp<ArithInlineDivide>(first, second, vectorMask);
+    if (dividend->IsConstant() && divisor->IsConstant()) {
+        // Folded by the rule the operation applies, tolerance included, so
+        // that a constant divisor and a computed one give the same bits.
+        if (vectorMask == 0 && !prototype.IsNull() && prototype->Type().Family() == RealFamily)
+            return Parameter(span,
+                prototype->Type().CreateValueFromReal(
+                    XkReal::DivZ(ArithDivisionReal(dividend), ArithDivisionReal(divisor), alternative, epsilon)));
+        // Whole constant arrays fold by value arithmetic only where its
+        // tolerance is the operation's; elsewhere the operation runs.
+        const bool sameTolerance = XkReal::IsDefaultCoded(double(alternative)) || (UseEpsilon() && second == RealFamily)
+            || ArithUnit(divisor).IsNull() || ArithUnit(divisor)->Scale() == 1.0;
+        if (sameTolerance)
+            return Parameter(span, prototype);
+    }
+    return ArithEmit(span, { &dividend, &divisor }, prototype, op, vectorMask, [&](ArithCodes& code) {
+        code += double(alternative);
+        code += double(epsilon);
     });
 }
 
-// ---------------------------------------------------------------------------
-// Compilation
-// ---------------------------------------------------------------------------
-namespace {
-using ArithmeticParameter = XkFunction::Parameter;
-
-XkValue ArithmeticFold(XkModFun::ArithmeticFun::Operation operation, const XkValue& left, const XkValue& right)
+XkValue XkModFun::DivideFun::Div(const XkValue& dividend, const XkValue& divisor) const
 {
-    switch (operation) {
-    case XkModFun::ArithmeticFun::Add:
-        return XkValueArithmetic::Add(left, right);
-    case XkModFun::ArithmeticFun::Subtract:
-        return XkValueArithmetic::Sub(left, right);
-    case XkModFun::ArithmeticFun::Multiply:
-        return XkValueArithmetic::Mul(left, right);
-    case XkModFun::ArithmeticFun::Divide:
-        // Plain division, as the run-time operation divides.
-        return XkValueArithmetic::DivZ(left, right, XkRealType::NativeBase()->CreateValue(XkReal::Default));
-    case XkModFun::ArithmeticFun::Power:
-        break;
+    return XkValueArithmetic::Div(dividend, divisor);
+}
+
+XkReal XkModFun::DivideFun::Div(const XkReal& dividend, const XkReal& divisor) const
+{
+    return XkValueArithmetic::Detail::PlainQuotient(dividend, divisor);
+}
+
+XkReal XkModFun::DivideFun::Div(const XkReal& dividend, const XkReal& divisor, const XkReal&) const
+{
+    return Div(dividend, divisor);
+}
+
+template <int Id>
+XkFunction::Parameter XkModFun::ProtectedDivideFun<Id>::Compile(ExpressionDimensions& dims, XkDefinition& definition,
+    const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const
+{
+    if constexpr (Id == 34) {
+        // The quotient of "divz1" is a plain number, as its alternative 1.
+        Parameter& dividend = parameters[0];
+        Parameter& divisor = parameters[1];
+        const bool realDividend = ArithFamily(dividend) == RealFamily;
+        const bool realDivisor = ArithFamily(divisor) == RealFamily;
+        if (realDividend && realDivisor)
+            dividend->HarmonizeAndVerifyCompatible(definition, *divisor->TypeEx(), true, true, false);
+        else if (realDividend && ArithFamily(divisor) == IntegerFamily)
+            ArithVerifyUnity(dividend, ArithIsArray(vectorMask, 0));
+        else if (realDivisor)
+            ArithVerifyUnity(divisor, ArithIsArray(vectorMask, 1));
     }
-    // A power of plain numbers.
-    const double result = std::pow(double(left->CastToReal()), double(right->CastToReal()));
-    return XkRealType::NativeBase()->CreateValue(XkReal(std::isnan(result) ? XkReal::NativeIndefinite : result));
+    return DivideFun::Compile(dims, definition, location, parameters, vectorMask, XkReal(c_Alternative));
 }
 
-void ArithmeticVerifyNumber(const ArithmeticParameter& argument, int family)
+template <int Id> XkValue XkModFun::ProtectedDivideFun<Id>::Div(const XkValue& dividend, const XkValue& divisor) const
 {
+    return Id == 34 ? XkValueArithmetic::DivZ1(dividend, divisor) : XkValueArithmetic::DivZ0(dividend, divisor);
+}
+
+template <int Id> XkReal XkModFun::ProtectedDivideFun<Id>::Div(const XkReal& dividend, const XkReal& divisor) const
+{
+    return Div(dividend, divisor, XkReal(1e-12));
+}
+
+template <int Id>
+XkReal XkModFun::ProtectedDivideFun<Id>::Div(const XkReal& dividend, const XkReal& divisor, const XkReal& epsilon) const
+{
+    const double b = double(divisor);
+    if (XkReal::IsEmptyCoded(b) || std::fabs(b) <= double(epsilon))
+        return XkReal(c_Alternative);
+    return XkValueArithmetic::Detail::PlainQuotient(dividend, divisor);
+}
+
+template class XkModFun::ProtectedDivideFun<33>;
+template class XkModFun::ProtectedDivideFun<34>;
+
+XkFunction::Parameter XkModFun::DivzFun::Compile(ExpressionDimensions& dims, XkDefinition& definition,
+    const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const
+{
+    return DivideFun::Compile(dims, definition, location, parameters, vectorMask, XkReal::Default);
+}
+
+XkFunction::Parameter XkModFun::IDivFun::Compile(
+    ExpressionDimensions&, XkDefinition&, const XkSourceLocation&, Parameters& parameters, unsigned vectorMask) const
+{
+    m_pLastCompiledFunction = this;
+    Parameter& dividend = parameters[0];
+    Parameter& divisor = parameters[1];
+    const XkSourceLocation span = ArithSpan(dividend, divisor);
+    if (ArithFamily(dividend) == MixedFamily || ArithFamily(divisor) == MixedFamily) {
+        if (vectorMask == 0 && ArithEmptyMixed(dividend) && ArithEmptyMixed(divisor)) {
+            Parameter empty(span);
+            empty->SetValueAndCodeToEmptyMixed();
+            return empty;
+        }
+        if (ArithSettleMixed(parameters, vectorMask, 2)) {
+            if (vectorMask == 0 && dividend->IsConstant() && divisor->IsConstant())
+                return Parameter(span, XkValueArithmetic::IDiv(ArithSpecific(dividend), ArithSpecific(divisor)));
+            return ArithEmit(span, { &dividend, &divisor },
+                XkValueArithmetic::IDiv(dividend->ConstValue, divisor->ConstValue),
+                SelectOp(IDivRow<XkValue, XkValue, XkValue>, vectorMask), vectorMask, [](ArithCodes&) {});
+        }
+    }
+    ArithVerifyDividendKind(dividend);
+    ArithVerifyDivisorKind(divisor);
+    const int first = ArithFamily(dividend);
+    const int second = ArithFamily(divisor);
+    // Units are only tested here: no conversion is inserted.
+    if (first == RealFamily) {
+        ArithVerifyNormal(dividend, ArithIsArray(vectorMask, 0));
+        if (second == RealFamily)
+            divisor->VerifyCompatibleNormal(*dividend->TypeEx());
+        else
+            dividend->VerifyCompatibleNormal(*XkRealType::NativeBase());
+    } else if (second == RealFamily) {
+        divisor->VerifyCompatibleNormal(*XkRealType::NativeBase());
+    }
+    const XkValue result
+        = ArithChecked(span, XkValueArithmetic::IDiv(dividend->ConstValue, divisor->ConstValue), parameters);
+    return ArithGenerate(span, { &dividend, &divisor }, result, ArithIDivisionOp(first, second, vectorMask), vectorMask,
+        [](ArithCodes&) {});
+}
+
+// ---- Powers and remainders ------------------------------------------------------------------
+namespace {
+void ArithVerifyNumberOperand(const ArithParameter& p)
+{
+    const int family = ArithFamily(p);
     if (family != IntegerFamily && family != RealFamily)
-        ThrowRealOrIntegerExpected(argument->Location);
+        ThrowRealOrIntegerExpected(p->Location);
 }
 
-// A quantity with a normal unit to a constant integer power: the value is
-// raised in base units, the unit's powers are multiplied.
-ArithmeticParameter ArithmeticUnitPower(const XkSourceLocation& location, XkFunction::Parameters& parameters)
+XkReal ArithRealOf(const ArithParameter& p)
 {
-    const ArithmeticParameter& left = parameters[0];
-    const ArithmeticParameter& right = parameters[1];
-    const XkUnit unit = left->TypeEx()->Unit();
-    const XkType* exponentType = right->TypeEx();
-    if (unit->IsPoint() || !right->IsConstant() || right->ConstValue.IsNull() || !exponentType
-        || exponentType->Family() != IntegerFamily)
-        ThrowUnitlessExpected(left->Location);
-    ArithmeticVerifyNumber(left, left->TypeEx()->Family());
-    const int power = int(right->ConstValue->Integer());
-    const XkConstPtr<XkType> type = XkRealType::Create(
-        (*unit) ^ power, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
-    const auto raised = [power](const XkValue& base) {
-        const double result = base.IsNull() ? XkReal::NativeEmpty : std::pow(double(base->CastToReal()), power);
-        return XkReal(std::isnan(result) ? XkReal::NativeIndefinite : result);
-    };
-    if (left->IsConstant() && !left->ConstValue.IsNull())
-        return XkFunction::Parameter(location, type->CreateValueFromReal(raised(left->ConstValue)));
-    XkPtr<XkFunction::OpCodes> code(new XkFunction::OpCodes);
-    *code += left->Code();
-    if (left->TypeEx()->Family() == IntegerFamily)
-        *code += IntToRealOp;
-    *code += right->Code();
-    *code += IntToRealOp;
-    *code += PowRealOp;
-    XkFunction::Parameter result(location, type->CreateValueFromReal(raised(left->ConstValue)));
-    result->PropertyBits = left->PropertyBits | right->PropertyBits;
-    result->SourceChunks = left->SourceChunks;
-    result->SourceChunks.unite(right->SourceChunks);
-    result.SetCode(code);
-    return result;
+    return p->ConstValue.IsNull() ? XkReal(XkReal::NativeEmpty) : p->ConstValue->Real();
+}
+
+XkInteger ArithIntegerOf(const ArithParameter& p)
+{
+    return p->ConstValue.IsNull() ? XkInteger::Empty : p->ConstValue->Integer();
+}
+
+XkValue ArithRealResult(const XkType& type, XkReal x)
+{
+    return type.CreateValueFromReal(x);
 }
 } // namespace
 
-XkFunction::Parameter XkModFun::ArithmeticFun::Compile(
+XkFunction::Parameter XkModFun::PowerFun::Compile(
+    ExpressionDimensions&, XkDefinition&, const XkSourceLocation&, Parameters& parameters, unsigned) const
+{
+    m_pLastCompiledFunction = this;
+    Parameter& base = parameters[0];
+    Parameter& exponent = parameters[1];
+    const XkSourceLocation span = ArithSpan(base, exponent);
+    ArithVerifyNumberOperand(base);
+    ArithVerifyNumberOperand(exponent);
+    const auto scalar = [&](const XkValue& value, Operation op, auto inlineOperands) {
+        return ArithGenerate(span, { &base, &exponent }, value, op, 0, inlineOperands);
+    };
+    const auto none = [](ArithCodes&) {};
+    if (ArithFamily(base) == IntegerFamily && ArithFamily(exponent) == IntegerFamily) {
+        const XkInteger value = XkPowerRules::Integer(ArithIntegerOf(base), ArithIntegerOf(exponent));
+        return scalar(XkIntegerType::NativeBase()->CreateValue(value), PowIntIntOp, none);
+    }
+    if (ArithFamily(base) == IntegerFamily) {
+        base->PromoteToRealScalar();
+        exponent->VerifyUnity();
+        const XkReal value = XkPowerRules::Real(ArithRealOf(base), ArithRealOf(exponent));
+        return scalar(ArithRealResult(*XkRealType::NativeBase(), value), PowRealRealOp, none);
+    }
+    const XkType& baseType = *base->TypeEx();
+    const XkUnit unit = baseType.Unit();
+    const bool unitFactors = ArithHasFactors(unit);
+    if (unitFactors && !exponent->IsConstant())
+        ThrowCompilerMessage(exponent->Location, "Cannot raise value with unit to variable power.");
+    const auto literal = [&](const XkValue& value, Operation op, auto inlineOperands) {
+        // A constant exponent of a computed base is written into the
+        // operation; only the base's code runs before it.
+        if (base->IsConstant())
+            return ArithGenerate(span, { &base, &exponent }, value, op, 0, inlineOperands);
+        return ArithEmit(span, { &base }, value, op, 0, inlineOperands);
+    };
+    if (ArithFamily(exponent) == IntegerFamily) {
+        if (!exponent->IsConstant()) {
+            const XkReal value = XkPowerRules::RealInteger(ArithRealOf(base), ArithIntegerOf(exponent));
+            return scalar(ArithRealResult(baseType, value), PowRealIntOp, none);
+        }
+        const XkInteger n = ArithIntegerOf(exponent);
+        if (n.IsSpecial())
+            ThrowInvalidExponent(exponent->Location);
+        XkConstPtr<XkType> type(&baseType);
+        if (unitFactors)
+            type = XkRealType::Create(
+                unit ^ int(n), XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
+        const XkReal value = XkPowerRules::RealInteger(ArithRealOf(base), n);
+        return literal(
+            ArithRealResult(*type, value), PowRealLitIntOp, [n](ArithCodes& code) { code += int32_t(int(n)); });
+    }
+    if (ArithHasFactors(ArithUnit(exponent)))
+        ThrowUnitlessExpected(exponent->Location);
+    if (!exponent->IsConstant()) {
+        const XkReal value = XkPowerRules::Real(ArithRealOf(base), ArithRealOf(exponent));
+        return scalar(ArithRealResult(baseType, value), PowRealRealOp, none);
+    }
+    const double e = double(ArithRealOf(exponent));
+    if (!unit.IsNull() && !unit.IsSame(XkUnit::DefaultUnit()) && !unit.IsNormalTermlessIdentity() && !unit->CanRaise(e))
+        ThrowCompilerMessage(exponent->Location, "Value unit raised to this power yields invalid measurement unit.");
+    if (!std::isfinite(e))
+        ThrowInvalidExponent(exponent->Location);
+    XkConstPtr<XkType> type(&baseType);
+    if (unitFactors)
+        type = XkRealType::Create(
+            unit ^ e, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
+    const XkReal value = XkPowerRules::Real(ArithRealOf(base), XkReal(e));
+    return literal(ArithRealResult(*type, value), PowRealLitRealOp, [e](ArithCodes& code) { code += e; });
+}
+
+XkFunction::Parameter XkModFun::RemModFunBase::Compile(ExpressionDimensions& dims, XkDefinition& definition,
+    const XkSourceLocation&, Parameters& parameters, unsigned) const
+{
+    m_pLastCompiledFunction = this;
+    parameters.LoadVariables(dims, definition, LoadElement);
+    Parameter& dividend = parameters[0];
+    Parameter& divisor = parameters[1];
+    const XkSourceLocation span = ArithSpan(dividend, divisor);
+    ArithVerifyNumberOperand(dividend);
+    ArithVerifyNumberOperand(divisor);
+    const auto none = [](ArithCodes&) {};
+    if (ArithFamily(dividend) == IntegerFamily && ArithFamily(divisor) == IntegerFamily) {
+        const XkInteger value = Eval(ArithIntegerOf(dividend), ArithIntegerOf(divisor));
+        return ArithGenerate(
+            span, { &dividend, &divisor }, XkIntegerType::NativeBase()->CreateValue(value), IntOp(), 0, none);
+    }
+    if (ArithFamily(dividend) == IntegerFamily)
+        dividend->PromoteToRealScalar();
+    if (ArithFamily(divisor) == IntegerFamily)
+        divisor->PromoteToRealScalar();
+    dividend->VerifyNormalUnit();
+    divisor->HarmonizeAndVerifyCompatible(definition, *dividend->TypeEx(), true, true, false);
+    const XkReal value = Eval(ArithRealOf(dividend), ArithRealOf(divisor));
+    return ArithGenerate(span, { &dividend, &divisor }, ArithRealResult(*dividend->TypeEx(), value), RealOp(), 0, none);
+}
+
+XkFunction::Operation XkModFun::ModFun::IntOp() const
+{
+    return ModIntIntOp;
+}
+
+XkFunction::Operation XkModFun::ModFun::RealOp() const
+{
+    return ModRealRealOp;
+}
+
+XkReal XkModFun::ModFun::Eval(const XkReal& dividend, const XkReal& divisor) const
+{
+    return XkPowerRules::RealModulo(dividend, divisor);
+}
+
+XkInteger XkModFun::ModFun::Eval(XkInteger dividend, XkInteger divisor) const
+{
+    return XkInteger::Mod(int(dividend), int(divisor));
+}
+
+XkFunction::Operation XkModFun::RemFun::IntOp() const
+{
+    return RemIntIntOp;
+}
+
+XkFunction::Operation XkModFun::RemFun::RealOp() const
+{
+    return RemRealRealOp;
+}
+
+XkReal XkModFun::RemFun::Eval(const XkReal& dividend, const XkReal& divisor) const
+{
+    return XkPowerRules::RealModulo(dividend, divisor);
+}
+
+XkInteger XkModFun::RemFun::Eval(XkInteger dividend, XkInteger divisor) const
+{
+    return XkInteger::Mod(int(dividend), int(divisor));
+}
+
+XkFunction::Parameter XkModFun::IntFun::Compile(
     ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
-    const Parameter& left = parameters[0];
-    const Parameter& right = parameters[1];
-    const Operation operation = Kind();
-    const int leftFamily = FamilyOf(left);
-    const int rightFamily = FamilyOf(right);
-    if (operation == Power) {
-        // A quantity with a unit takes a constant whole exponent, which
-        // raises its unit too.
-        if (!left->TypeEx()->HasNormalFactorlessIdentityUnit() && !left->TypeEx()->Unit().IsNull())
-            return ArithmeticUnitPower(location, parameters);
-    }
-    if (parameters.Constant())
-        return FoldedResult(location, ArithmeticFold(operation, left->ConstValue, right->ConstValue), parameters);
-
-    ArithmeticVerifyNumber(left, leftFamily);
-    ArithmeticVerifyNumber(right, rightFamily);
-    const XkValue prototype = ArithmeticFold(operation, left->ConstValue, right->ConstValue);
-    if (!prototype.IsNull() && prototype->Type().Family() == ErrorFamily)
-        ThrowTypeMismatch(location);
-
-    const bool integer = leftFamily == IntegerFamily && rightFamily == IntegerFamily
-        && (operation == Add || operation == Subtract || operation == Multiply);
-    XkPtr<OpCodes> code(new OpCodes);
-    AppendOperand(*code, left, !integer);
-    AppendOperand(*code, right, !integer);
-    switch (operation) {
-    case Add:
-        *code += integer ? AddRow<XkInteger, XkInteger, XkInteger>[0] : AddRow<XkReal, XkReal, XkReal>[0];
-        break;
-    case Subtract:
-        *code += integer ? SubRow<XkInteger, XkInteger, XkInteger>[0] : SubRow<XkReal, XkReal, XkReal>[0];
-        break;
-    case Multiply:
-        *code += integer ? MulRow<XkInteger, XkInteger, XkInteger>[0] : MulRow<XkReal, XkReal, XkReal>[0];
-        break;
-    case Divide:
-        *code += SelectDivideOp<XkReal, XkReal, XkReal>(ScalarScalarShape);
-        *code += XkReal::NativeDefault;
-        *code += XkArithmeticEntry::c_Tolerance;
-        break;
-    case Power:
-        *code += PowRealOp;
-        break;
-    }
-    XkValue result = prototype;
-    if (!integer && !result.IsNull() && result->Type().Family() == IntegerFamily)
-        result = XkRealType::NativeBase()->CreateValue(result->CastToReal());
-    return RuntimeResult(location, result, code, parameters);
-}
-
-namespace {
-// The one-argument forms of "+" and "-".
-XkFunction::Parameter ArithmeticUnary(const XkSourceLocation& location, XkFunction::Parameters& parameters, bool negate,
-    int32_t (*realOp)(XkFunction::RuntimeContext&), int32_t (*integerOp)(XkFunction::RuntimeContext&),
-    XkValue (*fold)(const XkValue&))
-{
-    const XkFunction::Parameter& operand = parameters[0];
-    const XkType* type = operand->TypeEx();
-    const int family = type ? int(type->Family()) : int(ErrorFamily);
-    if (operand->IsConstant() && !operand->ConstValue.IsNull()) {
-        XkValue value = fold(operand->ConstValue);
-        return XkFunction::Parameter(location, value);
-    }
-    ArithmeticVerifyNumber(operand, family);
-    if (!negate)
+    m_pLastCompiledFunction = this;
+    Parameter& operand = parameters[0];
+    const int family = ArithFamily(operand);
+    if (family == IntegerFamily)
         return operand;
-    XkPtr<XkFunction::OpCodes> code(new XkFunction::OpCodes);
-    *code += operand->Code();
-    *code += family == IntegerFamily ? integerOp : realOp;
-    // A value that reads model data is known while compiling, though not
-    // constant: the node carries the operation's result, not the operand's.
-    XkFunction::Parameter result(location, operand->ConstValue.IsNull() ? XkValue() : fold(operand->ConstValue));
-    result->PropertyBits = operand->PropertyBits;
-    result->SourceChunks = operand->SourceChunks;
-    result.SetCode(code);
-    return result;
+    if (family != RealFamily)
+        ThrowRealOrIntegerExpected(operand->Location);
+    operand->VerifyUnity();
+    const XkValue result = XkIntegerType::NativeBase()->CreateValue(XkPowerRules::RoundToInteger(ArithRealOf(operand)));
+    if (operand->IsConstant())
+        return Parameter(location, result);
+    return ArithEmit(location, { &operand }, result, IntXOp, 0, [](ArithCodes&) {});
 }
 
-XkValue ArithmeticNegateValue(const XkValue& value)
-{
-    return XkValueArithmetic::Negate(value);
-}
-
-XkValue ArithmeticSameValue(const XkValue& value)
-{
-    return value;
-}
-
-XkValue ArithmeticAbsValue(const XkValue& value)
-{
-    return value->Abs();
-}
-} // namespace
-
-XkFunction::Parameter XkModFun::AddFun::Compile(ExpressionDimensions& dims, XkDefinition& definition,
-    const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const
-{
-    if (parameters.size() == 1)
-        return ArithmeticUnary(location, parameters, false, nullptr, nullptr, ArithmeticSameValue);
-    return ArithmeticFun::Compile(dims, definition, location, parameters, vectorMask);
-}
-
-XkFunction::Parameter XkModFun::SubtractFun::Compile(ExpressionDimensions& dims, XkDefinition& definition,
-    const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const
-{
-    if (parameters.size() == 1)
-        return ArithmeticUnary(
-            location, parameters, true, SubScalarOp<XkReal>, SubScalarOp<XkInteger>, ArithmeticNegateValue);
-    return ArithmeticFun::Compile(dims, definition, location, parameters, vectorMask);
-}
-
+// ---- Absolute value and factorial -----------------------------------------------------------
 XkFunction::Parameter XkModFun::AbsFun::Compile(
     ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
-    return ArithmeticUnary(location, parameters, true, AbsOp<XkReal>, AbsOp<XkInteger>, ArithmeticAbsValue);
+    m_pLastCompiledFunction = this;
+    Parameter& operand = parameters[0];
+    if (operand->IsConstant() && !operand->ConstValue.IsNull())
+        return Parameter(location, operand->ConstValue->Abs());
+    ArithVerifyNumberOperand(operand);
+    // A value that reads model data is known while compiling, though not
+    // constant: the node carries the operation's result, not the operand's.
+    const XkValue result = operand->ConstValue.IsNull() ? XkValue() : operand->ConstValue->Abs();
+    return ArithEmit(location, { &operand }, result,
+        ArithFamily(operand) == IntegerFamily ? AbsOp<XkInteger> : AbsOp<XkReal>, 0, [](ArithCodes&) { });
 }
 
 XkFunction::Parameter XkModFun::FactFun::Compile(
     ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
+    m_pLastCompiledFunction = this;
     // Only constant factorials so far; the run-time operation joins with the
     // rest of the integer functions.
     const Parameter& operand = parameters[0];

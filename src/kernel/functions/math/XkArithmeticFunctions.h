@@ -1,70 +1,49 @@
-// The arithmetic operators of the expression language and their compilation
-// for scalars of the integer and real kinds (what the parser asks of them
-// comes from the function table). Constant operands fold at compile time
-// with the value arithmetic (units included); other operands compile to the
-// typed operations of XkArithmeticOps.h. Reals are
-// stored in the base scale of their unit, so adding metres to kilometres
-// needs no conversion at run time; the fold checks that the units fit.
+// The arithmetic operators of the expression language - "+", "-", "*", the
+// juxtaposition, the divisions, "^", "mod" and "rem" - and the integer
+// conversion (what the parser asks of them comes from the function table).
+// Constant operands fold at compile time with the rule the run-time
+// operation applies; other operands compile to the typed operations of
+// XkArithmeticOps.h.
 #pragma once
 
 #include "kernel/functions/math/XkMathFunctionTable.h"
 
 namespace XkModFun {
 
-// A binary arithmetic operator. Subclasses choose the operation; fixity,
-// precedence and argument counts come from the function table.
-class ArithmeticFun : public TabledFun
-{
-public:
-    using TabledFun::TabledFun;
-    // Array operands are compiled element by element until the compile step
-    // chooses the whole-array operations.
-    bool HasVectorOp() const override { return false; }
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
-
-    enum Operation
-    {
-        Add,
-        Subtract,
-        Multiply,
-        Divide,
-        Power,
-    };
-    virtual Operation Kind() const = 0;
-};
-
-// "+": infix, and prefix as the identity.
-class AddFun : public ArithmeticFun
+// "+": infix, and prefix as the identity. Fixity, precedence and argument
+// counts come from the function table; the compile steps check the kinds
+// and units of the operands, insert conversions, fold constants and
+// otherwise emit one typed operation of XkArithmeticOps.h chosen by the
+// operands' kinds and shape mask (bit i: argument i is a whole array).
+class AddFun : public TabledFun
 {
 public:
     explicit AddFun(XkModel& model)
-        : ArithmeticFun(model, AddId)
+        : TabledFun(model, AddId)
     { }
-    Operation Kind() const override { return Add; }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 };
 
 // "-": infix, and prefix as the negation.
-class SubtractFun : public ArithmeticFun
+class SubtractFun : public TabledFun
 {
 public:
     explicit SubtractFun(XkModel& model)
-        : ArithmeticFun(model, SubtractId)
+        : TabledFun(model, SubtractId)
     { }
-    Operation Kind() const override { return Subtract; }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 };
 
-class MultiplyFun : public ArithmeticFun
+class MultiplyFun : public TabledFun
 {
 public:
     explicit MultiplyFun(XkModel& model, int id = MultiplyId)
-        : ArithmeticFun(model, id)
+        : TabledFun(model, id)
     { }
-    Operation Kind() const override { return Multiply; }
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
 };
 
 // Two operands side by side ("2 m", "2 x"): a multiplication that binds
@@ -78,26 +57,134 @@ public:
     { }
 };
 
-// "/" and the protected divisions derived from it.
-class DivideFun : public ArithmeticFun
+// "/" and the divisions derived from it. An alternative that is the real
+// default code (XkReal::Default) divides plainly; any other is the result
+// where the divisor is zero, tiny, empty or within the tolerance.
+class DivideFun : public TabledFun
 {
 public:
     explicit DivideFun(XkModel& model, int id = DivideId)
-        : ArithmeticFun(model, id)
+        : TabledFun(model, id)
     { }
-    Operation Kind() const override { return Divide; }
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+
+    // Single values divided by the operator's rule.
+    virtual XkValue Div(const XkValue& dividend, const XkValue& divisor) const;
+    virtual XkReal Div(const XkReal& dividend, const XkReal& divisor) const;
     // Whether a real divisor's tolerance is scaled by its unit.
     virtual bool UseEpsilon() const { return false; }
+    virtual XkReal Div(const XkReal& dividend, const XkReal& divisor, const XkReal& epsilon) const;
+
+protected:
+    // The shared division compiler.
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask, const XkReal& alternative) const;
+};
+
+// "per" divides as "/" does.
+using PerFun = Tabled<346, DivideFun>;
+
+// "divz0" and "divz1": 0 or 1 where the divisor is negligible.
+template <int Id> class ProtectedDivideFun : public DivideFun
+{
+public:
+    explicit ProtectedDivideFun(XkModel& model)
+        : DivideFun(model, Id)
+    { }
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+    XkValue Div(const XkValue& dividend, const XkValue& divisor) const override;
+    XkReal Div(const XkReal& dividend, const XkReal& divisor) const override;
+    bool UseEpsilon() const override { return true; }
+    XkReal Div(const XkReal& dividend, const XkReal& divisor, const XkReal& epsilon) const override;
+
+    static constexpr double c_Alternative = Id == 34 ? 1.0 : 0.0;
+};
+using Divz0Fun = ProtectedDivideFun<33>;
+using Divz1Fun = ProtectedDivideFun<34>;
+
+// "divz(a, b, z)": z where b is negligible.
+class DivzFun : public DivideFun
+{
+public:
+    explicit DivzFun(XkModel& model)
+        : DivideFun(model, 35)
+    { }
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+};
+
+// "div" ("divide"): the quotient cut to a whole number toward zero.
+class IDivFun : public DivideFun
+{
+public:
+    explicit IDivFun(XkModel& model)
+        : DivideFun(model, 32)
+    { }
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
 };
 
 // "^": right-associative, x ^ y ^ z is x ^ (y ^ z).
-class PowerFun : public ArithmeticFun
+class PowerFun : public TabledFun
 {
 public:
     explicit PowerFun(XkModel& model)
-        : ArithmeticFun(model, PowerId)
+        : TabledFun(model, PowerId)
     { }
-    Operation Kind() const override { return Power; }
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+};
+
+// "mod" and "rem": the floored remainder, with the sign of the divisor;
+// both compute the same.
+class RemModFunBase : public TabledFun
+{
+public:
+    using TabledFun::TabledFun;
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+
+    virtual Operation IntOp() const = 0;
+    virtual Operation RealOp() const = 0;
+    virtual XkReal Eval(const XkReal& dividend, const XkReal& divisor) const = 0;
+    virtual XkInteger Eval(XkInteger dividend, XkInteger divisor) const = 0;
+};
+
+class ModFun : public RemModFunBase
+{
+public:
+    explicit ModFun(XkModel& model)
+        : RemModFunBase(model, 39)
+    { }
+    Operation IntOp() const override;
+    Operation RealOp() const override;
+    XkReal Eval(const XkReal& dividend, const XkReal& divisor) const override;
+    XkInteger Eval(XkInteger dividend, XkInteger divisor) const override;
+};
+
+class RemFun : public RemModFunBase
+{
+public:
+    explicit RemFun(XkModel& model)
+        : RemModFunBase(model, 38)
+    { }
+    Operation IntOp() const override;
+    Operation RealOp() const override;
+    XkReal Eval(const XkReal& dividend, const XkReal& divisor) const override;
+    XkInteger Eval(XkInteger dividend, XkInteger divisor) const override;
+};
+
+// The function of the type "integer": a real rounded half away from zero.
+class IntFun : public TabledFun
+{
+public:
+    explicit IntFun(XkModel& model)
+        : TabledFun(model, 43)
+    { }
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
 };
 
 // Postfix "!": the factorial of a non-negative integer.
@@ -126,8 +213,4 @@ public:
 } // namespace XkModFun
 
 // ---- Typed operations ------------------------------------------------------------
-// The sums, differences, products and quotients are the typed operations of
-// XkArithmeticOps.h. T is XkReal or XkInteger; the entry is the operation
-// pointer alone (8 bytes).
 template <class T> int32_t AbsOp(XkFunction::RuntimeContext& context);
-int32_t PowRealOp(XkFunction::RuntimeContext& context);

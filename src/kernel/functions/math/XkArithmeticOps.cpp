@@ -4,6 +4,7 @@
 // shape.
 #include "kernel/functions/math/XkArithmeticOps.h"
 
+#include "kernel/types/XkRealType.h"
 #include "kernel/values/XkValueArithmetic_impl.h"
 
 #include <algorithm>
@@ -121,8 +122,7 @@ inline uint32_t TypedOutsideFinite(int32_t code)
 
 // Runs a loop body over the two operands, each an array or one element.
 template <class SL, class SR, class Body>
-[[gnu::always_inline]] inline void TypedShapes(
-    const TypedOperand<SL>& left, const TypedOperand<SR>& right, Body body)
+[[gnu::always_inline]] inline void TypedShapes(const TypedOperand<SL>& left, const TypedOperand<SR>& right, Body body)
 {
     const SL* __restrict a = left.elements;
     const SR* __restrict b = right.elements;
@@ -219,10 +219,10 @@ int32_t TypedBinary(TypedContext& context, int32_t ownedAt, const Rule& rule)
 
 template <class L, class R, class Res>
 inline constexpr bool c_ArithmeticAllInteger
-    = std::is_same_v<L, XkInteger> && std::is_same_v<R, XkInteger> && std::is_same_v<Res, XkInteger>;
+    = std::is_same_v<L, XkInteger>&& std::is_same_v<R, XkInteger>&& std::is_same_v<Res, XkInteger>;
 template <class L, class R, class Res>
 inline constexpr bool c_ArithmeticAllReal
-    = std::is_same_v<L, XkReal> && std::is_same_v<R, XkReal> && std::is_same_v<Res, XkReal>;
+    = std::is_same_v<L, XkReal>&& std::is_same_v<R, XkReal>&& std::is_same_v<Res, XkReal>;
 
 // ---- Rule objects ------------------------------------------------------------------
 
@@ -297,6 +297,30 @@ template <class L, class R> struct TypedProtectedDivide
     XkReal tolerance;
 };
 
+// Mixed elements divided by the value rule with an alternative value.
+struct TypedMixedDivide
+{
+    static constexpr bool c_Plain = false;
+    static constexpr bool c_IntegerPlain = false;
+    static double Plain(double, double) noexcept { return 0; }
+    XkValue Full(const XkValue& l, const XkValue& r) const { return XkValueArithmetic::DivZ(l, r, zero); }
+    XkValue zero;
+};
+
+template <unsigned Shape> int32_t TypedMixedDivideRealZ(TypedContext& context)
+{
+    const XkValue zero = XkRealType::NativeBase()->CreateValue(XkReal(context.Operand<double>(8)));
+    return TypedBinary<XkValue, XkValue, XkValue, Shape>(
+        context, XkArithmeticEntry::c_Divide, TypedMixedDivide { zero });
+}
+
+template <unsigned Shape> int32_t TypedMixedDivideByValue(TypedContext& context)
+{
+    const XkValue zero = context.PopValue();
+    return TypedBinary<XkValue, XkValue, XkValue, Shape>(
+        context, XkArithmeticEntry::c_DivideNonconstZ, TypedMixedDivide { zero });
+}
+
 template <class L, class R, class Res> struct TypedIDiv
 {
     static constexpr bool c_Plain = c_ArithmeticAllReal<L, R, Res>;
@@ -333,8 +357,7 @@ template <class L, class R, class Res, unsigned Shape> int32_t TypedDivideOp(Typ
     return TypedDivide<L, R, Res, Shape>(context, zero, tolerance, XkArithmeticEntry::c_Divide);
 }
 
-template <class L, class R, class Res, unsigned Shape>
-int32_t TypedDivideNonconstZOp(TypedContext& context)
+template <class L, class R, class Res, unsigned Shape> int32_t TypedDivideNonconstZOp(TypedContext& context)
 {
     const double zero = context.realStack.Pop();
     const double tolerance = context.Operand<double>(8);
@@ -481,14 +504,191 @@ template <class T> int32_t SubArrayOp(XkFunction::RuntimeContext& context)
     return XkArithmeticEntry::c_PlainArray;
 }
 
+int32_t DivMixedRealZScalarScalarOp(TypedContext& context)
+{
+    return TypedMixedDivideRealZ<ScalarScalarShape>(context);
+}
+int32_t DivMixedRealZArrayScalarOp(TypedContext& context)
+{
+    return TypedMixedDivideRealZ<ArrayScalarShape>(context);
+}
+int32_t DivMixedRealZScalarArrayOp(TypedContext& context)
+{
+    return TypedMixedDivideRealZ<ScalarArrayShape>(context);
+}
+int32_t DivMixedRealZArrayArrayOp(TypedContext& context)
+{
+    return TypedMixedDivideRealZ<ArrayArrayShape>(context);
+}
+int32_t DivMixedScalarScalarOp(TypedContext& context)
+{
+    return TypedMixedDivideByValue<ScalarScalarShape>(context);
+}
+int32_t DivMixedArrayScalarOp(TypedContext& context)
+{
+    return TypedMixedDivideByValue<ArrayScalarShape>(context);
+}
+int32_t DivMixedScalarArrayOp(TypedContext& context)
+{
+    return TypedMixedDivideByValue<ScalarArrayShape>(context);
+}
+int32_t DivMixedArrayArrayOp(TypedContext& context)
+{
+    return TypedMixedDivideByValue<ArrayArrayShape>(context);
+}
+
+// ---------------------------------------------------------------------------
+// Powers, remainders and the integer conversion
+// ---------------------------------------------------------------------------
+namespace XkPowerRules {
+
+XkReal Real(XkReal base, XkReal exponent) noexcept
+{
+    const double b = double(base);
+    const double e = double(exponent);
+    double result;
+    if (XkReal::IsEmptyCoded(b))
+        result = std::pow(0.0, e);
+    else if (e == XkReal::NativePlusInfinity && !XkReal::IsNaN(b) && b < 0)
+        return XkReal::Indefinite;
+    else if (XkReal::IsEmptyCoded(e))
+        return XkReal(1.0);
+    else
+        result = std::pow(b, e);
+    // An invalid operation: the processor's NaN is not a code of ours.
+    if (XkReal::IsNaN(result) && !XkReal::IsNaN(b) && !XkReal::IsNaN(e))
+        return XkReal::Indefinite;
+    return XkReal(result);
+}
+
+XkReal RealInteger(XkReal base, XkInteger exponent) noexcept
+{
+    if (exponent.IsSpecial())
+        return Real(base, XkReal(exponent));
+    const double result = std::pow(double(base), double(int(exponent)));
+    if (XkReal::IsNaN(result) && !XkReal::IsNaN(double(base)))
+        return XkReal::Indefinite;
+    return XkReal(result);
+}
+
+XkInteger Integer(XkInteger base, XkInteger exponent) noexcept
+{
+    return XkInteger(RealInteger(XkReal(base), exponent));
+}
+
+XkReal RealModulo(XkReal dividend, XkReal divisor) noexcept
+{
+    const double a = double(dividend);
+    const double b = double(divisor);
+    if (XkReal::IsNaN(a))
+        return dividend;
+    if (XkReal::IsNaN(b))
+        return divisor;
+    if (b == 0 || std::isinf(a) || std::isinf(b))
+        return XkReal::Indefinite;
+    const double result = a - std::floor(a / b) * b;
+    return XkReal::IsNaN(result) ? XkReal::Indefinite : XkReal(result);
+}
+
+XkInteger RoundToInteger(XkReal x) noexcept
+{
+    return XkValueArithmetic::Detail::RealToListStep(x);
+}
+
+} // namespace XkPowerRules
+
+namespace {
+template <class Rule> int32_t PowerRealBinary(TypedContext& context, Rule rule)
+{
+    const XkReal right(context.realStack.Pop());
+    double& left = context.realStack.Top();
+    left = double(rule(XkReal(left), right));
+    return XkArithmeticEntry::c_Plain;
+}
+
+template <class Rule> int32_t PowerIntegerBinary(TypedContext& context, Rule rule)
+{
+    const XkInteger right(context.integerStack.Pop());
+    int& left = context.integerStack.Top();
+    left = int(rule(XkInteger(left), right));
+    return XkArithmeticEntry::c_Plain;
+}
+
+XkInteger PowerModInteger(XkInteger a, XkInteger b) noexcept
+{
+    return XkInteger::Mod(int(a), int(b));
+}
+} // namespace
+
+int32_t PowIntIntOp(TypedContext& context)
+{
+    return PowerIntegerBinary(context, XkPowerRules::Integer);
+}
+
+int32_t PowRealRealOp(TypedContext& context)
+{
+    return PowerRealBinary(context, XkPowerRules::Real);
+}
+
+int32_t PowRealIntOp(TypedContext& context)
+{
+    const XkInteger exponent(context.integerStack.Pop());
+    double& base = context.realStack.Top();
+    base = double(XkPowerRules::RealInteger(XkReal(base), exponent));
+    return XkArithmeticEntry::c_Plain;
+}
+
+int32_t PowRealLitIntOp(TypedContext& context)
+{
+    const XkInteger exponent(context.Operand<int32_t>(8));
+    double& base = context.realStack.Top();
+    base = double(XkPowerRules::RealInteger(XkReal(base), exponent));
+    return 12;
+}
+
+int32_t PowRealLitRealOp(TypedContext& context)
+{
+    const XkReal exponent(context.Operand<double>(8));
+    double& base = context.realStack.Top();
+    base = double(XkPowerRules::Real(XkReal(base), exponent));
+    return 16;
+}
+
+int32_t ModIntIntOp(TypedContext& context)
+{
+    return PowerIntegerBinary(context, PowerModInteger);
+}
+
+int32_t RemIntIntOp(TypedContext& context)
+{
+    return PowerIntegerBinary(context, PowerModInteger);
+}
+
+int32_t ModRealRealOp(TypedContext& context)
+{
+    return PowerRealBinary(context, XkPowerRules::RealModulo);
+}
+
+int32_t RemRealRealOp(TypedContext& context)
+{
+    return PowerRealBinary(context, XkPowerRules::RealModulo);
+}
+
+int32_t IntXOp(TypedContext& context)
+{
+    const XkReal x(context.realStack.Pop());
+    context.integerStack.Push(int(XkPowerRules::RoundToInteger(x)));
+    return XkArithmeticEntry::c_Plain;
+}
+
 // ---------------------------------------------------------------------------
 // The rows that exist
 // ---------------------------------------------------------------------------
 
-#define XK_ARITHMETIC_ROW(Family, L, R, Res)                                                                         \
-    template int32_t Family##ScalarScalarOp<L, R, Res>(XkFunction::RuntimeContext&);                                 \
-    template int32_t Family##ArrayScalarOp<L, R, Res>(XkFunction::RuntimeContext&);                                  \
-    template int32_t Family##ScalarArrayOp<L, R, Res>(XkFunction::RuntimeContext&);                                  \
+#define XK_ARITHMETIC_ROW(Family, L, R, Res)                                                                           \
+    template int32_t Family##ScalarScalarOp<L, R, Res>(XkFunction::RuntimeContext&);                                   \
+    template int32_t Family##ArrayScalarOp<L, R, Res>(XkFunction::RuntimeContext&);                                    \
+    template int32_t Family##ScalarArrayOp<L, R, Res>(XkFunction::RuntimeContext&);                                    \
     template int32_t Family##ArrayArrayOp<L, R, Res>(XkFunction::RuntimeContext&);
 
 XK_ARITHMETIC_ROW(Add, XkValue, XkValue, XkValue)
@@ -525,15 +725,15 @@ XK_ARITHMETIC_ROW(Sub, XkError, XkInteger, XkInteger)
 XK_ARITHMETIC_ROW(Sub, XkError, XkReal, XkReal)
 XK_ARITHMETIC_ROW(Sub, XkError, XkError, XkError)
 
-#define XK_ARITHMETIC_NUMBER_ROWS(Family, IntegerResult, ErrorResult)                                                \
-    XK_ARITHMETIC_ROW(Family, XkInteger, XkInteger, IntegerResult)                                                   \
-    XK_ARITHMETIC_ROW(Family, XkInteger, XkReal, XkReal)                                                             \
-    XK_ARITHMETIC_ROW(Family, XkInteger, XkError, IntegerResult)                                                     \
-    XK_ARITHMETIC_ROW(Family, XkReal, XkInteger, XkReal)                                                             \
-    XK_ARITHMETIC_ROW(Family, XkReal, XkReal, XkReal)                                                                \
-    XK_ARITHMETIC_ROW(Family, XkReal, XkError, XkReal)                                                               \
-    XK_ARITHMETIC_ROW(Family, XkError, XkInteger, IntegerResult)                                                     \
-    XK_ARITHMETIC_ROW(Family, XkError, XkReal, XkReal)                                                               \
+#define XK_ARITHMETIC_NUMBER_ROWS(Family, IntegerResult, ErrorResult)                                                  \
+    XK_ARITHMETIC_ROW(Family, XkInteger, XkInteger, IntegerResult)                                                     \
+    XK_ARITHMETIC_ROW(Family, XkInteger, XkReal, XkReal)                                                               \
+    XK_ARITHMETIC_ROW(Family, XkInteger, XkError, IntegerResult)                                                       \
+    XK_ARITHMETIC_ROW(Family, XkReal, XkInteger, XkReal)                                                               \
+    XK_ARITHMETIC_ROW(Family, XkReal, XkReal, XkReal)                                                                  \
+    XK_ARITHMETIC_ROW(Family, XkReal, XkError, XkReal)                                                                 \
+    XK_ARITHMETIC_ROW(Family, XkError, XkInteger, IntegerResult)                                                       \
+    XK_ARITHMETIC_ROW(Family, XkError, XkReal, XkReal)                                                                 \
     XK_ARITHMETIC_ROW(Family, XkError, XkError, ErrorResult)
 
 XK_ARITHMETIC_NUMBER_ROWS(Mul, XkInteger, XkError)

@@ -103,6 +103,22 @@ template <class L, class R, class Res> int32_t DivNonconstZArrayScalarOp(XkFunct
 template <class L, class R, class Res> int32_t DivNonconstZScalarArrayOp(XkFunction::RuntimeContext& context);
 template <class L, class R, class Res> int32_t DivNonconstZArrayArrayOp(XkFunction::RuntimeContext& context);
 
+// ---- Mixed division ---------------------------------------------------------------------
+// Mixed operands (values on the value stack, arrays of XkValue elements on
+// the pointer stack) divided by the value rule XkValueArithmetic::DivZ. The
+// RealZ members carry the alternative as a real at 8 and the tolerance at 16
+// (owned result at 24): 24 bytes, 40 for an array result. The others pop the
+// alternative (a mixed scalar) before the divisor and carry a tolerance at
+// 8 that they do not read (owned result at 16): 16 bytes, 32 for an array.
+int32_t DivMixedRealZScalarScalarOp(XkFunction::RuntimeContext& context);
+int32_t DivMixedRealZArrayScalarOp(XkFunction::RuntimeContext& context);
+int32_t DivMixedRealZScalarArrayOp(XkFunction::RuntimeContext& context);
+int32_t DivMixedRealZArrayArrayOp(XkFunction::RuntimeContext& context);
+int32_t DivMixedScalarScalarOp(XkFunction::RuntimeContext& context);
+int32_t DivMixedArrayScalarOp(XkFunction::RuntimeContext& context);
+int32_t DivMixedScalarArrayOp(XkFunction::RuntimeContext& context);
+int32_t DivMixedArrayArrayOp(XkFunction::RuntimeContext& context);
+
 // ---- Integer division -------------------------------------------------------------------
 // Rows: Integer³; Integer Real Real; Integer Error Integer; Real Integer
 // Real; Real³; Real Error Real; Error Integer Integer; Error Real Real;
@@ -113,6 +129,46 @@ template <class L, class R, class Res> int32_t IDivScalarScalarOp(XkFunction::Ru
 template <class L, class R, class Res> int32_t IDivArrayScalarOp(XkFunction::RuntimeContext& context);
 template <class L, class R, class Res> int32_t IDivScalarArrayOp(XkFunction::RuntimeContext& context);
 template <class L, class R, class Res> int32_t IDivArrayArrayOp(XkFunction::RuntimeContext& context);
+
+// ---- Powers, remainders and the integer conversion (scalars) ---------------------------
+// Each pops the right operand (exponent, divisor) first, then the left one,
+// from the stacks of their kinds and pushes one result. Entries: 8 bytes;
+// PowRealLitIntOp carries its exponent as an int32 at 8 (12 bytes),
+// PowRealLitRealOp as a double at 8 (16 bytes), and pops only the base.
+// IntXOp rounds the real on top of the real stack half away from zero and
+// pushes the integer (8 bytes).
+int32_t PowIntIntOp(XkFunction::RuntimeContext& context);
+int32_t PowRealRealOp(XkFunction::RuntimeContext& context);
+int32_t PowRealIntOp(XkFunction::RuntimeContext& context);
+int32_t PowRealLitIntOp(XkFunction::RuntimeContext& context);
+int32_t PowRealLitRealOp(XkFunction::RuntimeContext& context);
+int32_t ModIntIntOp(XkFunction::RuntimeContext& context);
+int32_t RemIntIntOp(XkFunction::RuntimeContext& context);
+int32_t ModRealRealOp(XkFunction::RuntimeContext& context);
+int32_t RemRealRealOp(XkFunction::RuntimeContext& context);
+int32_t IntXOp(XkFunction::RuntimeContext& context);
+
+// The element rules of those operations, which constant folding applies too.
+namespace XkPowerRules {
+// b ^ e for reals: an empty base counts as 0; a plus-infinite exponent of a
+// negative base is indefinite; an empty exponent gives 1; otherwise IEEE
+// pow, an invalid result (a negative base to a fractional power) being
+// indefinite.
+XkReal Real(XkReal base, XkReal exponent) noexcept;
+// b ^ n: a finite n raises as its number (an empty base stays empty, any
+// base to 0 is 1); a special n enters as the real of its code (empty,
+// infinities, indefinite) under the real rule.
+XkReal RealInteger(XkReal base, XkInteger exponent) noexcept;
+// The real power of the base's real (special codes mapped) turned into an
+// integer: truncated toward zero, saturating to the infinity codes.
+XkInteger Integer(XkInteger base, XkInteger exponent) noexcept;
+// a - floor(a / b) * b: the sign of the divisor; a zero divisor or an
+// infinite operand gives indefinite; an empty or indefinite operand gives
+// the dividend's code when it is one, else the divisor's.
+XkReal RealModulo(XkReal dividend, XkReal divisor) noexcept;
+// Half away from zero, then truncation; empty stays empty.
+XkInteger RoundToInteger(XkReal x) noexcept;
+} // namespace XkPowerRules
 
 // ---- Rows ---------------------------------------------------------------------------------------
 // Only the triples listed above exist; another triple fails to link.
@@ -137,6 +193,12 @@ inline constexpr XkArithmeticRow IDivRow { &IDivScalarScalarOp<L, R, Res>, &IDiv
     &IDivScalarArrayOp<L, R, Res>, &IDivArrayArrayOp<L, R, Res> };
 // Unary minus: the scalar and the array member.
 template <class T> inline constexpr std::array<XkFunction::Operation, 2> NegateRow { &SubScalarOp<T>, &SubArrayOp<T> };
+
+// The mixed division members in mask order.
+inline constexpr XkArithmeticRow DivMixedRealZRow { &DivMixedRealZScalarScalarOp, &DivMixedRealZArrayScalarOp,
+    &DivMixedRealZScalarArrayOp, &DivMixedRealZArrayArrayOp };
+inline constexpr XkArithmeticRow DivMixedRow { &DivMixedScalarScalarOp, &DivMixedArrayScalarOp, &DivMixedScalarArrayOp,
+    &DivMixedArrayArrayOp };
 
 // The member of a row for a shape mask; null for a mask of 4 or more.
 inline XkFunction::Operation SelectOp(const XkArithmeticRow& row, unsigned mask)

@@ -14,7 +14,6 @@ namespace XkModFun {
 // compile step; until then they are the table's base.
 using MathXFunBase = TabledFun; // functions of one real argument
 using SqrtFunBase = TabledFun;
-using RemModFunBase = TabledFun;
 using CeilFloorFunBase = TabledFun;
 using TruncAndRoundDownFun = CeilFloorFunBase; // "round down" and "truncate"
 using RomanBinOctHexFunBase = TabledFun;
@@ -23,33 +22,7 @@ using SumXYBaseFun = TabledFun; // sums over two arrays x and y
 using MMultFunBase = TabledFun;
 using MDivFunBase = TabledFun;
 
-// ---- Divisions derived from "/" -----------------------------------------------------------
-// "per" divides as "/" does.
-using PerFun = Tabled<346, DivideFun>;
-
-// The protected divisions and the integer division, whose compile steps are
-// not built yet: they refuse as every function of the table without its own
-// compile step does.
-template <int Id, bool Epsilon> class PendingDivideFun : public Tabled<Id, DivideFun>
-{
-public:
-    using Tabled<Id, DivideFun>::Tabled;
-    bool UseEpsilon() const override { return Epsilon; }
-    bool HasVectorOp() const override { return TabledFun::HasVectorOp(); }
-    XkFunction::Parameter Compile(XkFunction::ExpressionDimensions& dims, XkDefinition& definition,
-        const XkSourceLocation& location, XkFunction::Parameters& parameters, unsigned vectorMask) const override
-    {
-        return TabledFun::Compile(dims, definition, location, parameters, vectorMask);
-    }
-};
-using Divz0Fun = PendingDivideFun<33, true>;
-using Divz1Fun = PendingDivideFun<34, true>;
-using DivzFun = PendingDivideFun<35, false>;
-using IDivFun = PendingDivideFun<32, false>;
-
 // ---- Operators -------------------------------------------------------------------------------
-using ModFun = Tabled<39, RemModFunBase>;
-using RemFun = Tabled<38, RemModFunBase>;
 using FactDoubleFun = Tabled<59>;
 using MMultOpFun = Tabled<91, MMultFunBase>;
 using MRDivOpFun = Tabled<92, MDivFunBase>;
@@ -97,9 +70,8 @@ using BinFun = Tabled<8, RomanBinOctHexFunBase>;
 using OctFun = Tabled<9, RomanBinOctHexFunBase>;
 using HexFun = Tabled<10, RomanBinOctHexFunBase>;
 using ProductFun = Tabled<42>;
-// The functions of the types "integer", "real", "mixed" and "text"; they
-// have no names of their own.
-using IntFun = Tabled<43>;
+// The functions of the types "real", "mixed" and "text" (and "integer",
+// IntFun); they have no names of their own.
 using RealFun = Tabled<44>;
 using MixedFun = Tabled<398>;
 using TextFun = Tabled<363>;

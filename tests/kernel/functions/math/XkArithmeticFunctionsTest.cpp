@@ -75,7 +75,7 @@ TEST_F(XkArithmeticFunctionsTest, OperatorsAnswerTheirFixityAndPrecedence)
 
 TEST_F(XkArithmeticFunctionsTest, ConstantsFoldWithTheirUnits)
 {
-    // Literals fold to constants; a unitless mismatch of kinds is refused.
+    // Literals fold to constants; a number plus a text is refused at the text.
     const XkFunction::Parameter folded = [&] {
         XkFunction::ExpressionDimensions dims;
         const XkToken* cursor = t.Tokens(QStringLiteral("2 * 3 + 4 / 8"));
@@ -83,7 +83,7 @@ TEST_F(XkArithmeticFunctionsTest, ConstantsFoldWithTheirUnits)
     }();
     EXPECT_TRUE(folded->IsConstant());
     EXPECT_DOUBLE_EQ(double(folded->Value()->Real()), 6.5);
-    EXPECT_EQ(t.Error(QStringLiteral("1 + \"a\"")).toStdString(), "Type or unit mismatch.");
+    EXPECT_EQ(t.Error(QStringLiteral("1 + \"a\"")).toStdString(), "Real or integer expected.");
     EXPECT_EQ(t.Error(QStringLiteral("3.5 !")).toStdString(), "Integer expected.");
 }
 

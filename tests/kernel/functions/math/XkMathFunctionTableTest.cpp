@@ -105,5 +105,5 @@ TEST_F(XkMathFunctionTableTest, ParserRefusesOperatorCallsAndLongArgumentLists)
     EXPECT_EQ(t.Error(QStringLiteral("sum(%1)").arg(arguments)).toStdString(), "Too many parameters.");
     EXPECT_EQ(t.Error(QStringLiteral("5 divz 3")).toStdString(), "Too few parameters.");
     // A function whose compile step is not built refuses cleanly.
-    EXPECT_FALSE(t.Error(QStringLiteral("5 mod 3")).isEmpty());
+    EXPECT_FALSE(t.Error(QStringLiteral("5 ^^ 3")).isEmpty());
 }

@@ -1,0 +1,271 @@
+// The compile steps of the arithmetic operators: grouping, the kinds and
+// units each accepts, protected division with its tolerance, powers and
+// remainders at their special values, the code a call leaves, and that a
+// folded constant has the bits the operation computes at run time.
+#include "kernel/compiler/XkCompilerTestSupport.h"
+#include "kernel/compiler/XkExpressionTestSupport.h"
+#include "kernel/compiler/XkLoadOps.h"
+#include "kernel/functions/math/XkArithmeticFunctions.h"
+#include "kernel/functions/math/XkArithmeticOps.h"
+#include "kernel/types/XkLogicalType.h"
+#include "kernel/types/XkStringType.h"
+#include "kernel/units/XkUnit.h"
+#include "kernel/units/XkUnitDefinition.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+XkFunction::Operation ArithmeticCompileTestOperationAt(const XkFunction::OpCodes& code, int offset)
+{
+    XkFunction::Operation operation = nullptr;
+    std::memcpy(&operation, code.Data() + offset, sizeof operation);
+    return operation;
+}
+
+class XkArithmeticCompileTest : public ::testing::Test
+{
+protected:
+    XkArithmeticCompileTest()
+    {
+        t.Real(QStringLiteral("a"), 12.0);
+        t.Real(QStringLiteral("x"), 3.0);
+        t.Integer(QStringLiteral("n"), 7);
+        t.Real(QStringLiteral("e"), XkReal::NativeEmpty);
+        t.Variable(QStringLiteral("mass"), RealsIn(m_Gram, 1.0, false)->CreateValueFromReal(2.0));
+        t.Variable(QStringLiteral("date"), RealsIn(m_Second, 1.0, true)->CreateValueFromReal(100.0));
+        t.Variable(QStringLiteral("len"), RealsIn(m_Metre, 1.0, false)->CreateValueFromReal(2.0));
+        // 0.0005 in base units: within the thousandfold tolerance of a
+        // kilometre, beyond the plain one.
+        t.Variable(QStringLiteral("km"), RealsIn(m_Metre, 1000.0, false)->CreateValueFromReal(5e-4));
+        t.Variable(QStringLiteral("s"), XkStringType::NativeBase()->CreateValue(QStringLiteral("t")));
+        t.Variable(QStringLiteral("p"), XkLogicalType::NativeBase()->CreateValue(XkLogical::True));
+        const XkValue vector = XkCompilerTestRealArray(3);
+        for (int i = 0; i < 3; ++i)
+            XkCompilerTestReals(vector)[i] = 10.0 * (i + 1);
+        t.Variable(QStringLiteral("v"), vector);
+    }
+
+    static XkConstPtr<XkType> RealsIn(XkUnitDefinition& base, double scale, bool point)
+    {
+        return XkConstPtr<XkType>(new XkRealType(XkUnit(base, scale, 0.0, point), XkReal::MinusInfinity,
+            XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
+    }
+
+    // wholeArrays: the context allows operations over whole arrays.
+    XkFunction::Parameter Compile(const QString& text, bool wholeArrays = false)
+    {
+        XkFunction::ExpressionDimensions dims;
+        dims.VectorOperationAllowed = wholeArrays;
+        dims.MayAddDimensions = wholeArrays;
+        const XkToken* cursor = t.Tokens(text);
+        XkFunction::Parameter node = XkFunction::GetExpr(dims, t.Definition(), cursor, 0);
+        EXPECT_EQ(cursor->Type(), XkToken::EndToken) << text.toStdString();
+        return node;
+    }
+    // The bits of a real result: the folded constant, or what the code
+    // computes.
+    uint64_t RealBits(const QString& text)
+    {
+        XkFunction::Parameter node = Compile(text);
+        EXPECT_EQ(node->TypeEx()->Family(), RealFamily) << text.toStdString();
+        if (node->IsConstant())
+            return std::bit_cast<uint64_t>(double(node->Value()->Real()));
+        double result = -1.0;
+        node->AddReturn();
+        context.Execute(nullptr, &result, node->Code());
+        return std::bit_cast<uint64_t>(result);
+    }
+    double Real(const QString& text) { return std::bit_cast<double>(RealBits(text)); }
+    int Integer(const QString& text)
+    {
+        XkFunction::Parameter node = Compile(text);
+        EXPECT_EQ(node->TypeEx()->Family(), IntegerFamily) << text.toStdString();
+        if (node->IsConstant())
+            return int(node->Value()->Integer());
+        int result = -1;
+        node->AddReturn();
+        context.Execute(nullptr, &result, node->Code());
+        return result;
+    }
+
+    XkUnitDefinition m_Metre { XkUnit::c_MetreId };
+    XkUnitDefinition m_Second { XkUnit::c_SecondId };
+    XkUnitDefinition m_Gram { XkUnit::c_GramId };
+    XkExpressionTestModel t;
+    XkFunction::RuntimeContext context { t.m.model };
+};
+
+TEST_F(XkArithmeticCompileTest, OperatorsGroupAndDivideAsTheirPrecedenceSays)
+{
+    EXPECT_EQ(Integer(QStringLiteral("2 ^ 3 ^ 2")), 512);
+    // The juxtaposition binds tighter than "/".
+    EXPECT_DOUBLE_EQ(Real(QStringLiteral("a / 2 x")), 2.0);
+    EXPECT_EQ(Integer(QStringLiteral("7 div 0")), 0x7FFFFFFE);
+    EXPECT_EQ(Integer(QStringLiteral("n div 0")), 0x7FFFFFFE);
+    EXPECT_EQ(Integer(QStringLiteral("-7 div 2")), -3);
+    EXPECT_DOUBLE_EQ(Real(QStringLiteral("0.3 div 0.1")), 3.0);
+    // Every compile step records itself.
+    Compile(QStringLiteral("x + 1"));
+    EXPECT_EQ(XkFunction::m_pLastCompiledFunction, t.Operator(XkBuiltInFunction::AddId));
+}
+
+TEST_F(XkArithmeticCompileTest, DivisionsGiveTheirSpecialValuesFoldedAndComputedAlike)
+{
+    // Each text is also computed with the dividend in a variable: a folded
+    // constant has the bits of the run-time result.
+    t.Real(QStringLiteral("seven"), 7.0);
+    t.Real(QStringLiteral("zero"), 0.0);
+    t.Real(QStringLiteral("one"), 1.0);
+    const struct
+    {
+        const char* folded;
+        const char* computed;
+        uint64_t bits;
+    } cases[] = {
+        { "1 / 0", "one / 0", std::bit_cast<uint64_t>(XkReal::NativePlusInfinity) },
+        { "0 / 0", "zero / 0", 0xFFF8000000000000ull },
+        { "7 divz0 1e-7", "seven divz0 1e-7", std::bit_cast<uint64_t>(0.0) },
+        { "7 divz0 2e-6", "seven divz0 2e-6", std::bit_cast<uint64_t>(7 / 2e-6) },
+        { "7 divz1 0", "seven divz1 0", std::bit_cast<uint64_t>(1.0) },
+        { "divz(7, 0, 42)", "divz(seven, 0, 42)", std::bit_cast<uint64_t>(42.0) },
+        { "divz(7, 1e-7, 42)", "divz(seven, 1e-7, 42)", std::bit_cast<uint64_t>(42.0) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folded);
+        EXPECT_TRUE(Compile(QString::fromUtf8(c.folded))->IsConstant());
+        EXPECT_EQ(RealBits(QString::fromUtf8(c.folded)), c.bits);
+        EXPECT_EQ(RealBits(QString::fromUtf8(c.computed)), c.bits);
+    }
+    EXPECT_TRUE(XkReal::IsEmptyCoded(Real(QStringLiteral("e / 5"))));
+    EXPECT_EQ(Real(QStringLiteral("5 / e")), XkReal::NativePlusInfinity);
+    EXPECT_EQ(Real(QStringLiteral("7 divz0 e")), 0.0);
+    // A divisor in kilometres: "divz0" and "divz1" scale the tolerance by
+    // the unit (1e-3), "divz" does not.
+    EXPECT_EQ(Real(QStringLiteral("7 divz0 km")), 0.0);
+    EXPECT_EQ(Real(QStringLiteral("len divz1 km")), 1.0);
+    EXPECT_DOUBLE_EQ(Real(QStringLiteral("divz(len, km, 42)")), 2.0 / 5e-4);
+    // "divz1" of a length over a plain number cannot give a plain number.
+    EXPECT_EQ(t.Error(QStringLiteral("len divz1 x")).toStdString(), "Type or unit mismatch.");
+    EXPECT_EQ(t.Error(QStringLiteral("date / 2")).toStdString(), "Normal unit expected.");
+    EXPECT_EQ(t.Error(QStringLiteral("s / 2")).toStdString(), "Cannot divide text.");
+    EXPECT_EQ(t.Error(QStringLiteral("6 div len")).toStdString(), "Type or unit mismatch.");
+}
+
+TEST_F(XkArithmeticCompileTest, RemaindersTakeTheSignOfTheDivisor)
+{
+    const struct
+    {
+        const char* text;
+        int expected;
+    } integers[] = {
+        { "7 mod 3", 1 },
+        { "(-7) mod 3", 2 },
+        { "7 mod (-3)", -2 },
+        { "(-7) mod (-3)", -1 },
+        { "7 rem 3", 1 },
+        { "(-7) rem 3", 2 },
+        { "7 rem (-3)", -2 },
+        { "(-7) rem (-3)", -1 },
+        { "7 mod 0", 0x7FFFFFFE },
+        { "(-7) mod 0", int(0x80000002) },
+        { "0 mod 0", 0x7FFFFFFF },
+        { "n mod 3", 1 },
+        { "-n rem 3", 2 },
+    };
+    for (const auto& c : integers)
+        EXPECT_EQ(Integer(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_TRUE(XkReal::IsIndefiniteCoded(Real(QStringLiteral("7.0 mod 0"))));
+    EXPECT_DOUBLE_EQ(Real(QStringLiteral("(-7.5) mod 2")), 0.5);
+    EXPECT_DOUBLE_EQ(Real(QStringLiteral("-7.5 * x / 3 mod 2")), 0.5);
+    EXPECT_EQ(t.Error(QStringLiteral("date mod 2")).toStdString(), "Normal unit expected.");
+    EXPECT_EQ(t.Error(QStringLiteral("p mod 2")).toStdString(), "Real or integer expected.");
+}
+
+TEST_F(XkArithmeticCompileTest, PowersFollowTheKindsOfTheirOperands)
+{
+    EXPECT_EQ(Integer(QStringLiteral("2 ^ 10")), 1024);
+    EXPECT_EQ(Integer(QStringLiteral("2 ^ -1")), 0);
+    EXPECT_EQ(Integer(QStringLiteral("(-2) ^ 31")), int(0x80000002));
+    EXPECT_EQ(Integer(QStringLiteral("2 ^ 31")), 0x7FFFFFFE);
+    EXPECT_DOUBLE_EQ(Real(QStringLiteral("2 ^ 0.5")), std::sqrt(2.0));
+    // An empty real base counts as 0 under a real exponent and stays empty
+    // under an integer one.
+    EXPECT_EQ(Real(QStringLiteral("e ^ 2.0")), 0.0);
+    EXPECT_EQ(Real(QStringLiteral("e ^ 0.0")), 1.0);
+    EXPECT_EQ(Real(QStringLiteral("e ^ -1.0")), XkReal::NativePlusInfinity);
+    EXPECT_TRUE(XkReal::IsEmptyCoded(Real(QStringLiteral("e ^ 2"))));
+    EXPECT_EQ(Real(QStringLiteral("x ^ e")), 1.0);
+    EXPECT_TRUE(XkReal::IsIndefiniteCoded(Real(QStringLiteral("(-8.0) ^ 0.5"))));
+    // An empty integer exponent counts as 0 by the integer kind's rule, not
+    // as the number its code would be.
+    t.Integer(QStringLiteral("none"), int(XkInteger::Empty));
+    EXPECT_EQ(Real(QStringLiteral("x ^ none")), 1.0);
+    EXPECT_EQ(Integer(QStringLiteral("n ^ none")), 1);
+    // A quantity with a unit takes constant exponents only.
+    EXPECT_EQ(t.Error(QStringLiteral("len ^ 0.5")).toStdString(),
+        "Value unit raised to this power yields invalid measurement unit.");
+    EXPECT_EQ(t.Error(QStringLiteral("len ^ x")).toStdString(), "Cannot raise value with unit to variable power.");
+    XkFunction::Parameter square = Compile(QStringLiteral("len ^ 2"));
+    EXPECT_EQ(square->TypeEx()->Unit()->GetFactors().size(), 1);
+    EXPECT_EQ(square->TypeEx()->Unit()->GetFactors().front().m_Power, 2);
+    EXPECT_EQ(t.Error(QStringLiteral("x ^ e ^ 2")).toStdString(), "");
+    EXPECT_EQ(t.Error(QStringLiteral("x ^ p")).toStdString(), "Real or integer expected.");
+}
+
+TEST_F(XkArithmeticCompileTest, KindsAndUnitsThatMeetOrRefuse)
+{
+    const struct
+    {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        { "mass + 0", "" },
+        { "mass + 1", "Type or unit mismatch." },
+        { "mass + date", "Normal unit expected." },
+        { "mass - date", "Type or unit mismatch." },
+        { "date - 0.0", "" },
+        { "date + 0.0", "Type or unit mismatch." },
+        { "date - date", "" },
+        { "date + mass", "Type or unit mismatch." },
+        { "s - x", "Cannot subtract from text." },
+        { "p + x", "Cannot add to logical." },
+        { "s + x", "Text expected." },
+        { "x + s", "Real or integer expected." },
+        { "s * 2", "Cannot multiply text." },
+        { "p * 2", "Cannot multiply logical." },
+        { "-date", "Normal unit expected." },
+        { "-s", "Real or integer expected." },
+        { "+s", "Real or integer expected." },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(t.Error(QString::fromUtf8(c.text)).toStdString(), c.message) << c.text;
+    XkFunction::Parameter sum = Compile(QStringLiteral("s + \"u\""));
+    EXPECT_EQ(sum->TypeEx()->Family(), StringFamily);
+}
+
+TEST_F(XkArithmeticCompileTest, ACallLeavesOneOperationAfterItsOperands)
+{
+    // Two constants fold: no operation.
+    XkFunction::Parameter folded = Compile(QStringLiteral("2 + 3"));
+    EXPECT_TRUE(folded->IsConstant());
+    EXPECT_EQ(int(folded->Value()->Integer()), 5);
+    // A constant and a variable: the load of x (16 bytes), the literal (16),
+    // then one 8-byte entry.
+    XkFunction::Parameter sum = Compile(QStringLiteral("x + 2.5"));
+    EXPECT_FALSE(sum->IsConstant());
+    ASSERT_EQ(sum->Code().Size(), 16 + 16 + XkArithmeticEntry::c_Plain);
+    EXPECT_EQ(ArithmeticCompileTestOperationAt(sum->Code(), 0), &ScalarByRefOp<XkReal>);
+    EXPECT_EQ(ArithmeticCompileTestOperationAt(sum->Code(), 32), (AddScalarScalarOp<XkReal, XkReal, XkReal>));
+    // A whole array and a scalar: the array-scalar member and its owned
+    // result value.
+    XkFunction::Parameter array = Compile(QStringLiteral("v * 2"), true);
+    ASSERT_GT(array->Code().Size(), XkArithmeticEntry::c_PlainArray);
+    const int32_t at = array->Code().Size() - XkArithmeticEntry::c_PlainArray;
+    EXPECT_EQ(ArithmeticCompileTestOperationAt(array->Code(), at), (MulArrayScalarOp<XkReal, XkInteger, XkReal>));
+    EXPECT_EQ(array->Value()->DimensionCount(), 1);
+}
+} // namespace
