@@ -8,6 +8,7 @@
 #include "kernel/functions/math/XkArithmeticFunctions.h"
 #include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/types/XkLogicalType.h"
+#include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkStringType.h"
 #include "kernel/units/XkUnit.h"
 #include "kernel/units/XkUnitDefinition.h"
@@ -267,5 +268,31 @@ TEST_F(XkArithmeticCompileTest, ACallLeavesOneOperationAfterItsOperands)
     const int32_t at = array->Code().Size() - XkArithmeticEntry::c_PlainArray;
     EXPECT_EQ(ArithmeticCompileTestOperationAt(array->Code(), at), (MulArrayScalarOp<XkReal, XkInteger, XkReal>));
     EXPECT_EQ(array->Value()->DimensionCount(), 1);
+}
+} // namespace
+
+namespace {
+TEST_F(XkArithmeticCompileTest, WholeArraysAndMixedOperands)
+{
+    // Whole arrays: the divided array, and "divz" whose alternative is an
+    // array runs element by element.
+    for (const char* text : { "v / 2", "divz(v, 2, v)", "v - v", "2 - v" }) {
+        SCOPED_TRACE(text);
+        XkFunction::Parameter node = Compile(QString::fromUtf8(text), true);
+        EXPECT_FALSE(node->IsConstant());
+    }
+    XkFunction::Parameter quotient = Compile(QStringLiteral("v / 2"), true);
+    ASSERT_FALSE(quotient->ConstValue.IsNull());
+    EXPECT_EQ(quotient->ConstValue->DimensionCount(), 1);
+    XkFunction::OpCodes code = quotient->Code();
+    XkCompilerTestRun(context, code);
+    const auto* halves = reinterpret_cast<const double*>(context.pointerStack.Pop());
+    ASSERT_NE(halves, nullptr);
+    EXPECT_EQ(halves[2], 15.0);
+    // Mixed operands holding numbers are demoted and computed as numbers.
+    t.Variable(QStringLiteral("mx"), XkMixedType::NativeBase()->CreateValue(XkRealType::NativeBase()->CreateValue(XkReal(2.5))));
+    EXPECT_EQ(t.Error(QStringLiteral("mx + 1")).toStdString(), "");
+    EXPECT_EQ(t.Error(QStringLiteral("mx / 2")).toStdString(), "");
+    EXPECT_EQ(t.Error(QStringLiteral("mx div 2")).toStdString(), "");
 }
 } // namespace
