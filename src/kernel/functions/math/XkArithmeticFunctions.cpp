@@ -1093,45 +1093,28 @@ XkFunction::Parameter XkModFun::RemModFunBase::Compile(ExpressionDimensions& dim
     return ArithGenerate(span, { &dividend, &divisor }, ArithRealResult(*dividend->TypeEx(), value), RealOp(), 0, none);
 }
 
-XkFunction::Operation XkModFun::ModFun::IntOp() const
+template <int Id> XkFunction::Operation XkModFun::RemModFun<Id>::IntOp() const
 {
-    return ModIntIntOp;
+    return Id == 39 ? ModIntIntOp : RemIntIntOp;
 }
 
-XkFunction::Operation XkModFun::ModFun::RealOp() const
+template <int Id> XkFunction::Operation XkModFun::RemModFun<Id>::RealOp() const
 {
-    return ModRealRealOp;
+    return Id == 39 ? ModRealRealOp : RemRealRealOp;
 }
 
-XkReal XkModFun::ModFun::Eval(const XkReal& dividend, const XkReal& divisor) const
+template <int Id> XkReal XkModFun::RemModFun<Id>::Eval(const XkReal& dividend, const XkReal& divisor) const
 {
     return XkPowerRules::RealModulo(dividend, divisor);
 }
 
-XkInteger XkModFun::ModFun::Eval(XkInteger dividend, XkInteger divisor) const
+template <int Id> XkInteger XkModFun::RemModFun<Id>::Eval(XkInteger dividend, XkInteger divisor) const
 {
     return XkInteger::Mod(int(dividend), int(divisor));
 }
 
-XkFunction::Operation XkModFun::RemFun::IntOp() const
-{
-    return RemIntIntOp;
-}
-
-XkFunction::Operation XkModFun::RemFun::RealOp() const
-{
-    return RemRealRealOp;
-}
-
-XkReal XkModFun::RemFun::Eval(const XkReal& dividend, const XkReal& divisor) const
-{
-    return XkPowerRules::RealModulo(dividend, divisor);
-}
-
-XkInteger XkModFun::RemFun::Eval(XkInteger dividend, XkInteger divisor) const
-{
-    return XkInteger::Mod(int(dividend), int(divisor));
-}
+template class XkModFun::RemModFun<38>;
+template class XkModFun::RemModFun<39>;
 
 XkFunction::Parameter XkModFun::IntFun::Compile(
     ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters& parameters, unsigned) const
@@ -1163,7 +1146,7 @@ XkFunction::Parameter XkModFun::AbsFun::Compile(
     // constant: the node carries the operation's result, not the operand's.
     const XkValue result = operand->ConstValue.IsNull() ? XkValue() : operand->ConstValue->Abs();
     return ArithEmit(location, { &operand }, result,
-        ArithFamily(operand) == IntegerFamily ? AbsOp<XkInteger> : AbsOp<XkReal>, 0, [](ArithCodes&) { });
+        ArithFamily(operand) == IntegerFamily ? AbsOp<XkInteger> : AbsOp<XkReal>, 0, [](ArithCodes&) {});
 }
 
 XkFunction::Parameter XkModFun::FactFun::Compile(

@@ -152,29 +152,21 @@ public:
     virtual XkInteger Eval(XkInteger dividend, XkInteger divisor) const = 0;
 };
 
-class ModFun : public RemModFunBase
+// "mod" (39) and "rem" (38): two functions of one behaviour, each with
+// operations of its own.
+template <int Id> class RemModFun : public RemModFunBase
 {
 public:
-    explicit ModFun(XkModel& model)
-        : RemModFunBase(model, 39)
+    explicit RemModFun(XkModel& model)
+        : RemModFunBase(model, Id)
     { }
     Operation IntOp() const override;
     Operation RealOp() const override;
     XkReal Eval(const XkReal& dividend, const XkReal& divisor) const override;
     XkInteger Eval(XkInteger dividend, XkInteger divisor) const override;
 };
-
-class RemFun : public RemModFunBase
-{
-public:
-    explicit RemFun(XkModel& model)
-        : RemModFunBase(model, 38)
-    { }
-    Operation IntOp() const override;
-    Operation RealOp() const override;
-    XkReal Eval(const XkReal& dividend, const XkReal& divisor) const override;
-    XkInteger Eval(XkInteger dividend, XkInteger divisor) const override;
-};
+using ModFun = RemModFun<39>;
+using RemFun = RemModFun<38>;
 
 // The function of the type "integer": a real rounded half away from zero.
 class IntFun : public TabledFun
