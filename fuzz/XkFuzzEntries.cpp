@@ -11,6 +11,11 @@
 #include "foundation/XkSimpleType.h"
 #include "foundation/XkTransaction.h"
 #include "foundation/XkUndoFakes.h"
+#include "kernel/crypto/XkClCertificate.h"
+#include "kernel/crypto/XkClCertificates.h"
+#include "kernel/crypto/XkClContexts.h"
+#include "kernel/crypto/XkClEnvelope.h"
+#include "kernel/crypto/XkClKeysDocument.h"
 #include "kernel/language/XkDefinitionTestSupport.h"
 #include "kernel/language/XkSetTextCommand.h"
 #include "kernel/language/XkFlatZarnEquationParser.h"
@@ -613,6 +618,88 @@ void FuzzZipPackage(const std::uint8_t* data, std::size_t size)
     }
 }
 
+// --- keys and envelopes ----------------------------------------------------------
+
+// A public-key text, a certificate text or certificate bytes as a user
+// pastes or imports them; a certificate that reads must read back from its
+// own export.
+void FuzzPublicKeyText(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes = FuzzBytes(data, size);
+    try {
+        XkClCertificate::CheckValidCertificateString(bytes);
+    } catch (const XkException&) { }
+    QString id;
+    QByteArray exported;
+    try {
+        const XkPtr<XkClCertificate> certificate = new XkClCertificate(bytes);
+        if (certificate->Handle() == -1)
+            return;
+        id = certificate->Id();
+        certificate->EmailAddress();
+        certificate->ValidToDate();
+        certificate->Export(exported);
+    } catch (const XkException&) {
+        return;
+    }
+    try {
+        const XkPtr<XkClCertificate> again = new XkClCertificate(exported);
+        if (again->Id() != id)
+            XkFuzzFail("public_key_text", "an exported certificate reads back with another identifier");
+    } catch (const XkException&) {
+        XkFuzzFail("public_key_text", "an exported certificate does not read back");
+    }
+}
+
+// A key list or backup: its certificates and private key elements, and the
+// keysets of the keys read (their public halves; no password is tried).
+void FuzzKeyList(const std::uint8_t* data, std::size_t size)
+{
+    XkClContexts contexts;
+    XkClCertificates certificates;
+    try {
+        const QDomElement root = XkClKeysDocument::Parse(FuzzBytes(data, size)).documentElement();
+        certificates.FromElement(root, {});
+        for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            contexts.FromKeyElement(child);
+    } catch (const XkException&) { }
+    for (const XkPtr<XkClContext>& key : contexts.Contexts()) {
+        try {
+            key->PubKeyHandle();
+        } catch (const XkException&) { }
+    }
+}
+
+// A key pair of the fuzz process's own for opening envelopes.
+struct FuzzEnvelopeKey
+{
+    FuzzEnvelopeKey()
+        : key(EVP_RSA_gen(2048))
+        , certificate(new XkClCertificate(key.get()))
+    {
+        certificate->Sign(key.get());
+    }
+    XkClPKeyPtr key;
+    XkPtr<XkClCertificate> certificate;
+};
+
+// An envelope as a package carries it: decrypted with a key, verified
+// against a certificate, unwrapped with a password.
+void FuzzEnvelope(const std::uint8_t* data, std::size_t size)
+{
+    static const FuzzEnvelopeKey fixture;
+    const QByteArray bytes = FuzzBytes(data, size);
+    try {
+        QByteArray copy = bytes;
+        XkClEnvelope::Decrypt(fixture.key.get(), copy);
+        copy = bytes;
+        XkPtr<XkClCertificate> signer;
+        XkClEnvelope::Verify({ fixture.certificate }, copy, signer);
+        copy = bytes;
+        XkClEnvelope::PasswordDecrypt("fuzz", copy);
+    } catch (const XkException&) { }
+}
+
 // --- a document model: the readers of definitions ----------------------------
 
 // A document model as the application makes one (its constructor runs the
@@ -968,6 +1055,9 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "gallery_xml", FuzzGalleryXml },
     { "picture_stream", FuzzPictureStream },
     { "zip_package", FuzzZipPackage },
+    { "public_key_text", FuzzPublicKeyText },
+    { "key_list", FuzzKeyList },
+    { "envelope", FuzzEnvelope },
     { "xml_part", FuzzXmlPart },
     { "bin_part", FuzzBinPart },
     { nullptr, nullptr },

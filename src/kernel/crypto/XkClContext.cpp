@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <QXmlStreamWriter>
 #include <openssl/asn1.h>
+#include <openssl/objects.h>
 #include <openssl/pkcs12.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -72,6 +73,32 @@ QByteArray ContextEncodeKeyset(const QString& label, EVP_PKEY* key, const QStrin
     return keyset + content;
 }
 
+using ContextPbe2Ptr = std::unique_ptr<PBE2PARAM, XkClOpenSslDeleter<PBE2PARAM, PBE2PARAM_free>>;
+using ContextPbkdf2Ptr = std::unique_ptr<PBKDF2PARAM, XkClOpenSslDeleter<PBKDF2PARAM, PBKDF2PARAM_free>>;
+
+// Whether the encrypted key asks for PBES2 with PBKDF2 at a bounded cost:
+// the iteration count comes from the file, and a count far beyond what any
+// keyset is written with would stall whoever opens it.
+bool ContextKdfAcceptable(const X509_SIG* encryptedKey)
+{
+    constexpr long c_MaxIterations = 10L * XkClContext::c_KeysetIterations;
+    const X509_ALGOR* algorithm = nullptr;
+    X509_SIG_get0(encryptedKey, &algorithm, nullptr);
+    if (!algorithm || OBJ_obj2nid(algorithm->algorithm) != NID_pbes2 || !algorithm->parameter)
+        return false;
+    const ContextPbe2Ptr scheme(
+        static_cast<PBE2PARAM*>(ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBE2PARAM), algorithm->parameter)));
+    if (!scheme || !scheme->keyfunc || OBJ_obj2nid(scheme->keyfunc->algorithm) != NID_id_pbkdf2
+        || !scheme->keyfunc->parameter)
+        return false;
+    const ContextPbkdf2Ptr derivation(
+        static_cast<PBKDF2PARAM*>(ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBKDF2PARAM), scheme->keyfunc->parameter)));
+    if (!derivation || !derivation->iter)
+        return false;
+    const long iterations = ASN1_INTEGER_get(derivation->iter);
+    return iterations > 0 && iterations <= c_MaxIterations;
+}
+
 // The keyset's parts; none when the bytes are not a whole keyset.
 std::optional<ContextKeyset> ContextDecodeKeyset(const QByteArray& data)
 {
@@ -96,7 +123,7 @@ std::optional<ContextKeyset> ContextDecodeKeyset(const QByteArray& data)
     if (!keyset.publicKey)
         return std::nullopt;
     keyset.encryptedKey.reset(d2i_X509_SIG(nullptr, &cursor, long(end - cursor)));
-    if (!keyset.encryptedKey || cursor != end)
+    if (!keyset.encryptedKey || cursor != end || !ContextKdfAcceptable(keyset.encryptedKey.get()))
         return std::nullopt;
     return keyset;
 }

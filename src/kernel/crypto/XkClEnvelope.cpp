@@ -57,6 +57,88 @@ EnvelopeKind EnvelopeKindOf(const QByteArray& data)
     return oid.startsWith(QByteArray::fromHex("2a864886f70d01")) ? EnvelopeKind::Other : EnvelopeKind::NotCms;
 }
 
+// A position in DER bytes that steps over or into elements.
+struct EnvelopeDerCursor
+{
+    const unsigned char* position;
+    const unsigned char* end;
+
+    // Reads the next element's header: false at the end, for a malformed
+    // header or an indefinite length.
+    bool Next(int& tag, int& objectClass, EnvelopeDerCursor& contents)
+    {
+        if (position >= end)
+            return false;
+        const unsigned char* cursor = position;
+        long length = 0;
+        const int header = ASN1_get_object(&cursor, &length, &tag, &objectClass, long(end - position));
+        if ((header & 0x80) || header == 0x21)
+            return false;
+        contents = { cursor, cursor + length };
+        position = cursor + length;
+        return true;
+    }
+    // Steps into the next element when it has the tag and class.
+    bool Enter(int expectedTag, int expectedClass, EnvelopeDerCursor& contents)
+    {
+        int tag = 0;
+        int objectClass = 0;
+        return Next(tag, objectClass, contents) && tag == expectedTag && objectClass == expectedClass;
+    }
+};
+
+// Whether every password recipient of an enveloped content asks for a
+// bounded number of PBKDF2 iterations: the count comes from the envelope,
+// and one far beyond what this system writes would stall whoever opens it.
+bool EnvelopePasswordCostAcceptable(const QByteArray& data, long maxIterations)
+{
+    EnvelopeDerCursor der { reinterpret_cast<const unsigned char*>(data.constData()),
+        reinterpret_cast<const unsigned char*>(data.constData()) + data.size() };
+    EnvelopeDerCursor contentInfo {};
+    EnvelopeDerCursor skipped {};
+    EnvelopeDerCursor explicitContent {};
+    EnvelopeDerCursor enveloped {};
+    if (!der.Enter(V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, contentInfo)
+        || !contentInfo.Enter(V_ASN1_OBJECT, V_ASN1_UNIVERSAL, skipped)
+        || !contentInfo.Enter(0, V_ASN1_CONTEXT_SPECIFIC, explicitContent)
+        || !explicitContent.Enter(V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, enveloped)
+        || !enveloped.Enter(V_ASN1_INTEGER, V_ASN1_UNIVERSAL, skipped))
+        return false;
+    int tag = 0;
+    int objectClass = 0;
+    EnvelopeDerCursor recipients {};
+    if (!enveloped.Next(tag, objectClass, recipients))
+        return false;
+    if (tag == 0 && objectClass == V_ASN1_CONTEXT_SPECIFIC && !enveloped.Next(tag, objectClass, recipients))
+        return false; // originator information
+    if (tag != V_ASN1_SET || objectClass != V_ASN1_UNIVERSAL)
+        return false;
+    EnvelopeDerCursor recipient {};
+    while (recipients.Next(tag, objectClass, recipient)) {
+        if (tag != 3 || objectClass != V_ASN1_CONTEXT_SPECIFIC)
+            continue;
+        EnvelopeDerCursor derivation {};
+        EnvelopeDerCursor parameters {};
+        EnvelopeDerCursor iterations {};
+        if (!recipient.Enter(V_ASN1_INTEGER, V_ASN1_UNIVERSAL, skipped)
+            || !recipient.Enter(0, V_ASN1_CONTEXT_SPECIFIC, derivation)
+            || !derivation.Enter(V_ASN1_OBJECT, V_ASN1_UNIVERSAL, skipped)
+            || !derivation.Enter(V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, parameters)
+            || !parameters.Enter(V_ASN1_OCTET_STRING, V_ASN1_UNIVERSAL, skipped)
+            || !parameters.Enter(V_ASN1_INTEGER, V_ASN1_UNIVERSAL, iterations))
+            return false;
+        const qsizetype length = iterations.end - iterations.position;
+        if (length < 1 || length > 4 || (iterations.position[0] & 0x80))
+            return false;
+        long count = 0;
+        for (const unsigned char* byte = iterations.position; byte < iterations.end; ++byte)
+            count = count * 256 + *byte;
+        if (count < 1 || count > maxIterations)
+            return false;
+    }
+    return recipients.position == recipients.end;
+}
+
 XkClCmsPtr EnvelopeParse(const QByteArray& data)
 {
     const XkClBioPtr in = XkClReadBio(data);
@@ -200,7 +282,8 @@ void XkClEnvelope::PasswordEncrypt(const QByteArray& password, QByteArray& data)
 
 bool XkClEnvelope::PasswordDecrypt(const QByteArray& password, QByteArray& data)
 {
-    if (EnvelopeKindOf(data) != EnvelopeKind::Enveloped)
+    if (EnvelopeKindOf(data) != EnvelopeKind::Enveloped
+        || !EnvelopePasswordCostAcceptable(data, 10L * c_PasswordIterations))
         return false;
     const XkClCmsPtr cms = EnvelopeParse(data);
     const XkClBioPtr out = XkClWriteBio();

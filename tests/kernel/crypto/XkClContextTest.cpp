@@ -108,6 +108,17 @@ TEST(ClContext, DamagedOrMislabelledKeysetsRaise)
         "Cannot extract private key 0123456789abcdef0123456789abcdef from its keyset. Requested item not found in "
         "object");
     EXPECT_EQ(ClMessage([] { XkClContext(7); }), "Bad argument 3");
+
+    // A keyset asking for far more key-derivation work than keysets are
+    // written with is refused before any of it is done.
+    QByteArray costly = source.KeysetData();
+    const qsizetype iterations = costly.indexOf(QByteArray::fromHex("02030927c0")); // 600,000
+    ASSERT_GE(iterations, 0);
+    costly.replace(iterations, 5, QByteArray::fromHex("02037fffff"));
+    const XkPtr<XkClContext> stalling
+        = new XkClContext(source.Id(), source.Owner(), source.Email(), source.Created(), false, costly);
+    EXPECT_EQ(ClMessage([&] { stalling->OpenPrivateKey(ClTestPassword(0)); }),
+        "Cannot extract private key " + id + " from its keyset. Bad or unrecognised data format");
 }
 
 TEST(ClContext, ElementWritesItsAttributesInOrderAndReadsBack)

@@ -116,6 +116,14 @@ TEST(ClEnvelope, PasswordEnvelopesHoldAnySizeAndRefuseWrongPasswords)
     EXPECT_TRUE(XkClEnvelope::PasswordDecrypt("transfer password", data));
     EXPECT_EQ(data, plain);
 
+    // An envelope asking for far more key-derivation work than envelopes are
+    // written with is refused before any of it is done.
+    QByteArray costly = envelope;
+    const qsizetype iterations = costly.indexOf(QByteArray::fromHex("02030186a0")); // 100,000
+    ASSERT_GE(iterations, 0);
+    costly.replace(iterations, 5, QByteArray::fromHex("02037fffff"));
+    EXPECT_FALSE(XkClEnvelope::PasswordDecrypt("transfer password", costly));
+
     QByteArray empty;
     XkClEnvelope::PasswordEncrypt("p", empty);
     EXPECT_TRUE(XkClEnvelope::PasswordDecrypt("p", empty));
