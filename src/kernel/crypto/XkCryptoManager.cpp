@@ -89,34 +89,43 @@ bool ApplyKeyStream(const WinZipKeys& keys, unsigned char* data, qsizetype size)
         || EVP_EncryptInit_ex(context.get(), EcbCipher(keys.KeyLength()), nullptr, keys.AesKey(), nullptr) != 1)
         return false;
     EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    // Plain arrays and loops over machine words: the loops stay fast in
+    // builds that inline little.
     constexpr int c_BlocksPerChunk = 512;
     constexpr int c_ChunkBytes = 16 * c_BlocksPerChunk;
-    std::array<unsigned char, c_ChunkBytes> counters {};
-    std::array<unsigned char, c_ChunkBytes + 16> stream {};
+    alignas(16) unsigned char counters[c_ChunkBytes] = {};
+    alignas(16) unsigned char stream[c_ChunkBytes + 16];
     quint64 blockNumber = 0;
     for (qsizetype offset = 0; offset < size; offset += c_ChunkBytes) {
         const qsizetype chunk = std::min<qsizetype>(c_ChunkBytes, size - offset);
         const int blocks = int((chunk + 15) / 16);
-        for (int block = 0; block < blocks; ++block)
-            qToLittleEndian<quint64>(++blockNumber, counters.data() + 16 * block);
+        for (unsigned char *counter = counters, *end = counters + 16 * blocks; counter != end; counter += 16) {
+            ++blockNumber;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            std::memcpy(counter, &blockNumber, 8);
+#else
+            for (int byte = 0; byte < 8; ++byte)
+                counter[byte] = static_cast<unsigned char>(blockNumber >> (8 * byte));
+#endif
+        }
         int produced = 0;
-        if (EVP_EncryptUpdate(context.get(), stream.data(), &produced, counters.data(), 16 * blocks) != 1
-            || produced != 16 * blocks)
+        if (EVP_EncryptUpdate(context.get(), stream, &produced, counters, 16 * blocks) != 1 || produced != 16 * blocks)
             return false;
         unsigned char* target = data + offset;
-        qsizetype index = 0;
-        for (; index + 8 <= chunk; index += 8) {
+        const unsigned char* key = stream;
+        const unsigned char* const wordsEnd = target + (chunk & ~qsizetype(7));
+        for (; target != wordsEnd; target += 8, key += 8) {
             quint64 word;
-            quint64 key;
-            std::memcpy(&word, target + index, 8);
-            std::memcpy(&key, stream.data() + index, 8);
-            word ^= key;
-            std::memcpy(target + index, &word, 8);
+            quint64 keyWord;
+            std::memcpy(&word, target, 8);
+            std::memcpy(&keyWord, key, 8);
+            word ^= keyWord;
+            std::memcpy(target, &word, 8);
         }
-        for (; index < chunk; ++index)
-            target[index] ^= stream[size_t(index)];
+        for (const unsigned char* const end = data + offset + chunk; target != end; ++target, ++key)
+            *target ^= *key;
     }
-    OPENSSL_cleanse(stream.data(), stream.size());
+    OPENSSL_cleanse(stream, sizeof stream);
     return true;
 }
 
