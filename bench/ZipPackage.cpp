@@ -4,6 +4,7 @@
 // storages against their plain baselines. Every benchmark checks its result
 // and reports operator-new allocations per iteration.
 #include "support/XkBenchAllocations.h"
+#include "support/XkBenchPart.h"
 
 #include "kernel/storage/XkBinOutputStorage.h"
 #include "kernel/storage/XkCompress.h"
@@ -21,62 +22,18 @@
 
 namespace {
 
-constexpr int c_Elements = 200000;
 constexpr int c_Attributes = 1000000;
 
-constexpr XkTag c_Model = 2998;
-constexpr XkTag c_Variable = 6;
-constexpr XkTag c_Value = 100;
-constexpr XkTag c_Count = 101;
-constexpr XkTag c_Text = 102;
-constexpr XkTag c_Scale = 103;
+using XkBenchPart::c_Count;
+using XkBenchPart::c_Model;
+using XkBenchPart::c_Value;
+using XkBenchPart::c_Variable;
+using XkBenchPart::Tags;
 
-struct BenchTags : XkTags
-{
-    BenchTags()
-    {
-        Register(c_Model, "Model", c_NoTag, c_NoTag);
-        Register(c_Variable, "Variable", c_NoTag, c_NoTag);
-        Register(c_Value, "Value", c_Variable, c_NoTag);
-        Register(c_Count, "Count", c_Variable, c_NoTag);
-        Register(c_Text, "Text", c_Variable, c_NoTag);
-        Register(c_Scale, "Scale", c_Variable, c_NoTag);
-    }
-};
-
-const BenchTags& Tags()
-{
-    static const BenchTags tags;
-    return tags;
-}
-
-// Representative part bytes: a model of variables with ids, numbers and
-// short texts, about 100 bytes an element.
+// Representative part bytes: the shared benchmark part in XML.
 const QByteArray& PartBytes()
 {
-    static const QByteArray bytes = [] {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QXmlStreamWriter writer(&buffer);
-        writer.setAutoFormatting(true);
-        writer.setAutoFormattingIndent(3);
-        XkOutputStorage::StorePart parts;
-        XkXmlOutputStorage storage(nullptr, Tags(), parts, writer);
-        storage.WriteBeginDocument(QString(), true, false);
-        storage.WriteBeginElement(c_Model);
-        for (int i = 0; i < c_Elements; ++i) {
-            storage.WriteBeginEmptyElement(c_Variable);
-            storage.WriteIdAttribute(XkTags::c_IdTag, quint32(i), QStringLiteral("obj"));
-            storage.WriteDoubleAttribute(c_Value, i * 0.37);
-            storage.WriteInt32Attribute(c_Count, i % 977);
-            storage.WriteTextAttribute(c_Text, QStringLiteral("Sales region %1").arg(i % 50));
-            storage.WriteEndEmptyElement();
-        }
-        storage.WriteEndElement();
-        storage.WriteEndDocument();
-        return buffer.data();
-    }();
-    return bytes;
+    return XkBenchPart::XmlBytes();
 }
 
 QByteArray ZlibDeflate(const QByteArray& input)

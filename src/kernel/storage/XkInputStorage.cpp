@@ -180,7 +180,7 @@ void XkInputStorage::PopElement()
     m_FreeElements = element;
 }
 
-XkInputStorage::AttributeNode* XkInputStorage::PushAttribute(XkTag tag, const QByteArray& bytes, DataRepr repr)
+XkInputStorage::AttributeNode* XkInputStorage::AttachAttribute(XkTag tag, DataRepr repr)
 {
     // The storage forms check tags and open elements before they attach.
     if (!IsAttributeTag(tag) || !m_Current)
@@ -194,7 +194,6 @@ XkInputStorage::AttributeNode* XkInputStorage::PushAttribute(XkTag tag, const QB
     node->tag = tag;
     node->depth = m_Depth;
     node->repr = repr;
-    node->bytes = bytes;
     AttributeNode*& slot = m_Slots[tag - c_FirstAttributeTag];
     node->shadowed = slot;
     node->next = m_Current->attributes;
@@ -203,9 +202,22 @@ XkInputStorage::AttributeNode* XkInputStorage::PushAttribute(XkTag tag, const QB
     return node;
 }
 
+XkInputStorage::AttributeNode* XkInputStorage::PushAttribute(XkTag tag, const QByteArray& bytes, DataRepr repr)
+{
+    AttributeNode* node = AttachAttribute(tag, repr);
+    node->bytes = bytes;
+    return node;
+}
+
 XkInputStorage::AttributeNode* XkInputStorage::AllocAttribute(XkTag tag)
 {
-    return PushAttribute(tag, QByteArray(), ReprAllocated);
+    AttributeNode* node = AttachAttribute(tag, ReprAllocated);
+    // Keep a buffer of our own for reuse; let go of a shared one.
+    if (node->bytes.isDetached())
+        node->bytes.resize(0);
+    else
+        node->bytes = QByteArray();
+    return node;
 }
 
 XkInputStorage::AttributeNode* XkInputStorage::operator[](XkTag tag)

@@ -14,8 +14,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 class XkDeserializeContext;
-class XkStorageReader;
 // The id table of a load, shared by all storages of it; the model owns it.
 class XkElementDirectory;
 class XkSerializable;
@@ -508,6 +509,9 @@ protected:
     void PushElement(XkTag tag, const QByteArray& data, quint32 position);
     void PopElement();
     AttributeNode* PushAttribute(XkTag tag, const QByteArray& bytes, DataRepr repr);
+    // As PushAttribute, leaving the node's bytes to the caller: a recycled
+    // node keeps its buffer, which the caller may fill in place.
+    AttributeNode* AttachAttribute(XkTag tag, DataRepr repr);
     AttributeNode* AllocAttribute(XkTag tag);
 
     QString ElementName(XkTag elementTag) const;
@@ -533,7 +537,7 @@ private:
     LoadPart& m_LoadPart;
     XkDeserializeContext& m_Context;
     QString m_DefaultLanguage;
-    QVector<AttributeNode*> m_Slots;
+    std::vector<AttributeNode*> m_Slots;
     ElementNode* m_Current = nullptr;
     qint32 m_Depth = 0;
     QStringList& m_Warnings;

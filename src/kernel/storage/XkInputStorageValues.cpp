@@ -51,7 +51,7 @@ const quint8* ValueBytes(const QByteArray& bytes)
 // Calls read with the UTF-8 bytes as UTF-16; short ASCII texts (all that
 // numbers are) go through a buffer on the stack, so reading them allocates
 // nothing. The conversions are QString's, in base 10 unless told.
-template <class Read> auto WithTextView(const QByteArray& bytes, Read&& read)
+template <class Read> auto WithTextView(QByteArrayView bytes, Read&& read)
 {
     constexpr qsizetype c_Stack = 64;
     if (bytes.size() <= c_Stack) {
@@ -70,32 +70,32 @@ template <class Read> auto WithTextView(const QByteArray& bytes, Read&& read)
     return read(QStringView(text));
 }
 
-short TextToShort(const QByteArray& bytes, bool& ok)
+short TextToShort(QByteArrayView bytes, bool& ok)
 {
     return WithTextView(bytes, [&](QStringView v) { return v.toShort(&ok); });
 }
 
-ushort TextToUShort(const QByteArray& bytes, bool& ok)
+ushort TextToUShort(QByteArrayView bytes, bool& ok)
 {
     return WithTextView(bytes, [&](QStringView v) { return v.toUShort(&ok); });
 }
 
-long TextToLong(const QByteArray& bytes, bool& ok)
+long TextToLong(QByteArrayView bytes, bool& ok)
 {
     return WithTextView(bytes, [&](QStringView v) { return v.toLong(&ok); });
 }
 
-ulong TextToULong(const QByteArray& bytes, bool& ok, int base = 10)
+ulong TextToULong(QByteArrayView bytes, bool& ok, int base = 10)
 {
     return WithTextView(bytes, [&](QStringView v) { return v.toULong(&ok, base); });
 }
 
-qlonglong TextToLongLong(const QByteArray& bytes, bool& ok)
+qlonglong TextToLongLong(QByteArrayView bytes, bool& ok)
 {
     return WithTextView(bytes, [&](QStringView v) { return v.toLongLong(&ok); });
 }
 
-qulonglong TextToULongLong(const QByteArray& bytes, bool& ok)
+qulonglong TextToULongLong(QByteArrayView bytes, bool& ok)
 {
     return WithTextView(bytes, [&](QStringView v) { return v.toULongLong(&ok); });
 }
@@ -278,7 +278,7 @@ QVector<quint32> TextIds(const QByteArray& text)
     for (const QByteArray& part : text.split(' ')) {
         const qsizetype dash = part.indexOf('-');
         bool ok = false;
-        const long id = dash < 0 ? 0 : TextToLong(part.mid(dash + 1), ok);
+        const long id = dash < 0 ? 0 : TextToLong(QByteArrayView(part).sliced(dash + 1), ok);
         if (!ok)
             ThrowInvalidValue(text, "IDREFS");
         ids.append(quint32(id));
@@ -514,7 +514,7 @@ void XkInputStorage::AttributeNode::ConvertId()
         // What precedes the first "-" is the writer's prefix.
         const qsizetype dash = bytes.indexOf('-');
         bool ok = false;
-        const ulong id = dash < 0 ? 0 : TextToULong(bytes.mid(dash + 1), ok);
+        const ulong id = dash < 0 ? 0 : TextToULong(QByteArrayView(bytes).sliced(dash + 1), ok);
         if (!ok)
             ThrowInvalidValue(bytes, "Id");
         value.u32 = quint32(id);
@@ -1357,7 +1357,7 @@ quint32 XkInputStorage::ElementNode::IdData() const
         return XkStorage::UnpackUInt32Sized(ValueBytes(data), data.size());
     const qsizetype dash = data.indexOf('-');
     bool ok = false;
-    const ulong id = TextToULong(dash < 0 ? data : data.mid(dash + 1), ok);
+    const ulong id = TextToULong(dash < 0 ? QByteArrayView(data) : QByteArrayView(data).sliced(dash + 1), ok);
     if (!ok)
         ThrowInvalidValue(data, "id");
     return quint32(id);

@@ -27,6 +27,23 @@ bool Latin1Name(QStringView name, char (&buffer)[c_MaxNameLength + 1])
     return true;
 }
 
+// The text as UTF-8 into the target, reusing its buffer for ASCII text (the
+// names, numbers and ids that make up most of a part).
+void AssignUtf8(QByteArray& target, QStringView text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i].unicode() >= 0x80) {
+            target = text.toUtf8();
+            return;
+        }
+    }
+    target.resize(size);
+    char* out = target.data();
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = char(text[i].unicode());
+}
+
 QString XmlText(const char* text)
 {
     return QCoreApplication::translate("XkXmlInputStorage", text);
@@ -70,7 +87,7 @@ void XkXmlInputStorage::SetAttribute(QStringView name, QStringView value)
         WarnUnexpectedAttribute(CurrentTag(), name.toString());
         return;
     }
-    PushAttribute(tag, value.toUtf8(), ReprXml);
+    AssignUtf8(AttachAttribute(tag, ReprXml)->bytes, value);
 }
 
 void XkXmlInputStorage::ThrowStreamError() const
@@ -143,7 +160,7 @@ qint32 XkXmlInputStorage::ReadToken()
             ElementNode* element = CurrentElement();
             if (skipping || !element)
                 break;
-            element->data = m_Reader.text().toUtf8();
+            AssignUtf8(element->data, m_Reader.text());
             element->repr = ReprXml;
             element->position = 0;
             SetCurrentToken(Data);
