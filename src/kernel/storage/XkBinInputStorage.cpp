@@ -30,12 +30,31 @@ constexpr quint16 c_BinEndDocument = 999;
 
 XkStorageReader::XkStorageReader(QIODevice& device)
     : m_Device(device)
+    , m_Buffer(qobject_cast<QBuffer*>(&device))
+{ }
+
+XkStorageReader::~XkStorageReader()
 {
-    m_Buffer = qobject_cast<QBuffer*>(&device);
+    // The device stands where the reader stopped.
+    if (m_Bytes)
+        m_Device.seek(m_At);
+}
+
+void XkStorageReader::TakeBuffer()
+{
+    const QByteArray& bytes = m_Buffer->data();
+    m_Bytes = bytes.constData();
+    m_Size = bytes.size();
+    m_At = m_Device.pos();
 }
 
 quint8 XkStorageReader::ReadByte()
 {
+    if (m_Bytes) {
+        if (m_At >= m_Size)
+            ThrowStreamFault("Unexpected end of data");
+        return quint8(m_Bytes[m_At++]);
+    }
     char byte = 0;
     if (!m_Device.getChar(&byte))
         ThrowStreamFault("Unexpected end of data");
@@ -68,14 +87,13 @@ quint32 XkStorageReader::ReadPackedUInt32()
 
 QByteArray XkStorageReader::ReadData(quint32 length)
 {
-    if (m_Buffer) {
+    if (m_Bytes) {
         // A view of the buffer's bytes: no copy and no allocation.
-        const QByteArray& bytes = m_Buffer->data();
-        const qint64 at = m_Device.pos();
-        if (qint64(length) > bytes.size() - at)
+        if (qint64(length) > m_Size - m_At)
             ThrowStreamFault("Unexpected end of data");
-        m_Device.seek(at + length);
-        return QByteArray::fromRawData(bytes.constData() + at, length);
+        const char* data = m_Bytes + m_At;
+        m_At += length;
+        return QByteArray::fromRawData(data, length);
     }
     // A declared length is only a claim: the bytes are taken as they
     // arrive, so a huge length over a short device reserves nothing.
@@ -103,6 +121,8 @@ void XkStorageReader::DecodeTag()
 
 XkStorageReader::Kind XkStorageReader::GetToken()
 {
+    if (m_Buffer && !m_Bytes)
+        TakeBuffer();
     m_Code = ReadPackedUInt16();
     if (m_Code == c_BinEndElement) {
         m_Data = QByteArray();

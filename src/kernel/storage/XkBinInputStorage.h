@@ -28,9 +28,11 @@ public:
     };
 
     // The device is open for reading and outlives the reader. Over a
-    // QBuffer the token data are views of the buffer's bytes, which must
-    // then stay unchanged while the reader is used.
+    // QBuffer the bytes are read in place and the token data are views of
+    // them: the buffer's bytes must stay unchanged while the reader and the
+    // storage over it are used.
     explicit XkStorageReader(QIODevice& device);
+    ~XkStorageReader();
     XkStorageReader(const XkStorageReader&) = delete;
     XkStorageReader& operator=(const XkStorageReader&) = delete;
 
@@ -55,14 +57,19 @@ public:
 
 private:
     quint8 ReadByte();
+    // Reads a QBuffer's bytes in place from its position at the first token.
+    void TakeBuffer();
     // The chained tag at the start of the token's data.
     void DecodeTag();
 
     quint32 m_DocumentNumber = 0;
     QIODevice& m_Device;
-    // A QBuffer device, whose bytes are sliced without copying; null for
-    // other devices.
+    // A QBuffer device, whose bytes are read in place and sliced without
+    // copying; null for other devices.
     QBuffer* m_Buffer = nullptr;
+    const char* m_Bytes = nullptr;
+    qint64 m_Size = 0;
+    qint64 m_At = 0;
     quint16 m_Code = 0;
     XkTag m_ElementTag = 0;
     QByteArray m_Data;

@@ -114,6 +114,9 @@ SpecialWord SpecialWordOf(const QByteArray& text)
 {
     if (text.isEmpty())
         return SpecialWord::Empty;
+    // Most texts are numbers: decided by their first character.
+    if (const char first = text[0]; first != '-' && first != '+' && first != '?' && first != 'I' && first != 'N')
+        return SpecialWord::None;
     if (text == "-?" || text == "-INF")
         return SpecialWord::MinusInfinity;
     if (text == "+?" || text == "INF" || text == "+INF")

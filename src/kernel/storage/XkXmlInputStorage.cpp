@@ -141,7 +141,9 @@ qint32 XkXmlInputStorage::ReadToken()
                 break;
             }
             PushElement(tag);
-            for (const QXmlStreamAttribute& attribute : m_Reader.attributes())
+            // Const, so that the loop does not copy the reader's list.
+            const QXmlStreamAttributes attributes = m_Reader.attributes();
+            for (const QXmlStreamAttribute& attribute : attributes)
                 SetAttribute(attribute.qualifiedName(), attribute.value());
             SetCurrentToken(BeginElement);
             return BeginElement;
