@@ -104,7 +104,8 @@ struct StorageLoad
     QStringList warnings;
 };
 
-void BM_XmlStorageRead(benchmark::State& state)
+// Runs the benchmark: readPart(totals) reads the whole part once.
+template <class ReadPart> void RunReads(benchmark::State& state, ReadPart&& readPart)
 {
     Warm();
     ReadTotals totals;
@@ -112,24 +113,26 @@ void BM_XmlStorageRead(benchmark::State& state)
     const long long before = XkBenchAllocations();
     for (auto _ : state) {
         totals = ReadTotals();
+        readPart(totals);
+        afterWarm += XkBenchAllocations() - totals.allocationsAtWarm;
+    }
+    Finish(state, totals, before, afterWarm);
+}
+
+void BM_XmlStorageRead(benchmark::State& state)
+{
+    RunReads(state, [](ReadTotals& totals) {
         QXmlStreamReader reader(XmlBytes());
         StorageLoad load;
         XkXmlInputStorage storage(Tags(), reader, load.directory, load.context, load.parts, load.warnings, 99);
         ReadWithStorage(storage, totals);
-        afterWarm += XkBenchAllocations() - totals.allocationsAtWarm;
-    }
-    Finish(state, totals, before, afterWarm);
+    });
 }
 BENCHMARK(BM_XmlStorageRead)->Unit(benchmark::kMillisecond);
 
 void BM_XmlReaderBare(benchmark::State& state)
 {
-    Warm();
-    ReadTotals totals;
-    long long afterWarm = 0;
-    const long long before = XkBenchAllocations();
-    for (auto _ : state) {
-        totals = ReadTotals();
+    RunReads(state, [](ReadTotals& totals) {
         QXmlStreamReader reader(XmlBytes());
         while (!reader.atEnd()) {
             if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Variable")
@@ -147,20 +150,13 @@ void BM_XmlReaderBare(benchmark::State& state)
             totals.counts += count.toInt();
             totals.textLength += text.size();
         }
-        afterWarm += XkBenchAllocations() - totals.allocationsAtWarm;
-    }
-    Finish(state, totals, before, afterWarm);
+    });
 }
 BENCHMARK(BM_XmlReaderBare)->Unit(benchmark::kMillisecond);
 
 void BM_BinStorageRead(benchmark::State& state)
 {
-    Warm();
-    ReadTotals totals;
-    long long afterWarm = 0;
-    const long long before = XkBenchAllocations();
-    for (auto _ : state) {
-        totals = ReadTotals();
+    RunReads(state, [](ReadTotals& totals) {
         QBuffer buffer;
         buffer.setData(BinBytes());
         buffer.open(QIODevice::ReadOnly);
@@ -168,9 +164,7 @@ void BM_BinStorageRead(benchmark::State& state)
         StorageLoad load;
         XkBinInputStorage storage(Tags(), reader, load.directory, load.context, load.parts, load.warnings, 99);
         ReadWithStorage(storage, totals);
-        afterWarm += XkBenchAllocations() - totals.allocationsAtWarm;
-    }
-    Finish(state, totals, before, afterWarm);
+    });
 }
 BENCHMARK(BM_BinStorageRead)->Unit(benchmark::kMillisecond);
 
