@@ -102,6 +102,17 @@ public:
     class ClearValueCommand;
     class UnclearValueCommand;
 
+    // ---- Cumulated displays -----------------------------------------------------------
+    // Tables and charts that show the variable cumulated over time: while
+    // there is one, the integrator keeps the variable's integral.
+    void AddAutoIntegrateClient() { ++m_AutoIntegrateClients; }
+    void RemoveAutoIntegrateClient()
+    {
+        if (m_AutoIntegrateClients > 0)
+            --m_AutoIntegrateClients;
+    }
+    int AutoIntegrateClientCount() const { return m_AutoIntegrateClients; }
+
     // ---- History reads ------------------------------------------------------------
     // The address of the stored element at offset (counted in elements),
     // shifted to the current sensitivity run; end receives the address just
@@ -127,4 +138,5 @@ private:
     QVector<OuterKind> m_OuterKinds;
     QVector<int> m_RunIndices;
     uint32_t m_StaticElementCount = 0;
+    int m_AutoIntegrateClients = 0;
 };

@@ -156,6 +156,7 @@ void XkIntegrator::Initialize()
         list.Restart();
     for (FlowList& list : m_Flows)
         list.Restart();
+    m_AutoIntegrators.Restart();
     for (auto& list : m_StagedStocks)
         list.clear();
     for (auto& list : m_StagedVariables)
@@ -570,6 +571,13 @@ QList<XkVariableDefinition::FlowDefinition*> XkIntegrator::FlowsOf(FlowCategory 
 {
     QList<XkVariableDefinition::FlowDefinition*> result;
     m_Flows[category].ForEach([&result](XkVariableDefinition::FlowDefinition& flow) { result.append(&flow); });
+    return result;
+}
+
+QList<XkVariableDefinition::AutoIntegrator*> XkIntegrator::AutoIntegrators() const
+{
+    QList<XkVariableDefinition::AutoIntegrator*> result;
+    m_AutoIntegrators.ForEach([&result](XkVariableDefinition::AutoIntegrator& integral) { result.append(&integral); });
     return result;
 }
 

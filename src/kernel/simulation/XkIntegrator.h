@@ -198,6 +198,8 @@ public:
 
     // A flow joins the list of its category unless it is not well defined.
     void AddFlow(XkVariableDefinition::FlowDefinition& flow, FlowCategory category);
+    // A variable whose integral a display shows.
+    void AddAutoIntegrator(XkVariableDefinition::AutoIntegrator& integral) { m_AutoIntegrators.Append(integral); }
     // A stock with continuous flows (index 1: with explicit history).
     void AddContinuousLevel(XkVariableDefinition::FlowDefinitions::RFlowDefinitions& level, bool explicitHistory);
     // A stock with staged dimensions (index 1: it has continuous flows).
@@ -271,6 +273,7 @@ public:
     QList<Chunk*> ChunksOf(ChunkListId list) const;
     QList<XkVariableDefinition::FlowDefinition*> FlowsOf(FlowCategory category) const;
     QList<XkVariableDefinition::FlowDefinitions::RFlowDefinitions*> ContinuousLevels(bool explicitHistory) const;
+    QList<XkVariableDefinition::AutoIntegrator*> AutoIntegrators() const;
     const QList<XkVariableDefinition::FlowDefinitions::RFlowDefinitions*>& StagedStocks(bool continuous) const { return m_StagedStocks[continuous]; }
     const QList<XkNamedVariable*>& StagedVariables(int list) const { return m_StagedVariables[list]; }
     // How often each pass ran.
@@ -286,6 +289,8 @@ public:
 private:
     using FlowList = XkIntrusiveList<XkVariableDefinition::FlowDefinition, &XkVariableDefinition::FlowDefinition::NextFlow>;
     using LevelList = XkIntrusiveList<XkVariableDefinition::FlowDefinitions::RFlowDefinitions, &XkVariableDefinition::FlowDefinitions::RFlowDefinitions::NextLevel>;
+    using AutoIntegratorList = XkIntrusiveList<XkVariableDefinition::AutoIntegrator,
+        &XkVariableDefinition::AutoIntegrator::NextAutoIntegrator>;
 
     void FetchPredefined();
     // Steps 3 and 4 of Initialize: the seconds-per-month setter, and "time",
@@ -314,6 +319,7 @@ private:
     ChunkList m_Lists[ChunkListCount];
     LevelList m_ContinuousLevels[2];
     FlowList m_Flows[FlowCategoryCount];
+    AutoIntegratorList m_AutoIntegrators;
     QList<XkVariableDefinition::FlowDefinitions::RFlowDefinitions*> m_StagedStocks[2];
     QList<XkNamedVariable*> m_StagedVariables[3];
     bool m_Dynamic = false;

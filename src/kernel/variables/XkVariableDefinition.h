@@ -1073,6 +1073,59 @@ public:
         };
     };
 
+    // Copies of a value in which the integration methods keep their stage
+    // results: slot 0 is the value itself (shared), slots 1 to n private
+    // copies of it (XkAutoIntegrator.cpp).
+    class IntegrationData
+    {
+    public:
+        void Allocate(const XkValue& value, int n);
+        void Free() { m_Slots.clear(); }
+        int Count() const { return int(m_Slots.size()); }
+        XkValue& operator[](int i) { return m_Slots[size_t(i)]; }
+
+    private:
+        std::vector<XkValue> m_Slots;
+    };
+
+    // The integral over time of a variable that a table or chart shows
+    // cumulated; the integrator adds the variable's value times the time
+    // step to it in every step (XkAutoIntegrator.cpp).
+    class AutoIntegrator
+    {
+    public:
+        // Told whenever the integral starts again from zero.
+        class ResetListener
+        {
+        public:
+            virtual ~ResetListener() = default;
+            virtual void OnIntegralReset(AutoIntegrator& integrator) = 0;
+        };
+
+        explicit AutoIntegrator(XkVariableDefinition& definition)
+            : m_pDefinition(&definition)
+        { }
+        // The integral: reals in the variable's unit times the horizon's,
+        // over the dimensions of the variable's current value.
+        void CreateValue(const XkNamedType& horizon);
+        // The integration data are made from the integral, which restarts
+        // at zero; the listener hears it.
+        void AllocateTempIntegrData(int n);
+        void FreeTempIntegrData() { m_Data.Free(); }
+        const XkValue& Value() const { return m_Value; }
+        IntegrationData& Data() { return m_Data; }
+        XkVariableDefinition& Definition() const { return *m_pDefinition; }
+        void SetResetListener(ResetListener* listener) { m_pListener = listener; }
+        // The integrator's link through its auto-integrators.
+        void* NextAutoIntegrator = nullptr;
+
+    private:
+        XkValue m_Value;
+        IntegrationData m_Data;
+        XkVariableDefinition* m_pDefinition;
+        ResetListener* m_pListener = nullptr;
+    };
+
     // A box of element positions of a value: per dimension (count, lower,
     // upper), the first dimension varying slowest.
     class ElementBounds
@@ -1160,6 +1213,10 @@ public:
     const ElementDefinitions& ElementPart() const { return m_Elements; }
     // The flow part, null unless the variable is a stock with flows.
     FlowDefinitions::RFlowDefinitions* Flows() const { return m_Flows.Get(); }
+    // The variable's integral, kept while a display shows it cumulated and
+    // the integration method is a Runge-Kutta one (XkAutoIntegrator.cpp).
+    AutoIntegrator* GetAutoIntegrator() const { return m_AutoIntegrator.get(); }
+    bool HasAutoIntegrateClients() const;
     FlowDefinitions::RFlowDefinitions& AcquireFlows();
     // The part kind of a location code (1 dimensions, 2 elements, 3 type).
     static int Location0(quint32 location) { return int(location >> 29); }
@@ -1423,6 +1480,10 @@ public:
     // values; code that must not run between steps loses the bits that would
     // run it there.
     void CollectChunks(XkIntegrator& integrator) override;
+    // Makes (or drops) the variable's integral as the collection of its
+    // chunks does under the integration method of that index; null when
+    // none is kept (XkAutoIntegrator.cpp).
+    AutoIntegrator* PrepareAutoIntegrator(int methodIndex);
     // Compiled code holds addresses of the value's storage: after the
     // storage has been replaced, every reading definition drops its code
     // and compiles again.
@@ -1544,6 +1605,7 @@ private:
     ElementDefinitions m_Elements;
     TypeDefinition m_Type;
     XkPtr<FlowDefinitions::RFlowDefinitions> m_Flows;
+    std::unique_ptr<AutoIntegrator> m_AutoIntegrator;
     XkFunction::Chunks m_Chunks;
     XkValue m_Value;
     XkValue m_CurrentStepValue;

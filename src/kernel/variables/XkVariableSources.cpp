@@ -462,6 +462,8 @@ void XkVariableDefinition::CollectChunks(XkIntegrator& integrator)
 {
     using Chunk = XkFunction::Chunk;
     XkNamedVariable& variable = Variable();
+    if (AutoIntegrator* integral = PrepareAutoIntegrator(integrator.IntegratorIndex()))
+        integrator.AddAutoIntegrator(*integral);
     const uint32_t bits = m_Chunks.PropertyBits();
     if (variable.TestFlag(XkNamedObject::c_ScenarioObject)) {
         // A scenario's copy runs no code; its value follows the run when

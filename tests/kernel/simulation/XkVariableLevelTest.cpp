@@ -1,6 +1,7 @@
 // The flows of a stock: the type of a flow's value, the two text forms, the
 // flow dimensions, element definitions following a dimension change, and
 // the flow commands with their undo.
+#include "kernel/archive/XkArchiveVariable.h"
 #include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/model/XkModel.h"
@@ -547,4 +548,47 @@ TEST_F(XkStockFlowsTest, AFlowHasARatePerStockElementAndGoesToTheIntegratorByIts
     Flows();
     ASSERT_FALSE(Flow(0).FlowValue().IsNull());
     EXPECT_EQ(Flow(0).FlowValue()->Dimensions()->CompactElementCount(), 4);
+}
+
+TEST_F(XkStockFlowsTest, AVariableShownCumulatedKeepsAnIntegralUnderRungeKuttaOnly)
+{
+    Create(QStringLiteral("r = 2.5"));
+    XkNamedVariable& r = Var("r");
+    VD& definition = r.VariableDefinition();
+    ASSERT_FALSE(r.CurrentValue().IsNull());
+    const auto collect = [&](int method) {
+        XkIntegrator integrator(*model);
+        integrator.SetIntegratorIndex(method);
+        integrator.Initialize();
+        definition.CollectChunks(integrator);
+        integrator.Finalize();
+        return integrator.AutoIntegrators();
+    };
+    EXPECT_TRUE(collect(2).isEmpty()) << "nothing shows it cumulated";
+    EXPECT_EQ(definition.GetAutoIntegrator(), nullptr);
+
+    r.AcquireArchiveVariable().AddAutoIntegrateClient();
+    ASSERT_EQ(collect(2).size(), 1);
+    VD::AutoIntegrator& integral = *definition.GetAutoIntegrator();
+    EXPECT_EQ(collect(2), QList<VD::AutoIntegrator*> { &integral });
+    ASSERT_FALSE(integral.Value().IsNull());
+    EXPECT_EQ(integral.Value()->Type().Family(), RealFamily);
+
+    struct Listener : VD::AutoIntegrator::ResetListener
+    {
+        void OnIntegralReset(VD::AutoIntegrator&) override { ++resets; }
+        int resets = 0;
+    } listener;
+    integral.SetResetListener(&listener);
+    integral.AllocateTempIntegrData(2);
+    EXPECT_EQ(integral.Data().Count(), 3);
+    EXPECT_EQ(integral.Data()[0].Get(), integral.Value().Get()) << "slot 0 is the integral itself";
+    EXPECT_NE(integral.Data()[1].Get(), integral.Value().Get());
+    EXPECT_EQ(listener.resets, 1);
+    EXPECT_EQ(double(integral.Value()->Real()), 0.0);
+    integral.FreeTempIntegrData();
+    EXPECT_EQ(integral.Data().Count(), 0);
+
+    EXPECT_TRUE(collect(-1).isEmpty()) << "Euler keeps no integral";
+    EXPECT_EQ(definition.GetAutoIntegrator(), nullptr);
 }
