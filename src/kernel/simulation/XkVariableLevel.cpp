@@ -424,6 +424,32 @@ void VariableLevelSynchronizeInstances(XkVariableDefinition& level)
     level.Variable().SynchronizeInstanceDefinitions(XkNotifySetTextFun(level, QString(), language, true));
 }
 
+// The first flow of that direction that names the variable.
+FlowDefinition* VariableLevelFlowPtr(
+    const XkVariableDefinition::FlowDefinitions::RFlowDefinitions& flows, const XkNamedVariable& variable, bool inflow)
+{
+    for (int i = 0; i < flows.Count(); ++i) {
+        FlowDefinition& flow = flows.At(i);
+        if (flow.Inflow() == inflow && flow.HasFlow(variable))
+            return &flow;
+    }
+    return nullptr;
+}
+
+// The variable's flow of that direction goes from one stock to the other
+// with its text.
+void VariableLevelMoveFlow(XkVariableDefinition::FlowDefinitions::RFlowDefinitions& to,
+    XkVariableDefinition::FlowDefinitions::RFlowDefinitions& from, const XkNamedVariable& variable, bool inflow)
+{
+    const FlowDefinition* flow = VariableLevelFlowPtr(from, variable, inflow);
+    if (!flow)
+        return;
+    XkSerializingTokenlist list(from.Whole().Variable());
+    flow->GetTokensDeep(list);
+    to.AddFlow(list, inflow);
+    from.RemoveFlow(variable, inflow);
+}
+
 } // namespace
 
 bool FlowDefinition::HasFlow(const XkNamedVariable& variable) const
@@ -457,19 +483,13 @@ void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::AddFlow(XkTokenlis
 FlowDefinition* XkVariableDefinition::FlowDefinitions::RFlowDefinitions::InflowPtr(
     const XkNamedVariable& variable) const
 {
-    for (const std::unique_ptr<FlowDefinition>& flow : m_Flows)
-        if (flow->Inflow() && flow->HasFlow(variable))
-            return flow.get();
-    return nullptr;
+    return VariableLevelFlowPtr(*this, variable, true);
 }
 
 FlowDefinition* XkVariableDefinition::FlowDefinitions::RFlowDefinitions::OutflowPtr(
     const XkNamedVariable& variable) const
 {
-    for (const std::unique_ptr<FlowDefinition>& flow : m_Flows)
-        if (!flow->Inflow() && flow->HasFlow(variable))
-            return flow.get();
-    return nullptr;
+    return VariableLevelFlowPtr(*this, variable, false);
 }
 
 bool XkVariableDefinition::FlowDefinitions::RFlowDefinitions::HasFlow(const XkNamedVariable& variable) const
@@ -483,25 +503,13 @@ bool XkVariableDefinition::FlowDefinitions::RFlowDefinitions::HasFlow(const XkNa
 void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::MoveInflow(
     RFlowDefinitions& from, const XkNamedVariable& variable)
 {
-    const FlowDefinition* flow = from.InflowPtr(variable);
-    if (!flow)
-        return;
-    XkSerializingTokenlist list(from.Whole().Variable());
-    flow->GetTokensDeep(list);
-    AddFlow(list, true);
-    from.RemoveFlow(variable, true);
+    VariableLevelMoveFlow(*this, from, variable, true);
 }
 
 void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::MoveOutflow(
     RFlowDefinitions& from, const XkNamedVariable& variable)
 {
-    const FlowDefinition* flow = from.OutflowPtr(variable);
-    if (!flow)
-        return;
-    XkSerializingTokenlist list(from.Whole().Variable());
-    flow->GetTokensDeep(list);
-    AddFlow(list, false);
-    from.RemoveFlow(variable, false);
+    VariableLevelMoveFlow(*this, from, variable, false);
 }
 
 void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::RemoveFlow(const XkNamedVariable& variable, bool inflow)
