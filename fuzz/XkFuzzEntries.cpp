@@ -863,10 +863,9 @@ public:
     {
         return tag == XkLinkInfo::c_XkLinkInfoTag ? &m_Table : nullptr;
     }
-    void Map(XkDeserializer*& address) const override
+    XkDeserializer* Map(XkLiveId stored) const override
     {
-        const quintptr number = reinterpret_cast<quintptr>(address);
-        address = number >= 1 && number <= m_Objects.size() ? m_Objects[number - 1] : nullptr;
+        return stored >= 1 && stored <= m_Objects.size() ? m_Objects[stored - 1] : nullptr;
     }
 
 private:

@@ -6,7 +6,9 @@
 #include "foundation/XkTransaction.h"
 #include "foundation/XkUndoServices.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QTextStream>
 #include <algorithm>
 #include <memory>
 
@@ -213,6 +215,12 @@ void XkCopyCommand::Do(XkUndoManager& manager)
             objects.begin(), objects.end(), [&root](XkSerializable* object) { return !object->PostCopy(root); });
         objects.erase(dropped, objects.end());
     }
+    // A pasted reference that names no object would leave the copy half
+    // connected: the paste is refused and its transaction rolled back.
+    if (root.Unresolved() > 0) {
+        throw XkUserException(QCoreApplication::translate("XkCopyCommand",
+            "The pasted data refers to objects that do not exist here. Nothing was pasted."));
+    }
     for (const auto& [target, objects] : *m_Created) {
         for (XkSerializable* object : objects)
             object->OnPostCopyFinished();
@@ -234,10 +242,13 @@ XkDeserializer* XkSetPropertyRootDeserializer::CreateElement(
     return &m_Target;
 }
 
-// Set-property texts are this process's own snapshots; their addresses are
-// live.
-void XkSetPropertyRootDeserializer::Map(XkDeserializer*&) const
-{ }
+XkDeserializer* XkSetPropertyRootDeserializer::Map(XkLiveId stored) const
+{
+    XkDeserializer* receiver = XkLiveRegistry::Instance().Resolve<XkDeserializer>(stored);
+    if (!receiver && stored != 0)
+        qCWarning(lcCommands, "set property: reference %llx names no object", stored);
+    return receiver;
+}
 
 XkUndeleteRootDeserializer::XkUndeleteRootDeserializer(
     XkUndoManager& manager, void*& storage, XkPtr<XkRCreator> creator)
@@ -257,16 +268,27 @@ XkDeserializer* XkUndeleteRootDeserializer::CreateElement(
 
 void XkUndeleteRootDeserializer::Register(QByteArray& addressBytes, XkDeserializer* receiver)
 {
-    if (receiver && receiver->AddressMappable())
-        m_Addresses.insert(ReadAddress(addressBytes), receiver);
+    if (!receiver || !receiver->AddressMappable())
+        return;
+    const XkLiveId stored = ReadAddress(addressBytes);
+    m_Addresses.insert(stored, receiver);
+    // Snapshots name objects by live id unless a legacy form is being read.
+    if (XkSerializable::DeserializeAddress == &XkSerializable::DeserializeAddressFromLiveId) {
+        if (auto* object = dynamic_cast<XkLiveObject*>(receiver))
+            XkLiveRegistry::Instance().Reclaim(stored, *object);
+    }
 }
 
-// The snapshot was written by this process from its live history: an
-// address it did not register refers to an object that the history keeps
-// at that address.
-void XkUndeleteRootDeserializer::Map(XkDeserializer*& address) const
+// The snapshot was written by this process: a reference it did not register
+// names an object that lives elsewhere, or none any more.
+XkDeserializer* XkUndeleteRootDeserializer::Map(XkLiveId stored) const
 {
-    address = m_Addresses.value(address, address);
+    if (XkDeserializer* registered = m_Addresses.value(stored, nullptr))
+        return registered;
+    XkDeserializer* receiver = XkLiveRegistry::Instance().Resolve<XkDeserializer>(stored);
+    if (!receiver && stored != 0)
+        qCWarning(lcCommands, "undelete: reference %llx names no object", stored);
+    return receiver;
 }
 
 void XkUndeleteRootDeserializer::RegisterId(quint32 stored, const XkSerializable& live)
@@ -294,11 +316,18 @@ XkCopyRootDeserializer::XkCopyRootDeserializer(XkUndoManager& manager, QList<XkS
 // The outermost element of each fragment: the n-th is read into the n-th
 // target.
 XkDeserializer* XkCopyRootDeserializer::CreateElement(
-    const QString& tag, XkDeserializeContext&, const QXmlStreamAttributes&)
+    const QString& tag, XkDeserializeContext&, const QXmlStreamAttributes& attributes)
 {
     const qsizetype next = m_Created.size();
     if (next >= m_Targets.size())
         ThrowFault(__LINE__, QStringLiteral("%1::CreateElement(%2) - No element with that name"), tag);
+    quint64 token = 0;
+    if (const QStringView text = attributes.value(c_ProcessTokenTag); text.size() == 16) {
+        QByteArray bytes;
+        StringToByte(text, bytes);
+        ByteToObject(bytes, token);
+    }
+    m_OwnProcess = m_OwnProcess && token == XkLiveRegistry::Instance().ProcessToken();
     XkSerializable* target = m_Targets.at(next);
     m_Created.append(std::make_pair(target, QList<XkSerializable*>()));
     return target;
@@ -333,9 +362,36 @@ void XkCopyRootDeserializer::Register(QByteArray& addressBytes, XkDeserializer* 
         m_Addresses.insert(ReadAddress(addressBytes), receiver);
 }
 
-void XkCopyRootDeserializer::Map(XkDeserializer*& address) const
+// Ids are unique within one process only: another process's id may equal a
+// live id here and must never reach the registry.
+XkDeserializer* XkCopyRootDeserializer::Map(XkLiveId stored) const
 {
-    address = m_Addresses.value(address, nullptr);
+    if (stored == 0)
+        return nullptr;
+    XkDeserializer* receiver = m_Addresses.value(stored, nullptr);
+    if (!receiver && m_OwnProcess)
+        receiver = XkLiveRegistry::Instance().Resolve<XkDeserializer>(stored);
+    if (!receiver) {
+        qCWarning(lcCommands, "paste: reference %llx names no object", stored);
+        ++m_Unresolved;
+    }
+    return receiver;
+}
+
+QString XkCopyRootDeserializer::CopyText(const QList<const XkSerializable*>& objects)
+{
+    XkScopedSetting<bool> nondiscarding(XkSerializable::c_NondiscardingDelete, false);
+    XkScopedSetting<bool> copying(XkSerializable::c_CopyOperation, true);
+    QString text = QLatin1Char('<') + c_CopyTag;
+    {
+        QTextStream stream(&text, QIODevice::WriteOnly | QIODevice::Append);
+        XkSerializable::PropertyToStream(
+            c_ProcessTokenTag, ObjectToString(XkLiveRegistry::Instance().ProcessToken()), stream);
+    }
+    text += QLatin1Char('>');
+    for (const XkSerializable* object : objects)
+        text += object->SerializeToString();
+    return text + QLatin1String("</") + c_CopyTag + QLatin1Char('>');
 }
 
 void XkCopyRootDeserializer::RegisterId(quint32 stored, const XkSerializable& live)

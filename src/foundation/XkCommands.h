@@ -102,8 +102,8 @@ private:
 using XkCopyFragments = QList<std::pair<XkSerializable*, QString>>;
 // Per fragment: the target and the objects created directly inside it.
 using XkCopyCreated = QList<std::pair<XkSerializable*, QList<XkSerializable*>>>;
-// Address mappings known before a paste: stored, live.
-using XkKnownAddresses = QList<std::pair<XkDeserializer*, XkDeserializer*>>;
+// Reference mappings known before a paste: stored id, live receiver.
+using XkKnownAddresses = QList<std::pair<XkLiveId, XkDeserializer*>>;
 
 // Pastes property XML (the clipboard's "Copy" elements) into targets; undo
 // deletes every pasted object that asks for it. The four pointers refer to
@@ -123,7 +123,9 @@ private:
     XkNamedObject* m_CopyRoot;
 };
 
-// Hands the outermost element to the target; maps nothing.
+// Hands the outermost element to the target. Set-property texts are this
+// process's own: their references resolve through the live-object registry,
+// with the kind checked by the reader.
 class XkSetPropertyRootDeserializer : public XkRootDeserializer
 {
 public:
@@ -131,14 +133,17 @@ public:
 
     XkDeserializer* CreateElement(
         const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
-    void Map(XkDeserializer*& address) const override;
+    XkDeserializer* Map(XkLiveId stored) const override;
 
 private:
     XkSerializable& m_Target;
 };
 
 // Constructs the outermost element in the deleted object's storage and maps
-// the addresses and ids that the snapshot registers.
+// the addresses and ids that the snapshot registers. Each re-created object
+// takes back the live id its snapshot recorded, so that references written
+// before the delete find it again; other references resolve through the
+// registry, and one that names no object maps to null.
 class XkUndeleteRootDeserializer : public XkRootDeserializer
 {
 public:
@@ -148,7 +153,7 @@ public:
     XkDeserializer* CreateElement(
         const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
     void Register(QByteArray& addressBytes, XkDeserializer* receiver) override;
-    void Map(XkDeserializer*& address) const override;
+    XkDeserializer* Map(XkLiveId stored) const override;
     void RegisterId(quint32 stored, const XkSerializable& live) override;
     void MapId(quint32& id) const override;
 
@@ -158,14 +163,16 @@ private:
     void*& m_Storage;
     XkPtr<XkRCreator> m_Creator;
     XkSerializable* m_Object = nullptr;
-    QHash<XkDeserializer*, XkDeserializer*> m_Addresses;
+    QHash<XkLiveId, XkDeserializer*> m_Addresses;
     IdMap m_Ids;
 };
 
 // Reads pasted fragments into their targets. Its maps and depth carry over
 // from fragment to fragment. Pasted text comes from outside: a stored
-// address that the paste did not register and the caller did not know maps
-// to null.
+// reference that the paste did not register and the caller did not know
+// resolves through the live-object registry only when every fragment's root
+// carries this process's token; otherwise it maps to null. Every reference
+// that maps to nothing is counted, and the copy command refuses the paste.
 class XkCopyRootDeserializer : public XkRootDeserializer
 {
 public:
@@ -174,12 +181,18 @@ public:
     XkCopyRootDeserializer(XkUndoManager& manager, QList<XkSerializable*> targets, XkCopyCreated& created,
         const XkKnownAddresses* knownAddresses);
 
+    // The clipboard's property XML of the objects: one "Copy" element with
+    // this process's token on it, holding each object's copy snapshot.
+    static QString CopyText(const QList<const XkSerializable*>& objects);
+    // How many references named no object the paste could use.
+    int Unresolved() const { return m_Unresolved; }
+
     XkDeserializer* CreateElement(
         const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
     void OnElementCreated(XkSerializable& object) override;
     void OnElementFinished(XkSerializable& object) override;
     void Register(QByteArray& addressBytes, XkDeserializer* receiver) override;
-    void Map(XkDeserializer*& address) const override;
+    XkDeserializer* Map(XkLiveId stored) const override;
     void RegisterId(quint32 stored, const XkSerializable& live) override;
     void MapId(quint32& id) const override;
     int MapGalleryIndex(int stored) override;
@@ -191,9 +204,12 @@ private:
     QList<XkSerializable*> m_Targets;
     XkCopyCreated& m_Created;
     int m_Depth = 0;
-    QHash<XkDeserializer*, XkDeserializer*> m_Addresses;
+    QHash<XkLiveId, XkDeserializer*> m_Addresses;
     IdMap m_Ids;
     QHash<int, int> m_GalleryIndexes;
+    // Whether every fragment read so far came from this process.
+    bool m_OwnProcess = true;
+    mutable int m_Unresolved = 0;
 };
 
 // Reads a set-property text and writes, instead of applying it, a text of

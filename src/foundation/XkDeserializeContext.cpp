@@ -135,9 +135,9 @@ void XkDeserializeContext::MapAuthor(unsigned short&)
 void XkDeserializeContext::RegisterAuthor(quint32, quint32)
 { }
 
-void XkDeserializeContext::Map(XkDeserializer*& address) const
+XkDeserializer* XkDeserializeContext::Map(XkLiveId) const
 {
-    address = nullptr;
+    return nullptr;
 }
 
 void XkDeserializeContext::MapId(quint32&) const
@@ -171,7 +171,7 @@ QSet<XkNamedObject*> XkDeserializeContext::Contents() const
     return {};
 }
 
-XkDeserializer* XkDeserializeContext::ReadAddress(const QByteArray& addressBytes)
+XkLiveId XkDeserializeContext::ReadAddress(const QByteArray& addressBytes)
 {
     QDataStream stream(addressBytes);
     XkPreparePropertyStream(stream);

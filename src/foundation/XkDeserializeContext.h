@@ -71,10 +71,17 @@ public:
     virtual void RegisterGalleryIndex(int stored, int live);
     virtual void MapAuthor(unsigned short& author);
     virtual void RegisterAuthor(quint32 stored, quint32 live);
-    // Turns a stored address into the receiver created for it. The base
-    // context knows no address and maps every one to null: a stored address
-    // is never used as a pointer unless a context vouches for it.
-    virtual void Map(XkDeserializer*& address) const;
+    // The receiver that a stored object reference (a live id, or an element
+    // id for legacy documents) names, or null. The base context knows no
+    // reference and maps every one to null; the contexts of this process's
+    // own snapshots resolve the rest through the live-object registry.
+    virtual XkDeserializer* Map(XkLiveId stored) const;
+    // Reads and maps an address value; null as well when the object is not
+    // a T.
+    template <class T> T* MapAddress(const QByteArray& addressBytes) const
+    {
+        return dynamic_cast<T*>(Map(ReadAddress(addressBytes)));
+    }
     virtual void MapId(quint32& id) const;
     virtual void RegisterId(quint32 stored, const XkSerializable& live);
     virtual void RegisterNameOfDiscarded(quint32 id, QString name);
@@ -103,9 +110,9 @@ public:
     XkInputStorage* InputStorage() const { return m_InputStorage; }
     void SetInputStorage(XkInputStorage* storage) { m_InputStorage = storage; }
 
-    // The stored address in the bytes of an address value, read with the
+    // The stored reference in the bytes of an address value, read with the
     // current address form; throws when the bytes are too short.
-    static XkDeserializer* ReadAddress(const QByteArray& addressBytes);
+    static XkLiveId ReadAddress(const QByteArray& addressBytes);
 
 private:
     XkInputStorage* m_InputStorage = nullptr;

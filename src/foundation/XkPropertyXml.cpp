@@ -87,16 +87,15 @@ void XkStringToByte(QStringView text, QByteArray& bytes)
     }
 }
 
-bool GetAddressAttribute(const QString& name, const QXmlStreamAttributes& attributes, XkSerializable*& address)
+bool GetAddressAttribute(const QString& name, const QXmlStreamAttributes& attributes, XkLiveId& address)
 {
     const QStringView text = attributes.value(name);
     if (text.isEmpty())
         return false;
     QByteArray bytes;
     XkStringToByte(text, bytes);
-    // A key for the load context, not a pointer to follow: no cast that
-    // would read through it.
-    address = reinterpret_cast<XkSerializable*>(XkDeserializeContext::ReadAddress(bytes));
+    // A key for the load context or the registry, never a pointer.
+    address = XkDeserializeContext::ReadAddress(bytes);
     return true;
 }
 
@@ -202,7 +201,7 @@ XkDeserializer* XkDeserializer::StartElement(
             QByteArray bytes;
             StringToByte(attribute.value(), bytes);
             context.Register(bytes, child);
-        } else if (name != c_MemberIDTag) {
+        } else if (name != c_MemberIDTag && name != c_ProcessTokenTag) {
             child->SetProperty(name.toString(), attribute.value().toString(), context);
         }
     }
@@ -268,10 +267,9 @@ void XkSerializable::PropertyToStream(const QString& name, const QString& value,
     stream << ' ' << name << "=\"" << value << '"';
 }
 
-QString XkSerializable::SerializeAddressAsPtr(const XkSerializable* object)
+QString XkSerializable::SerializeAddressAsLiveId(const XkSerializable* object)
 {
-    const auto* receiver = static_cast<const XkDeserializer*>(object);
-    return ObjectToString(static_cast<quint64>(reinterpret_cast<quintptr>(receiver)));
+    return ObjectToString(static_cast<quint64>(object ? object->LiveId() : 0));
 }
 
 QString XkSerializable::SerializeAddressAsId(const XkSerializable* object)
@@ -279,30 +277,39 @@ QString XkSerializable::SerializeAddressAsId(const XkSerializable* object)
     return ObjectToString(static_cast<quint32>(object ? object->ElementId() : 0));
 }
 
-XkDeserializer* XkSerializable::DeserializeAddressFromPtr(QDataStream& stream)
+XkLiveId XkSerializable::DeserializeAddressFromLiveId(QDataStream& stream)
 {
-    quint64 address = 0;
-    stream >> address;
+    quint64 id = 0;
+    stream >> id;
     if (stream.status() != QDataStream::Ok)
         XkThrowShortValue(typeid(quint64));
-    return reinterpret_cast<XkDeserializer*>(static_cast<quintptr>(address));
+    return id;
 }
 
-XkDeserializer* XkSerializable::DeserializeAddressFromId(QDataStream& stream)
+XkLiveId XkSerializable::DeserializeAddressFromId(QDataStream& stream)
 {
     quint32 id = 0;
     stream >> id;
     if (stream.status() != QDataStream::Ok)
         XkThrowShortValue(typeid(quint32));
-    return reinterpret_cast<XkDeserializer*>(static_cast<quintptr>(id));
+    return id;
 }
 
 QString XkSerializable::AddressToHex(const XkSerializable* object)
 {
-    return QString::number(reinterpret_cast<quintptr>(object), 16);
+    return QString::number(object ? object->LiveId() : 0, 16);
 }
 
-XkSerializable* XkSerializable::AddressFromHex(QStringView text)
+XkLiveId XkSerializable::AddressFromHex(QStringView text)
 {
-    return reinterpret_cast<XkSerializable*>(static_cast<quintptr>(HexToPtrdiff(text)));
+    if (text.isEmpty() || text.size() > 16)
+        return 0;
+    XkLiveId id = 0;
+    for (QChar character : text) {
+        const int digit = HexDigitValue(character);
+        if (digit < 0)
+            return 0;
+        id = id * 16 + static_cast<XkLiveId>(digit);
+    }
+    return id;
 }

@@ -7,6 +7,7 @@
 // reals as 8-byte doubles, so that stored texts keep their bytes.
 #pragma once
 
+#include "foundation/XkLiveRegistry.h"
 #include "foundation/XkSimpleType.h"
 
 #include <QByteArray>
@@ -101,8 +102,8 @@ template <class T> bool GetAttribute(const QString& name, const QXmlStreamAttrib
 }
 
 // Reads an address attribute with the current address form. The result is a
-// stored address, to be mapped through the load context before use.
-bool GetAddressAttribute(const QString& name, const QXmlStreamAttributes& attributes, XkSerializable*& address);
+// stored id, to be mapped through the load context before use.
+bool GetAddressAttribute(const QString& name, const QXmlStreamAttributes& attributes, XkLiveId& address);
 
 // Hexadecimal digits of either case accumulated from the left; at the first
 // other character ok (when given) is set false and the value so far

@@ -29,8 +29,9 @@ thread_local XkExternalDocument* XkSerializable::c_LoadingExternal = nullptr;
 thread_local bool XkSerializable::c_LoadingForeignExternal = false;
 thread_local bool XkSerializable::c_ExcludeViewOnLoadExternal = false;
 thread_local QString XkSerializable::c_LoadingName;
-thread_local QString (*XkSerializable::SerializeAddress)(const XkSerializable*) = &XkSerializable::SerializeAddressAsPtr;
-thread_local XkDeserializer* (*XkSerializable::DeserializeAddress)(QDataStream&) = &XkSerializable::DeserializeAddressFromPtr;
+thread_local QString (*XkSerializable::SerializeAddress)(const XkSerializable*)
+    = &XkSerializable::SerializeAddressAsLiveId;
+thread_local XkLiveId (*XkSerializable::DeserializeAddress)(QDataStream&) = &XkSerializable::DeserializeAddressFromLiveId;
 
 // --- XkActionProvider ------------------------------------------------------
 

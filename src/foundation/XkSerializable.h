@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/XkActionId.h"
+#include "foundation/XkLiveRegistry.h"
 #include "foundation/XkPtr.h"
 #include "foundation/XkSimpleType.h"
 
@@ -119,6 +120,8 @@ class XkDeserializer : public XkActionProvider
 public:
     // The property names that several classes share.
     static constexpr QLatin1StringView c_AddressTag { "_Addr" };
+    // On the root of clipboard property XML: the writing process's token.
+    static constexpr QLatin1StringView c_ProcessTokenTag { "_Token" };
     static constexpr QLatin1StringView c_MemberIDTag { "_ID" };
     static constexpr QLatin1StringView c_ElementIDTag { "Id" };
     static constexpr QLatin1StringView c_RowSpanTag { "RowSpan" };
@@ -360,7 +363,7 @@ protected:
 
 // A persistent object: a tag, an element id, its property-XML form and
 // property texts by name.
-class XkSerializable : public XkDeserializer
+class XkSerializable : public XkDeserializer, public XkLiveObject
 {
 public:
     // The outermost element of set-property texts.
@@ -387,10 +390,12 @@ public:
     static thread_local bool c_ExcludeViewOnLoadExternal; // leave the library's views out
     static thread_local QString c_LoadingName; // the name of the file being opened
 
-    // How addresses are written and read: in the running process by default,
-    // as element ids for legacy documents.
+    // How references to objects are written and read: as live ids of the
+    // running process by default, as element ids for legacy documents. What
+    // is read is a key for the load context or the registry, never a
+    // pointer.
     static thread_local QString (*SerializeAddress)(const XkSerializable* object);
-    static thread_local XkDeserializer* (*DeserializeAddress)(QDataStream& stream);
+    static thread_local XkLiveId (*DeserializeAddress)(QDataStream& stream);
 
     virtual quint32 ElementId() const;
     virtual void SetElementId(quint32 id);
@@ -424,13 +429,18 @@ public:
     // Writes one attribute: a blank, the name, "=", the value in quotes.
     static void PropertyToStream(const QString& name, const QString& value, QTextStream& stream);
 
-    static QString SerializeAddressAsPtr(const XkSerializable* object);
+    // The object's live id in full 64 bits (issued now if it had none);
+    // null writes 0.
+    static QString SerializeAddressAsLiveId(const XkSerializable* object);
     static QString SerializeAddressAsId(const XkSerializable* object);
-    static XkDeserializer* DeserializeAddressFromPtr(QDataStream& stream);
-    static XkDeserializer* DeserializeAddressFromId(QDataStream& stream);
-    // The address in lower-case hexadecimal without leading zeros.
+    static XkLiveId DeserializeAddressFromLiveId(QDataStream& stream);
+    static XkLiveId DeserializeAddressFromId(QDataStream& stream);
+    // The live id in lower-case hexadecimal without leading zeros; null
+    // writes "0".
     static QString AddressToHex(const XkSerializable* object);
-    static XkSerializable* AddressFromHex(QStringView text);
+    // The id of such a text; 0 when it is empty, longer than 16 digits or
+    // holds any other character.
+    static XkLiveId AddressFromHex(QStringView text);
 };
 
 // Swallows an element with everything inside it; classes return

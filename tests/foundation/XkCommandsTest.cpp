@@ -284,22 +284,114 @@ TEST_F(CommandsTest, PasteFillsTheCreatedListPerFragmentAndUndoDeletesWhatAskedF
     ASSERT_EQ(m_Document.m_Children.at(2)->m_Children.size(), 1);
 }
 
-TEST_F(CommandsTest, PastedAddressesMapToPastedOrKnownObjectsAndOthersToNull)
+TEST_F(CommandsTest, PastedAddressesMapToPastedOrKnownObjectsAndAnUnknownOneRefusesThePaste)
 {
     FakeShape known;
     const QString stored = "00000000000000a1";
     const QString storedKnown = "00000000000000b2";
-    const QString unknown = "0000000000000bad";
     const XkCopyFragments fragments { { &m_Document,
         "<Copy><Shape _Addr=\"" + stored + "\"/><Shape Ref=\"" + stored + "\"/><Shape Ref=\"" + storedKnown
-            + "\"/><Shape Ref=\"" + unknown + "\"/></Copy>" } };
-    const XkKnownAddresses knownAddresses { { reinterpret_cast<XkDeserializer*>(quintptr(0xb2)), &known } };
+            + "\"/></Copy>" } };
+    const XkKnownAddresses knownAddresses { { 0xb2, &known } };
     XkCopyCreated created;
     ASSERT_TRUE(Edit(XkCopyCommand(&fragments, &created, &knownAddresses, nullptr)));
-    ASSERT_EQ(m_Document.m_Children.size(), 4);
+    ASSERT_EQ(m_Document.m_Children.size(), 3);
     EXPECT_EQ(m_Document.m_Children.at(1)->m_Ref, m_Document.m_Children.at(0));
     EXPECT_EQ(m_Document.m_Children.at(2)->m_Ref, &known);
-    EXPECT_EQ(m_Document.m_Children.at(3)->m_Ref, nullptr);
+
+    // A reference that names nothing the paste knows: a warning, and the
+    // paste rolls back as a whole.
+    const XkCopyFragments dangling { { &m_Document,
+        "<Copy><Shape _Addr=\"" + stored + "\"/><Shape Ref=\"0000000000000bad\"/></Copy>" } };
+    XkCopyCreated none;
+    QStringList warnings;
+    XkTransaction::c_ShowWarning = [&warnings](const QString&, const QString& text) { warnings.append(text); };
+    const int alive = FakeShape::s_Alive;
+    EXPECT_FALSE(Edit(XkCopyCommand(&dangling, &none, nullptr, nullptr)));
+    EXPECT_EQ(m_Document.m_Children.size(), 3);
+    EXPECT_EQ(FakeShape::s_Alive, alive);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains("do not exist")) << warnings.first().toStdString();
+}
+
+// Clipboard text carries the process token: under this process's token a
+// reference outside the copy resolves through the registry; under any other
+// token (even one naming an id that is live here) it names nothing, and the
+// paste is refused.
+TEST_F(CommandsTest, PastedReferencesResolveThroughTheRegistryOnlyUnderThisProcessToken)
+{
+    FakeShape outside;
+    FakeShape original;
+    original.m_Width = 6;
+    original.m_Ref = &outside;
+    const QString text = XkCopyRootDeserializer::CopyText({ &original });
+    const QString token = ObjectToString(XkLiveRegistry::Instance().ProcessToken());
+    ASSERT_TRUE(text.startsWith("<Copy _Token=\"" + token + "\"><Shape _Addr=\"")) << text.toStdString();
+
+    const XkCopyFragments own { { &m_Document, text } };
+    XkCopyCreated created;
+    ASSERT_TRUE(Edit(XkCopyCommand(&own, &created, nullptr, nullptr)));
+    ASSERT_EQ(m_Document.m_Children.size(), 1);
+    EXPECT_EQ(m_Document.m_Children.at(0)->m_Ref, &outside);
+    EXPECT_EQ(m_Document.m_Children.at(0)->m_Width, 6);
+
+    QStringList warnings;
+    XkTransaction::c_ShowWarning = [&warnings](const QString&, const QString& text) { warnings.append(text); };
+    for (const QString& foreign :
+        { QString(text).replace(token, ObjectToString(~XkLiveRegistry::Instance().ProcessToken())),
+            QString(text).replace(" _Token=\"" + token + "\"", QString()) }) {
+        const XkCopyFragments fragments { { &m_Document, foreign } };
+        XkCopyCreated none;
+        const int alive = FakeShape::s_Alive;
+        EXPECT_FALSE(Edit(XkCopyCommand(&fragments, &none, nullptr, nullptr)));
+        EXPECT_EQ(m_Document.m_Children.size(), 1);
+        EXPECT_EQ(FakeShape::s_Alive, alive);
+    }
+    EXPECT_EQ(warnings.size(), 2);
+
+    // The same process, but the object referred to is gone.
+    auto target = std::make_unique<FakeShape>();
+    original.m_Ref = target.get();
+    const XkCopyFragments dead { { &m_Document, XkCopyRootDeserializer::CopyText({ &original }) } };
+    target.reset();
+    XkCopyCreated none;
+    EXPECT_FALSE(Edit(XkCopyCommand(&dead, &none, nullptr, nullptr)));
+    EXPECT_EQ(m_Document.m_Children.size(), 1);
+}
+
+// Undo snapshots name objects by live id: a deleted object comes back under
+// its old id, so references written before the delete find it again.
+TEST_F(CommandsTest, UndeleteGivesTheObjectItsOldIdBack)
+{
+    FakeShape* shape = new FakeShape(&m_Document);
+    shape->m_Width = 3;
+    const XkLiveId id = shape->LiveId();
+    ASSERT_TRUE(Edit(XkDeleteCommand(shape, true)));
+    EXPECT_EQ(XkLiveRegistry::Instance().Resolve(id), nullptr);
+    Undo();
+    ASSERT_EQ(m_Document.m_Children.size(), 1);
+    EXPECT_EQ(m_Document.m_Children.at(0)->LiveIdIfAny(), id);
+    EXPECT_EQ(XkLiveRegistry::Instance().Resolve<FakeShape>(id), m_Document.m_Children.at(0));
+}
+
+TEST(XkUndeleteRootDeserializer, MapsAnIdNoObjectHoldsToNull)
+{
+    FakeWindow window;
+    XkUndoManager manager(window, nullptr);
+    void* storage = nullptr;
+    XkUndeleteRootDeserializer root(manager, storage, XkPtr<XkRCreator>(new FakeShapeCreator(nullptr)));
+    XkLiveId dead = 0;
+    {
+        FakeShape gone;
+        dead = gone.LiveId();
+    }
+    FakeShape live;
+    EXPECT_EQ(root.Map(dead), nullptr);
+    EXPECT_EQ(root.Map(XkLiveId(1) << 60), nullptr);
+    EXPECT_EQ(root.Map(0), nullptr);
+    EXPECT_EQ(root.Map(live.LiveId()), &live);
+    // A number that is the address of a live object is no id of it.
+    EXPECT_EQ(root.Map(XkLiveId(quintptr(static_cast<XkDeserializer*>(&live)))), nullptr);
 }
 
 TEST(XkCopyRootDeserializer, MapsRegisteredIdsAndGalleryIndexes)

@@ -89,9 +89,7 @@ TEST(XkDeserializeContext, BaseContextMapsNothingItDoesNotKnow)
 {
     XkDeserializeContext context;
     FakeShape shape;
-    XkDeserializer* address = &shape;
-    context.Map(address);
-    EXPECT_EQ(address, nullptr);
+    EXPECT_EQ(context.Map(shape.LiveId()), nullptr);
     quint32 id = 5;
     context.MapId(id);
     EXPECT_EQ(id, 5u);

@@ -139,9 +139,9 @@ TEST(PropertyXml, GetAttributeReadsPresentValuesOnly)
     EXPECT_EQ(readTime, time);
     EXPECT_EQ(readChar, -3);
 
-    XkSerializable* address = nullptr;
+    XkLiveId address = 0;
     EXPECT_TRUE(GetAddressAttribute("W", AttributesOf("<T W=\"000000000000abcd\"/>"), address));
-    EXPECT_EQ(reinterpret_cast<quintptr>(address), 0xabcdu);
+    EXPECT_EQ(address, 0xabcdu);
 }
 
 TEST(PropertyXml, AddressesRoundTripInBothForms)
@@ -149,19 +149,23 @@ TEST(PropertyXml, AddressesRoundTripInBothForms)
     FakeShape shape;
     shape.m_Id = 42;
     QByteArray bytes;
-    XkDeserializer::StringToByte(XkSerializable::SerializeAddressAsPtr(&shape), bytes);
-    EXPECT_EQ(XkDeserializeContext::ReadAddress(bytes), static_cast<XkDeserializer*>(&shape));
-    EXPECT_EQ(XkSerializable::SerializeAddressAsPtr(nullptr), "0000000000000000");
+    XkDeserializer::StringToByte(XkSerializable::SerializeAddressAsLiveId(&shape), bytes);
+    EXPECT_EQ(XkDeserializeContext::ReadAddress(bytes), shape.LiveId());
+    EXPECT_EQ(XkSerializable::SerializeAddressAsLiveId(nullptr), "0000000000000000");
 
     EXPECT_EQ(XkSerializable::SerializeAddressAsId(&shape), "0000002a");
     {
-        XkScopedSetting<XkDeserializer* (*)(QDataStream&)> idForm(
+        XkScopedSetting<XkLiveId (*)(QDataStream&)> idForm(
             XkSerializable::DeserializeAddress, &XkSerializable::DeserializeAddressFromId);
         XkDeserializer::StringToByte(u"0000002a", bytes);
-        EXPECT_EQ(reinterpret_cast<quintptr>(XkDeserializeContext::ReadAddress(bytes)), 42u);
+        EXPECT_EQ(XkDeserializeContext::ReadAddress(bytes), 42u);
     }
-    EXPECT_EQ(XkSerializable::AddressFromHex(XkSerializable::AddressToHex(&shape)), &shape);
-    EXPECT_EQ(XkSerializable::AddressToHex(reinterpret_cast<XkSerializable*>(0x1f0)), "1f0");
+    EXPECT_EQ(XkSerializable::AddressFromHex(XkSerializable::AddressToHex(&shape)), shape.LiveId());
+    EXPECT_EQ(XkSerializable::AddressToHex(&shape), QString::number(shape.LiveId(), 16));
+    EXPECT_EQ(XkSerializable::AddressToHex(nullptr), "0");
+    for (const char16_t* bad : { u"", u"zz", u"1f0 ", u"0x1f", u"10000000000000000" })
+        EXPECT_EQ(XkSerializable::AddressFromHex(bad), 0u) << QString::fromUtf16(bad).toStdString();
+    EXPECT_EQ(XkSerializable::AddressFromHex(u"FfFfFfFfFfFfFfFf"), ~XkLiveId(0));
 }
 
 TEST(PropertyXml, WriterEmitsTagAddressPropertiesAndChildrenWithoutWhiteSpace)
@@ -170,8 +174,8 @@ TEST(PropertyXml, WriterEmitsTagAddressPropertiesAndChildrenWithoutWhiteSpace)
     parent.m_Width = 1;
     FakeShape* child = new FakeShape(&parent);
     child->m_Width = 2;
-    const QString address = XkSerializable::SerializeAddressAsPtr(&parent);
-    const QString childAddress = XkSerializable::SerializeAddressAsPtr(child);
+    const QString address = XkSerializable::SerializeAddressAsLiveId(&parent);
+    const QString childAddress = XkSerializable::SerializeAddressAsLiveId(child);
     EXPECT_EQ(parent.SerializeToString(),
         "<Shape _Addr=\"" + address + "\" Width=\"00000001\"><Shape _Addr=\"" + childAddress
             + "\" Width=\"00000002\"/></Shape>");

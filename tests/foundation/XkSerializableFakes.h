@@ -133,9 +133,7 @@ public:
         } else if (name == QLatin1String("Name")) {
             ByteToObject(value, m_Name);
         } else if (name == QLatin1String("Ref")) {
-            XkDeserializer* address = XkDeserializeContext::ReadAddress(value);
-            context.Map(address);
-            m_Ref = dynamic_cast<XkSerializable*>(address);
+            m_Ref = context.MapAddress<XkSerializable>(value);
         } else if (name == c_ElementIDTag) {
             quint32 stored = 0;
             ByteToObject(value, stored);

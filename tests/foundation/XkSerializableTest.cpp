@@ -133,7 +133,8 @@ TEST(XkSerializable, ProcessWideStateStartsAtItsDefaults)
     EXPECT_FALSE(XkSerializable::c_SetPropertyOperation);
     EXPECT_FALSE(XkSerializable::c_CopyOperation);
     EXPECT_FALSE(XkSerializable::c_CreateOperation);
-    EXPECT_EQ(XkSerializable::SerializeAddress, &XkSerializable::SerializeAddressAsPtr);
+    EXPECT_EQ(XkSerializable::SerializeAddress, &XkSerializable::SerializeAddressAsLiveId);
+    EXPECT_EQ(XkSerializable::DeserializeAddress, &XkSerializable::DeserializeAddressFromLiveId);
 
     const std::pair<int, int> readVersions[] = { { 0, 0 }, { 43, 43 }, { 44, 43 }, { 45, 45 }, { 48, 45 }, { 49, 49 },
         { 51, 50 }, { 57, 56 }, { 61, 60 }, { 88, 87 }, { 93, 87 }, { 94, 94 }, { 95, 94 }, { 98, 94 }, { 99, 99 } };

@@ -461,35 +461,31 @@ private:
 
 // -- Live objects ----------------------------------------------------------------
 
-bool XkSerializedText::LiveObjects::Key(QStringView addressText, quint64& key)
-{
-    bool ok = false;
-    key = addressText.size() <= 16 ? addressText.toULongLong(&ok, 16) : 0;
-    return ok;
-}
-
 void XkSerializedText::LiveObjects::Add(XkNamedObject& object)
 {
-    m_Objects.insert(quint64(reinterpret_cast<quintptr>(static_cast<const XkSerializable*>(&object))), &object);
+    m_Snapshot.insert(object.LiveId(), &object);
 }
 
 void XkSerializedText::LiveObjects::Add(const QString& addressText, XkNamedObject& object)
 {
-    if (quint64 key = 0; Key(addressText, key))
-        m_Objects.insert(key, &object);
+    if (const XkLiveId id = XkSerializable::AddressFromHex(addressText))
+        m_Snapshot.insert(id, &object);
 }
 
 void XkSerializedText::LiveObjects::AddModel(const XkModel& model)
 {
-    for (int kind = 0; kind < XkNamedObject::c_KindCount; ++kind)
-        for (XkNamedObject* object = model.SymbolTable().FirstOfKind(kind); object; object = object->NextOfKind())
-            Add(*object);
+    m_Model = &model;
 }
 
 XkNamedObject* XkSerializedText::LiveObjects::Find(QStringView addressText) const
 {
-    quint64 key = 0;
-    return Key(addressText, key) ? m_Objects.value(key, nullptr) : nullptr;
+    const XkLiveId id = XkSerializable::AddressFromHex(addressText);
+    if (id == 0)
+        return nullptr;
+    if (XkNamedObject* object = m_Snapshot.value(id, nullptr))
+        return object;
+    XkNamedObject* object = XkLiveRegistry::Instance().Resolve<XkNamedObject>(id);
+    return object && (!m_Model || object->Model() == m_Model) ? object : nullptr;
 }
 
 // -- Writers -------------------------------------------------------------------
@@ -544,7 +540,7 @@ QString XkSerializedText::Record(const XkToken::RToken& token, const SerializedT
     case XkToken::DestroyedNameToken:
         if (XkSerializable::c_NondiscardingDelete || XkSerializable::c_UseAddressMap)
             return start(XkSerializable::c_NondiscardingDelete ? DestroyedAddressRecord : AddressRecord) + separator
-                + XkSerializable::AddressToHex(static_cast<const XkNamedObject*>(token.Address()));
+                + QString::number(token.DestroyedId(), 16);
         // The object is gone: its element id can no longer be asked for, and
         // the reader would find nothing under it either.
         return start(PlaceholderRecord) + separator + Escape(SerializedTextMissing());

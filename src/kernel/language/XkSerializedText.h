@@ -3,6 +3,7 @@
 // writers, its reader, and the serialised names and paths of objects.
 #pragma once
 
+#include "foundation/XkLiveRegistry.h"
 #include "kernel/language/XkToken.h"
 
 #include <QHash>
@@ -64,25 +65,25 @@ public:
         LiteralVectorRecord = 28,
     };
 
-    // The objects that address records (codes 21 and 22) may name: the live
-    // objects of this session, by the address text the writer gave them.
-    // An address is only ever looked up here, never turned into a pointer,
-    // so a document or the clipboard cannot choose one.
+    // The objects that address records (codes 21 and 22) may name: a view
+    // over the live-object registry (named objects only, of one model once
+    // AddModel named it), plus the objects a snapshot knew under ids of its
+    // own. An id is only ever looked up, never turned into a pointer, so a
+    // document or the clipboard cannot choose an object.
     class LiveObjects
     {
     public:
+        // An object found under its own id even outside the model.
         void Add(XkNamedObject& object);
-        // An object that a snapshot knew under another address.
+        // An object that a snapshot knew under another id.
         void Add(const QString& addressText, XkNamedObject& object);
-        // Every object of the model's kind lists.
+        // Registry objects count only when they belong to the model.
         void AddModel(const XkModel& model);
         XkNamedObject* Find(QStringView addressText) const;
-        bool IsEmpty() const { return m_Objects.isEmpty(); }
 
     private:
-        // Keyed by the address as a number, which is only ever compared.
-        static bool Key(QStringView addressText, quint64& key);
-        QHash<quint64, XkNamedObject*> m_Objects;
+        const XkModel* m_Model = nullptr;
+        QHash<XkLiveId, XkNamedObject*> m_Snapshot;
     };
 
     // -- Writers ---------------------------------------------------------------

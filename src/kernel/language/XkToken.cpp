@@ -880,8 +880,12 @@ void XkToken::RToken::ResolveUnknownName(XkCellReference& reference)
     PackReference(reference, 0xF);
 }
 
-void XkToken::RToken::MakeDestroyedName(const XkNamedObject&)
+// The token keeps the object's id, never its address: the object may be
+// gone when the token is written, and undo gives a re-created object its
+// old id back.
+void XkToken::RToken::MakeDestroyedName(const XkNamedObject& object)
 {
+    m_Value.bits = object.LiveId();
     m_Kind = (m_Kind & ~0xFu) | DestroyedNameToken;
 }
 
@@ -1093,7 +1097,7 @@ QString XkToken::RToken::AsText(
         return XkLanguageTable::UsesR1C1(locale) ? reference.AsTextR1C1(locale) : reference.AsTextA1(locale);
     }
     case DestroyedNameToken:
-        return QStringLiteral("<DestroyedNameToken:%1>").arg(quintptr(m_Value.pointer), 0, 16);
+        return QStringLiteral("<DestroyedNameToken:%1>").arg(m_Value.bits, 0, 16);
     case LiteralVectorToken:
         return VectorText(locale, format, outer);
     default:

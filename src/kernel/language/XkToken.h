@@ -267,8 +267,8 @@ public:
     quint64 Bits() const { return m_Value.bits; }
     // The language of an unknown name or an unparsed text.
     const XkLocaleInfo* Locale() const { return static_cast<const XkLocaleInfo*>(m_Value.pointer); }
-    // The address a destroyed-name token keeps for diagnostics.
-    const void* Address() const { return m_Value.pointer; }
+    // The live id of the object a destroyed-name token named.
+    quint64 DestroyedId() const { return m_Value.bits; }
 
     // The object of a name token; any other kind is an internal fault.
     XkNamedObject& Object();

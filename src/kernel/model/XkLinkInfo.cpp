@@ -81,9 +81,7 @@ void XkLinkInfo::Properties::RemoveHead(bool keepForSelfLink)
 void XkLinkInfo::Properties::SetProperty(const QString& name, const QByteArray& value, XkDeserializeContext& context)
 {
     if (name == c_TailTag || name == c_HeadTag) {
-        XkDeserializer* address = XkDeserializeContext::ReadAddress(value);
-        context.Map(address);
-        (name == c_TailTag ? m_pReadTail : m_pReadHead) = dynamic_cast<XkNamedObject*>(address);
+        (name == c_TailTag ? m_pReadTail : m_pReadHead) = context.MapAddress<XkNamedObject>(value);
     } else if (name == c_PolarityTag) {
         qint8 polarity = 0;
         ByteToObject(value, polarity);

@@ -572,11 +572,11 @@ void XkModel::EndChange(bool wizardsSuppressed)
     }
     s_NestedEndSeen = false;
 
-    // The passes decode stored addresses as live pointers; the previous
-    // decoder comes back on every way out.
+    // The passes read stored references as live ids; the previous decoder
+    // comes back on every way out.
     struct DecoderGuard
     {
-        XkDeserializer* (*previous)(QDataStream&) = XkSerializable::DeserializeAddress;
+        XkLiveId (*previous)(QDataStream&) = XkSerializable::DeserializeAddress;
         ~DecoderGuard() { XkSerializable::DeserializeAddress = previous; }
     } decoder;
 
@@ -606,7 +606,7 @@ void XkModel::EndChange(bool wizardsSuppressed)
 
         m_ChangeDepth = 1;
         PerformObjectListActions();
-        XkSerializable::DeserializeAddress = &XkSerializable::DeserializeAddressFromPtr;
+        XkSerializable::DeserializeAddress = &XkSerializable::DeserializeAddressFromLiveId;
         if (m_ChangeFlags[InstructionsChanged]) {
             m_Evaluator->PrepareInstructions();
             m_ChangeFlags[InstructionsChanged] = m_ChangeFlags[ProbesChanged] = false;

@@ -505,9 +505,7 @@ void XkModel::PerformDeserialize(XkDeserializeContext& context)
     for (auto it = m_RoleSelectionsToApply.crbegin(); it != m_RoleSelectionsToApply.crend(); ++it) {
         XkSerializable* selection = nullptr;
         if (XkSerializable::c_UseAddressMap) {
-            XkDeserializer* mapped = reinterpret_cast<XkDeserializer*>(quintptr(it->second));
-            context.Map(mapped);
-            selection = dynamic_cast<XkSerializable*>(mapped);
+            selection = dynamic_cast<XkSerializable*>(context.Map(it->second));
         } else {
             selection = m_ElementDirectory->At(it->second);
         }

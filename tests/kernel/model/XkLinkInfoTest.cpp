@@ -70,8 +70,8 @@ protected:
     std::vector<std::unique_ptr<XkTestObject>> objects;
 };
 
-// Reads one "linkinfo" element into the model's table; stored addresses are
-// the objects' own, and only the objects listed map to anything.
+// Reads one "linkinfo" element into the model's table; stored ids are the
+// objects' own, and only the objects listed map to anything.
 class XkLinkInfoTestReader : public XkRootDeserializer
 {
 public:
@@ -83,13 +83,12 @@ public:
     {
         return tag == XkLinkInfo::c_XkLinkInfoTag ? &m_Table : nullptr;
     }
-    void Map(XkDeserializer*& address) const override
+    XkDeserializer* Map(XkLiveId stored) const override
     {
-        const auto* object = reinterpret_cast<const XkNamedObject*>(address);
-        if (!m_Known.contains(object))
-            address = nullptr;
-        else
-            address = const_cast<XkNamedObject*>(object);
+        for (const XkNamedObject* object : m_Known)
+            if (object->LiveIdIfAny() == stored)
+                return const_cast<XkNamedObject*>(object);
+        return nullptr;
     }
 
 private:
