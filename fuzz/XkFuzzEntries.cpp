@@ -161,10 +161,8 @@ void FuzzPropertyXml(const std::uint8_t* data, std::size_t size)
     };
     try {
         if (split.selector & 1) {
-            // Set-property texts are this process's own snapshots and carry
-            // live addresses; only the properties without one are read.
-            if (text.contains(QLatin1String("Ref")))
-                return;
+            // References resolve through the live-object registry, with the
+            // kind checked: any id is safe to read.
             edit(XkSetPropertyCommand(false, *shape, text));
         } else {
             const XkCopyFragments fragments { { &document, text } };

@@ -7,6 +7,8 @@
 #include "foundation/XkPropertyTree.h"
 #include "foundation/XkTransaction.h"
 
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -372,6 +374,35 @@ TEST_F(CommandsTest, UndeleteGivesTheObjectItsOldIdBack)
     ASSERT_EQ(m_Document.m_Children.size(), 1);
     EXPECT_EQ(m_Document.m_Children.at(0)->LiveIdIfAny(), id);
     EXPECT_EQ(XkLiveRegistry::Instance().Resolve<FakeShape>(id), m_Document.m_Children.at(0));
+}
+
+// Ids keep all 64 bits through writing and reading; a number that is the
+// address of a live object names nothing.
+TEST(XkSetPropertyRootDeserializer, ResolvesFullWidthIdsAndNoAddresses)
+{
+    XkLiveRegistry::Instance().AdvanceCounterForTest(0xFFFFFFF0);
+    std::vector<std::unique_ptr<FakeShape>> shapes;
+    while (shapes.empty() || shapes.back()->LiveId() <= 0xFFFFFFFFull)
+        shapes.push_back(std::make_unique<FakeShape>());
+    FakeShape& target = *shapes.back();
+    FakeShape referrer;
+    referrer.m_Ref = &target;
+    const QString written = referrer.SerializeToString();
+    const QString id = ObjectToString(quint64(target.LiveId()));
+    ASSERT_EQ(id.size(), 16);
+    EXPECT_TRUE(written.contains("Ref=\"" + id + "\"")) << written.toStdString();
+    EXPECT_TRUE(written.contains("_Addr=\"" + ObjectToString(quint64(referrer.LiveId())) + "\""));
+
+    FakeWindow window;
+    XkUndoManager manager(window, nullptr);
+    FakeShape reader;
+    XkSetPropertyRootDeserializer(manager, reader).DeserializeFromString(written);
+    EXPECT_EQ(reader.m_Ref, &target);
+
+    const QString address = ObjectToString(quint64(quintptr(static_cast<XkDeserializer*>(&target))));
+    reader.m_Ref = &referrer;
+    XkSetPropertyRootDeserializer(manager, reader).DeserializeFromString("<Shape Ref=\"" + address + "\"/>");
+    EXPECT_EQ(reader.m_Ref, nullptr);
 }
 
 TEST(XkUndeleteRootDeserializer, MapsAnIdNoObjectHoldsToNull)

@@ -325,6 +325,30 @@ TEST_F(SerializedText, ObjectsByElementIdAndByAddressUnderTheStorageModes)
         a);
 }
 
+// Record 22 names an object by live id: a dead id reads as "missing", a
+// live one of another model or of another kind as well.
+TEST_F(SerializedText, DestroyedAddressRecordsResolveOnlyLiveObjectsOfTheModel)
+{
+    XkSerializable::c_UseAddressMap = true;
+    const auto record = [](XkLiveId id) {
+        return QStringLiteral("\x16\x02") + QString::number(id, 16);
+    };
+    EXPECT_EQ(&Read(record(a->LiveId())).At(0).Rep()->Object(), a);
+    XkLiveId dead = 0;
+    {
+        dead = t.Defined(QStringLiteral("gone"))->LiveId();
+        t.objects.pop_back();
+    }
+    XkDefinitionTestModel other;
+    XkNamedObject* stranger = other.Defined(QStringLiteral("s"));
+    for (XkLiveId id : { dead, stranger->LiveId(), XkLiveId(0), ~XkLiveId(0) }) {
+        SCOPED_TRACE(id);
+        const XkTokens read = Read(record(id));
+        EXPECT_EQ(read.At(0).Type(), XkToken::PlaceholderToken);
+        EXPECT_EQ(read.At(0).TokenText(), QStringLiteral("missing"));
+    }
+}
+
 TEST_F(SerializedText, PathsRelativeToTheDefiningObject)
 {
     XkTestObject* child = t.m.Make(XkNamedObject::VariableObject, owner, QStringLiteral("inner"));

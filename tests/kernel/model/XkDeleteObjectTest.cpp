@@ -3,6 +3,9 @@
 // creation that hands back no object.
 #include "XkModelEditingTestSupport.h"
 #include "kernel/model/XkNamedDiagram.h"
+#include "kernel/language/XkSerializedText.h"
+#include "kernel/language/XkTokens.h"
+#include "kernel/model/XkLinkInfo.h"
 #include "kernel/model/XkNamedLabel.h"
 #include "kernel/model/XkUnknown.h"
 
@@ -153,4 +156,39 @@ TEST_F(XkDeleteObjectTest, AFailedCreationHandsBackNoObject)
     for (auto it = Table().ChildIndex().Begin(&Root()); !it.AtEnd(); ++it)
         variables += (*it)->ObjectType() == XkNamedObject::VariableObject ? 1 : 0;
     EXPECT_EQ(variables, 1);
+}
+
+// References to a deleted variable (a link's tail, a serialised definition
+// text written before the delete) find it again after undo: the undeleted
+// variable takes its old live id back.
+TEST_F(XkDeleteObjectTest, UndoGivesAVariableItsIdAndItsReferencesBack)
+{
+    XkNamedObject* x = Create(QStringLiteral("x = 2"));
+    XkNamedObject* y = Create(QStringLiteral("y = 3"));
+    ASSERT_TRUE(x && y);
+    EXPECT_EQ(Step([&] { model->SetLinkWeight(*x, *y, 5); }), QString());
+    const XkLiveId id = x->LiveId();
+    const QString record = XkSerializedText::AsSerialized(XkToken(XkToken::WhiteSpaceAndAttrib(), *x, false), y);
+    ASSERT_EQ(record,
+        QString(QChar(XkSerializedText::AddressRecord)) + QChar(XkSerializedText::c_FieldSeparator)
+            + QString::number(id, 16));
+
+    EXPECT_EQ(Delete(*x), QString());
+    EXPECT_EQ(XkLiveRegistry::Instance().Resolve(id), nullptr);
+    Undo();
+    XkNamedObject* back = Find(QStringLiteral("x"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->LiveIdIfAny(), id);
+    EXPECT_EQ(XkLiveRegistry::Instance().Resolve<XkNamedObject>(id), back);
+    const XkLinkInfo::Properties* link = model->LinkProperties()->FindProperties(*back, *y);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Tail(), back);
+    EXPECT_EQ(model->GetLinkWeight(*back, *y), 5u);
+
+    ASSERT_NE(y->DefinitionPtr(), nullptr);
+    XkTokens tokens(*y->DefinitionPtr());
+    XkDeserializeContext context;
+    XkSerializedText::Deserialize(tokens, record, context);
+    ASSERT_EQ(tokens.At(0).Type(), XkToken::NameToken);
+    EXPECT_EQ(&tokens.At(0).Rep()->Object(), back);
 }

@@ -249,6 +249,28 @@ TEST_F(XkLinkInfoTest, ALinkInACloneShowsItsSourcesPropertiesUntilItHasItsOwn)
     EXPECT_EQ(t.model->GetLinkWeight(*su, *sv), 5u);
 }
 
+// A "Tail" holding the numeric address of a live object names no object.
+TEST_F(XkLinkInfoTest, AnAddressInTailNamesNoObject)
+{
+    t.model->SetLinkWeight(*p, *q, 9);
+    const QString xml = Xml();
+    const QString tail = XkSerializable::SerializeAddressAsLiveId(p);
+    ASSERT_TRUE(xml.contains(tail));
+    int polarity = 0;
+    unsigned int weight = 0;
+    Table().DestroyProperties(*p, *q, polarity, weight);
+    const QString address = ObjectToString(quint64(quintptr(static_cast<const XkDeserializer*>(p))));
+    XkLinkInfoTestReader reader(Table(), { p, q });
+    reader.DeserializeFromString(QString(xml).replace(tail, address));
+    EXPECT_EQ(Table().FindProperties(*p, *q), nullptr);
+    EXPECT_TRUE(NoSinks(*p) && NoSinks(*q));
+
+    XkLinkInfoTestReader again(Table(), { p, q });
+    again.DeserializeFromString(xml);
+    ASSERT_NE(Table().FindProperties(*p, *q), nullptr);
+    EXPECT_EQ(Table().FindProperties(*p, *q)->Tail(), p);
+}
+
 TEST_F(XkLinkInfoTest, ReadEntriesAreLinkedAndThoseWithAnUnknownEndDropped)
 {
     t.model->SetLinkPolarity(*p, *q, 1);
