@@ -199,13 +199,12 @@ void XkSetAndParseTextCommand::DoAfterChildren(XkUndoManager&)
 // -- XkSetSubtextCommand --------------------------------------------------------
 
 XkSetSubtextCommand::XkSetSubtextCommand(
-    XkDefinition& definition, QString text, const XkLocaleInfo* language, bool noUndo, bool notify)
+    XkDefinition& definition, QString text, const XkLocaleInfo* language, bool noUndo)
     : m_Object(&definition.Owner())
     , m_Location(definition.Location())
     , m_Text(std::move(text))
     , m_Language(language)
     , m_NoUndo(noUndo)
-    , m_Notify(notify)
 { }
 
 XkSetSubtextCommand::XkSetSubtextCommand(XkNamedObject& object, const XkDefinitionLocation& location, QString text)
@@ -382,7 +381,7 @@ void XkNotifySetSubTextFun::Notify(XkDefinition& instanceDefinition, bool) const
         m_Compute = false;
         m_Text = XkDefinitionCommands::InputText(Changed(), *m_Language);
     }
-    XkSetSubtextCommand command(instanceDefinition, m_Text, m_Language, m_NoUndo, true);
+    XkSetSubtextCommand command(instanceDefinition, m_Text, m_Language, m_NoUndo);
     SetTextCommandExecute(SetTextCommandManagerOf(instanceDefinition), command);
 }
 
@@ -428,7 +427,7 @@ void SetText(XkDefinition& definition, XkUndoManager& manager, const QString& te
         SetTextCommandExecute(manager, command);
         return;
     }
-    XkSetSubtextCommand command(definition, text, language, false, true);
+    XkSetSubtextCommand command(definition, text, language, false);
     SetTextCommandExecute(manager, command);
 }
 

@@ -74,7 +74,7 @@ private:
 class XkSetSubtextCommand : public XkCommand
 {
 public:
-    XkSetSubtextCommand(XkDefinition& definition, QString text, const XkLocaleInfo* language, bool noUndo, bool notify);
+    XkSetSubtextCommand(XkDefinition& definition, QString text, const XkLocaleInfo* language, bool noUndo);
     // Serialised text, recorded and without telling the scenarios.
     XkSetSubtextCommand(XkNamedObject& object, const XkDefinitionLocation& location, QString text);
 
@@ -86,7 +86,6 @@ private:
     QString m_Text;
     const XkLocaleInfo* m_Language = nullptr;
     bool m_NoUndo = false;
-    bool m_Notify = false;
 };
 
 // Sets a sub-definition's tokens without refreshing it: table editing wraps

@@ -214,8 +214,9 @@ bool XkNamedObjectErrorInfo::Add(const XkDefinitionErrorInfo& record)
 {
     const auto [position, inserted] = m_Records.emplace(record.Definition(), record);
     if (!inserted) {
+        const auto* definition = record.Definition();
         qDebug("Error information %ls already present for %s", qUtf16Printable(position->second.Message()),
-            record.Definition() ? typeid(*record.Definition()).name() : "null");
+            definition ? typeid(*definition).name() : "null");
     }
     return inserted;
 }

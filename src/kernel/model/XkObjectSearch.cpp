@@ -206,8 +206,9 @@ template <class Fun> void ObjectSearchForEachTerm(const XkNamedObject& object, F
 {
     auto& sinks = const_cast<XkNamedObject&>(object).GetSinks();
     for (auto it = sinks.Begin(); it != sinks.End(); ++it) {
-        if (typeid(**it) == typeid(XkTokens::RTokens::Term))
-            fun(static_cast<XkTokens::RTokens::Term&>(**it));
+        auto& sink = **it;
+        if (typeid(sink) == typeid(XkTokens::RTokens::Term))
+            fun(static_cast<XkTokens::RTokens::Term&>(sink));
     }
 }
 

@@ -57,7 +57,7 @@ public:
     bool PotentialDefinitionSource() const override { return true; }
     XkUnknownObject& CastToUnknown() override { return *this; }
     // Moving is refused with the reason "?".
-    bool DerivedCanSetParent(QString& reason) const;
+    bool DerivedCanSetParent(QString& reason) const override;
 
 private:
     UnknownDefinition m_Definition;

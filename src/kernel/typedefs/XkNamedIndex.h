@@ -34,6 +34,7 @@ public:
     // ---- Dimension definition ---------------------------------------------------
     // Takes the definition's dimension number and the definition, then
     // hands itself to it.
+    using XkNamedObject::Attach;
     void Attach(DimensionDefinition& dimension);
     // Cuts the link both ways, keeping the dimension number; the second
     // form returns the definition it belonged to.

@@ -342,6 +342,7 @@ public:
         void SetDimensionsWithoutTime(const XkDimensions& dims) { m_DimensionsWithoutTime = dims; }
         // The dimension entries with their separators, without braces and bar.
         void GetTokensDeep(XkTokenlist& list) const override;
+        using PartDefinition::Refresh;
         void Refresh(XkVariableDefinition& definition);
         // Values and matching (XkVariableValues.cpp).
         // With a sparse-key record in the value dimensions: each dimension's
@@ -712,6 +713,7 @@ public:
         // Whether every element definition compiled without errors.
         bool Welldefined() const;
         // The variables the element definitions read.
+        using PartDefinition::GetVariableSources;
         void GetVariableSources(QSet<XkNamedObject*>& sources) const;
         // A dimension changed its kind or type (XkDimensionDefinition.cpp):
         // once matched to the dimensions the element definitions follow,
@@ -1471,7 +1473,7 @@ public:
     // The variables the element and flow definitions read; the second form
     // keeps the flows' apart.
     void GetVariableSources(QSet<XkNamedObject*>& sources) const;
-    void GetVariableSources(QSet<XkNamedObject*>& sources, QSet<XkNamedObject*>& flowSources) const;
+    void GetVariableSources(QSet<XkNamedObject*>& sources, QSet<XkNamedObject*>& flowSources) const override;
     // Adds the variable when one of its value's dimensions is indexed by the
     // index variable.
     void AffectedByIndex(const XkNamedObject& index, QSet<XkNamedObject*>& affected) const;
