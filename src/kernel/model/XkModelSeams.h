@@ -227,7 +227,11 @@ public:
 };
 
 // The steps that create the predefined objects, in the order the model runs
-// them; a step without a registry creates nothing.
+// them; a step without a registry creates nothing. Like the seams below,
+// the steps are written only by the kernel's start-up, which every model's
+// construction passes first (its once-flag orders the writes before every
+// model's reads), and by a test that replaces a step while no other thread
+// makes a model; models on any number of threads only read them.
 struct XkPredefinedRegistry
 {
     enum Step

@@ -258,7 +258,6 @@ XkSymbolTable::LocaleCollection::LocaleCollection(XkSymbolTable& table)
     m_pNeutral = new XkLocaleInfo(*neutral, table.m_LocaleModel.get(), true);
     m_pEnglish = new XkLocaleInfo(*english, table.m_LocaleModel.get(), true);
     m_pCurrent = m_pEnglish;
-    neutral->SetPriority(XkLocale::c_NeutralPriority);
 }
 
 XkSymbolTable::LocaleCollection::~LocaleCollection()

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 // ---------------------------------------------------------------------------
 // XkLocaleId
@@ -138,6 +140,14 @@ XkLocale::KeyedIterator::KeyedIterator(const KeyedMap& map, const QString& key)
 { }
 
 namespace {
+
+// Guards the registry: it is filled at start-up, and a language the platform
+// does not know is added when a model on any thread first asks for it.
+std::shared_mutex& LocaleRegistryMutex()
+{
+    static std::shared_mutex mutex;
+    return mutex;
+}
 
 XkLocale::MessageHook& MessageHookSlot()
 {
@@ -301,6 +311,7 @@ void XkLocale::SetMessageHook(MessageHook hook)
 XkLocale::XkLocale(const XkLocaleId& id, const QLocale& platformLocale, const QString& currencyEnglishName)
     : m_PlatformLocale(platformLocale)
     , m_Id(id)
+    , m_Priority(id.Language().isEmpty() ? c_NeutralPriority : c_DefaultPriority)
 {
     m_CountryNumber = LookUpCountryNumber(id.Country());
     for (const SingularZeroEntry* entry = c_SingularZero; entry->language; ++entry) {
@@ -378,6 +389,12 @@ void XkLocale::Init()
 
 void XkLocale::Insert(const XkLocaleId& id, XkLocale& locale)
 {
+    std::unique_lock lock(LocaleRegistryMutex());
+    InsertIntoRegistry(id, locale);
+}
+
+void XkLocale::InsertIntoRegistry(const XkLocaleId& id, XkLocale& locale)
+{
     Registry().Replace(id, &locale);
     Languages().insert(id.Country(), &locale);
     Countries().insert(id.Language(), &locale);
@@ -385,6 +402,12 @@ void XkLocale::Insert(const XkLocaleId& id, XkLocale& locale)
 }
 
 XkLocale* XkLocale::Find(const XkLocaleId& id)
+{
+    std::shared_lock lock(LocaleRegistryMutex());
+    return FindInRegistry(id);
+}
+
+XkLocale* XkLocale::FindInRegistry(const XkLocaleId& id)
 {
     const LocaleCollection& registry = Registry();
     const auto exact = registry.constFind(id);
@@ -404,6 +427,7 @@ XkLocale* XkLocale::Find(const XkLocaleId& id)
 QVector<const XkLocale*> XkLocale::FindByNumber(int countryNumber)
 {
     QVector<const XkLocale*> found;
+    std::shared_lock lock(LocaleRegistryMutex());
     for (const XkLocale* locale : std::as_const(Registry())) {
         if (locale->m_CountryNumber == countryNumber && !locale->m_Id.Language().isEmpty())
             found.append(locale);
@@ -415,12 +439,19 @@ XkLocale* XkLocale::Acquire(const XkLocaleId& id)
 {
     if (XkLocale* found = Find(id))
         return found;
+    XkLocale* created = nullptr;
+    {
+        std::unique_lock lock(LocaleRegistryMutex());
+        // Another thread may have added it since.
+        if (XkLocale* found = FindInRegistry(id))
+            return found;
+        created = new XkLocale(id, QLocale(QLocale::C, QLocale::AnyTerritory), QString());
+        InsertIntoRegistry(id, *created);
+    }
     const QString message
         = QCoreApplication::translate("XkLocale", "Creating non-OS locale %1.").arg(id.Language() + id.Country());
     if (MessageHookSlot())
         MessageHookSlot()(message);
-    auto* created = new XkLocale(id, QLocale(QLocale::C, QLocale::AnyTerritory), QString());
-    Insert(id, *created);
     return created;
 }
 
@@ -431,11 +462,13 @@ XkLocaleId XkLocale::UserLocale()
 
 bool XkLocale::ValidLanguageCode(const QString& code)
 {
+    std::shared_lock lock(LocaleRegistryMutex());
     return Countries().contains(code);
 }
 
 bool XkLocale::ValidCountryCode(const QString& code)
 {
+    std::shared_lock lock(LocaleRegistryMutex());
     return Languages().contains(code);
 }
 

@@ -174,6 +174,8 @@ public:
     static XkLocaleId UserLocale();
     static bool ValidLanguageCode(const QString& code);
     static bool ValidCountryCode(const QString& code);
+    // The enumerations walk the registry itself, without its lock: they are
+    // for lists the user chooses from, while no model adds a language.
     static CountryIterator EnumCountries(const QString& languageCode);
     static LanguageIterator EnumLanguages(const QString& countryCode);
     static CurrencyIterator EnumCurrencies(const QString& currencyCode);
@@ -194,6 +196,8 @@ public:
     const QLocale& PlatformLocale() const { return m_PlatformLocale; }
     const XkLocaleId& Id() const { return m_Id; }
     int CountryNumber() const { return m_CountryNumber; }
+    // The neutral language has the neutral priority from its construction
+    // on; every model reads the priorities of the shared registry.
     qint32 Priority() const { return m_Priority; }
     void SetPriority(qint32 priority) { m_Priority = priority; }
     bool Metric() const { return m_Metric; }
@@ -210,6 +214,9 @@ public:
 
 private:
     void FindCurrencyPlacement();
+    // Find and Insert with the registry's lock already taken.
+    static XkLocale* FindInRegistry(const XkLocaleId& id);
+    static void InsertIntoRegistry(const XkLocaleId& id, XkLocale& locale);
 
     // The registry: languages by id (owning), by language code (their
     // countries), by country code (its languages) and by currency code.

@@ -48,11 +48,10 @@ XkLocaleInfo::XkLocaleInfo(XkLocale& locale, XkLocaleModel* model, bool postpone
 
 void XkLocaleInfo::Refresh()
 {
-    // The neutral language never takes platform data.
-    if (m_Locale->Id().Language().isEmpty()) {
-        m_Locale->SetPriority(XkLocale::c_NeutralPriority);
+    // The neutral language never takes platform data (its priority is its
+    // own from its construction on).
+    if (m_Locale->Id().Language().isEmpty())
         return;
-    }
     const QLocale& platform = m_Locale->PlatformLocale();
     m_Grouping = platform.numberOptions().testFlag(QLocale::OmitGroupSeparator) ? QString() : QStringLiteral("3;0");
     m_DecimalSep = m_Locale->DecimalSep();
