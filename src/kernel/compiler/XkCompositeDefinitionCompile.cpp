@@ -12,7 +12,6 @@
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/compiler/XkFunctionChunk.h"
 #include "kernel/compiler/XkFunctionParameter.h"
-#include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkToken.h"
 #include "kernel/language/XkTokens.h"
@@ -750,11 +749,9 @@ void XkVariableDefinition::ElementDefinition::CompileQualitative(XkVariableDefin
                 }
                 int polarity = 0;
                 for (;;) {
-                    const auto* function
-                        = dynamic_cast<const XkBuiltInFunction*>(XkExpressionParser::FunctionOf(*cursor));
-                    if (!function)
+                    const int id = XkExpressionParser::BuiltInFunctionId(*cursor);
+                    if (id < 0)
                         break;
-                    const int id = function->FunctionIdentifier();
                     if (id != CompositePlusFunction && id != CompositeMinusFunction)
                         ThrowUnexpected(XkSourceLocation(*cursor), *XkExpressionParser::ObjectOf(*cursor), *this);
                     if (polarity == 0)

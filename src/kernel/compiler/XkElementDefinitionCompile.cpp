@@ -13,7 +13,6 @@
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/compiler/XkFunctionChunk.h"
 #include "kernel/compiler/XkFunctionParameter.h"
-#include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkToken.h"
 #include "kernel/language/XkTokens.h"
@@ -144,12 +143,6 @@ QString ElementCompileCapitalisedWord(const XkDefinition& definition, int id, co
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
     return text;
-}
-
-int ElementCompileFunctionId(const XkToken& token)
-{
-    const auto* function = dynamic_cast<const XkBuiltInFunction*>(XkExpressionParser::FunctionOf(token));
-    return function ? function->FunctionIdentifier() : -1;
 }
 
 // The chunk's code may add instructions the integrator has not seen, unless
@@ -677,7 +670,7 @@ ElementCompileDataToken ElementCompileClassify(const XkToken* cursor)
     case XkToken::NameToken:
         if (XkExpressionParser::IsWord(*cursor, XkExpressionParser::ListSep))
             return ElementCompileDataToken::Omitted;
-        switch (ElementCompileFunctionId(*cursor)) {
+        switch (XkExpressionParser::BuiltInFunctionId(*cursor)) {
         case ElementCompileEmptyFunction:
             return ElementCompileDataToken::Empty;
         case ElementCompileIndefiniteFunction:

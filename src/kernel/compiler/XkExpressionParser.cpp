@@ -48,6 +48,14 @@ const XkFunction* XkExpressionParser::FunctionOf(const XkToken& token)
     return object && object->ObjectType() == XkNamedObject::FunctionObject ? &object->CastToFunction() : nullptr;
 }
 
+int XkExpressionParser::BuiltInFunctionId(const XkToken& token)
+{
+    const XkNamedObject* object = ObjectOf(token);
+    return object && object->ObjectType() == XkNamedObject::FunctionObject && !object->IsScriptFunction()
+        ? object->PredefinedId()
+        : -1;
+}
+
 const XkFunction* XkExpressionParser::ImplicitOperator(const XkDefinition& definition)
 {
     constexpr int c_ImplicitOperator = 345;

@@ -52,6 +52,9 @@ bool IsWord(const XkToken& token, Word word);
 bool IsErrorTypeName(const XkToken& token);
 // The function object of a function name token, else null.
 const XkFunction* FunctionOf(const XkToken& token);
+// The id of the built-in function a name token names (an id of
+// XkBuiltInFunctionIds), -1 for any other token, a script function too.
+int BuiltInFunctionId(const XkToken& token);
 // The model's implicit multiplication, null when the model has none.
 const XkFunction* ImplicitOperator(const XkDefinition& definition);
 // The name of an object as a message shows it to the definition's author.

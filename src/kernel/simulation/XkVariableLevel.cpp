@@ -4,12 +4,12 @@
 #include "foundation/XkTransaction.h"
 #include "kernel/compiler/XkExpressionParser.h"
 #include "kernel/compiler/XkFunction.h"
-#include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkSetTextCommand.h"
 #include "kernel/language/XkStoringTokenlist.h"
 #include "kernel/language/XkTokenlist.h"
+#include "kernel/model/XkBuiltInFunctionId.h"
 #include "kernel/model/XkKeywordId.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
@@ -59,7 +59,8 @@ int VariableLevelIndexOp(const XkToken& token)
     default:
         break;
     }
-    return VariableLevelIsFunction(token, XkBuiltInFunction::EqualId) ? int(XkVariableDefinition::DimEachElement) : -1;
+    return VariableLevelIsFunction(token, XkBuiltInFunctionIds::EqualId) ? int(XkVariableDefinition::DimEachElement)
+                                                                         : -1;
 }
 
 // The name of a reserved word or operator as written in definitions.
@@ -234,7 +235,8 @@ void FlowDefinition::ReadFlowDimensions(XkVariableDefinition& level, const XkTok
             const auto word = [&](int id, const char* text) {
                 return VariableLevelWordName(*this, model ? model->SymbolTable().PredefinedKeyword(id) : nullptr, text);
             };
-            const XkNamedObject* equal = model ? model->SymbolTable().PredefinedFunction(XkBuiltInFunction::EqualId) : nullptr;
+            const XkNamedObject* equal
+                = model ? model->SymbolTable().PredefinedFunction(XkBuiltInFunctionIds::EqualId) : nullptr;
             throw XkCompilerException(VariableLevelTr("Index operator (%1, %2, %3, %4, or %5) expected.")
                                           .arg(VariableLevelWordName(*this, equal, "="),
                                               word(XkKeywordIds::Identical, "=="), word(XkKeywordIds::AssignLeft, ":="),
@@ -243,7 +245,7 @@ void FlowDefinition::ReadFlowDimensions(XkVariableDefinition& level, const XkTok
         } else {
             entry.IndexOp = XkVariableDefinition::DimEachElement;
         }
-        if (cursor != end && VariableLevelIsFunction(*cursor, XkBuiltInFunction::MultiplyId)) {
+        if (cursor != end && VariableLevelIsFunction(*cursor, XkBuiltInFunctionIds::MultiplyId)) {
             ++cursor;
         } else if (cursor != end && !VariableLevelIs(*cursor, XkKeywordIds::ListSep)) {
             const XkConstPtr<XkType> type =
@@ -357,7 +359,7 @@ void FlowDefinition::GetTokensDeep(XkTokenlist& list) const
             switch (entry.IndexOp) {
             case XkVariableDefinition::DimEachElement:
                 if (index && model)
-                    if (XkNamedObject* equal = model->SymbolTable().PredefinedFunction(XkBuiltInFunction::EqualId)) {
+                    if (XkNamedObject* equal = model->SymbolTable().PredefinedFunction(XkBuiltInFunctionIds::EqualId)) {
                         list += XkToken(space, *equal, false);
                         space = XkToken::WhiteSpaceAndAttrib::NoSpace();
                     }
@@ -376,7 +378,7 @@ void FlowDefinition::GetTokensDeep(XkTokenlist& list) const
                 break;
             }
             if (model)
-                if (XkNamedObject* times = model->SymbolTable().PredefinedFunction(XkBuiltInFunction::MultiplyId))
+                if (XkNamedObject* times = model->SymbolTable().PredefinedFunction(XkBuiltInFunctionIds::MultiplyId))
                     list += XkToken(space, *times, false);
         }
         list.AddKeywordOther(one, XkKeywordIds::Bar);

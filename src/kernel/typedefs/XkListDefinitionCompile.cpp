@@ -12,11 +12,11 @@
 #include "foundation/XkException.h"
 #include "foundation/XkSerializable.h"
 #include "foundation/XkUndo.h"
-#include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkParser.h"
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkTokenlist.h"
+#include "kernel/model/XkBuiltInFunctionId.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkModel.h"
@@ -58,7 +58,7 @@ bool ListDefinitionIsAssign(const XkToken& token)
 {
     const XkNamedObject* object = token.Type() == XkToken::NameToken ? token.ObjectPtr() : nullptr;
     return object && object->ObjectType() == XkNamedObject::FunctionObject
-        && object->PredefinedId() == XkBuiltInFunction::EqualId;
+        && object->PredefinedId() == XkBuiltInFunctionIds::EqualId;
 }
 
 bool ListDefinitionIsComponent(const XkNamedObject& object)

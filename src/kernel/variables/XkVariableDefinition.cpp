@@ -3,10 +3,10 @@
 #include "kernel/variables/XkVariableDefinition.h"
 
 #include "foundation/XkSerializable.h"
-#include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkSourceLocation.h"
 #include "kernel/language/XkTokenlist.h"
+#include "kernel/model/XkBuiltInFunctionId.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkKeywordId.h"
 #include "kernel/model/XkModel.h"
@@ -743,8 +743,8 @@ bool VariableDefinitionSign(const XkToken& token)
 {
     const XkNamedObject* object = token.Type() == XkToken::NameToken ? token.ObjectPtr() : nullptr;
     return object && object->ObjectType() == XkNamedObject::FunctionObject
-        && (object->PredefinedId() == XkBuiltInFunction::AddId
-            || object->PredefinedId() == XkBuiltInFunction::SubtractId);
+        && (object->PredefinedId() == XkBuiltInFunctionIds::AddId
+            || object->PredefinedId() == XkBuiltInFunctionIds::SubtractId);
 }
 
 // A number, possibly signed, and nothing else.

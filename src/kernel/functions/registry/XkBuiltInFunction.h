@@ -4,43 +4,14 @@
 #pragma once
 
 #include "kernel/compiler/XkFunction.h"
+#include "kernel/model/XkBuiltInFunctionId.h"
 #include "kernel/model/XkNamedObject.h"
 
 class XkModel;
 
-class XkBuiltInFunction : public XkNamedObject, public XkFunction
+class XkBuiltInFunction : public XkNamedObject, public XkFunction, public XkBuiltInFunctionIds
 {
 public:
-    // Function ids the compiler reaches by number.
-    enum FunctionId
-    {
-        AtId = 2,
-        AddId = 28,
-        SubtractId = 29,
-        MultiplyId = 30,
-        DivideId = 31,
-        PowerId = 37,
-        AbsId = 40,
-        FactorialId = 58,
-        EqualId = 114,
-        UnequalId = 115,
-        LessId = 116,
-        LessOrEqualId = 117,
-        GreaterId = 118,
-        GreaterOrEqualId = 119,
-        IfId = 123,
-        AndId = 124,
-        NotId = 125,
-        OrId = 126,
-        XOrId = 127,
-        MidId = 269,
-        SpaceMultiplyId = 345,
-        NameId = 362,
-        TextId = 363,
-        CellId = 400,
-        ObjectIdId = 404,
-    };
-
     // A function of the model's function list, under "globals"; an id of 0
     // or more also takes that slot of the function table (given back when
     // the object goes).
