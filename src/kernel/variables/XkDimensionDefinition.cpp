@@ -26,6 +26,7 @@
 #include "kernel/values/XkValueElements.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
+#include "kernel/variables/XkVariableSparseCommands.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -82,6 +83,41 @@ XkNamedType* DimensionDefinitionHorizon(const XkModel* model)
     XkNamedObject* object = model->SymbolTable().PredefinedType(c_DimensionDefinitionHorizonType);
     return object && object->ObjectType() == XkNamedObject::TypeObject ? static_cast<XkNamedType*>(object) : nullptr;
 }
+
+// Whether a sparse key written for the old type lies outside the new one:
+// a type that is not compatible keeps no key; a countable type keeps the
+// keys from its first to its last element.
+class DimensionDefinitionKeyRange
+{
+public:
+    DimensionDefinitionKeyRange(const XkType& old, const XkType& type)
+    {
+        if (!old.Compatible(type)) {
+            m_RemovesAll = true;
+        } else if (type.Countable() && type.Cardinality() > 0) {
+            const bool inside = old.Countable() && !old.First()->CmpLt(*type.First())
+                && !type.Last()->CmpLt(*old.Last());
+            if (!inside) {
+                m_Lowest = type.CreateElement(0);
+                m_Highest = type.CreateElement(type.Cardinality() - 1);
+            }
+        }
+    }
+    bool RemovesNothing() const { return !m_RemovesAll && m_Lowest.IsNull(); }
+    bool Removes(const XkValueElement& key) const
+    {
+        if (m_RemovesAll)
+            return true;
+        if (m_Lowest.IsNull() || key.IsNull())
+            return false;
+        return *key < *m_Lowest || !(*key <= *m_Highest);
+    }
+
+private:
+    bool m_RemovesAll = false;
+    XkValueElement m_Lowest;
+    XkValueElement m_Highest;
+};
 
 QString DimensionDefinitionHorizonName(const XkNamedObject* horizon, const XkModel* model)
 {
@@ -703,6 +739,32 @@ void XkVariableDefinition::DimensionDefinition::Refresh()
     }
 }
 
+int XkVariableDefinition::DimensionDefinition::RemoveKeysOutside(
+    XkVariableDefinition& definition, const XkType& old, const XkType& type)
+{
+    const DimensionDefinitionKeyRange range(old, type);
+    const XkDimensions& dimensions = definition.DimensionPart().ValueDimensions();
+    if (range.RemovesNothing() || !dimensions.Get() || !dimensions->IsSparse())
+        return 0;
+    const QVector<int>& sparse = dimensions->SparsePositions();
+    const int place = int(sparse.indexOf(m_Index));
+    if (place < 0)
+        return 0;
+    // The tuples are read before any goes: each removal renumbers the rest.
+    QList<XkValueElements> outside;
+    const XkDimensions::SparseOffsets::RSparseOffsets& offsets = *dimensions->Offsets();
+    for (int k = 0; k < offsets.Count(); ++k) {
+        const XkValueElements& tuple = offsets.TupleAt(k);
+        if (place < tuple.Count() && range.Removes(tuple.At(place)))
+            outside.append(tuple);
+    }
+    XkUndoManager& manager = Model()->UndoManager();
+    XkNamedVariable& variable = definition.Variable();
+    for (const XkValueElements& tuple : outside)
+        XkVarUndoCmd::RemoveSparseCommand(variable, tuple).Do(manager);
+    return int(outside.size());
+}
+
 void XkVariableDefinition::DimensionDefinition::Validate(XkVariableDefinition& definition)
 {
     if (!IsDirty())
@@ -785,13 +847,19 @@ void XkVariableDefinition::DimensionDefinition::Compile(XkVariableDefinition& de
             }
         }
 
-        const std::vector<int> previous = PreviousCounts(false);
+        std::vector<int> previous = PreviousCounts(false);
         const bool adjust
             = definition.DimensionPart().TestFlag(c_DimensionsMatched) && DimensionDefinitionNormalMode(model);
         if (!m_Type || !(*m_Type == *type)) {
-            // Removing the sparse keys a changed type no longer holds is the
-            // sparse commands' work; the keys are matched again on
-            // validation.
+            if (adjust && m_Kind == DimSparse && m_Type && !DimensionDefinitionIsDataVariable(Owner())
+                && !(m_Type->Family() == EnumerationFamily && type->Family() == EnumerationFamily)) {
+                // List edits move the keys of list types on their own.
+                const int removed = RemoveKeysOutside(definition, *m_Type, *type);
+                if (size_t(m_Index) < previous.size()) {
+                    int& count = previous[size_t(m_Index)];
+                    count = m_Type->Compatible(*type) ? std::max(0, count - removed) : 0;
+                }
+            }
             m_Type = type;
             MarkChanged();
             definition.DimensionPart().SetFlag(c_ValidateDimensions, true);

@@ -312,6 +312,9 @@ public:
         // the definition refreshes afterwards.
         XkNamedIndex* CreateIndexVariable(bool refresh);
         void CompileFailed();
+        // Removes, undoably, the stored key tuples whose key in this sparse
+        // dimension the new type no longer holds; answers how many went.
+        int RemoveKeysOutside(XkVariableDefinition& definition, const XkType& old, const XkType& type);
 
         int m_Index;
         DimDefType m_Kind = DimEachElement;

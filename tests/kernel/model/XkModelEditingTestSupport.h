@@ -5,6 +5,7 @@
 #include "foundation/XkCommands.h"
 #include "foundation/XkException.h"
 #include "foundation/XkTransaction.h"
+#include "kernel/language/XkSetTextCommand.h"
 #include "kernel/model/XkCreateNamedObject.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/units/XkNumberTemplate.h"
@@ -91,6 +92,13 @@ protected:
                 object->SetName(English(), name);
         });
         return dynamic_cast<XkNamedObject*>(made);
+    }
+    // Sets the object's definition as typed, as one undoable step.
+    QString Edit(XkNamedObject& object, const QString& text)
+    {
+        return Step([&] {
+            Manager().CurrentTransaction()->Execute(XkSetAndParseTextCommand(object, text, English()));
+        });
     }
     QString Delete(XkNamedObject& object)
     {
