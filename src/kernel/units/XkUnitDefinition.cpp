@@ -266,12 +266,35 @@ XkUnit XkUnitDefinition::CompilePointForm(const XkToken*& cursor)
     return scaleUnit.DerivePointUnit(XkReal(scaleValue), XkReal(origin));
 }
 
+void XkUnitDefinition::VerifyStaticVariables(const XkToken* first)
+{
+    for (const XkToken* token = first; token->Type() != XkToken::EndToken; ++token) {
+        const XkNamedObject* object = XkExpressionParser::ObjectOf(*token);
+        if (!object || object->ObjectType() != XkNamedObject::VariableObject)
+            continue;
+        XkFunction::ExpressionDimensions dims(false, false);
+        XkFunction::Parameter variable(XkSourceLocation(*token), const_cast<XkNamedObject*>(object)->CastToVariable());
+        variable->LoadIfVariable(dims, *this, XkFunction::LoadElement);
+        variable->VerifyStatic();
+    }
+}
+
 XkUnit XkUnitDefinition::CompileGeneralForm(const XkToken*& cursor)
 {
-    XkFunction::Parameter node
-        = XkFunction::GetBasicExpr(XkFunction::ExpressionDimensions(false, false), *this, cursor, 0);
+    const XkToken* const first = cursor;
+    XkFunction::ExpressionDimensions dims(false, false);
+    XkFunction::Parameter node;
+    try {
+        node = XkFunction::GetBasicExpr(dims, *this, cursor, 0);
+    } catch (const XkCompilerException&) {
+        // A variable that changes during a run is what is wrong with such a
+        // definition, whatever mismatch its use led to.
+        VerifyStaticVariables(first);
+        throw;
+    }
     if (cursor->Type() != XkToken::EndToken)
         ThrowTextPastEnd(XkSourceLocation(*cursor));
+    node->LoadIfVariable(dims, *this, XkFunction::LoadElement);
     node->VerifyStatic();
     node->VerifyScalarValue(false);
     // Values are held in base units: "60 minutes" has the value 3600.

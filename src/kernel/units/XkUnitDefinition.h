@@ -107,6 +107,9 @@ private:
     void CompileCurrency(const XkToken* cursor);
     XkUnit CompilePointForm(const XkToken*& cursor);
     XkUnit CompileGeneralForm(const XkToken*& cursor);
+    // Raises "Static value expected." at the first variable from first on
+    // whose value changes during a run.
+    void VerifyStaticVariables(const XkToken* first);
     // Stores a new representation, setting the changed flag when it differs
     // from the held one.
     void ReplaceUnit(const XkUnit& unit);

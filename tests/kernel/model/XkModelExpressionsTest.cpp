@@ -106,3 +106,31 @@ TEST_F(XkModelExpressionsTest, ASparseEquationKeepsTheSpacingOfItsKeyArrows)
         EXPECT_EQ(Text(*made), QString::fromUtf8(line).section(QStringLiteral(" = "), 1));
     }
 }
+
+TEST_F(XkModelExpressionsTest, AUnitFactorMustNotChangeDuringARun)
+{
+    ASSERT_NE(Create(QStringLiteral("now = time")), nullptr);
+    ASSERT_NE(Create(QStringLiteral("factor = 2")), nullptr);
+    const struct
+    {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        { "u1 = unit 2 * time", "Static value expected." },
+        { "u2 = unit 2 * now", "Static value expected." },
+        { "u3 = unit now", "Static value expected." },
+        { "u4 = unit factor * 1 m", "" },
+        { "u5 = unit factor", "" },
+        { "u6 = unit (factor + 1) m", "" },
+        { "u7 = unit 'mean Julian year'", "" },
+        { "u8 = unit 'time step'", "" },
+        { "u9 = unit \"ten\"", "Real expected." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        XkNamedObject* unit = Create(QString::fromUtf8(c.line));
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->ObjectType(), XkNamedObject::UnitObject);
+        EXPECT_EQ(Error(*unit), QString::fromUtf8(c.error));
+    }
+}
