@@ -7,6 +7,7 @@
 #include "foundation/XkTransaction.h"
 #include "kernel/language/XkSourceLocation.h"
 
+#include <QPair>
 #include <QString>
 
 class XkDefinition;
@@ -30,12 +31,19 @@ public:
     { }
 
     const XkSourceLocation& Location() const { return m_Location; }
+    // The characters [first, second) of the text the definition was read
+    // from that the location covers; (-1, -1) when not known. An error that
+    // refuses a text (a prolog) leaves no tokens to map the location with,
+    // so the reading sets the range before the error leaves it.
+    QPair<int, int> TextRange() const { return m_TextRange; }
+    void SetTextRange(const QPair<int, int>& range) { m_TextRange = range; }
     bool IsWarning() const { return m_Warning; }
     bool IsCircle() const { return m_Circle; }
     bool IsUndefinedName() const { return m_Undefined; }
 
 private:
     XkSourceLocation m_Location;
+    QPair<int, int> m_TextRange { -1, -1 };
     bool m_Warning;
     bool m_Circle;
     bool m_Undefined;

@@ -352,6 +352,18 @@ void XkDefinition::Parse(XkParser& parser, XkParseType type)
     SetFlag(Parsed, false);
     XkTokens tokens(*this);
     RemoveErrorInfo();
+    try {
+        ParseAndFilter(parser, tokens, type);
+    } catch (XkCompilerException& error) {
+        // The tokens read go with the refusal: the caller is told where the
+        // error lies in the text it gave.
+        error.SetTextRange(parser.TextRange(error.Location()));
+        throw;
+    }
+}
+
+void XkDefinition::ParseAndFilter(XkParser& parser, XkTokens& tokens, XkParseType type)
+{
     DerivedParse(parser, tokens);
 
     KeepParts keep;

@@ -175,7 +175,8 @@ public:
     // Parses from a prepared lexer and schedules the compilation.
     void SetDefinition(XkParser& parser, XkParseType type);
     // Reads, filters and installs the tokens; lexer and prolog errors leave
-    // the old tokens in place.
+    // the old tokens in place, and a compile error among them carries its
+    // place in the parser's text (XkCompilerException::TextRange).
     void Parse(XkParser& parser, XkParseType type);
     // Turn the unparsed and the serialised state into tokens. A text that
     // cannot be read stays as it is, with an error record and the Invalid
@@ -341,6 +342,8 @@ private:
         TowardSinks,
     };
     void Walk(DefinitionVisitor& visitor, XkDefinition* from, WalkDirection direction);
+    // Parse's reading and prolog filter.
+    void ParseAndFilter(XkParser& parser, XkTokens& tokens, XkParseType type);
     void VisitMarked(DefinitionVisitor& visitor, XkDefinition* from, WalkDirection direction);
     static void ResetMarks(DefinitionVisitor& visitor);
     void AddRuntimeRecordOnce(const QString& message, quint32 category, int code);

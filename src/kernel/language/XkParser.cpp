@@ -213,6 +213,15 @@ QStringView XkParser::ConsumeWhiteSpace()
 
 XkToken XkParser::GetToken(XkParserHints hints)
 {
+    const int before = m_Position;
+    XkToken token = ReadToken(hints);
+    if (token.Type() != XkToken::EndToken)
+        m_TokenPositions.Insert(token, before + int(m_WhiteSpace.size()), m_Position);
+    return token;
+}
+
+XkToken XkParser::ReadToken(XkParserHints hints)
+{
     m_WhiteSpace = ConsumeWhiteSpace();
     m_TokenText.truncate(0);
     m_Space = XkToken::WhiteSpaceAndAttrib(m_WhiteSpace);

@@ -5,6 +5,7 @@
 
 #include "foundation/XkException.h"
 #include "foundation/XkTransaction.h"
+#include "kernel/language/XkSourceLocation.h"
 #include "kernel/language/XkToken.h"
 #include "kernel/units/XkLocale.h"
 
@@ -101,6 +102,11 @@ public:
 
     // The next token; after the end, end tokens again.
     XkToken GetToken(XkParserHints hints);
+    // The characters of the text that the tokens of the location were read
+    // from (white space before them excluded), as the position map of a
+    // written text answers: a token read twice or not read here stands for
+    // the start of the text or the end of the last token.
+    QPair<int, int> TextRange(const XkSourceLocation& location) const { return m_TokenPositions.Position(location); }
 
     // A language prefix at Position ("_", a code, "_"): the language it
     // names.
@@ -179,6 +185,7 @@ private:
     QString NameInMessage(const XkNamedObject* object, const XkLocaleInfo& locale) const;
     [[noreturn]] void ThrowNotFound(const XkLocaleInfo& locale, int start) const;
     XkSymbolTable& Table() const;
+    XkToken ReadToken(XkParserHints hints);
     XkToken SpecialWord(const XkLocaleInfo& locale, bool prefixed);
     XkToken SpecialInteger(XkParserHints hints, bool& made);
 
@@ -195,4 +202,6 @@ private:
     // Reused from token to token: it keeps its capacity.
     QString m_TokenText;
     XkToken::WhiteSpaceAndAttrib m_Space;
+    // Where each token handed out was read.
+    XkTokenPosMap m_TokenPositions;
 };
