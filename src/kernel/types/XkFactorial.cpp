@@ -2,34 +2,18 @@
 // numerals of integer elements.
 #include "kernel/types/XkFactorial.h"
 
+#include "foundation/XkSpecialFunctions.h"
+
 #include <array>
-#include <boost/math/special_functions/factorials.hpp>
-#include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <limits>
 
 namespace {
-// The special-function library reports nothing by exception or errno: a
-// domain error or pole gives its NaN and an overflow an infinity. Its NaN is
-// the quiet NaN of the platform, which is this system's *empty* pattern, so
-// every NaN coming back is replaced by the indefinite real.
-using XkMathPolicy
-    = boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-        boost::math::policies::pole_error<boost::math::policies::ignore_error>,
-        boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-        boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
-        boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
-
 constexpr int c_LargestFactorial = 170; // 171! overflows a double
 
 double IndefiniteIfNaN(double x)
 {
     return XkReal::IsNaN(x) ? XkReal::NativeIndefinite : x;
-}
-
-double Gamma(double x)
-{
-    return IndefiniteIfNaN(boost::math::tgamma(x, XkMathPolicy()));
 }
 
 // 0!! to 29!!, all exact in a double (29!! = 6190283353629375 < 2^53).
@@ -66,11 +50,7 @@ bool SpecialFactorial(qint32 n, double& result)
 
 double Factorial(int n) noexcept
 {
-    if (n < 0)
-        return XkReal::NativeIndefinite;
-    if (n > c_LargestFactorial)
-        return XkReal::NativePlusInfinity;
-    return boost::math::factorial<double>(unsigned(n), XkMathPolicy());
+    return XkSpecial::Factorial(n);
 }
 
 XkReal XkInteger::Factorial() const noexcept
@@ -96,7 +76,7 @@ XkReal XkInteger::FactorialDouble() const noexcept
     }
     // n!! = 2^((n+1)/2) gamma(n/2 + 1) / sqrt(pi) for odd n. The power of two
     // is applied last so that it cannot overflow an intermediate result.
-    const double gamma = Gamma(n / 2.0 + 1.0);
+    const double gamma = XkSpecial::Gamma(n / 2.0 + 1.0);
     return std::ldexp(gamma / std::sqrt(double(XkReal::Pi)), (n + 1) / 2);
 }
 

@@ -1,0 +1,72 @@
+#include "foundation/XkSimpleType.h"
+#include "foundation/XkSpecialFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+uint64_t SpecialBits(double x)
+{
+    return std::bit_cast<uint64_t>(x);
+}
+
+constexpr uint64_t c_SpecialEmptyBits = 0x7FF8000000000000ull;
+const uint64_t c_SpecialIndefiniteBits = SpecialBits(XkReal::NativeIndefinite);
+constexpr double c_SpecialInf = XkReal::NativePlusInfinity;
+
+TEST(XkSpecialFunctionsTest, GammaValuesAndEdges)
+{
+    EXPECT_DOUBLE_EQ(XkSpecial::Gamma(5), 24);
+    EXPECT_DOUBLE_EQ(XkSpecial::Gamma(0.5), std::sqrt(std::acos(-1.0)));
+    EXPECT_DOUBLE_EQ(XkSpecial::Gamma(-0.5), -2 * std::sqrt(std::acos(-1.0)));
+    // The poles and minus infinity give empty, never glibc's +inf at 0.
+    for (double pole : { 0.0, -0.0, -1.0, -2.0, -1e300, -c_SpecialInf })
+        EXPECT_EQ(SpecialBits(XkSpecial::Gamma(pole)), c_SpecialEmptyBits) << pole;
+    EXPECT_EQ(XkSpecial::Gamma(c_SpecialInf), c_SpecialInf);
+    EXPECT_EQ(XkSpecial::Gamma(172), c_SpecialInf);
+    // Negative arguments between the poles overflow and underflow with the
+    // sign of the function.
+    EXPECT_EQ(XkSpecial::Gamma(-200.5), 0.0);
+}
+
+TEST(XkSpecialFunctionsTest, LogGammaValuesAndEdges)
+{
+    EXPECT_NEAR(XkSpecial::LogGamma(10), std::log(362880.0), 1e-12);
+    EXPECT_NEAR(XkSpecial::LogGamma(-0.5), std::log(2 * std::sqrt(std::acos(-1.0))), 1e-12);
+    for (double pole : { 0.0, -3.0, c_SpecialInf, -c_SpecialInf })
+        EXPECT_EQ(XkSpecial::LogGamma(pole), c_SpecialInf) << pole;
+    EXPECT_TRUE(std::isfinite(XkSpecial::LogGamma(1e300)));
+}
+
+TEST(XkSpecialFunctionsTest, NaNArgumentsComeBackBitForBit)
+{
+    for (double nan : { XkReal::NativeEmpty, XkReal::NativeIndefinite }) {
+        EXPECT_EQ(SpecialBits(XkSpecial::Gamma(nan)), SpecialBits(nan));
+        EXPECT_EQ(SpecialBits(XkSpecial::LogGamma(nan)), SpecialBits(nan));
+        EXPECT_EQ(SpecialBits(XkSpecial::Checked(nan, 1.0)), SpecialBits(nan));
+    }
+}
+
+TEST(XkSpecialFunctionsTest, DomainErrorsAreIndefinite)
+{
+    // The platform's out-of-domain NaNs differ in sign; all become indefinite.
+    const double results[] = { std::log(-1.0), std::log10(-1.0), std::asin(2.0), std::acos(2.0), std::sqrt(-1.0),
+        std::acosh(0.0) };
+    for (double result : results)
+        EXPECT_EQ(SpecialBits(XkSpecial::Checked(1.0, result)), c_SpecialIndefiniteBits);
+    EXPECT_EQ(XkSpecial::Checked(1.0, 2.5), 2.5);
+    EXPECT_EQ(XkSpecial::Checked(1.0, -c_SpecialInf), -c_SpecialInf);
+}
+
+TEST(XkSpecialFunctionsTest, Factorials)
+{
+    EXPECT_EQ(XkSpecial::Factorial(0), 1.0);
+    EXPECT_EQ(XkSpecial::Factorial(5), 120.0);
+    EXPECT_TRUE(std::isfinite(XkSpecial::Factorial(170)));
+    EXPECT_EQ(XkSpecial::Factorial(171), c_SpecialInf);
+    EXPECT_EQ(SpecialBits(XkSpecial::Factorial(-1)), c_SpecialIndefiniteBits);
+}
+} // namespace
