@@ -115,6 +115,7 @@ public:
         ReadsLevel = 0x200,
         ReadsContinuousLevel = 0x400,
         Stochastic = 0x800,
+        Volatile = 0x1000, // marked by "volatile": never folded
         FloatingType = 0x2000,
         PendingDefinition = 0x20000,
         FreshValue = 0x40000,

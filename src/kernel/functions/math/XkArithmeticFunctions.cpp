@@ -3,45 +3,25 @@
 #include "kernel/functions/math/XkArithmeticFunctions.h"
 
 #include "foundation/XkException.h"
+#include "foundation/XkSpecialFunctions.h"
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkFunctionCall.h"
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/functions/math/XkArithmeticOps.h"
+#include "kernel/functions/math/XkScalarOps.h"
 #include "kernel/language/XkCompilerException.h"
+#include "kernel/types/XkFactorial.h"
 #include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkLogicalType.h"
+#include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkType.h"
 #include "kernel/values/XkValueArithmetic.h"
 #include "kernel/values/XkValueArithmetic_impl.h"
 
+#include <algorithm>
 #include <cmath>
-
-// ---------------------------------------------------------------------------
-// Typed operations
-// ---------------------------------------------------------------------------
-namespace {
-bool ArithmeticIsSpecialReal(double x)
-{
-    return std::isnan(x);
-}
-} // namespace
-
-template <class T> int32_t AbsOp(XkFunction::RuntimeContext& context)
-{
-    if constexpr (std::is_same_v<T, XkReal>) {
-        double& x = context.realStack.Top();
-        if (!ArithmeticIsSpecialReal(x))
-            x = std::fabs(x);
-    } else {
-        int& x = context.integerStack.Top();
-        if (!XkInteger(x).IsSpecial() && x < 0)
-            x = int(XkInteger::Sub(0, x));
-    }
-    return 8;
-}
-
-template int32_t AbsOp<XkReal>(XkFunction::RuntimeContext&);
-template int32_t AbsOp<XkInteger>(XkFunction::RuntimeContext&);
+#include <iterator>
 
 // ---------------------------------------------------------------------------
 // The shared compile scheme
@@ -1133,36 +1113,150 @@ XkFunction::Parameter XkModFun::IntFun::Compile(
     return ArithEmit(location, { &operand }, result, IntXOp, 0, [](ArithCodes&) {});
 }
 
-// ---- Absolute value and factorial -----------------------------------------------------------
+// ---- Scalar number functions -----------------------------------------------------------
+namespace {
+struct ArithNumberRule
+{
+    int id;
+    ArithOperation intOp;
+    ArithOperation realOp;
+    XkValue (*foldInt)(XkInteger);
+    XkValue (*foldReal)(double);
+};
+
+XkValue ArithPlainInteger(XkInteger x)
+{
+    return XkIntegerType::NativeBase()->CreateValue(x);
+}
+
+XkValue ArithPlainLogical(XkLogical x)
+{
+    return XkLogicalType::NativeBase()->CreateValue(x);
+}
+
+constexpr ArithNumberRule c_ArithNumberRules[] = {
+    { 41, SignIntOp, SignRealOp, [](XkInteger x) { return ArithPlainInteger(XkScalarRules::Sign(x)); },
+        [](double x) { return ArithPlainReal(XkScalarRules::Sign(x)); } },
+    { 45, EvenIntOp, EvenRealOp, [](XkInteger x) { return ArithPlainInteger(XkScalarRules::Even(x)); },
+        [](double x) { return ArithPlainReal(XkScalarRules::Even(x)); } },
+    { 46, OddIntOp, OddRealOp, [](XkInteger x) { return ArithPlainInteger(XkScalarRules::Odd(x)); },
+        [](double x) { return ArithPlainReal(XkScalarRules::Odd(x)); } },
+    { 47, IsEvenIntOp, IsEvenRealOp, [](XkInteger x) { return ArithPlainLogical(XkScalarRules::IsEven(x)); },
+        [](double x) { return ArithPlainLogical(XkScalarRules::IsEven(x)); } },
+    { 48, IsOddIntOp, IsOddRealOp,
+        [](XkInteger x) { return ArithPlainLogical(XkLogical::Not(int(XkScalarRules::IsEven(x)))); },
+        [](double x) { return ArithPlainLogical(XkLogical::Not(int(XkScalarRules::IsEven(x)))); } },
+};
+} // namespace
+
+XkFunction::Parameter XkModFun::NumberRuleFun::Compile(
+    ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters& parameters, unsigned) const
+{
+    m_pLastCompiledFunction = this;
+    const ArithNumberRule* rule = std::find_if(std::begin(c_ArithNumberRules), std::end(c_ArithNumberRules),
+        [this](const ArithNumberRule& row) { return row.id == FunctionIdentifier(); });
+    Parameter& operand = parameters[0];
+    const int family = ArithFamily(operand);
+    if (family == IntegerFamily)
+        return ArithGenerate(location, { &operand }, rule->foldInt(ArithIntegerOf(operand)), rule->intOp, 0);
+    if (family != RealFamily)
+        ThrowRealOrIntegerExpected(operand->Location);
+    operand->VerifyNormalUnit();
+    return ArithGenerate(location, { &operand }, rule->foldReal(double(ArithRealOf(operand))), rule->realOp, 0);
+}
+
 XkFunction::Parameter XkModFun::AbsFun::Compile(
+    ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters,
+    unsigned vectorMask) const
+{
+    m_pLastCompiledFunction = this;
+    Parameter& operand = parameters[0];
+    switch (ArithFamily(operand)) {
+    case IntegerFamily:
+        return ArithGenerate(location, { &operand }, ArithPlainInteger(XkScalarRules::Abs(ArithIntegerOf(operand))),
+            AbsIntOp, 0);
+    case RealFamily:
+        operand->VerifyNormalUnit();
+        return ArithGenerate(location, { &operand },
+            ArithRealResult(*operand->TypeEx(), XkScalarRules::Abs(double(ArithRealOf(operand)))), AbsRealOp, 0);
+    case MixedFamily:
+        if (operand->CanDemoteFromMixedScalar()) {
+            operand->DemoteFromMixedScalar();
+            return Compile(dims, definition, location, parameters, vectorMask);
+        }
+        return ArithGenerate(location, { &operand },
+            operand->ConstValue.IsNull() ? XkMixedType::NativeBase()->CreateValue()
+                                         : operand->ConstValue->Abs(),
+            AbsMixedOp, 0);
+    default:
+        ThrowRealOrIntegerExpected(operand->Location);
+    }
+}
+
+XkFunction::Parameter XkModFun::FactorialFunBase::Compile(
     ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
     m_pLastCompiledFunction = this;
     Parameter& operand = parameters[0];
-    if (operand->IsConstant() && !operand->ConstValue.IsNull())
-        return Parameter(location, operand->ConstValue->Abs());
-    ArithVerifyNumberOperand(operand);
-    // A value that reads model data is known while compiling, though not
-    // constant: the node carries the operation's result, not the operand's.
-    const XkValue result = operand->ConstValue.IsNull() ? XkValue() : operand->ConstValue->Abs();
-    return ArithEmit(location, { &operand }, result,
-        ArithFamily(operand) == IntegerFamily ? AbsOp<XkInteger> : AbsOp<XkReal>, 0, [](ArithCodes&) {});
+    if (ArithFamily(operand) != IntegerFamily)
+        ThrowIntegerExpected(operand->Location);
+    const bool single = FunctionIdentifier() == FactorialId;
+    const XkInteger n = ArithIntegerOf(operand);
+    return ArithGenerate(location, { &operand }, ArithPlainReal(double(single ? n.Factorial() : n.FactorialDouble())),
+        single ? FactorialOp : FactorialDoubleOp, 0);
 }
 
-XkFunction::Parameter XkModFun::FactFun::Compile(
+XkFunction::Parameter XkModFun::GammaFunBase::Compile(
     ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
     m_pLastCompiledFunction = this;
-    // Only constant factorials so far; the run-time operation joins with the
-    // rest of the integer functions.
-    const Parameter& operand = parameters[0];
-    if (!operand->IsConstant() || FamilyOf(operand) != IntegerFamily)
-        ThrowIntegerExpected(operand->Location);
-    const int n = int(operand->ConstValue->Integer());
-    if (n < 0 || n > 170)
-        return Parameter(location, XkReal(XkReal::NativeIndefinite));
-    double result = 1.0;
-    for (int i = 2; i <= n; ++i)
-        result *= i;
-    return Parameter(location, XkReal(result));
+    Parameter& operand = parameters[0];
+    const int family = ArithFamily(operand);
+    if (family == MixedFamily)
+        ThrowRealExpected(operand->Location);
+    if (family == IntegerFamily)
+        operand->PromoteToRealScalar();
+    else if (family != RealFamily)
+        ThrowRealOrIntegerExpected(operand->Location);
+    operand->VerifyUnity();
+    const bool gamma = FunctionIdentifier() == GammaFun::c_Id;
+    const double x = double(ArithRealOf(operand));
+    return ArithGenerate(location, { &operand }, ArithPlainReal(gamma ? XkSpecial::Gamma(x) : XkSpecial::LogGamma(x)),
+        gamma ? GammaOp : LogGammaOp, 0);
+}
+
+XkFunction::Parameter XkModFun::CombinPermutFunBase::Compile(
+    ExpressionDimensions&, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters,
+    unsigned) const
+{
+    m_pLastCompiledFunction = this;
+    Parameter& n = parameters[0];
+    Parameter& k = parameters[1];
+    n->HarmonizeAndVerifyIntegerScalar(definition);
+    k->HarmonizeAndVerifyIntegerScalar(definition);
+    const bool combin = FunctionIdentifier() == CombinFun::c_Id;
+    const XkInteger nValue = ArithIntegerOf(n);
+    const XkInteger kValue = ArithIntegerOf(k);
+    return ArithGenerate(location, { &n, &k },
+        ArithPlainReal(double(combin ? Combin(nValue, kValue) : Permut(nValue, kValue))), combin ? CombinOp : PermutOp,
+        0);
+}
+
+XkFunction::Parameter XkModFun::VolatileFunBase::CompileFromNode(
+    ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
+{
+    if (parameters.size() > MaxParCount())
+        ThrowTooManyParameters(location);
+    if (parameters.size() < MinParCount())
+        ThrowTooFewParameters(location);
+    parameters[0].CompileScalarOrArray(dims, definition, false);
+    return Compile(dims, definition, location, parameters, 0);
+}
+
+XkFunction::Parameter XkModFun::VolatileFunBase::Compile(
+    ExpressionDimensions&, XkDefinition&, const XkSourceLocation&, Parameters& parameters, unsigned) const
+{
+    m_pLastCompiledFunction = this;
+    parameters[0]->PropertyBits |= Parameter::RParameter::Volatile;
+    return parameters[0];
 }

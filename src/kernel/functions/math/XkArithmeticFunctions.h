@@ -1,6 +1,8 @@
 // The arithmetic operators of the expression language - "+", "-", "*", the
-// juxtaposition, the divisions, "^", "mod" and "rem" - and the integer
-// conversion (what the parser asks of them comes from the function table).
+// juxtaposition, the divisions, "^", "mod" and "rem" - the integer
+// conversion and the scalar number functions: sign, abs, even, odd, the
+// parity tests, the factorials, gamma, combin, permut and volatile (what
+// the parser asks of them comes from the function table).
 // Constant operands fold at compile time with the rule the run-time
 // operation applies; other operands compile to the typed operations of
 // XkArithmeticOps.h.
@@ -179,19 +181,9 @@ public:
         Parameters& parameters, unsigned vectorMask) const override;
 };
 
-// Postfix "!": the factorial of a non-negative integer.
-class FactFun : public TabledFun
-{
-public:
-    explicit FactFun(XkModel& model)
-        : TabledFun(model, FactorialId)
-    { }
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
-};
-
 // "abs" ("absolute"): a function that may also be written as a prefix
-// operator without brackets.
+// operator without brackets. A real keeps its type and unit; a mixed value
+// that holds numbers only is taken as their kind.
 class AbsFun : public TabledFun
 {
 public:
@@ -202,7 +194,69 @@ public:
         Parameters& parameters, unsigned vectorMask) const override;
 };
 
+// "sign", "even", "odd", "is even" and "is odd": one integer or real
+// argument, each kind with its operation and its element rule
+// (XkScalarOps.h). A real needs a normal unit, which the result drops.
+class NumberRuleFun : public TabledFun
+{
+public:
+    using TabledFun::TabledFun;
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+};
+
+// Postfix "!" and "!!" ("‼"): the factorial and the double factorial of an
+// integer, as a real.
+class FactorialFunBase : public TabledFun
+{
+public:
+    using TabledFun::TabledFun;
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+};
+
+// "gamma" and "log gamma" of a unitless real (an integer is promoted).
+class GammaFunBase : public TabledFun
+{
+public:
+    using TabledFun::TabledFun;
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+};
+
+// "combin" and "permut" of two integers n and k, as a real.
+class CombinPermutFunBase : public TabledFun
+{
+public:
+    using TabledFun::TabledFun;
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+};
+
+// "volatile": its argument, scalar or whole array, unchanged but never
+// constant, so nothing computed from it folds while compiling.
+class VolatileFunBase : public TabledFun
+{
+public:
+    using TabledFun::TabledFun;
+    Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters) override;
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+};
+
+using SignFun = Tabled<41, NumberRuleFun>;
+using EvenFun = Tabled<45, NumberRuleFun>;
+using OddFun = Tabled<46, NumberRuleFun>;
+using IsEvenFun = Tabled<47, NumberRuleFun>;
+using IsOddFun = Tabled<48, NumberRuleFun>;
+using CombinFun = Tabled<56, CombinPermutFunBase>;
+using FactFun = Tabled<58, FactorialFunBase>;
+using FactDoubleFun = Tabled<59, FactorialFunBase>;
+using LogGammaFun = Tabled<234, GammaFunBase>;
+using PermutFun = Tabled<254, CombinPermutFunBase>;
+using GammaFun = Tabled<332, GammaFunBase>;
+using VolatileFun = Tabled<415, VolatileFunBase>;
+
 } // namespace XkModFun
 
-// ---- Typed operations ------------------------------------------------------------
-template <class T> int32_t AbsOp(XkFunction::RuntimeContext& context);

@@ -23,18 +23,12 @@ using MMultFunBase = TabledFun;
 using MDivFunBase = TabledFun;
 
 // ---- Operators -------------------------------------------------------------------------------
-using FactDoubleFun = Tabled<59>;
 using MMultOpFun = Tabled<91, MMultFunBase>;
 using MRDivOpFun = Tabled<92, MDivFunBase>;
 using MLDivOpFun = Tabled<93, MDivFunBase>;
 using MPowOpFun = Tabled<94>;
 
 // ---- Functions also written as prefix operators ------------------------------------------
-using SignFun = Tabled<41>;
-using EvenFun = Tabled<45>;
-using OddFun = Tabled<46>;
-using IsEvenFun = Tabled<47>;
-using IsOddFun = Tabled<48>;
 using ExpFun = Tabled<57, MathXFunBase>;
 using LnFun = Tabled<62, MathXFunBase>;
 using Log10Fun = Tabled<64, MathXFunBase>;
@@ -56,13 +50,10 @@ using MInverseFun = Tabled<96>;
 using TransposeFun = Tabled<98>;
 using ColumnsFun = Tabled<100>;
 using RowsFun = Tabled<101>;
-using LogGammaFun = Tabled<234>;
 using ErfCFun = Tabled<261>;
-using GammaFun = Tabled<332>;
 using PredecessorFun = Tabled<401>;
 using SuccessorFun = Tabled<402>;
 using SpanFun = Tabled<403>;
-using VolatileFun = Tabled<415>;
 
 // ---- Functions written with an argument list ------------------------------------------------
 using RomanFun = Tabled<7, RomanBinOctHexFunBase>;
@@ -82,7 +73,6 @@ using TruncFun = Tabled<52, TruncAndRoundDownFun>;
 using RoundDownFun = Tabled<53, TruncAndRoundDownFun>;
 using RoundUpFun = Tabled<54, CeilFloorFunBase>;
 using FracFun = Tabled<55>;
-using CombinFun = Tabled<56>;
 using GcdFun = Tabled<60, GcdLcmFunBase>;
 using LcmFun = Tabled<61, GcdLcmFunBase>;
 using LogFun = Tabled<63>;
@@ -100,7 +90,6 @@ using RadiansFun = Tabled<76, MathXFunBase>;
 using GradFun = Tabled<77, MathXFunBase>;
 using ATanFun = Tabled<87>;
 using MMultFun = Tabled<97, MMultFunBase>;
-using PermutFun = Tabled<254>;
 using BesselIFun = Tabled<256>;
 using BesselJFun = Tabled<257>;
 using BesselKFun = Tabled<258>;
