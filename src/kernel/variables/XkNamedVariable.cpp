@@ -107,7 +107,7 @@ bool XkNamedVariable::RawCanSetDefinitionText() const
     }
 }
 
-void XkNamedVariable::PostUndelete()
+void XkNamedVariable::PostUndelete(bool)
 {
     m_Definition.SetFlag(XkDefinition::DefinitionChanged, true);
 }

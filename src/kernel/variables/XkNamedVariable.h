@@ -91,8 +91,7 @@ public:
     const XkNamedVariable& NamedSelf() const { return *this; }
     // An undone deletion brought the variable back: the next refresh tells
     // the listeners and decides about the archive variable again.
-    using XkNamedObject::PostUndelete;
-    void PostUndelete();
+    void PostUndelete(bool topLevel) override;
     // A type the variable may use is about to change. A dirty definition
     // is compiled again anyway; otherwise the variable counts as having
     // handled the change and its definition follows it - for a scenario

@@ -192,3 +192,16 @@ TEST_F(XkDeleteObjectTest, UndoGivesAVariableItsIdAndItsReferencesBack)
     ASSERT_EQ(tokens.At(0).Type(), XkToken::NameToken);
     EXPECT_EQ(&tokens.At(0).Rep()->Object(), back);
 }
+
+// The undelete command tells the object through the serializable's virtual:
+// a variable must hear it there, or its listeners are never told that it
+// came back.
+TEST_F(XkDeleteObjectTest, AVariableBroughtBackMarksItsDefinitionChanged)
+{
+    XkNamedObject* x = Create(QStringLiteral("x = 2"));
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(x->DefinitionPtr(), nullptr);
+    x->DefinitionPtr()->SetFlag(XkDefinition::DefinitionChanged, false);
+    static_cast<XkDeserializer*>(x)->PostUndelete(true);
+    EXPECT_TRUE(x->DefinitionPtr()->TestFlag(XkDefinition::DefinitionChanged));
+}
