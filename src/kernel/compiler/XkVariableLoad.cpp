@@ -14,12 +14,12 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkSymbolTable.h"
-#include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkType.h"
 #include "kernel/values/XkDimension.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValueElements.h"
+#include "kernel/variables/XkNamedIndex.h"
 #include "kernel/variables/XkNamedVariable.h"
 
 #include <bit>

@@ -4,7 +4,7 @@
 #include "kernel/language/XkToken.h"
 
 #include "foundation/XkException.h"
-#include "kernel/archive/XkArchivedModel.h"
+#include "kernel/language/XkArchivedModel.h"
 #include "kernel/language/XkCellReference.h"
 #include "kernel/language/XkParser.h"
 #include "kernel/model/XkModel.h"

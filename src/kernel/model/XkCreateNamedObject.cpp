@@ -21,11 +21,11 @@
 #include "kernel/model/XkUnknown.h"
 #include "kernel/scripting/XkScriptFun.h"
 #include "kernel/typedefs/XkNamedElement.h"
-#include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkNamedUnit.h"
+#include "kernel/variables/XkNamedIndex.h"
 #include "kernel/variables/XkNamedVariable.h"
 
 #include <QCoreApplication>

@@ -15,8 +15,8 @@
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/simulation/XkIntegrator.h"
-#include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/variables/XkFlowCommands.h"
+#include "kernel/variables/XkNamedIndex.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
 

@@ -1,7 +1,7 @@
 // Rolling the forecast: the roll of one variable, of an ordinary variable
 // definition and of a scenario copy's data to a new horizon, and the
 // horizon answers the model asks of the variables layer.
-#include "kernel/archive/XkArchivedModel.h"
+#include "kernel/language/XkArchivedModel.h"
 #include "kernel/language/XkDefinition.h"
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkSetTextCommand.h"

@@ -6,7 +6,7 @@
 #include "foundation/XkException.h"
 #include "foundation/XkTransaction.h"
 #include "kernel/archive/XkArchiveVariable.h"
-#include "kernel/archive/XkArchivedModel.h"
+#include "kernel/language/XkArchivedModel.h"
 #include "kernel/language/XkDefinition.h"
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkStoringTokenlist.h"

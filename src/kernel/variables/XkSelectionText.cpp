@@ -7,11 +7,11 @@
 #include "kernel/language/XkCellReference.h"
 #include "kernel/language/XkToken.h"
 #include "kernel/language/XkTokenlist.h"
-#include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/types/XkType.h"
 #include "kernel/values/XkDimension.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValue.h"
+#include "kernel/variables/XkNamedIndex.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
 

@@ -11,10 +11,10 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/typedefs/XkElementListType.h"
 #include "kernel/typedefs/XkNamedElement.h"
-#include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/values/XkValueElements.h"
+#include "kernel/variables/XkNamedIndex.h"
 #include "kernel/variables/XkNamedVariable.h"
 
 #include <cstring>

@@ -6,10 +6,10 @@
 
 #include "../typedefs/XkListTypeTestSupport.h"
 #include "kernel/language/XkCellReference.h"
-#include "kernel/typedefs/XkNamedIndex.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/values/XkDimension.h"
 #include "kernel/values/XkDimensions.h"
+#include "kernel/variables/XkNamedIndex.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkVariableDefinition.h"
 

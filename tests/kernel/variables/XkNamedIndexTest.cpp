@@ -1,7 +1,7 @@
 // The index of a dimension: what it answers as a named object, its link to
 // the dimension definition, the command that attaches and detaches it, and
 // its creation by storage tag.
-#include "kernel/typedefs/XkNamedIndex.h"
+#include "kernel/variables/XkNamedIndex.h"
 
 #include "foundation/XkDeserializeContext.h"
 #include "foundation/XkException.h"

@@ -1,6 +1,7 @@
 // XkArchivedModel: a scenario - an archived copy of model objects - as far as
-// the kernel below it asks: which copy stands for a model object, and which
-// model object a copy stands for.
+// the tokens ask: which copy stands for a model object, and which model
+// object a copy stands for. Declared here, beneath the scenarios that
+// implement it.
 #pragma once
 
 class XkNamedObject;

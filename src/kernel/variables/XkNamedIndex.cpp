@@ -1,6 +1,6 @@
 // The index of a dimension: its link to the dimension definition and what
 // it answers as a named object.
-#include "kernel/typedefs/XkNamedIndex.h"
+#include "kernel/variables/XkNamedIndex.h"
 
 #include "foundation/XkException.h"
 #include "kernel/model/XkCreateNamedObject.h"
