@@ -4,15 +4,17 @@
 // none of them.
 #pragma once
 
+#include <QList>
 #include <QSet>
 
 class XkLocaleInfo;
 class XkNamedObject;
 
 // The archive, variables, components and texts register one instance with
-// the symbol table (XkSymbolTable::SetServices). Every answer of this base
-// but the totals' describes a model without scenarios, components or texts,
-// so that the model layer works and is tested on its own.
+// the symbol table (XkSymbolTable::SetServices; the variables' totals
+// registry does so for every model). Every answer of this base describes a
+// model without totals, scenarios, components or texts, so that the model
+// layer works and is tested on its own.
 class XkNamedObjectServices
 {
 public:
@@ -34,18 +36,18 @@ public:
     virtual bool ScenariosOnly() const { return false; }
 
     // -- Variables ------------------------------------------------------------------
-    // Consolidated totals live in the kernel: these answers read the
-    // registry of the object's model (XkNamedObjectServices.cpp).
+    // Consolidated totals (answered by the registry of the object's model,
+    // XkTotalsServices).
     // The variable is the total of a consolidation.
-    virtual bool IsTotal(const XkNamedObject& object) const;
+    virtual bool IsTotal(const XkNamedObject&) const { return false; }
     // The variable has a consolidation setting other than none.
-    virtual bool HasConsolidation(const XkNamedObject& object) const;
+    virtual bool HasConsolidation(const XkNamedObject&) const { return false; }
     // The consolidated sum variable of a summand (found or created), or null.
-    virtual XkNamedObject* AcquireSum(XkNamedObject& object) const;
+    virtual XkNamedObject* AcquireSum(XkNamedObject&) const { return nullptr; }
     // The summands of a total (empty for any other object).
-    virtual QList<XkNamedObject*> Summands(const XkNamedObject& object) const;
+    virtual QList<XkNamedObject*> Summands(const XkNamedObject&) const { return {}; }
     // The total of the sum a summand takes part in, or null.
-    virtual XkNamedObject* TotalOfSummand(const XkNamedObject& object) const;
+    virtual XkNamedObject* TotalOfSummand(const XkNamedObject&) const { return nullptr; }
     // The index of the variable among the evaluator's parameter variables,
     // or -1.
     virtual int ParameterIndex(const XkNamedObject&) const { return -1; }

@@ -453,7 +453,9 @@ void XkTotals::SumEntry::SetPlaceholderText()
 
 XkTotals::XkTotals(XkModel& model)
     : m_Model(model)
-{ }
+{
+    model.SymbolTable().SetServices(&m_Services);
+}
 
 XkTotals::~XkTotals()
 {
@@ -676,4 +678,57 @@ void XkNotifyConsolidateDefinitionFun::Notify(XkDefinition& instanceDefinition, 
         return;
     if (auto* variable = dynamic_cast<XkNamedVariable*>(&object))
         variable->SetConsolidate(m_Type);
+}
+
+// ---- Services ---------------------------------------------------------------
+
+namespace {
+// Objects of the variable kind that are not variables of this layer (the
+// model layer's own stand-ins) take part in no totals.
+XkNamedVariable* TotalsServicesVariable(const XkNamedObject& object)
+{
+    if (object.ObjectType() != XkNamedObject::VariableObject || !object.Model())
+        return nullptr;
+    return dynamic_cast<XkNamedVariable*>(const_cast<XkNamedObject*>(&object));
+}
+} // namespace
+
+bool XkTotalsServices::IsTotal(const XkNamedObject& object) const
+{
+    const XkNamedVariable* variable = TotalsServicesVariable(object);
+    return variable && variable->IsTotal();
+}
+
+bool XkTotalsServices::HasConsolidation(const XkNamedObject& object) const
+{
+    const XkNamedVariable* variable = TotalsServicesVariable(object);
+    return variable && variable->Consolidate() != ConsolidateNone;
+}
+
+XkNamedObject* XkTotalsServices::AcquireSum(XkNamedObject& object) const
+{
+    XkNamedVariable* variable = TotalsServicesVariable(object);
+    if (!variable)
+        return nullptr;
+    XkTotals::SumEntry* sum = object.Model()->Totals().AcquireSumPtr(*variable);
+    return sum ? &sum->Variable() : nullptr;
+}
+
+QList<XkNamedObject*> XkTotalsServices::Summands(const XkNamedObject& object) const
+{
+    const XkNamedVariable* variable = TotalsServicesVariable(object);
+    const XkTotals::SumEntry* sum = variable ? object.Model()->Totals().SumPtr(*variable) : nullptr;
+    QList<XkNamedObject*> summands;
+    if (sum) {
+        for (XkNamedVariable* argument : sum->Arguments())
+            summands.append(argument);
+    }
+    return summands;
+}
+
+XkNamedObject* XkTotalsServices::TotalOfSummand(const XkNamedObject& object) const
+{
+    const XkNamedVariable* variable = TotalsServicesVariable(object);
+    const XkTotals::ArgEntry* arg = variable ? object.Model()->Totals().ArgPtr(*variable) : nullptr;
+    return arg && arg->Sum() ? &arg->Sum()->Variable() : nullptr;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/XkUndo.h"
+#include "kernel/model/XkNamedObjectServices.h"
 #include "kernel/model/XkNamedObjectSink.h"
 #include "kernel/variables/XkNamedVariable.h"
 
@@ -27,6 +28,18 @@ enum XkConsolidateType : int
 
 // The names "None", "Sum", "Vector"; "Invalid case" for anything else.
 QString XkConsolidateTypeName(int type);
+
+// The answers about consolidated totals that the permission checks and name
+// queries of named objects ask: they read the registry of the object's model.
+class XkTotalsServices : public XkNamedObjectServices
+{
+public:
+    bool IsTotal(const XkNamedObject& object) const override;
+    bool HasConsolidation(const XkNamedObject& object) const override;
+    XkNamedObject* AcquireSum(XkNamedObject& object) const override;
+    QList<XkNamedObject*> Summands(const XkNamedObject& object) const override;
+    XkNamedObject* TotalOfSummand(const XkNamedObject& object) const override;
+};
 
 class XkTotals
 {
@@ -119,6 +132,7 @@ public:
         bool m_Dirty = false;
     };
 
+    // Registers its services with the model's symbol table.
     explicit XkTotals(XkModel& model);
     ~XkTotals();
     XkTotals(const XkTotals&) = delete;
@@ -168,6 +182,7 @@ public:
 
 private:
     XkModel& m_Model;
+    XkTotalsServices m_Services;
     std::map<const XkNamedVariable*, ArgEntry*> m_Args;
     std::map<const XkNamedVariable*, SumEntry*> m_Sums;
     bool m_Dirty = false;
