@@ -69,6 +69,28 @@ int XkAppSettings::XmlIndentation() const
     return store.value(QStringLiteral("XMLIndentation"), 3).toInt();
 }
 
+namespace {
+QString AppSettingsInstallValue(const char* key)
+{
+    const QSettings store(QSettings::SystemScope, QString::fromLatin1(XkAppSettings::c_OrganizationName),
+        QString::fromLatin1(XkAppSettings::c_AppName));
+    const QString fallback
+        = QString::fromLatin1(XkAppSettings::c_OrganizationName) + u'/' + QString::fromLatin1(XkAppSettings::c_AppName);
+    const QString value = store.value(QLatin1String(key)).toString();
+    return value.isEmpty() ? fallback : value;
+}
+} // namespace
+
+QString XkAppSettings::EnvelopePassword() const
+{
+    return AppSettingsInstallValue("Packages/EnvelopePassword");
+}
+
+QString XkAppSettings::KeysEntryPassword() const
+{
+    return AppSettingsInstallValue("Packages/KeysEntryPassword");
+}
+
 QString XkAppSettings::LocalCssFilePath() const
 {
     return QDir::toNativeSeparators(QDir::cleanPath(EquationsLocalCssRootFolder() + u'/' + EquationsCssFileName()));

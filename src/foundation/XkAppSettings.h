@@ -40,6 +40,16 @@ public:
     virtual bool XmlLineBreaks() const;
     virtual int XmlIndentation() const;
 
+    // The texts that hide the set-password envelope and the recipients' keys
+    // entry of a package from casual view. They protect nothing: any copy of
+    // the program can open what they hide, so nothing secret is ever put
+    // under them. The installation sets them in its system-wide settings
+    // ("Packages/EnvelopePassword", "Packages/KeysEntryPassword"); without
+    // them both are the organisation's and the application's names joined by
+    // "/". Every copy that exchanges such data must use the same values.
+    virtual QString EnvelopePassword() const;
+    virtual QString KeysEntryPassword() const;
+
     // The local style sheet: folder, "/" and location, cleaned, with native
     // separators; and the folder alone, cleaned, with native separators.
     QString LocalCssFilePath() const;

@@ -88,9 +88,12 @@ XkClEnvelope::VerifyResult XkClEncryptionManager::Verify(QByteArray& data, XkPtr
     return XkClEnvelope::Verify(m_VerificationCertificates, data, signer);
 }
 
-bool XkClEncryptionManager::Decrypt(QByteArray& data, bool& verified, XkPtr<XkClCertificate>& signer)
+bool XkClEncryptionManager::Decrypt(
+    QByteArray& data, bool& verified, XkPtr<XkClCertificate>& signer, XkClEnvelope::VerifyResult* outcome)
 {
     const XkClEnvelope::VerifyResult result = XkClEnvelope::Verify(m_VerificationCertificates, data, signer);
+    if (outcome)
+        *outcome = result;
     verified = result == XkClEnvelope::Verified;
     if (result == XkClEnvelope::Failed || !m_DecryptionKey)
         return false;

@@ -46,8 +46,9 @@ public:
     // a signature that none checks gives false), then decrypts with the
     // decryption key, opening it with the password first when it is
     // closed. Data only signed come back as their content, false when no
-    // key is set.
-    bool Decrypt(QByteArray& data, bool& verified, XkPtr<XkClCertificate>& signer);
+    // key is set. outcome, when given, receives what verifying found.
+    bool Decrypt(QByteArray& data, bool& verified, XkPtr<XkClCertificate>& signer,
+        XkClEnvelope::VerifyResult* outcome = nullptr);
 
 private:
     QVector<XkPtr<XkClCertificate>> m_EncryptionCertificates;

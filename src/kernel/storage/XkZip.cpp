@@ -1,5 +1,5 @@
 // The zip package: reading from local headers, writing in name order, the
-// lock field and AES blocks kept as read.
+// lock field and AES blocks.
 #include "kernel/storage/XkZip.h"
 
 #include "foundation/XkAppSettings.h"
@@ -334,9 +334,14 @@ void XkZip::LocalFile::Store(QIODevice& device)
         case RecipientEncryption:
         case RecipientEncryptionSigned:
             break;
+        case PasswordEncryption:
+            // An empty password would make an entry that no one can read
+            // back (reading refuses an empty password).
+            if (m_Zip.m_Token.password.isEmpty())
+                ZipFail("Attempting to encrypt file without supplying password");
+            EncryptAES(m_Zip.m_Token.password);
+            break;
         default:
-            // Password encryption of entries is not available: refuse
-            // rather than write the entry in the clear.
             throw XkSystemException(QStringLiteral("Unsupported encryption method"));
         }
     }
@@ -457,9 +462,9 @@ void XkZip::LocalFile::DecryptIfNeeded(const QString& password)
         return;
     if (password.isEmpty())
         ZipFail("Attempting to decompress encrypted file without supplying password");
-    // Decryption of AES entries is not available yet: the entry stays as
-    // read.
-    ZipFail("Unknown or unsupported decryption type");
+    if (m_Info.encryptionMethod != 1)
+        ZipFail("Unknown or unsupported decryption type");
+    DecryptAES(password);
 }
 
 QByteArray XkZip::LocalFile::Uncompressed(const QString& password)
@@ -606,12 +611,18 @@ void XkZip::CheckLimits(const QIODevice& device) const
 
 void XkZip::Store(QIODevice& device)
 {
-    if (m_Token.kind >= RecipientEncryption && m_Token.kind <= RecipientEncryptionSigned) {
-        // Enveloping for recipients and signing are not available: refuse
-        // rather than write the package in the clear.
-        throw XkSystemException(QStringLiteral("Unsupported encryption method"));
+    switch (m_Token.kind) {
+    case RecipientEncryption:
+    case RecipientEncryptionSigned:
+        StoreForRecipients(device);
+        break;
+    case SignedPackage:
+        StoreSigned(device);
+        break;
+    default:
+        StoreZip(device);
+        break;
     }
-    StoreZip(device);
 }
 
 void XkZip::StoreZip(QIODevice& device)

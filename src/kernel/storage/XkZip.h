@@ -4,9 +4,17 @@
 // has the file open.
 #pragma once
 
+#include "foundation/XkPtr.h"
+#include "kernel/crypto/XkClCertificate.h"
+#include "kernel/crypto/XkClCertificates.h"
+#include "kernel/crypto/XkClContext.h"
+#include "kernel/crypto/XkCryptoManager.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <map>
 #include <memory>
@@ -31,11 +39,26 @@ public:
     };
 
     // The package's encryption settings, kept by the document between
-    // opening and saving.
+    // opening and saving. Copies share the certificates and the key.
     struct EncryptionToken
     {
         EncryptionMethod kind = NoEncryption;
+        // The package password (kind 1), or the password of the private key
+        // that opened a recipient package (empty when it was open already).
         QString password;
+        // Saving: the certificates to encrypt for. After opening kind 3 or 5
+        // the package's recipients, after kind 4 the user's certificates.
+        QVector<XkPtr<XkClCertificate>> recipients;
+        // Saving: the key to sign with. After opening: the key that opened.
+        XkPtr<XkClContext> privateKey;
+        // The certificate whose signature verified; null when unsigned.
+        XkPtr<XkClCertificate> signer;
+        // Recipients' certificates that the user's collection lacks, for the
+        // user to accept: they are never trusted unasked.
+        XkClCertificates newCertificates;
+        quint8 flags = 0;
+
+        void Clear();
     };
 
     // One entry, its bytes exactly as they stand after the local header.
@@ -79,6 +102,19 @@ public:
         // Decodes into the device and closes it, also for a stored entry.
         void Decompress(QIODevice& device, bool checkCrc) const;
         void Decompress(QIODevice& device, const QString& password);
+
+        // AES-256 encryption of the stored bytes in place: the entry becomes
+        // an AES entry of its present method.
+        void EncryptAES(const QString& password);
+        // Decryption with the entry's strength: the entry becomes a plain
+        // entry of its actual method whose CRC is not compared (AE-2 stores
+        // none).
+        void DecryptAES(const QString& password);
+        // An encrypted entry becomes plain, with the CRC of its contents;
+        // a plain entry is left alone.
+        void Decrypt(const QString& password);
+        // Whether the password gives the entry's verifier.
+        bool CheckPassword(const QString& password) const;
 
         bool IsEncrypted() const { return m_Info.encryptionMethod != 0; }
         qint32 GetEncryptionMethod() const { return m_Info.encryptionMethod; }
@@ -154,6 +190,50 @@ public:
     // The entries in name order.
     const std::map<QString, std::unique_ptr<LocalFile>>& Entries() const { return m_Entries; }
 
+    // --- password protection -------------------------------------------------
+    const XkCryptoManager& CryptoManager() const { return m_CryptoManager; }
+    // Whether the password opens the first encrypted entry in name order;
+    // false when no entry is encrypted.
+    bool CheckPassword(const QString& password) const;
+    void SetPassword(const QString& password) { m_Token.password = password; }
+    // Asks through the installed user interface: the first prompt when ok
+    // is false on entry, else the retry prompt, %1 the file name.
+    static QString AskForPassword(
+        bool& ok, const QString& fileName, const QString& firstPrompt, const QString& retryPrompt);
+    // Fills the token with what opening the package needs: a password, or
+    // the private key of a recipient package; false when the user cancelled
+    // or the package cannot be opened.
+    bool GenerateEncryptionToken();
+    // Applies a token the caller remembers, asking only when it does not
+    // fit; the remembered token then takes the package's.
+    bool ProcessEncryptionToken(EncryptionToken& remembered);
+    // Decrypts every entry in memory and clears the token: the next store
+    // writes the package without protection.
+    void Decrypt();
+    // A byte array hidden from casual view, and back: salt (16), verifier
+    // (2), authentication code (10), then the encrypted bytes. The password
+    // is XkAppSettings::EnvelopePassword, which protects nothing.
+    static void EncryptWithSetPassword(QByteArray& data);
+    static void DecryptWithSetPassword(QByteArray& data);
+
+    // --- recipients and signatures ----------------------------------------------
+    // Replaces data by an envelope for the token's recipients.
+    void KeyEncrypt(QByteArray& data);
+    // Replaces data by an envelope signed with the token's key.
+    void Sign(QByteArray& data);
+    // Verifies against the user's certificates and decrypts with the
+    // token's key: whether decryption succeeded, whether a certificate
+    // verified the signature (true when unsigned), and which; signatureFailed
+    // tells a signature that no certificate checks.
+    bool KeyDecrypt(QByteArray& data, bool& verified, XkPtr<XkClCertificate>& signer, bool& signatureFailed);
+    // "Xkab" for binary parts, "Xkax" for XML parts, or empty text.
+    static QString GetEncryptionDataFileName(const QStringList& names);
+    // Opens a package encrypted for recipients (kinds 3 and 5).
+    bool UnpackKeyEncryption();
+    // Opens a package that is signed only (kind 4); false unless a
+    // certificate of the user verifies it.
+    bool UnpackAndVerifySignedData();
+
     void SetLockedBy(XkFile& file, const QString& name);
     QString LockedBy(XkFile& file) const;
     void SetLockerNamePosAndSize(quint64 position, quint64 size);
@@ -173,6 +253,14 @@ private:
     friend class LocalFile;
 
     void CheckLimits(const QIODevice& device) const;
+    void StoreForRecipients(QIODevice& device);
+    void StoreSigned(QIODevice& device);
+    // The payload entry's name for this package's parts; fails when the
+    // parts are neither binary nor XML.
+    QString PayloadName() const;
+    // Replaces the payload entry by the inner package's entries, keeping
+    // the token.
+    void LoadInner(const QString& payloadName, const QByteArray& bytes);
 
     std::map<QString, std::unique_ptr<LocalFile>> m_Entries;
     bool m_Loaded = false;
@@ -181,4 +269,5 @@ private:
     qint64 m_LockFieldPosition = -1;
     qint64 m_LockFieldSize = 0;
     QString m_LockedBy;
+    XkCryptoManager m_CryptoManager;
 };
