@@ -56,78 +56,10 @@ template <int R> void MixedMixed(const void* l, const void* r, void* result)
 {
     *static_cast<XkValue*>(result) = RelationValue<R>(At<XkValue>(l), At<XkValue>(r));
 }
-template <int R> void IntegerInteger(const void* l, const void* r, void* result)
+// The element function of a kind pair other than mixed-mixed.
+template <int R, class L, class Rt> void PairElements(const void* l, const void* r, void* result)
 {
-    Store(result, IntegerRelation<R>(At<XkInteger>(l), At<XkInteger>(r)));
-}
-template <int R> void IntegerReal(const void* l, const void* r, void* result)
-{
-    Store(result, RealRelation<R>(XkReal(At<XkInteger>(l)), At<XkReal>(r)));
-}
-template <int R> void IntegerError(const void* l, const void* r, void* result)
-{
-    Store(result, IntegerRelation<R>(At<XkInteger>(l), ErrorAsCode(At<XkError>(r))));
-}
-template <int R> void RealInteger(const void* l, const void* r, void* result)
-{
-    Store(result, RealRelation<R>(At<XkReal>(l), XkReal(At<XkInteger>(r))));
-}
-template <int R> void RealReal(const void* l, const void* r, void* result)
-{
-    Store(result, RealRelation<R>(At<XkReal>(l), At<XkReal>(r)));
-}
-template <int R> void RealError(const void* l, const void* r, void* result)
-{
-    Store(result, RealRelation<R>(At<XkReal>(l), ErrorAsReal(At<XkError>(r))));
-}
-template <int R> void TextText(const void* l, const void* r, void* result)
-{
-    Store(result, TextRelation<R>(At<QString>(l), At<QString>(r)));
-}
-// The empty error is the empty text; any other error cannot be compared.
-template <int R> void TextError(const void* l, const void* r, void* result)
-{
-    Store(result, IsEmptyCode(At<XkError>(r)) ? TextRelation<R>(At<QString>(l), QString()) : XkLogical::Indefinite);
-}
-template <int R> void EnumerationEnumeration(const void* l, const void* r, void* result)
-{
-    Store(result, EnumerationRelation<R>(At<XkEnumeration>(l), At<XkEnumeration>(r)));
-}
-template <int R> void EnumerationError(const void* l, const void* r, void* result)
-{
-    Store(result, EnumerationRelation<R>(At<XkEnumeration>(l), ErrorAsCode(At<XkError>(r))));
-}
-template <int R> void LogicalLogical(const void* l, const void* r, void* result)
-{
-    Store(result, LogicalRelation<R>(At<XkLogical>(l), At<XkLogical>(r)));
-}
-template <int R> void LogicalError(const void* l, const void* r, void* result)
-{
-    Store(result, LogicalRelation<R>(At<XkLogical>(l), ErrorAsCode(At<XkError>(r))));
-}
-template <int R> void ErrorInteger(const void* l, const void* r, void* result)
-{
-    Store(result, IntegerRelation<R>(ErrorAsCode(At<XkError>(l)), At<XkInteger>(r)));
-}
-template <int R> void ErrorReal(const void* l, const void* r, void* result)
-{
-    Store(result, RealRelation<R>(ErrorAsReal(At<XkError>(l)), At<XkReal>(r)));
-}
-template <int R> void ErrorText(const void* l, const void* r, void* result)
-{
-    Store(result, IsEmptyCode(At<XkError>(l)) ? TextRelation<R>(QString(), At<QString>(r)) : XkLogical::Indefinite);
-}
-template <int R> void ErrorEnumeration(const void* l, const void* r, void* result)
-{
-    Store(result, EnumerationRelation<R>(ErrorAsCode(At<XkError>(l)), At<XkEnumeration>(r)));
-}
-template <int R> void ErrorLogical(const void* l, const void* r, void* result)
-{
-    Store(result, LogicalRelation<R>(ErrorAsCode(At<XkError>(l)), At<XkLogical>(r)));
-}
-template <int R> void ErrorError(const void* l, const void* r, void* result)
-{
-    Store(result, ErrorRelation<R>(At<XkError>(l), At<XkError>(r)));
+    Store(result, PairRelation<R>(At<L>(l), At<Rt>(r)));
 }
 
 // The kind pairs in their fixed order.
@@ -156,13 +88,17 @@ enum Pair : int
 };
 
 #define XK_RELATION_ROW(R)                                                                                             \
-    XkValueCompare::MixedMixed<R>, XkValueCompare::IntegerInteger<R>, XkValueCompare::IntegerReal<R>,                  \
-        XkValueCompare::IntegerError<R>, XkValueCompare::RealInteger<R>, XkValueCompare::RealReal<R>,                  \
-        XkValueCompare::RealError<R>, XkValueCompare::TextText<R>, XkValueCompare::TextError<R>,                       \
-        XkValueCompare::EnumerationEnumeration<R>, XkValueCompare::EnumerationError<R>,                                \
-        XkValueCompare::LogicalLogical<R>, XkValueCompare::LogicalError<R>, XkValueCompare::ErrorInteger<R>,           \
-        XkValueCompare::ErrorReal<R>, XkValueCompare::ErrorText<R>, XkValueCompare::ErrorEnumeration<R>,               \
-        XkValueCompare::ErrorLogical<R>, XkValueCompare::ErrorError<R>
+    XkValueCompare::MixedMixed<R>, XkValueCompare::PairElements<R, XkInteger, XkInteger>,                              \
+        XkValueCompare::PairElements<R, XkInteger, XkReal>, XkValueCompare::PairElements<R, XkInteger, XkError>,       \
+        XkValueCompare::PairElements<R, XkReal, XkInteger>, XkValueCompare::PairElements<R, XkReal, XkReal>,           \
+        XkValueCompare::PairElements<R, XkReal, XkError>, XkValueCompare::PairElements<R, QString, QString>,           \
+        XkValueCompare::PairElements<R, QString, XkError>,                                                             \
+        XkValueCompare::PairElements<R, XkEnumeration, XkEnumeration>,                                                 \
+        XkValueCompare::PairElements<R, XkEnumeration, XkError>, XkValueCompare::PairElements<R, XkLogical, XkLogical>, \
+        XkValueCompare::PairElements<R, XkLogical, XkError>, XkValueCompare::PairElements<R, XkError, XkInteger>,      \
+        XkValueCompare::PairElements<R, XkError, XkReal>, XkValueCompare::PairElements<R, XkError, QString>,           \
+        XkValueCompare::PairElements<R, XkError, XkEnumeration>, XkValueCompare::PairElements<R, XkError, XkLogical>,  \
+        XkValueCompare::PairElements<R, XkError, XkError>
 
 } // namespace
 } // namespace XkValueCompare

@@ -8,6 +8,7 @@
 #include "foundation/XkSimpleType.h"
 
 #include <QString>
+#include <type_traits>
 
 namespace XkValueRules {
 
@@ -156,6 +157,41 @@ template <int R> inline XkLogical TextRelation(const QString& a, const QString& 
         return Answer(order > 0);
     else
         return Answer(order <= 0);
+}
+
+// One element pair of the comparison table's kinds (XkInteger, XkReal,
+// QString, XkEnumeration, XkLogical, XkError): an integer meets a real as a
+// real, an error meets another kind as that kind's empty or indefinite
+// element (the empty error meets a text as the empty text, any other error
+// gives indefinite), two errors compare as errors.
+template <int R, class L, class Rt> inline XkLogical PairRelation(const L& a, const Rt& b) noexcept
+{
+    if constexpr (std::is_same_v<L, XkError> && std::is_same_v<Rt, XkError>)
+        return ErrorRelation<R>(a, b);
+    else if constexpr (std::is_same_v<L, XkError>) {
+        if constexpr (std::is_same_v<Rt, XkReal>)
+            return RealRelation<R>(ErrorAsReal(a), b);
+        else if constexpr (std::is_same_v<Rt, QString>)
+            return IsEmptyCode(a) ? TextRelation<R>(QString(), b) : XkLogical::Indefinite;
+        else
+            return PairRelation<R>(Rt(ErrorAsCode(a)), b);
+    } else if constexpr (std::is_same_v<Rt, XkError>) {
+        if constexpr (std::is_same_v<L, XkReal>)
+            return RealRelation<R>(a, ErrorAsReal(b));
+        else if constexpr (std::is_same_v<L, QString>)
+            return IsEmptyCode(b) ? TextRelation<R>(a, QString()) : XkLogical::Indefinite;
+        else
+            return PairRelation<R>(a, L(ErrorAsCode(b)));
+    } else if constexpr (std::is_same_v<L, XkReal> || std::is_same_v<Rt, XkReal>)
+        return RealRelation<R>(XkReal(a), XkReal(b));
+    else if constexpr (std::is_same_v<L, XkInteger>)
+        return IntegerRelation<R>(a, b);
+    else if constexpr (std::is_same_v<L, QString>)
+        return TextRelation<R>(a, b);
+    else if constexpr (std::is_same_v<L, XkEnumeration>)
+        return EnumerationRelation<R>(a, b);
+    else
+        return LogicalRelation<R>(a, b);
 }
 
 // ---- Logic ---------------------------------------------------------------

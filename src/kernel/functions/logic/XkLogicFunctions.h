@@ -1,73 +1,189 @@
-// The comparison and logical operators and the conditional "if" of the
-// expression language: fixity, precedence and associativity as the parser
-// asks for them, and their compilation for scalars. Constant operands fold
-// at compile time; other operands compile to the operations declared at the
-// end, which leave logical codes on the integer stack.
+// The comparison operators, the Kronecker delta and the step function, the
+// conditional "if", "select era" and the logical operators of the
+// expression language: fixity, precedence and argument counts as the
+// parser asks for them, and their compile steps. Constant operands fold at
+// compile time with the rule of the run-time operation; other operands
+// compile to the typed operations of XkComparisonOps.h and
+// XkConditionalOps.h.
 #pragma once
 
 #include "kernel/functions/registry/XkBuiltInFunction.h"
+#include "kernel/values/XkValue.h"
 
 namespace XkModFun {
 
-// A comparison of two reals or two integers (an integer meets a real as a
-// real). "=" and "<" bind one level below the other four.
-class ComparisonFun : public XkBuiltInFunction
+// ---- Comparisons --------------------------------------------------------------------
+
+// The six comparisons. Two operands of the same kind (an integer meets a
+// real as a real, an error meets any kind) compare element by element as
+// three-valued logicals; a comparison with the built-in variable time tests
+// the current step's time window, one with a type tests set membership.
+class Helper_ComparisonFun : public XkBuiltInFunction
 {
 public:
-    enum Relation
-    {
-        Equal,
-        Unequal,
-        Less,
-        LessOrEqual,
-        Greater,
-        GreaterOrEqual,
-    };
-    ComparisonFun(XkModel& model, int id, Relation relation)
-        : XkBuiltInFunction(model, id)
-        , m_Relation(relation)
-    { }
+    using XkBuiltInFunction::XkBuiltInFunction;
     bool IsInfix() const override { return true; }
     unsigned MinParCount() const override { return 2; }
     unsigned MaxParCount() const override { return 2; }
-    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override
-    {
-        return m_Relation == Equal || m_Relation == Less ? 4 : 5;
-    }
+    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 4; }
+    bool HasVectorOp() const override { return true; }
+    Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters) override;
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 
+    // The relation, as the values number it.
+    virtual XkValue::CompareFunIndex FunIdx() const = 0;
+
+    // The result of two operands checked for the operation: a constant when
+    // neither carries code, else their code and the operation's entry with
+    // the relation byte (and the result storage of an array shape).
+    static Parameter GenerateCmpCode(const Parameter& left, const Parameter& right, const XkSourceLocation& location,
+        Operation operation, XkValue::CompareFunIndex relation, unsigned vectorMask);
+
 private:
-    Relation m_Relation;
+    Parameter CompareTime(XkDefinition& definition, Parameter other, bool timeLeft) const;
+    Parameter CompareTypes(XkDefinition& definition, Parameter& left, Parameter& right,
+        const XkSourceLocation& location) const;
 };
 
-// "and", "or", "xor" over three-valued logicals.
-class LogicalFun : public XkBuiltInFunction
+// "=" and "<" bind at 4, the other four at 5.
+template <int Id, XkValue::CompareFunIndex Index, int Binding, int Help>
+class ComparisonOperator : public Helper_ComparisonFun
 {
 public:
-    enum Connective
-    {
-        And,
-        Or,
-        XOr,
-    };
-    LogicalFun(XkModel& model, int id, Connective connective)
-        : XkBuiltInFunction(model, id)
-        , m_Connective(connective)
+    explicit ComparisonOperator(XkModel& model)
+        : Helper_ComparisonFun(model, Id)
     { }
-    bool IsInfix() const override { return true; }
-    unsigned MinParCount() const override { return 2; }
-    unsigned MaxParCount() const override { return 2; }
     XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override
     {
-        return m_Connective == And ? 2 : 1;
+        return Binding;
     }
+    int HelpID() const override { return Help; }
+    XkValue::CompareFunIndex FunIdx() const override { return Index; }
+};
+
+using EqualFun = ComparisonOperator<114, XkValue::EqualFun, 4, 10029>;
+using UnequalFun = ComparisonOperator<115, XkValue::NotEqualFun, 5, 10110>;
+using LessFun = ComparisonOperator<116, XkValue::LessThanFun, 4, 10111>;
+using LessOrEqualFun = ComparisonOperator<117, XkValue::LessThanOrEqualFun, 5, 10112>;
+using GreaterFun = ComparisonOperator<118, XkValue::GreaterThanFun, 5, 10113>;
+using GreaterOrEqualFun = ComparisonOperator<119, XkValue::GreaterThanOrEqualFun, 5, 10114>;
+
+// "delta" (a = b) and "gestep" (a >= b) as integers 1, 0 or indefinite; with
+// one argument the second is the zero of the first one's kind.
+class DeltaFunBase : public XkBuiltInFunction
+{
+public:
+    using XkBuiltInFunction::XkBuiltInFunction;
+    bool IsFunction() const override { return true; }
+    unsigned MinParCount() const override { return 1; }
+    unsigned MaxParCount() const override { return 2; }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 
-private:
-    Connective m_Connective;
+    // True for gestep.
+    virtual bool IsStep() const = 0;
 };
+
+class DeltaFun : public DeltaFunBase
+{
+public:
+    explicit DeltaFun(XkModel& model)
+        : DeltaFunBase(model, 122)
+    { }
+    int HelpID() const override { return 10241; }
+    bool IsStep() const override { return false; }
+};
+
+class GEStepFun : public DeltaFunBase
+{
+public:
+    explicit GEStepFun(XkModel& model)
+        : DeltaFunBase(model, 121)
+    { }
+    int HelpID() const override { return 10242; }
+    bool IsStep() const override { return true; }
+};
+
+// ---- Conditionals --------------------------------------------------------------------
+
+// if(cond, whentrue, whenfalse, whenerror), also "if" cond "then" x "else"
+// y "except" z. A scalar condition jumps to the one branch that runs; an
+// array condition chooses element by element among branches that all ran.
+// A call whose arguments are all constants is the selected constant.
+class IfFun : public XkBuiltInFunction
+{
+public:
+    explicit IfFun(XkModel& model)
+        : XkBuiltInFunction(model, IfId)
+    { }
+    bool IsFunction() const override { return true; }
+    unsigned MinParCount() const override { return 2; }
+    unsigned MaxParCount() const override { return 4; }
+    bool HasVectorOp() const override { return true; }
+    int HelpID() const override { return 10123; }
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+};
+
+// "select era"(historical_value, future_value): the first argument before
+// the first future step of a run, the second from it on. Never folded.
+class SelectEraFun : public XkBuiltInFunction
+{
+public:
+    explicit SelectEraFun(XkModel& model)
+        : XkBuiltInFunction(model, 409)
+    { }
+    bool IsFunction() const override { return true; }
+    unsigned MinParCount() const override { return 2; }
+    unsigned MaxParCount() const override { return 2; }
+    bool HasVectorOp() const override { return true; }
+    int HelpID() const override { return 10757; }
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+};
+
+// ---- Logic -------------------------------------------------------------------------------
+
+// "and", "or" and "exclusive or": between two operands, or called with up to
+// 255 arguments, or with one array whose elements they reduce. Every
+// argument is evaluated; nothing short-circuits.
+class AndOrFunBase : public XkBuiltInFunction
+{
+public:
+    using XkBuiltInFunction::XkBuiltInFunction;
+    bool IsInfix() const override { return true; }
+    bool IsFunction() const override { return true; }
+    unsigned MinParCount() const override { return 1; }
+    unsigned MaxParCount() const override { return 255; }
+    bool HasVectorOp() const override { return true; }
+    Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters) override;
+    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, unsigned vectorMask) const override;
+
+    virtual XkValue::AndOrFunIndex FunIdx() const = 0;
+};
+
+template <int Id, XkValue::AndOrFunIndex Index, int Binding, int Help>
+class LogicalOperator : public AndOrFunBase
+{
+public:
+    explicit LogicalOperator(XkModel& model)
+        : AndOrFunBase(model, Id)
+    { }
+    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override
+    {
+        return Binding;
+    }
+    int HelpID() const override { return Help; }
+    XkValue::AndOrFunIndex FunIdx() const override { return Index; }
+};
+
+using AndFun = LogicalOperator<124, XkValue::AndFun, 2, 10243>;
+using OrFun = LogicalOperator<126, XkValue::OrFun, 1, 10244>;
+using XOrFun = LogicalOperator<127, XkValue::XOrFun, 1, 10245>;
 
 // Prefix "not": binds looser than the comparisons, so not x = y is
 // not (x = y).
@@ -78,49 +194,14 @@ public:
         : XkBuiltInFunction(model, NotId)
     { }
     bool IsPrefix() const override { return true; }
+    bool IsFunction() const override { return true; }
     unsigned MinParCount() const override { return 1; }
     unsigned MaxParCount() const override { return 1; }
+    bool HasVectorOp() const override { return true; }
     XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 3; }
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
-};
-
-// "if" condition "then" x "else" y ["except" z], or if(condition, x, y).
-// Without an else branch the result is the empty value of the then branch's
-// kind. The exception branch is compiled (its errors reported) and otherwise
-// left aside until run-time errors join the element kinds.
-class IfFun : public XkBuiltInFunction
-{
-public:
-    explicit IfFun(XkModel& model)
-        : XkBuiltInFunction(model, IfId)
-    { }
-    bool IsFunction() const override { return true; }
-    unsigned MinParCount() const override { return 2; }
-    unsigned MaxParCount() const override { return 4; }
+    int HelpID() const override { return 10246; }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 };
 
 } // namespace XkModFun
-
-// ---- Typed operations ------------------------------------------------------------
-// T is XkReal or XkInteger; pop the right operand, then the left, push the
-// logical code of the relation (8 bytes). An empty or indefinite operand
-// gives the indefinite logical.
-template <class T> int32_t IsEqOp(XkFunction::RuntimeContext& context);
-template <class T> int32_t IsNeOp(XkFunction::RuntimeContext& context);
-template <class T> int32_t IsLtOp(XkFunction::RuntimeContext& context);
-template <class T> int32_t IsLtEqOp(XkFunction::RuntimeContext& context);
-template <class T> int32_t IsGtOp(XkFunction::RuntimeContext& context);
-template <class T> int32_t IsGtEqOp(XkFunction::RuntimeContext& context);
-// Three-valued logic on logical codes (8 bytes each).
-int32_t AndLogicalOp(XkFunction::RuntimeContext& context);
-int32_t OrLogicalOp(XkFunction::RuntimeContext& context);
-int32_t XOrLogicalOp(XkFunction::RuntimeContext& context);
-int32_t NotLogicalOp(XkFunction::RuntimeContext& context);
-// Pops a logical; unless it is true, jumps forward by the int32 operand
-// (counted from the end of this 12-byte entry).
-int32_t IfFalseJumpOp(XkFunction::RuntimeContext& context);
-// Jumps forward by the int32 operand (counted from the end of the entry).
-int32_t JumpOp(XkFunction::RuntimeContext& context);

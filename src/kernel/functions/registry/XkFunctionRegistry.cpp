@@ -536,27 +536,31 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
     case 101:
         return new RowsFun(model);
     case 114:
-        return new ComparisonFun(model, 114, ComparisonFun::Equal);
+        return new EqualFun(model);
     case 115:
-        return new ComparisonFun(model, 115, ComparisonFun::Unequal);
+        return new UnequalFun(model);
     case 116:
-        return new ComparisonFun(model, 116, ComparisonFun::Less);
+        return new LessFun(model);
     case 117:
-        return new ComparisonFun(model, 117, ComparisonFun::LessOrEqual);
+        return new LessOrEqualFun(model);
     case 118:
-        return new ComparisonFun(model, 118, ComparisonFun::Greater);
+        return new GreaterFun(model);
     case 119:
-        return new ComparisonFun(model, 119, ComparisonFun::GreaterOrEqual);
+        return new GreaterOrEqualFun(model);
+    case 121:
+        return new GEStepFun(model);
+    case 122:
+        return new DeltaFun(model);
     case 123:
         return new IfFun(model);
     case 124:
-        return new LogicalFun(model, 124, LogicalFun::And);
+        return new AndFun(model);
     case 125:
         return new NotFun(model);
     case 126:
-        return new LogicalFun(model, 126, LogicalFun::Or);
+        return new OrFun(model);
     case 127:
-        return new LogicalFun(model, 127, LogicalFun::XOr);
+        return new XOrFun(model);
     case 163:
         return new DateFun(model);
     case 234:
@@ -599,6 +603,8 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new SpanFun(model);
     case 404:
         return new ObjectIdFun(model);
+    case 409:
+        return new SelectEraFun(model);
     case 415:
         return new VolatileFun(model);
     default:

@@ -6,7 +6,7 @@
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/functions/math/XkArithmeticOps.h"
-#include "kernel/functions/logic/XkLogicFunctions.h"
+#include "kernel/functions/logic/XkComparisonOps.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -36,10 +36,10 @@ TEST_F(XkArithmeticFunctionsTest, OperatorsAnswerTheirFixityAndPrecedence)
         bool prefix, infix, postfix, function;
         int prefixLevel, infixLevel, associativity;
     } cases[] = {
-        { XkBuiltInFunction::OrId, false, true, false, false, 11, 1, 0 },
-        { XkBuiltInFunction::XOrId, false, true, false, false, 11, 1, 0 },
-        { XkBuiltInFunction::AndId, false, true, false, false, 11, 2, 0 },
-        { XkBuiltInFunction::NotId, true, false, false, false, 3, 3, 0 },
+        { XkBuiltInFunction::OrId, false, true, false, true, 11, 1, 0 },
+        { XkBuiltInFunction::XOrId, false, true, false, true, 11, 1, 0 },
+        { XkBuiltInFunction::AndId, false, true, false, true, 11, 2, 0 },
+        { XkBuiltInFunction::NotId, true, false, false, true, 3, 3, 0 },
         { XkBuiltInFunction::EqualId, false, true, false, false, 4, 4, 0 },
         { XkBuiltInFunction::LessId, false, true, false, false, 4, 4, 0 },
         { XkBuiltInFunction::UnequalId, false, true, false, false, 5, 5, 0 },
@@ -111,8 +111,8 @@ TEST_F(XkArithmeticFunctionsTest, TypedOperationsAtTheirEdges)
         EXPECT_EQ(context.integerStack.Pop(), c.expected) << c.left << " " << c.right;
     }
 
-    // Plain division by zero and by a missing value gives an infinity;
-    // comparisons with a missing value give the indefinite logical.
+    // Plain division by zero and by a missing value gives an infinity; a
+    // missing real compares as 0.
     for (double divisor : { 0.0, XkReal::NativeEmpty }) {
         XkFunction::OpCodes code;
         code += LiteralValOp<XkReal>;
@@ -130,8 +130,10 @@ TEST_F(XkArithmeticFunctionsTest, TypedOperationsAtTheirEdges)
     compare += XkReal::NativeEmpty;
     compare += LiteralValOp<XkReal>;
     compare += 1.0;
-    compare += IsLtOp<XkReal>;
+    compare += CmpScalarScalarOp<XkReal, XkReal, XkLogical>;
+    const uint8_t less = XkValue::LessThanFun;
+    compare.Append(&less, 1);
     Run(compare);
-    EXPECT_EQ(context.integerStack.Pop(), int(XkLogical::Indefinite));
+    EXPECT_EQ(context.integerStack.Pop(), int(XkLogical::True));
 }
 } // namespace
