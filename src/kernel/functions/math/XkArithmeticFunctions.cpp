@@ -8,6 +8,7 @@
 #include "kernel/compiler/XkFunctionCall.h"
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/functions/math/XkArithmeticOps.h"
+#include "kernel/functions/math/XkMathCompile.h"
 #include "kernel/functions/math/XkScalarOps.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/types/XkFactorial.h"
@@ -27,45 +28,16 @@
 // The shared compile scheme
 // ---------------------------------------------------------------------------
 namespace {
-using ArithParameter = XkFunction::Parameter;
-using ArithParameters = XkFunction::Parameters;
-using ArithCodes = XkFunction::OpCodes;
-using ArithOperation = XkFunction::Operation;
+using namespace XkMathCompile;
 
 bool ArithIsArray(unsigned mask, int index)
 {
     return ((mask >> index) & 1u) != 0;
 }
 
-int ArithFamily(const ArithParameter& p)
-{
-    const XkType* type = p->TypeEx();
-    return type ? int(type->Family()) : int(ErrorFamily);
-}
-
-XkUnit ArithUnit(const ArithParameter& p)
-{
-    const XkType* type = p->TypeEx();
-    return type ? type->Unit() : XkUnit();
-}
-
-bool ArithIsPoint(const ArithParameter& p)
-{
-    const XkUnit unit = ArithUnit(p);
-    return !unit.IsNull() && unit->IsPoint();
-}
-
 bool ArithHasFactors(const XkUnit& unit)
 {
     return !unit.IsNull() && !unit->GetFactors().isEmpty();
-}
-
-// A unit that is exactly one base unit to the first power, as a point or
-// as an amount.
-bool ArithIsBaseUnit(const ArithParameter& p, XkUnit::UnitId id, bool point)
-{
-    const XkUnit unit = ArithUnit(p);
-    return !unit.IsNull() && unit->IsPoint() == point && unit->Compatible(id, point);
 }
 
 void ArithVerifyNormal(const ArithParameter& p, bool array)
@@ -152,56 +124,6 @@ bool ArithSettleMixed(ArithParameters& parameters, unsigned mask, int count)
     return !canDemote;
 }
 
-// The code of a call whose operands were checked and converted: the
-// operands' code (in argument order), the operation, its inline operands
-// and - when the result is an array - the owned value the operation writes
-// its elements into. The property bits and code chunks of every operand
-// pass to the result.
-template <class Inline>
-ArithParameter ArithEmit(const XkSourceLocation& location, std::initializer_list<const ArithParameter*> operands,
-    const XkValue& result, ArithOperation operation, unsigned mask, Inline inlineOperands)
-{
-    XkPtr<ArithCodes> code(new ArithCodes);
-    for (const ArithParameter* operand : operands)
-        *code += (*operand)->Code();
-    *code += operation;
-    inlineOperands(*code);
-    if (mask != 0) {
-        // The operation overwrites these elements on every run: a value of
-        // its own, never one an operand or the node shares.
-        XkValue owned(result.IsNull() ? nullptr : result->Clone());
-        *code += new ArithCodes::OwnedValueObject(owned);
-    }
-    ArithParameter node(location, result);
-    node->PropertyBits = 0;
-    node->SourceChunks.clear();
-    for (const ArithParameter* operand : operands) {
-        node->PropertyBits |= (*operand)->PropertyBits;
-        node->SourceChunks.unite((*operand)->SourceChunks);
-    }
-    node.SetCode(code);
-    return node;
-}
-
-// As ArithEmit, but a constant when no operand depends on anything.
-template <class Inline>
-ArithParameter ArithGenerate(const XkSourceLocation& location, std::initializer_list<const ArithParameter*> operands,
-    const XkValue& result, ArithOperation operation, unsigned mask, Inline inlineOperands)
-{
-    bool constant = true;
-    for (const ArithParameter* operand : operands)
-        constant = constant && (*operand)->IsConstant();
-    if (constant)
-        return ArithParameter(location, result);
-    return ArithEmit(location, operands, result, operation, mask, inlineOperands);
-}
-
-ArithParameter ArithGenerate(const XkSourceLocation& location, std::initializer_list<const ArithParameter*> operands,
-    const XkValue& result, ArithOperation operation, unsigned mask)
-{
-    return ArithGenerate(location, operands, result, operation, mask, [](ArithCodes&) {});
-}
-
 // A result value that value arithmetic refused although the checks passed
 // is an internal mismatch of kinds or units.
 const XkValue& ArithChecked(const XkSourceLocation& location, const XkValue& result, const ArithParameters& operands)
@@ -214,11 +136,6 @@ const XkValue& ArithChecked(const XkSourceLocation& location, const XkValue& res
             ThrowTypeMismatch(location);
     }
     return result;
-}
-
-XkSourceLocation ArithSpan(const ArithParameter& first, const ArithParameter& last)
-{
-    return XkSourceLocation(first->Location.From(), last->Location.To());
 }
 
 [[noreturn]] void ArithInvalidCase()
@@ -691,11 +608,6 @@ void ArithVerifyDivisorKind(const ArithParameter& divisor)
         ArithInvalidCase();
 }
 
-XkValue ArithPlainReal(double x)
-{
-    return XkRealType::NativeBase()->CreateValue(XkReal(x));
-}
-
 // The tolerance of a real divisor scaled by its unit: one millionth of the
 // unit in base units; empty when the scale is.
 XkReal ArithScaledEpsilon(const ArithParameter& divisor)
@@ -961,20 +873,6 @@ void ArithVerifyNumberOperand(const ArithParameter& p)
         ThrowRealOrIntegerExpected(p->Location);
 }
 
-XkReal ArithRealOf(const ArithParameter& p)
-{
-    return p->ConstValue.IsNull() ? XkReal(XkReal::NativeEmpty) : p->ConstValue->Real();
-}
-
-XkInteger ArithIntegerOf(const ArithParameter& p)
-{
-    return p->ConstValue.IsNull() ? XkInteger::Empty : p->ConstValue->Integer();
-}
-
-XkValue ArithRealResult(const XkType& type, XkReal x)
-{
-    return type.CreateValueFromReal(x);
-}
 } // namespace
 
 XkFunction::Parameter XkModFun::PowerFun::Compile(
@@ -1108,9 +1006,7 @@ XkFunction::Parameter XkModFun::IntFun::Compile(
         ThrowRealOrIntegerExpected(operand->Location);
     operand->VerifyUnity();
     const XkValue result = XkIntegerType::NativeBase()->CreateValue(XkPowerRules::RoundToInteger(ArithRealOf(operand)));
-    if (operand->IsConstant())
-        return Parameter(location, result);
-    return ArithEmit(location, { &operand }, result, IntXOp, 0, [](ArithCodes&) {});
+    return ArithGenerate(ArithSpan(location, operand), { &operand }, result, IntXOp, 0);
 }
 
 // ---- Scalar number functions -----------------------------------------------------------
@@ -1123,16 +1019,6 @@ struct ArithNumberRule
     XkValue (*foldInt)(XkInteger);
     XkValue (*foldReal)(double);
 };
-
-XkValue ArithPlainInteger(XkInteger x)
-{
-    return XkIntegerType::NativeBase()->CreateValue(x);
-}
-
-XkValue ArithPlainLogical(XkLogical x)
-{
-    return XkLogicalType::NativeBase()->CreateValue(x);
-}
 
 constexpr ArithNumberRule c_ArithNumberRules[] = {
     { 41, SignIntOp, SignRealOp, [](XkInteger x) { return ArithPlainInteger(XkScalarRules::Sign(x)); },

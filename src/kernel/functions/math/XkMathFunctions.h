@@ -5,6 +5,8 @@
 #pragma once
 
 #include "kernel/functions/math/XkArithmeticFunctions.h"
+#include "kernel/functions/math/XkElementaryFunctions.h"
+#include "kernel/functions/math/XkRoundingFunctions.h"
 
 namespace XkModFun {
 
@@ -12,10 +14,6 @@ namespace XkModFun {
 // The bases of the families: each gets the operations its family shares
 // (the run-time operation, the evaluation of constants) with the family's
 // compile step; until then they are the table's base.
-using MathXFunBase = TabledFun; // functions of one real argument
-using SqrtFunBase = TabledFun;
-using CeilFloorFunBase = TabledFun;
-using TruncAndRoundDownFun = CeilFloorFunBase; // "round down" and "truncate"
 using RomanBinOctHexFunBase = TabledFun;
 using GcdLcmFunBase = TabledFun;
 using SumXYBaseFun = TabledFun; // sums over two arrays x and y
@@ -29,22 +27,6 @@ using MLDivOpFun = Tabled<93, MDivFunBase>;
 using MPowOpFun = Tabled<94>;
 
 // ---- Functions also written as prefix operators ------------------------------------------
-using ExpFun = Tabled<57, MathXFunBase>;
-using LnFun = Tabled<62, MathXFunBase>;
-using Log10Fun = Tabled<64, MathXFunBase>;
-using SqrtFun = Tabled<67, SqrtFunBase>;
-using SqrtPiFun = Tabled<74, SqrtFunBase>;
-using CosFun = Tabled<79, MathXFunBase>;
-using SinFun = Tabled<80, MathXFunBase>;
-using TanFun = Tabled<81, MathXFunBase>;
-using SinHFun = Tabled<82, MathXFunBase>;
-using TanHFun = Tabled<83, MathXFunBase>;
-using CosHFun = Tabled<84, MathXFunBase>;
-using ASinFun = Tabled<85, MathXFunBase>;
-using ACosFun = Tabled<86, MathXFunBase>;
-using ASinHFun = Tabled<88, MathXFunBase>;
-using ACosHFun = Tabled<89, MathXFunBase>;
-using ATanHFun = Tabled<90, MathXFunBase>;
 using MDetermFun = Tabled<95>;
 using MInverseFun = Tabled<96>;
 using TransposeFun = Tabled<98>;
@@ -63,19 +45,9 @@ using HexFun = Tabled<10, RomanBinOctHexFunBase>;
 using ProductFun = Tabled<42>;
 // The functions of the types "real", "mixed" and "text" (and "integer",
 // IntFun); they have no names of their own.
-using RealFun = Tabled<44>;
-using MixedFun = Tabled<398>;
 using TextFun = Tabled<363>;
-using CeilFun = Tabled<49, CeilFloorFunBase>;
-using FloorFun = Tabled<50, CeilFloorFunBase>;
-using RoundFun = Tabled<51, CeilFloorFunBase>;
-using TruncFun = Tabled<52, TruncAndRoundDownFun>;
-using RoundDownFun = Tabled<53, TruncAndRoundDownFun>;
-using RoundUpFun = Tabled<54, CeilFloorFunBase>;
-using FracFun = Tabled<55>;
 using GcdFun = Tabled<60, GcdLcmFunBase>;
 using LcmFun = Tabled<61, GcdLcmFunBase>;
-using LogFun = Tabled<63>;
 using MultinomialFun = Tabled<65>;
 using SeriessumFun = Tabled<66>;
 using SumFun = Tabled<68>;
@@ -85,10 +57,6 @@ using SumX2mY2Fun = Tabled<71, SumXYBaseFun>;
 using SumX2pY2Fun = Tabled<72, SumXYBaseFun>;
 using SumXmY2Fun = Tabled<73, SumXYBaseFun>;
 // The functions of the units "degree", "radian" and "grad"; no prefix form.
-using DegreesFun = Tabled<75, MathXFunBase>;
-using RadiansFun = Tabled<76, MathXFunBase>;
-using GradFun = Tabled<77, MathXFunBase>;
-using ATanFun = Tabled<87>;
 using MMultFun = Tabled<97, MMultFunBase>;
 using BesselIFun = Tabled<256>;
 using BesselJFun = Tabled<257>;
