@@ -425,16 +425,65 @@ QByteArray XkCompress::Compress(const QByteArray& input, int& method, quint32& c
 
 QByteArray XkCompress::Compress(QIODevice& device, int& method, quint32& crc, qint64& size)
 {
-    QByteArray input;
-    char chunk[65536];
+    // Deflates as the bytes arrive, so that a producer writing into the
+    // device on another thread overlaps with the compression.
+    constexpr qint64 c_ChunkBytes = 16384;
+    constexpr qint64 c_SingleBlockBytes = 65536;
+    method = 8;
+    crc = 0;
+    size = 0;
+    z_stream stream {};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw XkUserException(QCoreApplication::translate("XkZip", "Error in compressed data"));
+    struct StreamEnd
+    {
+        z_stream& stream;
+        ~StreamEnd() { deflateEnd(&stream); }
+    } streamEnd { stream };
+
+    QByteArray output;
+    // The input while it fits in one block: kept in case deflating does
+    // not make it smaller.
+    QByteArray single;
+    bool fitsOneBlock = true;
+    char chunk[c_ChunkBytes];
+    char out[2 * c_ChunkBytes];
     for (;;) {
-        const qint64 got = device.read(chunk, sizeof chunk);
-        if (got <= 0)
+        // A read error is the end of the input.
+        const qint64 got = device.read(chunk, c_ChunkBytes);
+        const bool last = got <= 0;
+        if (!last) {
+            crc = crc32(crc, chunk, got);
+            size += got;
+            fitsOneBlock = fitsOneBlock && size <= c_SingleBlockBytes;
+            if (fitsOneBlock)
+                single.append(chunk, qsizetype(got));
+            else
+                single.clear();
+        }
+        stream.next_in = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_in = last ? 0 : uInt(got);
+        int result = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = uInt(sizeof out);
+            result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            if (result == Z_STREAM_ERROR)
+                throw XkUserException(QCoreApplication::translate("XkZip", "Error in compressed data"));
+            output.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (last) {
+            if (result != Z_STREAM_END)
+                throw XkUserException(QCoreApplication::translate("XkZip", "Error in compressed data"));
             break;
-        input.append(chunk, qsizetype(got));
+        }
     }
-    size = input.size();
-    return Compress(input, method, crc);
+    if (fitsOneBlock && output.size() >= size) {
+        method = 0;
+        return single;
+    }
+    output.squeeze();
+    return output;
 }
 
 // --- inflating -----------------------------------------------------------------

@@ -18,7 +18,8 @@ namespace XkCompress {
 // input smaller: the output is then the input unchanged.
 QByteArray Compress(const QByteArray& input, int& method, quint32& crc);
 // The same over a device read until it delivers no more (a read error ends
-// the input); size is the number of bytes read.
+// the input), deflating as the bytes arrive; size is the number of bytes
+// read. Stored only when the whole input fits in one 64 KiB block.
 QByteArray Compress(QIODevice& device, int& method, quint32& crc, qint64& size);
 
 } // namespace XkCompress

@@ -120,6 +120,7 @@ public:
         qint32 GetEncryptionMethod() const { return m_Info.encryptionMethod; }
         quint32 ComputeCRC() const;
 
+        XkZip& Zip() const { return m_Zip; }
         const QString& Name() const { return m_Name; }
         qint64 UncompressedSize() const { return m_UncompressedSize; }
         const QByteArray& Data() const { return m_Data; }
