@@ -6,6 +6,7 @@
 
 #include "kernel/functions/math/XkArithmeticFunctions.h"
 #include "kernel/functions/math/XkElementaryFunctions.h"
+#include "kernel/functions/math/XkNumberSystemFunctions.h"
 #include "kernel/functions/math/XkRoundingFunctions.h"
 
 namespace XkModFun {
@@ -14,8 +15,6 @@ namespace XkModFun {
 // The bases of the families: each gets the operations its family shares
 // (the run-time operation, the evaluation of constants) with the family's
 // compile step; until then they are the table's base.
-using RomanBinOctHexFunBase = TabledFun;
-using GcdLcmFunBase = TabledFun;
 using SumXYBaseFun = TabledFun; // sums over two arrays x and y
 using MMultFunBase = TabledFun;
 using MDivFunBase = TabledFun;
@@ -38,17 +37,10 @@ using SuccessorFun = Tabled<402>;
 using SpanFun = Tabled<403>;
 
 // ---- Functions written with an argument list ------------------------------------------------
-using RomanFun = Tabled<7, RomanBinOctHexFunBase>;
-using BinFun = Tabled<8, RomanBinOctHexFunBase>;
-using OctFun = Tabled<9, RomanBinOctHexFunBase>;
-using HexFun = Tabled<10, RomanBinOctHexFunBase>;
 using ProductFun = Tabled<42>;
 // The functions of the types "real", "mixed" and "text" (and "integer",
 // IntFun); they have no names of their own.
 using TextFun = Tabled<363>;
-using GcdFun = Tabled<60, GcdLcmFunBase>;
-using LcmFun = Tabled<61, GcdLcmFunBase>;
-using MultinomialFun = Tabled<65>;
 using SeriessumFun = Tabled<66>;
 using SumFun = Tabled<68>;
 using SumSqFun = Tabled<69>;
