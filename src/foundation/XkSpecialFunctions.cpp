@@ -5,6 +5,7 @@
 
 #include "foundation/XkSimpleType.h"
 
+#include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/factorials.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
@@ -62,4 +63,13 @@ double XkSpecial::Factorial(int n) noexcept
     if (n > c_LargestFactorial)
         return XkReal::NativePlusInfinity;
     return boost::math::factorial<double>(unsigned(n), XkSpecialPolicy());
+}
+
+double XkSpecial::Ndtr(double z) noexcept
+{
+    if (XkReal::IsNaN(z))
+        return z;
+    if (std::isinf(z))
+        return z > 0 ? 1.0 : 0.0;
+    return 0.5 * boost::math::erfc(-z / std::sqrt(2.0), XkSpecialPolicy());
 }

@@ -30,4 +30,8 @@ double LogGamma(double x) noexcept;
 // the indefinite real for a negative n.
 double Factorial(int n) noexcept;
 
+// The standard normal distribution function, erfc(-z / sqrt(2)) / 2: 0 at
+// minus infinity, 1 at plus infinity; a NaN comes back as it came.
+double Ndtr(double z) noexcept;
+
 } // namespace XkSpecial

@@ -69,4 +69,14 @@ TEST(XkSpecialFunctionsTest, Factorials)
     EXPECT_EQ(XkSpecial::Factorial(171), c_SpecialInf);
     EXPECT_EQ(SpecialBits(XkSpecial::Factorial(-1)), c_SpecialIndefiniteBits);
 }
+
+TEST(XkSpecialFunctionsTest, NormalDistribution)
+{
+    EXPECT_EQ(XkSpecial::Ndtr(0.0), 0.5);
+    EXPECT_NEAR(XkSpecial::Ndtr(1.0), 0.8413447460685429, 1e-15);
+    EXPECT_NEAR(XkSpecial::Ndtr(-2.0), 0.022750131948179195, 1e-16);
+    EXPECT_EQ(XkSpecial::Ndtr(-c_SpecialInf), 0.0);
+    EXPECT_EQ(XkSpecial::Ndtr(c_SpecialInf), 1.0);
+    EXPECT_EQ(SpecialBits(XkSpecial::Ndtr(XkReal::NativeEmpty)), SpecialBits(XkReal::NativeEmpty));
+}
 } // namespace

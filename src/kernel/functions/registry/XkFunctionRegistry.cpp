@@ -6,6 +6,7 @@
 #include "kernel/functions/logic/XkLogicFunctions.h"
 #include "kernel/functions/math/XkMathFunctions.h"
 #include "kernel/functions/math/XkUnitFunctions.h"
+#include "kernel/functions/profile/XkProfileFunctions.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelSeams.h"
@@ -589,6 +590,16 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new PerFun(model);
     case 363:
         return new TextFun(model);
+    case 367:
+        return new ProfileAllocFun(model);
+    case 368:
+        return new TriangularProfileFun(model);
+    case 369:
+        return new UniformProfileFun(model);
+    case 370:
+        return new PolygonalProfileFun(model);
+    case 371:
+        return new NormalProfileFun(model);
     case 381:
         return new PriorityAllocFun(model);
     case 391:
