@@ -3,7 +3,9 @@
 // profiles over integer, real and interval axes, and profile alloc.
 #include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
+#include "kernel/functions/profile/XkProfileOps.h"
 #include "kernel/model/XkErrorStatus.h"
+#include "kernel/typedefs/XkListTypeTestSupport.h"
 #include "kernel/types/XkLogicalType.h"
 #include "kernel/types/XkStringType.h"
 #include "kernel/types/XkSubsetType.h"
@@ -63,6 +65,35 @@ protected:
         t.Variable(QStringLiteral("grams"), RealsIn(m_Gram, 1.0)->CreateValueFromReal(500.0));
     }
 
+    ~XkProfileFunctionsTest() override
+    {
+        // Tokens, the definition and the named types refer to the list's
+        // elements: they go before them.
+        t.tokens.clear();
+        t.m.model.ErrorInfo().Clear();
+        t.owner.reset();
+        t.types.clear();
+        m_List = {};
+        while (!m_ListNodes.empty())
+            m_ListNodes.pop_back();
+    }
+
+    // The named type "letters": the list a b c d e.
+    void Letters()
+    {
+        XkListTestNode* top = ListNode(XkNamedObject::TypeObject, t.m.globals, QStringLiteral("L"));
+        m_List = XkPtr<XkElementListType>(new XkElementListType(top));
+        for (const char* name : { "a", "b", "c", "d", "e" })
+            m_List->EditElements().Append(*ListNode(XkNamedObject::ElementObject, top, QString::fromUtf8(name)));
+        t.Type(QStringLiteral("letters"), XkConstPtr<XkType>(m_List.Get()));
+    }
+    XkListTestNode* ListNode(int kind, XkNamedObject* parent, const QString& name)
+    {
+        m_ListNodes.push_back(std::make_unique<XkListTestNode>(t.m.model, kind, parent, 0));
+        m_ListNodes.back()->SetName(t.m.english, name);
+        return m_ListNodes.back().get();
+    }
+
     XkConstPtr<XkType> RealsIn(XkUnitDefinition& base, double scale)
     {
         return XkConstPtr<XkType>(new XkRealType(XkUnit(base, scale, 0.0, false), XkReal::MinusInfinity,
@@ -119,6 +150,8 @@ protected:
     XkUnitDefinition m_Gram { XkUnit::c_GramId };
     XkExpressionTestModel t;
     XkFunction::RuntimeContext context { t.m.model };
+    std::vector<std::unique_ptr<XkListTestNode>> m_ListNodes;
+    XkPtr<XkElementListType> m_List;
 };
 
 struct RealCase
@@ -346,4 +379,44 @@ TEST_F(XkProfileFunctionsTest, ProfileAllocServesRowsAgainstWhatIsLeft)
     };
     for (const auto& c : errors)
         EXPECT_EQ(t.Error(QString::fromUtf8(c.text)).toStdString(), c.message) << c.text;
+}
+
+TEST_F(XkProfileFunctionsTest, ProfileAllocNeverReadsPastARowThatDoesNotFit)
+{
+    // Five requests against three capacities, as only a run can meet them.
+    const XkConstPtr<XkType> real(XkRealType::NativeBase());
+    const XkValue capacities = ProfileTestVector<XkReal>(*ProfileTestPoints(1, 1, 3), *real,
+        { XkReal(1.0), XkReal(1.0), XkReal(1.0) });
+    const XkValue requests = ProfileTestVector<XkReal>(*ProfileTestPoints(1, 1, 5), *real,
+        { XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0) });
+    XkFunction::OpCodes code;
+    code += &XkProfile::ProfileAllocOp<XkReal, XkReal, 0>;
+    code += int32_t(2);
+    code += new XkFunction::OpCodes::OwnedValueObject(XkValue(requests->Clone()));
+    code += int32_t(3);
+    code.End();
+    context.pointerStack.Push(reinterpret_cast<unsigned long long>(capacities->AddressCompact()));
+    context.pointerStack.Push(reinterpret_cast<unsigned long long>(requests->AddressCompact()));
+    context.Execute(&t.Definition(), nullptr, code);
+    const double* out = reinterpret_cast<const double*>(context.pointerStack.Pop());
+    EXPECT_TRUE(AllBits(Reals(out, out + 5), XkReal::c_IndefiniteBits));
+    EXPECT_EQ(Warnings(), QStringList { QStringLiteral("Dimension mismatch") });
+    EXPECT_TRUE(context.pointerStack.IsEmpty());
+}
+
+TEST_F(XkProfileFunctionsTest, ListElementsArePositionsOneWide)
+{
+    Letters();
+    ExpectReals(RunReals(QStringLiteral("uniform_profile(letters)")), { 0.2, 0.2, 0.2, 0.2, 0.2 }, 1e-12, QString());
+    EXPECT_EQ(RunIntegers(QStringLiteral("triangular_profile(letters, letters(3), 9)")), (Integers { 1, 2, 3, 2, 1 }));
+    ExpectReals(RunReals(QStringLiteral("normal_profile(letters, letters(3), 1)")), { 0.1393, 0.3498, 0.3498, 0.1393, 0.0219 },
+        5e-5, QString());
+    // With list keys the right bound is raised by one: d still receives a
+    // share, e none.
+    t.Variable(QStringLiteral("even"), ProfileTestVector<XkReal>(*m_List, *XkRealType::NativeBase(),
+                                           { XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0) }));
+    ExpectReals(RunReals(QStringLiteral("polygonal_profile(letters, even, 1.0, 0, letters(1), letters(3))")),
+        { 0.25, 0.25, 0.25, 0.25, 0 }, 1e-12, QString());
+    EXPECT_EQ(t.Error(QStringLiteral("polygonal_profile(x, even)")).toStdString(),
+        "Array dimension must match first parameter");
 }
