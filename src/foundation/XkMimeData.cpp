@@ -52,3 +52,17 @@ QMimeData* XkMimeData::ClipboardCopy() const
     }
     return copy;
 }
+
+bool XkMimeData::hasFormat(const QString& format) const
+{
+    return (m_Generator && m_Generator->Generates(format)) || QMimeData::hasFormat(format);
+}
+
+// Generating writes into this object: the data is filled lazily, once per
+// format, on the first request.
+QVariant XkMimeData::retrieveData(const QString& format, QMetaType type) const
+{
+    if (m_Generator && !formats().contains(format) && m_Generator->Generates(format))
+        m_Generator->Generate(const_cast<XkMimeData&>(*this), format);
+    return QMimeData::retrieveData(format, type);
+}

@@ -13,11 +13,29 @@
 #include <QLatin1StringView>
 #include <QList>
 #include <QMimeData>
+#include <memory>
 
 class XkMimeData : public QMimeData
 {
 public:
     static constexpr QLatin1StringView c_LiveIdsFormat { "application/x-zarn-live-ids" };
+    static constexpr QLatin1StringView c_SvgMime { "image/svg+xml" };
+    static constexpr QLatin1StringView c_QtImageMime { "application/x-qt-image" };
+
+    // Makes formats on request: a receiver that asks for one gets it
+    // written into the data first. Generated formats are announced by
+    // hasFormat only, never listed by formats().
+    class Generator
+    {
+    public:
+        virtual ~Generator() = default;
+        virtual bool Generates(const QString& format) const = 0;
+        // Writes the format (and possibly others) into the data.
+        virtual void Generate(QMimeData& data, const QString& format) const = 0;
+    };
+
+    void SetGenerator(std::unique_ptr<Generator> generator) { m_Generator = std::move(generator); }
+    bool hasFormat(const QString& format) const override;
 
     // Stores the ids with this process's token.
     void SetLiveIds(const QList<XkLiveId>& ids);
@@ -30,4 +48,10 @@ public:
     // The private bytes: the token and the count, each a quint64, then the
     // ids; exposed for tests that forge them.
     static QByteArray Encode(quint64 token, const QList<XkLiveId>& ids);
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override;
+
+private:
+    std::unique_ptr<Generator> m_Generator;
 };

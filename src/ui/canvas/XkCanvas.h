@@ -1,0 +1,78 @@
+// The scene of a diagram page, the outliner that shows moved and resized
+// elements, and the drag event that drop targets receive.
+#pragma once
+
+#include <QByteArray>
+#include <QGraphicsScene>
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
+#include <memory>
+#include <vector>
+
+class QDropEvent;
+class XkConnectorPoint;
+class XkDiagram;
+class XkOutlineable;
+class XkOutlineableSet;
+
+class XkCanvas : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    // Set while the canvas builds clipboard data, prints or makes a
+    // thumbnail.
+    static thread_local bool c_GeneratingMime;
+    static thread_local bool c_Printing;
+    static thread_local bool c_GeneratingThumbnail;
+
+    explicit XkCanvas(XkDiagram& diagram);
+
+    XkDiagram& Diagram() const { return m_Diagram; }
+    // The area being rendered into a picture; empty otherwise.
+    const QRectF& RenderRect() const { return m_RenderRect; }
+    void SetRenderRect(const QRectF& rect) { m_RenderRect = rect; }
+
+private:
+    XkDiagram& m_Diagram;
+    QRectF m_RenderRect;
+};
+
+// The outlines of what is being moved or resized.
+class XkOutliner
+{
+public:
+    XkOutliner();
+    ~XkOutliner();
+
+    void AddBoundingRect(XkOutlineable* outlineable, const QRectF& rect);
+    // The recorded outline, or an empty rectangle.
+    QRectF BoundingRect(XkOutlineable* outlineable) const;
+    // Takes the outline point over, replacing one for the same point.
+    void AddConnectorPoint(XkConnectorPoint* point, XkConnectorPoint* outlinePoint);
+    // The outline of a connector point, or null.
+    XkConnectorPoint* ConnectorOutline(XkConnectorPoint* point) const;
+    void Clear();
+    bool IsEmpty() const;
+
+private:
+    QHash<XkOutlineable*, QRectF> m_Rects;
+    std::vector<std::pair<XkConnectorPoint*, std::unique_ptr<XkConnectorPoint>>> m_Connectors;
+};
+
+// A drag event as drop targets receive it.
+class XkDragAndDropEvent
+{
+public:
+    XkDragAndDropEvent(QDropEvent* event, const QPointF& scenePos)
+        : qtEvent(event)
+        , scenePos(scenePos)
+    { }
+
+    bool provides(const QString& format) const;
+    QByteArray encodedData(const QString& format) const;
+
+    QDropEvent* qtEvent;
+    QPointF scenePos;
+};
