@@ -58,6 +58,12 @@ bool XkOutliner::IsEmpty() const
     return m_Rects.isEmpty() && m_Connectors.empty();
 }
 
+XkDragAndDropEvent::XkDragAndDropEvent(QDropEvent* event, const QPointF& scenePos)
+    : qtEvent(event)
+    , scenePos(scenePos)
+    , source(event ? event->source() : nullptr)
+{ }
+
 bool XkDragAndDropEvent::provides(const QString& format) const
 {
     return qtEvent && qtEvent->mimeData() && qtEvent->mimeData()->hasFormat(format);

@@ -65,14 +65,14 @@ private:
 class XkDragAndDropEvent
 {
 public:
-    XkDragAndDropEvent(QDropEvent* event, const QPointF& scenePos)
-        : qtEvent(event)
-        , scenePos(scenePos)
-    { }
+    XkDragAndDropEvent(QDropEvent* event, const QPointF& scenePos);
 
     bool provides(const QString& format) const;
     QByteArray encodedData(const QString& format) const;
 
     QDropEvent* qtEvent;
     QPointF scenePos;
+    // The object that started the drag: the event's source, null for a
+    // drag from another program.
+    const QObject* source;
 };

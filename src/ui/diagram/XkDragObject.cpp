@@ -17,9 +17,8 @@
 #include <QPixmap>
 #include <QSvgGenerator>
 
-std::function<Qt::DropAction(XkDragObject& drag)> XkDragObject::c_Exec = [](XkDragObject& drag) {
-    return drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-};
+std::function<Qt::DropAction(XkDragObject& drag)> XkDragObject::c_Exec
+    = [](XkDragObject& drag) { return drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction); };
 
 XkDragObject::XkDragObject(
     XkSelectableSet& set, XkMainWindow* window, const QPointF& start, bool ask, const QPoint& scrollCell)
@@ -61,8 +60,9 @@ const QStringList& TextMimes()
 const QStringList& SpreadsheetMimes()
 {
     static const QStringList mimes { QStringLiteral("text/html"), QStringLiteral("text/plain"),
-        QLatin1StringView(XkWindowsMime::c_XmlSpreadsheetMime), QLatin1StringView(XkWindowsMime::c_ExcelXmlSpreadsheetName),
-        QLatin1StringView(XkWindowsMime::c_CsvMime), QLatin1StringView(XkWindowsMime::c_ExcelCsvName) };
+        QLatin1StringView(XkWindowsMime::c_XmlSpreadsheetMime),
+        QLatin1StringView(XkWindowsMime::c_ExcelXmlSpreadsheetName), QLatin1StringView(XkWindowsMime::c_CsvMime),
+        QLatin1StringView(XkWindowsMime::c_ExcelCsvName) };
     return mimes;
 }
 
@@ -96,7 +96,7 @@ QRectF AreaOf(const XkSelectableSet& set)
 } // namespace
 
 XkSelectionMimeGenerator::XkSelectionMimeGenerator(const XkSelectableSet& set, XkModel* model)
-    : m_Set(set)
+    : m_Set(&set)
     , m_Model(model)
 { }
 
@@ -111,13 +111,14 @@ QStringList XkSelectionMimeGenerator::GetQtImageMimes()
 
 bool XkSelectionMimeGenerator::Generates(const QString& format) const
 {
-    if (m_Set.IsEmpty())
+    const XkSelectableSet* set = m_Set.Get();
+    if (!set || set->IsEmpty())
         return false;
     if (format == XkMimeData::c_SvgMime || GetQtImageMimes().contains(format))
         return true;
-    if (!XkSelectableGuiElement::ExtractNamedObjects(&m_Set).empty() && TextMimes().contains(format))
+    if (!XkSelectableGuiElement::ExtractNamedObjects(set).empty() && TextMimes().contains(format))
         return true;
-    const XkSelectable::Type type = m_Set.Type();
+    const XkSelectable::Type type = set->Type();
     const bool spreadsheet = type == XkSelectable::CellSelection || type == XkSelectable::TableSelection
         || type == XkSelectable::ChartItemSelection;
     return spreadsheet && SpreadsheetMimes().contains(format);
@@ -125,9 +126,10 @@ bool XkSelectionMimeGenerator::Generates(const QString& format) const
 
 void XkSelectionMimeGenerator::Generate(QMimeData& data, const QString& format) const
 {
-    if (m_Set.IsEmpty())
+    const XkSelectableSet* set = m_Set.Get();
+    if (!set || set->IsEmpty())
         return;
-    const QRectF area = AreaOf(m_Set);
+    const QRectF area = AreaOf(*set);
     if (format == XkMimeData::c_SvgMime) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
@@ -135,20 +137,20 @@ void XkSelectionMimeGenerator::Generate(QMimeData& data, const QString& format) 
         generator.setOutputDevice(&buffer);
         generator.setSize(area.size().toSize());
         generator.setViewBox(QRectF(QPointF(0, 0), area.size()));
-        PaintSet(m_Set, generator, area);
+        PaintSet(*set, generator, area);
         data.setData(format, buffer.data());
         return;
     }
     if (GetQtImageMimes().contains(format)) {
         QImage image(area.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        PaintSet(m_Set, image, area);
+        PaintSet(*set, image, area);
         data.setImageData(image);
         return;
     }
-    if (TextMimes().contains(format) && !XkSelectableGuiElement::ExtractNamedObjects(&m_Set).empty()) {
+    if (TextMimes().contains(format) && !XkSelectableGuiElement::ExtractNamedObjects(set).empty()) {
         QList<const XkSerializable*> objects;
-        for (XkSelectable* member : m_Set.Members())
+        for (XkSelectable* member : set->Members())
             objects.append(member);
         data.setData(format, XkCopyRootDeserializer::CopyText(objects).toUtf8());
     }
@@ -273,7 +275,7 @@ bool XkSelectableGuiElement::GetDropSet(XkDragAndDropEvent* event, XkSelectableS
     const QMimeData* data = event && event->qtEvent ? event->qtEvent->mimeData() : nullptr;
     if (!data)
         return false;
-    const XkLiveId id = XkReadDragId(*data, XkDragObject::c_pDragDropMime, event->qtEvent->source());
+    const XkLiveId id = XkReadDragId(*data, XkDragObject::c_pDragDropMime, event->source);
     set = XkLiveRegistry::Instance().Resolve<XkSelectableSet>(id);
     if (!set)
         return false;

@@ -54,7 +54,8 @@ public:
     static Qt::DropAction Exec(XkDragObject& drag) { return c_Exec(drag); }
 };
 
-// Generates the formats of a dragged selection on request.
+// Generates the formats of a dragged selection on request. It names the
+// set by id: data asked for after the set is gone generates nothing.
 class XkSelectionMimeGenerator : public XkMimeData::Generator
 {
 public:
@@ -68,7 +69,7 @@ public:
     void Generate(QMimeData& data, const QString& format) const override;
 
 private:
-    const XkSelectableSet& m_Set;
+    XkLiveRef<XkSelectableSet> m_Set;
     XkModel* m_Model;
 };
 
@@ -135,7 +136,8 @@ public:
     XkModelBrowserDragObject(std::vector<XkNamedObjectView::NamedObjectItem*>& items, QObject* source, bool ask);
     ~XkModelBrowserDragObject() override;
 
-    static std::vector<XkNamedObject*> ExtractNamedObjects(const std::vector<XkNamedObjectView::NamedObjectItem*>& items);
+    static std::vector<XkNamedObject*> ExtractNamedObjects(
+        const std::vector<XkNamedObjectView::NamedObjectItem*>& items);
     static bool canDecode(const QMimeData* data);
     const std::vector<XkNamedObjectView::NamedObjectItem*>& Items() const { return m_Items; }
 

@@ -797,8 +797,7 @@ void XkConnectorPoint::NotifyOwner()
 
 QString XkConnectorPoint::SerializePoint() const
 {
-    return ObjectToString(point) + XkSerializable::SerializeAddress(owner)
-        + XkSerializable::SerializeAddress(element);
+    return ObjectToString(point) + XkSerializable::SerializeAddress(owner) + XkSerializable::SerializeAddress(element);
 }
 
 XkConnectorPoint& XkConnectorPoint::operator=(const OldPoint& old)
@@ -813,9 +812,8 @@ XkConnectorPoint& XkConnectorPoint::operator=(const OldPoint& old)
 
 bool XkConnectorPoint::ResolvePointers(XkDeserializeContext& context)
 {
-    auto map = [&context](quint64 stored) {
-        return dynamic_cast<XkSelectableGuiElement*>(context.Map(XkLiveId(stored)));
-    };
+    auto map
+        = [&context](quint64 stored) { return dynamic_cast<XkSelectableGuiElement*>(context.Map(XkLiveId(stored))); };
     if (XkSerializable::c_UseAddressMap) {
         owner = map(storedOwner);
         element = map(storedElement);

@@ -303,7 +303,8 @@ bool XkGuiElement::PruneSource(XkSelectableSet& set, bool report)
                 }
             }
         }
-        auto* element = dynamic_cast<XkSelectableGuiElement*>(current ? current : (set.IsEmpty() ? nullptr : set.At(0)));
+        auto* element
+            = dynamic_cast<XkSelectableGuiElement*>(current ? current : (set.IsEmpty() ? nullptr : set.At(0)));
         if (element && element->Diagram()) {
             XkRootGui& root = element->Diagram()->Root();
             int size = -1;

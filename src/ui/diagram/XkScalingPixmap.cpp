@@ -31,8 +31,8 @@ QPixmap XkScalingPixmapHandler::PrepareForRender(const QSizeF& size) const
 {
     const double scale = GetCurrentScale();
     if (std::abs(scale - m_RenderedScale) > 0.001) {
-        m_Pixmap = XkGetPixmap(m_Name, nullptr,
-            QSize(qRound(m_BaseSize.width() * scale), qRound(m_BaseSize.height() * scale)), false);
+        m_Pixmap = XkGetPixmap(
+            m_Name, nullptr, QSize(qRound(m_BaseSize.width() * scale), qRound(m_BaseSize.height() * scale)), false);
         m_RenderedScale = scale;
     }
     if (size.width() >= 0 && size.height() >= 0)
@@ -59,8 +59,8 @@ void XkScalingPixmapHandler::RenderScaledPixmap(QPainter& painter, const QRectF&
     painter.translate(rect.topLeft());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(1 / m_RenderedScale, 1 / m_RenderedScale);
-    painter.drawPixmap(QRectF(0, 0, rect.width() * m_RenderedScale, rect.height() * m_RenderedScale), pixmap,
-        QRectF(pixmap.rect()));
+    painter.drawPixmap(
+        QRectF(0, 0, rect.width() * m_RenderedScale, rect.height() * m_RenderedScale), pixmap, QRectF(pixmap.rect()));
     painter.restore();
 }
 

@@ -168,8 +168,8 @@ namespace {
 
 // Runs a set-property command for the values that differ, in the open
 // transaction.
-void SetGeometryWithUndo(XkSelectableGuiElement& element, QLatin1StringView firstName, double first,
-    double firstNow, QLatin1StringView secondName, double second, double secondNow)
+void SetGeometryWithUndo(XkSelectableGuiElement& element, QLatin1StringView firstName, double first, double firstNow,
+    QLatin1StringView secondName, double second, double secondNow)
 {
     if (first == firstNow && second == secondNow)
         return;
@@ -214,6 +214,7 @@ void XkSelectableGuiElement::KeyPressEvent(QKeyEvent* event)
         XkGuiElement::KeyPressEvent(event);
         return;
     }
+    event->ignore();
     XkDiagram* diagram = Diagram();
     if (!diagram || diagram->Set().IsEmpty() || diagram->Set().Type() != ElementSelection)
         return;
@@ -252,7 +253,7 @@ void XkSelectableGuiElement::KeyPressEvent(QKeyEvent* event)
             QString reason;
             const XkGuiType type = element->GuiType();
             const bool allowed = (type == GuiSymbol || type == GuiLabel) ? diagram->AllowSymbolMove(reason, false)
-                                                                        : diagram->AllowControlMove(reason);
+                                                                         : diagram->AllowControlMove(reason);
             if (!allowed || !element->Movable(reason))
                 continue;
             XkPropertyTree tree;
@@ -300,8 +301,8 @@ bool XkSelectableGuiElement::AskPage(bool controlCheck, bool (XkDiagram::*contro
 bool XkSelectableGuiElement::Movable(QString& reason) const
 {
     const XkGuiType type = GuiType();
-    return AskPage(type == GuiControl || type == GuiDrawing, &XkDiagram::AllowControlMove,
-        &XkDiagram::AllowSymbolMove, reason);
+    return AskPage(
+        type == GuiControl || type == GuiDrawing, &XkDiagram::AllowControlMove, &XkDiagram::AllowSymbolMove, reason);
 }
 
 bool XkSelectableGuiElement::Resizable(QString& reason) const

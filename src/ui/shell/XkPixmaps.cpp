@@ -16,7 +16,8 @@ double XkGetDPIScalingFactor(const QPaintDevice* device)
 QPixmap XkGetPixmap(const QString& name, const QPaintDevice* device, const QSize& size, bool cache)
 {
     const double factor = XkGetDPIScalingFactor(device);
-    const QString key = QStringLiteral("XkGetPixmap:%1:%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(factor);
+    const QString key
+        = QStringLiteral("XkGetPixmap:%1:%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(factor);
     QPixmap pixmap;
     if (cache && QPixmapCache::find(key, &pixmap))
         return pixmap;

@@ -79,9 +79,17 @@ public:
             m_Item->setRect(0, 0, Width(), Height());
     }
     bool IsChart() const override { return chart; }
+    bool AllowsAreaSelect() const override { return areaSelect; }
+    bool ResolvePointers(XkDeserializeContext&) override { return resolvable; }
     bool Connectable() const override { return !connections.isEmpty(); }
-    int ConnectionCount() const override { return int(connections.size()); }
-    XkSelectableGuiElement* ConnectedTo(int index) const override { return connections.at(index); }
+    int ConnectionCount() const override
+    {
+        return connections.isEmpty() ? XkSelectableGuiElement::ConnectionCount() : int(connections.size());
+    }
+    XkSelectableGuiElement* ConnectedTo(int index) const override
+    {
+        return connections.isEmpty() ? XkSelectableGuiElement::ConnectedTo(index) : connections.at(index);
+    }
     void ConnectorUpdated(XkConnectorPoint&) override { ++connectorUpdates; }
 
     XkGuiType type;
@@ -90,6 +98,8 @@ public:
     double fillAlpha = 1.0;
     bool round = false;
     bool chart = false;
+    bool areaSelect = false;
+    bool resolvable = true;
     QSizeF minSize { 1, 1 };
     QVector<XkSelectableGuiElement*> connections;
     int connectorUpdates = 0;
@@ -123,13 +133,62 @@ public:
     XkGuiType GuiType() const override { return GuiHighlight; }
 };
 
+// A page that records its context menus and can refuse each change.
+class TestDiagram : public XkDiagram
+{
+public:
+    using XkDiagram::XkDiagram;
+
+    void DisplayContextMenu(const QPoint& point) override { contextMenus.append(point); }
+    bool AllowSymbolMove(QString& reason, bool label) const override
+    {
+        return Ask(symbolMove, "symbol move", reason) && XkDiagram::AllowSymbolMove(reason, label);
+    }
+    bool AllowSymbolResize(QString& reason, bool label) const override
+    {
+        return Ask(symbolResize, "symbol resize", reason) && XkDiagram::AllowSymbolResize(reason, label);
+    }
+    bool AllowSymbolDelete(QString& reason, bool label) const override
+    {
+        return Ask(symbolDelete, "symbol delete", reason) && XkDiagram::AllowSymbolDelete(reason, label);
+    }
+    bool AllowControlMove(QString& reason) const override
+    {
+        return Ask(controlMove, "control move", reason) && XkDiagram::AllowControlMove(reason);
+    }
+    bool AllowControlResize(QString& reason) const override
+    {
+        return Ask(controlResize, "control resize", reason) && XkDiagram::AllowControlResize(reason);
+    }
+    bool AllowControlDelete(QString& reason) const override
+    {
+        return Ask(controlDelete, "control delete", reason) && XkDiagram::AllowControlDelete(reason);
+    }
+
+    QList<QPoint> contextMenus;
+    bool symbolMove = true;
+    bool symbolResize = true;
+    bool symbolDelete = true;
+    bool controlMove = true;
+    bool controlResize = true;
+    bool controlDelete = true;
+
+private:
+    static bool Ask(bool allowed, const char* what, QString& reason)
+    {
+        if (!allowed)
+            reason = QString::fromLatin1(what);
+        return allowed;
+    }
+};
+
 // A page with a document, an undo manager, a main window and a scene.
 class DiagramFixture
 {
 public:
     DiagramFixture()
         : window(&document)
-        , diagram(document, names.root)
+        , diagram(document, names.Make(XkNamedObject::SubmodelObject, names.root, QStringLiteral("page")))
     {
         XkActionProvider::RefreshActionNames();
         document.SetMainWindow(&window);
@@ -170,7 +229,7 @@ public:
     XkTestNamedModel names;
     XkDocument document;
     XkMainWindow window;
-    XkDiagram diagram;
+    TestDiagram diagram;
 };
 
 // A scene mouse event as the scene would deliver it.
