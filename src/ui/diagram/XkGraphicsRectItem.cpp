@@ -142,44 +142,44 @@ void XkGraphicsRectItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
     Guarded(*element, [&] { element->HoverLeaveEvent(event); });
 }
 
-void XkGraphicsRectItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+// Context menus and drops reach elements through their states and the
+// canvas; these item events only pass what hits the element to Qt.
+template <class Event> bool XkGraphicsRectItem::HitOrIgnore(Event* event) const
 {
     if (ElementHit(event->scenePos()))
+        return true;
+    event->ignore();
+    return false;
+}
+
+void XkGraphicsRectItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    if (HitOrIgnore(event))
         QGraphicsRectItem::contextMenuEvent(event);
-    else
-        event->ignore();
 }
 
 void XkGraphicsRectItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (ElementHit(event->scenePos()))
+    if (HitOrIgnore(event))
         QGraphicsRectItem::dragEnterEvent(event);
-    else
-        event->ignore();
 }
 
 void XkGraphicsRectItem::dragLeaveEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (ElementHit(event->scenePos()))
+    if (HitOrIgnore(event))
         QGraphicsRectItem::dragLeaveEvent(event);
-    else
-        event->ignore();
 }
 
 void XkGraphicsRectItem::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (ElementHit(event->scenePos()))
+    if (HitOrIgnore(event))
         QGraphicsRectItem::dragMoveEvent(event);
-    else
-        event->ignore();
 }
 
 void XkGraphicsRectItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (ElementHit(event->scenePos()))
+    if (HitOrIgnore(event))
         QGraphicsRectItem::dropEvent(event);
-    else
-        event->ignore();
 }
 
 // --- XkGuiRectElement ---------------------------------------------------------

@@ -43,6 +43,8 @@ protected:
 
 private:
     bool ElementHit(const QPointF& scenePos) const { return element->Hit(scenePos); }
+    // Whether the event hits the element; marks it ignored when not.
+    template <class Event> bool HitOrIgnore(Event* event) const;
 };
 
 // An element with its own rectangle item.

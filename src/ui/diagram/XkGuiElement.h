@@ -287,6 +287,10 @@ public:
     void AreaSelect(bool add, bool commit);
     // Makes a set fit to be dragged; answers whether anything is left.
     static bool PruneSource(XkSelectableSet& set, bool report);
+    // Prunes the set, then offers a copy to every member to add what moves
+    // along (pruned again, with messages, when one did): dragged receives
+    // the set to move. Answers whether anything is left to move.
+    static bool PrepareDragSource(XkSelectableSet& set, XkSelectableSet& dragged, bool report);
     static bool TextEvent(const QKeyEvent* event);
 
     // --- geometry ---

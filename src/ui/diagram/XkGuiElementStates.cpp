@@ -244,15 +244,9 @@ void XkGuiElement::StartDrag(XkSelectableGuiElement& target, bool shift, bool as
         else
             set.Add(target);
     }
-    if (!PruneSource(set, true))
+    XkSelectableSet dragged;
+    if (!PrepareDragSource(set, dragged, true))
         return;
-    XkSelectableSet copy = set;
-    bool changed = false;
-    for (XkSelectable* member : set.Members())
-        changed = member->ModifyDragSource(copy) || changed;
-    if (changed && !PruneSource(copy, true))
-        return;
-    XkSelectableSet& dragged = changed ? copy : set;
     XkMainWindow* window = diagram->MainWindow();
     if (!window)
         return;
@@ -268,6 +262,17 @@ void XkGuiElement::StartDrag(XkSelectableGuiElement& target, bool shift, bool as
     diagram->Outliner().Clear();
     diagram->RestoreHighlights();
     diagram->RefreshHighlights();
+}
+
+bool XkGuiElement::PrepareDragSource(XkSelectableSet& set, XkSelectableSet& dragged, bool report)
+{
+    if (!PruneSource(set, report))
+        return false;
+    dragged = set;
+    bool changed = false;
+    for (XkSelectable* member : set.Members())
+        changed = member->ModifyDragSource(dragged) || changed;
+    return !changed || PruneSource(dragged, true);
 }
 
 bool XkGuiElement::PruneSource(XkSelectableSet& set, bool report)

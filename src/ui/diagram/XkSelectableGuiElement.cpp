@@ -227,18 +227,10 @@ void XkSelectableGuiElement::KeyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Left || key == Qt::Key_Up)
         step = -step;
-    XkSelectableSet moving = diagram->Set();
-    if (!PruneSource(moving, false))
+    XkSelectableSet pruned = diagram->Set();
+    XkSelectableSet moving;
+    if (!PrepareDragSource(pruned, moving, false))
         return;
-    XkSelectableSet copy = moving;
-    bool changed = false;
-    for (XkSelectable* member : moving.Members())
-        changed = member->ModifyDragSource(copy) || changed;
-    if (changed) {
-        if (!PruneSource(copy, true))
-            return;
-        moving = copy;
-    }
     diagram->DropSet() = moving;
     {
         XkUndoManager& manager = diagram->UndoManager();
