@@ -10,6 +10,7 @@
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkSubsetType.h"
+#include "support/XkBenchAllocations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,8 +72,11 @@ void OffsetOpsBenchRun(benchmark::State& state, XkFunction::Operation operation,
     }
     code += drop;
     code.End();
+    context.Execute(nullptr, nullptr, code); // sizes the stacks
+    const long long before = XkBenchAllocations();
     for (auto _ : state)
         context.Execute(nullptr, nullptr, code);
+    state.counters["allocs_per_run"] = double(XkBenchAllocations() - before) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * c_OffsetOpsBenchPairs);
 }
 

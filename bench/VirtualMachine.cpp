@@ -229,9 +229,11 @@ void ScalarChunkNops(benchmark::State& state)
     for (int i = 0; i < 6; ++i)
         code += &VirtualMachineNopOp;
     code.End();
+    f.context.Execute(nullptr, nullptr, code);
+    const long long before = XkBenchAllocations();
     for (auto _ : state)
         f.context.Execute(nullptr, nullptr, code);
-    Report(state, 0, 6);
+    Report(state, XkBenchAllocations() - before, 6);
 }
 BENCHMARK(ScalarChunkNops);
 

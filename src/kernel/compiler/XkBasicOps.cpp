@@ -2,12 +2,14 @@
 
 #include "foundation/XkException.h"
 #include "kernel/compiler/XkFunctionConversion.h"
+#include "kernel/compiler/XkLoadOps.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkType.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -337,6 +339,59 @@ int32_t RetStringArrayOp(XkFunction::RuntimeContext& context)
 {
     context.AssignStringArray(context.Operand<int32_t>(8));
     return 12;
+}
+
+// ---- Entry sizes -----------------------------------------------------------------------------
+namespace {
+template <class T> void BasicOpsRegisterKind()
+{
+    using Code = XkFunction::OpCodes;
+    Code::RegisterEntrySize(&RetScalarOp<T>, 8);
+    if constexpr (!std::is_same_v<T, XkValue>) {
+        if constexpr (std::is_same_v<T, QString>) {
+            Code::RegisterEntrySize(&LiteralValOp<T>, [](const char* entry) {
+                int32_t length;
+                std::memcpy(&length, entry + 8, 4);
+                return 12 + 2 * length;
+            });
+        } else {
+            Code::RegisterEntrySize(&LiteralValOp<T>, std::is_same_v<T, XkReal> ? 16 : 12);
+        }
+        Code::RegisterEntrySize(&RetMixedScalarOp<T>, 8);
+    }
+}
+} // namespace
+
+void XkBasicOpsRegisterEntries()
+{
+    using Code = XkFunction::OpCodes;
+    XkLoadOpsRegisterEntries();
+    BasicOpsRegisterKind<XkReal>();
+    BasicOpsRegisterKind<XkInteger>();
+    BasicOpsRegisterKind<XkLogical>();
+    BasicOpsRegisterKind<XkEnumeration>();
+    BasicOpsRegisterKind<XkError>();
+    BasicOpsRegisterKind<QString>();
+    BasicOpsRegisterKind<XkValue>();
+    for (XkFunction::Operation operation : { &EmptyMixedOp, &NullArrOp, &IntToRealOp, &ErrorToRealOp, &RetIntAsRealOp })
+        Code::RegisterEntrySize(operation, 8);
+    for (XkFunction::Operation operation : { &LiteralArrOp, &OwnedOp, &OwnedObjOp, &OptimizeOp })
+        Code::RegisterEntrySize(operation, 24);
+    for (XkFunction::Operation operation : { &IntToRealArrayOp, &ErrorToRealArrayOp, &RealToIntArrayOp,
+             &ErrorToArrayOp<XkInteger>, &ErrorToArrayOp<XkReal>, &ErrorToArrayOp<XkLogical>,
+             &ErrorToArrayOp<XkEnumeration>, &ErrorToArrayOp<QString> })
+        Code::RegisterEntrySize(operation, 28);
+    for (XkFunction::Operation operation : { &ConvertIntToRealArrayOp, &UnitlessToRealArrayOp })
+        Code::RegisterEntrySize(operation, 44);
+    Code::RegisterEntrySize(&IndexOpOffset1, 12);
+    Code::RegisterEntrySize(&IndexOpOffsetN, 16);
+    for (XkFunction::Operation operation : { &RealIndexOp, &IntegerIndexOp, &EnumerationIndexOp, &LogicalIndexOp,
+             &ErrorIndexOp, &StringIndexOp })
+        Code::RegisterEntrySize(operation, 20);
+    Code::RegisterEntrySize(&ValSubsetIndexOp, 48);
+    for (XkFunction::Operation operation : { &RetIntegerArrayOp, &RetRealArrayOp, &RetLogicalArrayOp,
+             &RetEnumerationArrayOp, &RetErrorArrayOp, &RetMixedArrayOp, &RetStringArrayOp })
+        Code::RegisterEntrySize(operation, 12);
 }
 
 // ---- Fused entries -------------------------------------------------------------------------

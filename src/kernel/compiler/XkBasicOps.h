@@ -119,6 +119,26 @@ template <XkFunction::Operation... Operations> int32_t FusedOp(XkFunction::Runti
     return size;
 }
 
+// Inline forms of LiteralValOp<XkReal> and RetScalarOp<XkReal> (which are
+// these), so that fused entries inline them.
+inline int32_t XkRealLiteralStep(XkFunction::RuntimeContext& context)
+{
+    context.realStack.Push(context.Operand<double>(8));
+    return 16;
+}
+inline int32_t XkRealReturnStep(XkFunction::RuntimeContext& context)
+{
+    double* target = static_cast<double*>(context.destination);
+    *target = context.realStack.Pop();
+    context.destination = target + 1;
+    return 8;
+}
+
+// Registers the entry sizes of the operations above, of the loads and of
+// the returns (XkFunction::OpCodes::EntrySize). Loops, whose entries hold
+// their body, have none.
+void XkBasicOpsRegisterEntries();
+
 // Replaces the operation pointer of the entry at the byte position (for
 // fusing entries after they were appended); a position without a whole
 // pointer behind it is an internal error.

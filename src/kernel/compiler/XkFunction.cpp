@@ -15,9 +15,12 @@
 #include "kernel/values/XkValueElement.h"
 #include "kernel/values/XkValueElements.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -343,6 +346,151 @@ void XkFunction::OpCodes::AddForeach(const LoopShape& shape)
     XkFunctionAppendLoopHeader(code, shape, &ForeachOp, &SparseForeachOp, true);
     code += *this;
     *this = code;
+}
+
+// ---------------------------------------------------------------------------
+// Entry sizes and fused runs
+// ---------------------------------------------------------------------------
+namespace {
+
+struct XkFunctionFusion
+{
+    std::vector<XkFunction::Operation> run;
+    XkFunction::Operation fused = nullptr;
+};
+
+struct XkFunctionEntryRegistry
+{
+    struct Size
+    {
+        int32_t fixed = 0;
+        XkFunction::OpCodes::EntrySizeFunction computed = nullptr;
+    };
+    std::unordered_map<uintptr_t, Size> sizes;
+    // The runs by their first operation, longest first.
+    std::unordered_map<uintptr_t, std::vector<XkFunctionFusion>> fusions;
+    std::unordered_map<uintptr_t, XkFunction::Operation> firstOfFused;
+};
+
+XkFunctionEntryRegistry& XkFunctionEntries()
+{
+    static XkFunctionEntryRegistry registry;
+    return registry;
+}
+
+uintptr_t XkFunctionKey(XkFunction::Operation operation)
+{
+    return reinterpret_cast<uintptr_t>(operation);
+}
+
+XkFunction::Operation XkFunctionOperationAt(const char* entry)
+{
+    XkFunction::Operation operation;
+    std::memcpy(&operation, entry, sizeof operation);
+    return operation;
+}
+
+} // namespace
+
+void XkFunction::OpCodes::RegisterEntrySize(Operation operation, int32_t size)
+{
+    XkFunctionEntries().sizes[XkFunctionKey(operation)] = { size, nullptr };
+}
+
+void XkFunction::OpCodes::RegisterEntrySize(Operation operation, EntrySizeFunction size)
+{
+    XkFunctionEntries().sizes[XkFunctionKey(operation)] = { 0, size };
+}
+
+int32_t XkFunction::OpCodes::EntrySize(const char* entry)
+{
+    const auto& sizes = XkFunctionEntries().sizes;
+    const auto found = sizes.find(XkFunctionKey(XkFunctionOperationAt(entry)));
+    if (found == sizes.end())
+        return 0;
+    return found->second.computed ? found->second.computed(entry) : found->second.fixed;
+}
+
+void XkFunction::OpCodes::RegisterFusion(std::initializer_list<Operation> run, Operation fused)
+{
+    XkFunctionEntryRegistry& registry = XkFunctionEntries();
+    if (run.size() < 2 || !fused)
+        throw XkSystemException(
+            __LINE__, c_XkFunctionCodeSourceName, XkSystemException::InvalidCaseDetail(QStringLiteral("fusion")));
+    for (Operation operation : run)
+        if (!registry.sizes.contains(XkFunctionKey(operation)))
+            throw XkSystemException(__LINE__, c_XkFunctionCodeSourceName,
+                XkSystemException::InvalidCaseDetail(QStringLiteral("fusion of an entry without size")));
+    auto& runs = registry.fusions[XkFunctionKey(*run.begin())];
+    runs.push_back({ std::vector<Operation>(run), fused });
+    std::stable_sort(runs.begin(), runs.end(),
+        [](const XkFunctionFusion& a, const XkFunctionFusion& b) { return a.run.size() > b.run.size(); });
+    registry.sizes[XkFunctionKey(fused)] = registry.sizes[XkFunctionKey(*run.begin())];
+    registry.firstOfFused[XkFunctionKey(fused)] = *run.begin();
+}
+
+XkFunction::Operation XkFunction::OpCodes::UnfusedOperation(Operation operation)
+{
+    const auto& first = XkFunctionEntries().firstOfFused;
+    const auto found = first.find(XkFunctionKey(operation));
+    return found == first.end() ? operation : found->second;
+}
+
+void XkFunction::OpCodes::Fuse()
+{
+    const XkFunctionEntryRegistry& registry = XkFunctionEntries();
+    if (registry.fusions.empty() || m_Code.isEmpty())
+        return;
+    const int32_t end = Size();
+    const char* bytes = m_Code.constData();
+    // The end of the run that starts at the position, or 0 where the
+    // entries differ from it or a size is unknown.
+    const auto runEnd = [&](int32_t at, const XkFunctionFusion& fusion) -> int32_t {
+        for (Operation operation : fusion.run) {
+            if (at + 8 > end || XkFunctionOperationAt(bytes + at) != operation)
+                return 0;
+            const int32_t size = EntrySize(bytes + at);
+            if (size <= 0 || size > end - at)
+                return 0;
+            at += size;
+        }
+        return at;
+    };
+    for (int32_t at = 0; at + 8 <= end;) {
+        const int32_t size = EntrySize(bytes + at);
+        if (size <= 0 || size > end - at)
+            return;
+        int32_t next = at + size;
+        const auto runs = registry.fusions.find(XkFunctionKey(XkFunctionOperationAt(bytes + at)));
+        if (runs != registry.fusions.end()) {
+            for (const XkFunctionFusion& fusion : runs->second) {
+                if (const int32_t after = runEnd(at, fusion)) {
+                    std::memcpy(m_Code.data() + at, &fusion.fused, sizeof fusion.fused);
+                    bytes = m_Code.constData();
+                    next = after;
+                    break;
+                }
+            }
+        }
+        at = next;
+    }
+}
+
+XkFunction::OpCodes XkFunction::OpCodes::Unfused() const
+{
+    OpCodes copy(*this);
+    const int32_t end = copy.Size();
+    for (int32_t at = 0; at + 8 <= end;) {
+        const int32_t size = EntrySize(copy.Data() + at);
+        if (size <= 0 || size > end - at)
+            break;
+        const Operation operation = XkFunctionOperationAt(copy.Data() + at);
+        const Operation first = UnfusedOperation(operation);
+        if (first != operation)
+            std::memcpy(copy.m_Code.data() + at, &first, sizeof first);
+        at += size;
+    }
+    return copy;
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 class XkDefinition;
 class XkDimension;
@@ -313,6 +314,36 @@ public:
     // target, or repeat the code for every position.
     void PrependSetIndices(const LoopShape& shape);
     void AddForeach(const LoopShape& shape);
+
+    // ---- Entries and their fusion -------------------------------------------
+    // The one registry of entry sizes: whatever walks the entries of code
+    // reads an entry's size here, fixed or computed from the entry's operands.
+    // Filled once at start-up, before any code is compiled (the function
+    // registry does it), and read without a lock from then on.
+    using EntrySizeFunction = int32_t (*)(const char* entry);
+    static void RegisterEntrySize(Operation operation, int32_t size);
+    static void RegisterEntrySize(Operation operation, EntrySizeFunction size);
+    // The size of the entry at the address; 0 for an operation without a
+    // registered size (and for the end entry).
+    static int32_t EntrySize(const char* entry);
+    // A run of consecutive entries that one fused operation executes with a
+    // single dispatch: FusedOp of the same operations (XkBasicOps.h), or of
+    // inline forms of them. Every operation of a run returns its own entry
+    // size. The fused operation's entry has the first one's size.
+    static void RegisterFusion(std::initializer_list<Operation> run, Operation fused);
+    // The first operation of the run a fused operation stands for; the
+    // operation itself when it is none.
+    static Operation UnfusedOperation(Operation operation);
+    // Puts the fused operation of every registered run in the place of the
+    // run's first operation, walking the entries from the start for as long
+    // as their sizes are registered; the longest run wins. The code keeps
+    // its layout: every other entry still starts with its own operation, so
+    // a jump into a run runs the rest of it unfused. Called when a chunk's
+    // code is complete.
+    void Fuse();
+    // A copy with every fused operation replaced by the first operation of
+    // its run: the same code as before Fuse.
+    OpCodes Unfused() const;
 
     bool IsEmpty() const { return m_Code.isEmpty(); }
     int32_t Size() const { return int32_t(m_Code.size()); }

@@ -39,8 +39,7 @@ bool FunctionParameterHasDimensions(const XkValue& value)
 template <class T> int32_t LiteralValOp(XkFunction::RuntimeContext& context)
 {
     if constexpr (std::is_same_v<T, XkReal>) {
-        context.realStack.Push(context.Operand<double>(8));
-        return 16;
+        return XkRealLiteralStep(context);
     } else if constexpr (std::is_same_v<T, QString>) {
         const int32_t length = context.Operand<int32_t>(8);
         QString text(length, Qt::Uninitialized);

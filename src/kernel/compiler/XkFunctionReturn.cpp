@@ -17,9 +17,7 @@
 template <class T> int32_t RetScalarOp(XkFunction::RuntimeContext& context)
 {
     if constexpr (std::is_same_v<T, XkReal>) {
-        double* target = static_cast<double*>(context.destination);
-        *target = context.realStack.Pop();
-        context.destination = target + 1;
+        return XkRealReturnStep(context);
     } else if constexpr (std::is_same_v<T, QString>) {
         QString* target = static_cast<QString*>(context.destination);
         *target = context.PopString();
@@ -123,6 +121,14 @@ XkFunction::Operation FunctionReturnScalarOperation(int family)
         XK_INVALID_CASE("AddReturn");
     }
 }
+
+// Ends a node's code: the end entry, then its common runs fused (the code is
+// complete and about to become a chunk).
+void FunctionReturnClose(XkFunction::OpCodes& code)
+{
+    code.End();
+    code.Fuse();
+}
 } // namespace
 
 void XkFunction::Parameter::RParameter::AddReturn()
@@ -138,7 +144,7 @@ void XkFunction::Parameter::RParameter::AddReturn()
     } else {
         Code() += FunctionReturnScalarOperation(family);
     }
-    Code().End();
+    FunctionReturnClose(Code());
 }
 
 void XkFunction::Parameter::RParameter::AddReturnScalarReal()
@@ -157,7 +163,7 @@ void XkFunction::Parameter::RParameter::AddReturnScalarReal()
     default:
         XK_INVALID_CASE("AddReturnScalarReal");
     }
-    Code().End();
+    FunctionReturnClose(Code());
 }
 
 void XkFunction::Parameter::RParameter::AddReturnScalarMixed()
@@ -168,7 +174,7 @@ void XkFunction::Parameter::RParameter::AddReturnScalarMixed()
     switch (ConstValue->Type().Family()) {
     case MixedFamily:
         Code() += RetScalarOp<XkValue>;
-        Code().End();
+        FunctionReturnClose(Code());
         return;
     case ErrorFamily:
         Code() += RetMixedScalarOp<XkError>;
@@ -192,7 +198,7 @@ void XkFunction::Parameter::RParameter::AddReturnScalarMixed()
         XK_INVALID_CASE("AddReturnScalarMixed");
     }
     ConstValue = XkMixedType::NativeBase()->CreateValue(ConstValue);
-    Code().End();
+    FunctionReturnClose(Code());
 }
 
 void XkFunction::Parameter::RParameter::AddOptimize(XkNamedObject& variable, bool flag)

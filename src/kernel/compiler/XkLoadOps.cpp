@@ -94,6 +94,8 @@ template <class T> int32_t FirstElementOp(XkFunction::RuntimeContext& context)
 
 template <class T> int32_t ScalarByRefOp(XkFunction::RuntimeContext& context)
 {
+    if constexpr (std::is_same_v<T, XkReal>)
+        return XkRealByRefStep(context);
     T* element = context.Operand<T*>(8);
     context.lastElement = element;
     if (element)
@@ -149,6 +151,38 @@ XK_LOAD_OPS_INSTANTIATE(XkError)
 XK_LOAD_OPS_INSTANTIATE(QString)
 XK_LOAD_OPS_INSTANTIATE(XkValue)
 #undef XK_LOAD_OPS_INSTANTIATE
+
+namespace {
+template <class T> void LoadOpsRegister()
+{
+    using Code = XkFunction::OpCodes;
+    Code::RegisterEntrySize(&ScalarByValOp<T>, XkScalarByValOpSize);
+    Code::RegisterEntrySize(&FirstElementOp<T>, XkFirstElementOpSize);
+    Code::RegisterEntrySize(&ScalarByRefOp<T>, XkScalarByRefOpSize);
+    Code::RegisterEntrySize(&ArrayByRefOp<T>, XkArrayByRefOpSize);
+    Code::RegisterEntrySize(&ArrayByValOp<T>, [](const char* entry) {
+        int32_t depth;
+        std::memcpy(&depth, entry + 32, 4);
+        return XkArrayByValOpSize(depth);
+    });
+    Code::RegisterEntrySize(&LookupArrayByValOp<T>, [](const char* entry) {
+        int32_t depth;
+        std::memcpy(&depth, entry + 36, 4);
+        return XkLookupArrayByValOpSize(depth);
+    });
+}
+} // namespace
+
+void XkLoadOpsRegisterEntries()
+{
+    LoadOpsRegister<XkReal>();
+    LoadOpsRegister<XkInteger>();
+    LoadOpsRegister<XkEnumeration>();
+    LoadOpsRegister<XkLogical>();
+    LoadOpsRegister<XkError>();
+    LoadOpsRegister<QString>();
+    LoadOpsRegister<XkValue>();
+}
 
 // ---- Members by family -----------------------------------------------------------------
 namespace {

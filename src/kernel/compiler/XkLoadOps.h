@@ -15,6 +15,7 @@
 // source, so the operations never have to check what they read.
 #pragma once
 
+#include "foundation/XkSimpleType.h"
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/language/XkSourceLocation.h"
 
@@ -43,6 +44,19 @@ template <class T> int32_t ArrayByValOp(XkFunction::RuntimeContext& context);
 // adds them to the source (a negative one means no element: the target is
 // cleared), then loads as ArrayByValOp. 40 + 8d bytes.
 template <class T> int32_t LookupArrayByValOp(XkFunction::RuntimeContext& context);
+
+// The real member of ScalarByRefOp in inline form: fused entries inline it,
+// and ScalarByRefOp<XkReal> is this.
+inline int32_t XkRealByRefStep(XkFunction::RuntimeContext& context)
+{
+    double* element = context.Operand<double*>(8);
+    context.lastElement = element;
+    context.realStack.Push(element ? *element : XkReal::NativeEmpty);
+    return 16;
+}
+
+// Registers the sizes of the load entries (XkFunction::OpCodes::EntrySize).
+void XkLoadOpsRegisterEntries();
 
 // ---- Entry sizes ----------------------------------------------------------------
 inline constexpr int32_t XkScalarByValOpSize = 12;

@@ -1,4 +1,5 @@
 #include "XkCompilerTestSupport.h"
+#include "kernel/compiler/XkBasicOps.h"
 #include "foundation/XkException.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
@@ -24,7 +25,108 @@ XkFunction::Operation XkOpCodesTestOp(const XkOpCodesTestCode& code, int offset)
     return op;
 }
 
+// Stand-ins that push a marker: A and B 12 bytes (an int32 operand), C
+// sized by its operand, U without a registered size.
+int32_t XkOpCodesTestA(XkFunction::RuntimeContext& context)
+{
+    context.integerStack.Push(context.Operand<int32_t>(8));
+    return 12;
+}
+int32_t XkOpCodesTestB(XkFunction::RuntimeContext& context)
+{
+    context.integerStack.Top() = context.integerStack.Top() * 10 + context.Operand<int32_t>(8);
+    return 12;
+}
+int32_t XkOpCodesTestC(XkFunction::RuntimeContext& context)
+{
+    context.integerStack.Top() = -context.integerStack.Top();
+    return 12 + 4 * context.Operand<int32_t>(8);
+}
+int32_t XkOpCodesTestU(XkFunction::RuntimeContext&)
+{
+    return 8;
+}
+int32_t XkOpCodesTestCSize(const char* entry)
+{
+    int32_t n;
+    std::memcpy(&n, entry + 8, 4);
+    return 12 + 4 * n;
+}
+
+void XkOpCodesTestRegister()
+{
+    static const bool registered = [] {
+        XkOpCodesTestCode::RegisterEntrySize(&XkOpCodesTestA, 12);
+        XkOpCodesTestCode::RegisterEntrySize(&XkOpCodesTestB, 12);
+        XkOpCodesTestCode::RegisterEntrySize(&XkOpCodesTestC, &XkOpCodesTestCSize);
+        XkOpCodesTestCode::RegisterFusion({ &XkOpCodesTestA, &XkOpCodesTestB }, &FusedOp<XkOpCodesTestA, XkOpCodesTestB>);
+        XkOpCodesTestCode::RegisterFusion({ &XkOpCodesTestA, &XkOpCodesTestB, &XkOpCodesTestC },
+            &FusedOp<XkOpCodesTestA, XkOpCodesTestB, XkOpCodesTestC>);
+        return true;
+    }();
+    (void)registered;
+}
+
+void XkOpCodesTestAppend(XkOpCodesTestCode& code, XkFunction::Operation operation, int32_t operand)
+{
+    code += operation;
+    code += operand;
+    if (operation == &XkOpCodesTestC)
+        for (int32_t i = 0; i < operand; ++i)
+            code += int32_t(0);
+}
+
 } // namespace
+
+TEST(XkOpCodes, FusionReplacesTheFirstOperationOfTheLongestRunAndKeepsTheLayout)
+{
+    XkOpCodesTestRegister();
+    // A B C(2) | A B | U | A B: the walk stops at U, whose size it cannot
+    // know, so the last pair stays as it is.
+    XkOpCodesTestCode code;
+    XkOpCodesTestAppend(code, &XkOpCodesTestA, 1);
+    XkOpCodesTestAppend(code, &XkOpCodesTestB, 2);
+    XkOpCodesTestAppend(code, &XkOpCodesTestC, 2);
+    XkOpCodesTestAppend(code, &XkOpCodesTestA, 3);
+    XkOpCodesTestAppend(code, &XkOpCodesTestB, 4);
+    code += &XkOpCodesTestU;
+    XkOpCodesTestAppend(code, &XkOpCodesTestA, 5);
+    XkOpCodesTestAppend(code, &XkOpCodesTestB, 6);
+    code.End();
+    const XkOpCodesTestCode before = code;
+    EXPECT_EQ(XkOpCodesTestCode::EntrySize(code.Data() + 24), 20);
+    EXPECT_EQ(XkOpCodesTestCode::EntrySize(code.Data() + 68), 0);
+    code.Fuse();
+    ASSERT_EQ(code.Size(), before.Size());
+    EXPECT_EQ(XkOpCodesTestOp(code, 0), (&FusedOp<XkOpCodesTestA, XkOpCodesTestB, XkOpCodesTestC>));
+    EXPECT_EQ(XkOpCodesTestOp(code, 12), &XkOpCodesTestB);
+    EXPECT_EQ(XkOpCodesTestOp(code, 44), (&FusedOp<XkOpCodesTestA, XkOpCodesTestB>));
+    EXPECT_EQ(XkOpCodesTestOp(code, 76), &XkOpCodesTestA);
+    // A fused entry has the size of the run's first entry, so that fusing
+    // again walks the same entries and changes nothing.
+    EXPECT_EQ(XkOpCodesTestCode::EntrySize(code.Data()), 12);
+    XkOpCodesTestCode again = code;
+    again.Fuse();
+    EXPECT_EQ(again, code);
+    EXPECT_EQ(code.Unfused(), before);
+
+    // Fused and unfused, the code computes the same: -(12), 34, 56.
+    XkModel model;
+    XkFunction::RuntimeContext context(model);
+    for (const XkOpCodesTestCode* run : std::initializer_list<const XkOpCodesTestCode*> { &code, &before }) {
+        context.Execute(nullptr, nullptr, *run);
+        ASSERT_EQ(context.integerStack.Count(), 3);
+        EXPECT_EQ(context.integerStack.Pop(), 56);
+        EXPECT_EQ(context.integerStack.Pop(), 34);
+        EXPECT_EQ(context.integerStack.Pop(), -12);
+    }
+    // A jump into a fused run runs the rest of it unfused: from B onwards.
+    context.integerStack.Push(7);
+    context.Execute(nullptr, nullptr, code.Data() + 12);
+    EXPECT_EQ(context.integerStack.Pop(), 56);
+    EXPECT_EQ(context.integerStack.Pop(), 34);
+    EXPECT_EQ(context.integerStack.Pop(), -72);
+}
 
 TEST(XkOpCodes, AppendingBytesAndEmptyCodes)
 {

@@ -80,6 +80,22 @@ bool ArithZeroOrEmptyReal(const ArithParameter& p, bool array)
     return XkReal::IsZeroLike(x) || XkReal::IsEmptyCoded(x);
 }
 
+// An integer constant that meets a real operand, as the real literal it
+// stands for (in literal): converted here once instead of on every run or
+// for every element. The real rules read an integer element as its real,
+// so the real row gives the same bits. The literal keeps the operand's
+// property bits and sources.
+bool ArithRealLiteral(const ArithParameter& p, bool array, ArithParameter& literal)
+{
+    if (array || !p->IsConstant() || p->ConstValue.IsNull() || p->ConstValue->DimensionCount() != 0
+        || ArithFamily(p) != IntegerFamily)
+        return false;
+    literal = ArithParameter(p->Location, XkValueArithmetic::Detail::AsReal(p->ConstValue->Integer()));
+    literal->PropertyBits = p->PropertyBits;
+    literal->SourceChunks = p->SourceChunks;
+    return true;
+}
+
 // A constant operand of the mixed family that holds no value of its own.
 bool ArithEmptyMixed(const ArithParameter& p)
 {
@@ -464,7 +480,27 @@ ArithParameter ArithBinary(ArithKind kind, XkDefinition& definition, ArithParame
         : kind == ArithKind::Sub                        ? ArithSubRow(definition, left, right, mask)
                                                         : ArithMulRow(definition, left, right, mask);
     const XkValue result = ArithChecked(location, ArithCombine(kind, left->ConstValue, right->ConstValue), parameters);
-    ArithParameter node = ArithGenerate(location, { &left, &right }, result, SelectOp(row, mask), mask);
+    const XkArithmeticRow& reals = kind == ArithKind::Add ? AddRow<XkReal, XkReal, XkReal>
+        : kind == ArithKind::Sub                          ? SubRow<XkReal, XkReal, XkReal>
+                                                          : MulRow<XkReal, XkReal, XkReal>;
+    const XkArithmeticRow& realInteger = kind == ArithKind::Add ? AddRow<XkReal, XkInteger, XkReal>
+        : kind == ArithKind::Sub                                ? SubRow<XkReal, XkInteger, XkReal>
+                                                                : MulRow<XkReal, XkInteger, XkReal>;
+    const XkArithmeticRow& integerReal = kind == ArithKind::Add ? AddRow<XkInteger, XkReal, XkReal>
+        : kind == ArithKind::Sub                                ? SubRow<XkInteger, XkReal, XkReal>
+                                                                : MulRow<XkInteger, XkReal, XkReal>;
+    ArithParameter literal;
+    const ArithParameter* first = &left;
+    const ArithParameter* second = &right;
+    const XkArithmeticRow* chosen = &row;
+    if (&row == &realInteger && ArithRealLiteral(right, ArithIsArray(mask, 1), literal)) {
+        second = &literal;
+        chosen = &reals;
+    } else if (&row == &integerReal && ArithRealLiteral(left, ArithIsArray(mask, 0), literal)) {
+        first = &literal;
+        chosen = &reals;
+    }
+    ArithParameter node = ArithGenerate(location, { first, second }, result, SelectOp(*chosen, mask), mask);
     if (kind == ArithKind::Mul)
         ArithRetypePlainProduct(node, left, right);
     return node;
@@ -754,7 +790,18 @@ XkFunction::Parameter XkModFun::DivideFun::Compile(ExpressionDimensions& dims, X
         if (sameTolerance)
             return Parameter(span, prototype);
     }
-    return ArithEmit(span, { &dividend, &divisor }, prototype, op, vectorMask, [&](ArithCodes& code) {
+    ArithParameter literal;
+    const ArithParameter* dividendUsed = &dividend;
+    const ArithParameter* divisorUsed = &divisor;
+    ArithOperation chosen = op;
+    if (first == RealFamily && ArithRealLiteral(divisor, ArithIsArray(vectorMask, 1), literal)) {
+        divisorUsed = &literal;
+        chosen = ArithDivisionOp<ArithInlineDivide>(RealFamily, RealFamily, vectorMask);
+    } else if (second == RealFamily && ArithRealLiteral(dividend, ArithIsArray(vectorMask, 0), literal)) {
+        dividendUsed = &literal;
+        chosen = ArithDivisionOp<ArithInlineDivide>(RealFamily, RealFamily, vectorMask);
+    }
+    return ArithEmit(span, { dividendUsed, divisorUsed }, prototype, chosen, vectorMask, [&](ArithCodes& code) {
         code += double(alternative);
         code += double(epsilon);
     });

@@ -4,12 +4,15 @@
 // shape.
 #include "kernel/functions/math/XkArithmeticOps.h"
 
+#include "kernel/compiler/XkBasicOps.h"
+#include "kernel/compiler/XkLoadOps.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/values/XkValueArithmetic_impl.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <tuple>
 #include <type_traits>
 
 namespace {
@@ -685,65 +688,63 @@ int32_t IntXOp(TypedContext& context)
 // The rows that exist
 // ---------------------------------------------------------------------------
 
+// Every row that exists, as X(Family, L, R, Res).
+#define XK_ARITHMETIC_NUMBER_ROWS(X, Family, IntegerResult, ErrorResult)                                               \
+    X(Family, XkInteger, XkInteger, IntegerResult)                                                                     \
+    X(Family, XkInteger, XkReal, XkReal)                                                                               \
+    X(Family, XkInteger, XkError, IntegerResult)                                                                       \
+    X(Family, XkReal, XkInteger, XkReal)                                                                               \
+    X(Family, XkReal, XkReal, XkReal)                                                                                  \
+    X(Family, XkReal, XkError, XkReal)                                                                                 \
+    X(Family, XkError, XkInteger, IntegerResult)                                                                       \
+    X(Family, XkError, XkReal, XkReal)                                                                                 \
+    X(Family, XkError, XkError, ErrorResult)
+#define XK_ARITHMETIC_ROWS(X)                                                                                          \
+    X(Add, XkValue, XkValue, XkValue)                                                                                  \
+    X(Add, XkInteger, XkInteger, XkInteger)                                                                            \
+    X(Add, XkInteger, XkReal, XkReal)                                                                                  \
+    X(Add, XkInteger, XkError, XkInteger)                                                                              \
+    X(Add, XkReal, XkInteger, XkReal)                                                                                  \
+    X(Add, XkReal, XkReal, XkReal)                                                                                     \
+    X(Add, XkTime, XkMonthSpan, XkTime)                                                                                \
+    X(Add, XkMonth, XkTimeSpan, XkMonth)                                                                               \
+    X(Add, XkReal, XkError, XkReal)                                                                                    \
+    X(Add, XkEnumeration, XkInteger, XkEnumeration)                                                                    \
+    X(Add, XkEnumeration, XkError, XkEnumeration)                                                                      \
+    X(Add, QString, QString, QString)                                                                                  \
+    X(Add, QString, XkError, QString)                                                                                  \
+    X(Add, XkError, XkInteger, XkInteger)                                                                              \
+    X(Add, XkError, XkReal, XkReal)                                                                                    \
+    X(Add, XkError, QString, QString)                                                                                  \
+    X(Add, XkError, XkError, XkError)                                                                                  \
+    X(Sub, XkValue, XkValue, XkValue)                                                                                  \
+    X(Sub, XkInteger, XkInteger, XkInteger)                                                                            \
+    X(Sub, XkInteger, XkReal, XkReal)                                                                                  \
+    X(Sub, XkInteger, XkError, XkInteger)                                                                              \
+    X(Sub, XkReal, XkReal, XkReal)                                                                                     \
+    X(Sub, XkReal, XkInteger, XkReal)                                                                                  \
+    X(Sub, XkTime, XkMonthSpan, XkTime)                                                                                \
+    X(Sub, XkMonth, XkTimeSpan, XkMonth)                                                                               \
+    X(Sub, XkReal, XkError, XkReal)                                                                                    \
+    X(Sub, XkEnumeration, XkInteger, XkEnumeration)                                                                    \
+    X(Sub, XkEnumeration, XkEnumeration, XkInteger)                                                                    \
+    X(Sub, XkEnumeration, XkError, XkEnumeration)                                                                      \
+    X(Sub, XkError, XkInteger, XkInteger)                                                                              \
+    X(Sub, XkError, XkReal, XkReal)                                                                                    \
+    X(Sub, XkError, XkError, XkError)                                                                                  \
+    XK_ARITHMETIC_NUMBER_ROWS(X, Mul, XkInteger, XkError)                                                              \
+    X(Mul, XkValue, XkValue, XkValue)                                                                                  \
+    XK_ARITHMETIC_NUMBER_ROWS(X, Div, XkReal, XkReal)                                                                  \
+    XK_ARITHMETIC_NUMBER_ROWS(X, DivNonconstZ, XkReal, XkReal)                                                         \
+    XK_ARITHMETIC_NUMBER_ROWS(X, IDiv, XkInteger, XkInteger)                                                           \
+    X(IDiv, XkValue, XkValue, XkValue)
+
 #define XK_ARITHMETIC_ROW(Family, L, R, Res)                                                                           \
     template int32_t Family##ScalarScalarOp<L, R, Res>(XkFunction::RuntimeContext&);                                   \
     template int32_t Family##ArrayScalarOp<L, R, Res>(XkFunction::RuntimeContext&);                                    \
     template int32_t Family##ScalarArrayOp<L, R, Res>(XkFunction::RuntimeContext&);                                    \
     template int32_t Family##ArrayArrayOp<L, R, Res>(XkFunction::RuntimeContext&);
-
-XK_ARITHMETIC_ROW(Add, XkValue, XkValue, XkValue)
-XK_ARITHMETIC_ROW(Add, XkInteger, XkInteger, XkInteger)
-XK_ARITHMETIC_ROW(Add, XkInteger, XkReal, XkReal)
-XK_ARITHMETIC_ROW(Add, XkInteger, XkError, XkInteger)
-XK_ARITHMETIC_ROW(Add, XkReal, XkInteger, XkReal)
-XK_ARITHMETIC_ROW(Add, XkReal, XkReal, XkReal)
-XK_ARITHMETIC_ROW(Add, XkTime, XkMonthSpan, XkTime)
-XK_ARITHMETIC_ROW(Add, XkMonth, XkTimeSpan, XkMonth)
-XK_ARITHMETIC_ROW(Add, XkReal, XkError, XkReal)
-XK_ARITHMETIC_ROW(Add, XkEnumeration, XkInteger, XkEnumeration)
-XK_ARITHMETIC_ROW(Add, XkEnumeration, XkError, XkEnumeration)
-XK_ARITHMETIC_ROW(Add, QString, QString, QString)
-XK_ARITHMETIC_ROW(Add, QString, XkError, QString)
-XK_ARITHMETIC_ROW(Add, XkError, XkInteger, XkInteger)
-XK_ARITHMETIC_ROW(Add, XkError, XkReal, XkReal)
-XK_ARITHMETIC_ROW(Add, XkError, QString, QString)
-XK_ARITHMETIC_ROW(Add, XkError, XkError, XkError)
-
-XK_ARITHMETIC_ROW(Sub, XkValue, XkValue, XkValue)
-XK_ARITHMETIC_ROW(Sub, XkInteger, XkInteger, XkInteger)
-XK_ARITHMETIC_ROW(Sub, XkInteger, XkReal, XkReal)
-XK_ARITHMETIC_ROW(Sub, XkInteger, XkError, XkInteger)
-XK_ARITHMETIC_ROW(Sub, XkReal, XkReal, XkReal)
-XK_ARITHMETIC_ROW(Sub, XkReal, XkInteger, XkReal)
-XK_ARITHMETIC_ROW(Sub, XkTime, XkMonthSpan, XkTime)
-XK_ARITHMETIC_ROW(Sub, XkMonth, XkTimeSpan, XkMonth)
-XK_ARITHMETIC_ROW(Sub, XkReal, XkError, XkReal)
-XK_ARITHMETIC_ROW(Sub, XkEnumeration, XkInteger, XkEnumeration)
-XK_ARITHMETIC_ROW(Sub, XkEnumeration, XkEnumeration, XkInteger)
-XK_ARITHMETIC_ROW(Sub, XkEnumeration, XkError, XkEnumeration)
-XK_ARITHMETIC_ROW(Sub, XkError, XkInteger, XkInteger)
-XK_ARITHMETIC_ROW(Sub, XkError, XkReal, XkReal)
-XK_ARITHMETIC_ROW(Sub, XkError, XkError, XkError)
-
-#define XK_ARITHMETIC_NUMBER_ROWS(Family, IntegerResult, ErrorResult)                                                  \
-    XK_ARITHMETIC_ROW(Family, XkInteger, XkInteger, IntegerResult)                                                     \
-    XK_ARITHMETIC_ROW(Family, XkInteger, XkReal, XkReal)                                                               \
-    XK_ARITHMETIC_ROW(Family, XkInteger, XkError, IntegerResult)                                                       \
-    XK_ARITHMETIC_ROW(Family, XkReal, XkInteger, XkReal)                                                               \
-    XK_ARITHMETIC_ROW(Family, XkReal, XkReal, XkReal)                                                                  \
-    XK_ARITHMETIC_ROW(Family, XkReal, XkError, XkReal)                                                                 \
-    XK_ARITHMETIC_ROW(Family, XkError, XkInteger, IntegerResult)                                                       \
-    XK_ARITHMETIC_ROW(Family, XkError, XkReal, XkReal)                                                                 \
-    XK_ARITHMETIC_ROW(Family, XkError, XkError, ErrorResult)
-
-XK_ARITHMETIC_NUMBER_ROWS(Mul, XkInteger, XkError)
-XK_ARITHMETIC_ROW(Mul, XkValue, XkValue, XkValue)
-XK_ARITHMETIC_NUMBER_ROWS(Div, XkReal, XkReal)
-XK_ARITHMETIC_NUMBER_ROWS(DivNonconstZ, XkReal, XkReal)
-XK_ARITHMETIC_NUMBER_ROWS(IDiv, XkInteger, XkInteger)
-XK_ARITHMETIC_ROW(IDiv, XkValue, XkValue, XkValue)
-
-#undef XK_ARITHMETIC_NUMBER_ROWS
+XK_ARITHMETIC_ROWS(XK_ARITHMETIC_ROW)
 #undef XK_ARITHMETIC_ROW
 
 template int32_t SubScalarOp<XkInteger>(XkFunction::RuntimeContext&);
@@ -752,3 +753,106 @@ template int32_t SubScalarOp<XkValue>(XkFunction::RuntimeContext&);
 template int32_t SubArrayOp<XkInteger>(XkFunction::RuntimeContext&);
 template int32_t SubArrayOp<XkReal>(XkFunction::RuntimeContext&);
 template int32_t SubArrayOp<XkValue>(XkFunction::RuntimeContext&);
+
+// ---------------------------------------------------------------------------
+// Entry sizes and fused runs
+// ---------------------------------------------------------------------------
+namespace {
+
+struct ArithmeticEntrySizes
+{
+    int32_t scalar;
+    int32_t array;
+};
+constexpr ArithmeticEntrySizes c_ArithmeticAddSizes { XkArithmeticEntry::c_Plain, XkArithmeticEntry::c_PlainArray };
+constexpr ArithmeticEntrySizes c_ArithmeticSubSizes = c_ArithmeticAddSizes;
+constexpr ArithmeticEntrySizes c_ArithmeticMulSizes = c_ArithmeticAddSizes;
+constexpr ArithmeticEntrySizes c_ArithmeticIDivSizes = c_ArithmeticAddSizes;
+constexpr ArithmeticEntrySizes c_ArithmeticDivSizes { XkArithmeticEntry::c_Divide, XkArithmeticEntry::c_DivideArray };
+constexpr ArithmeticEntrySizes c_ArithmeticDivNonconstZSizes { XkArithmeticEntry::c_DivideNonconstZ,
+    XkArithmeticEntry::c_DivideNonconstZArray };
+
+void ArithmeticRegisterRow(const XkArithmeticRow& row, ArithmeticEntrySizes sizes)
+{
+    XkFunction::OpCodes::RegisterEntrySize(row[ScalarScalarShape], sizes.scalar);
+    for (unsigned shape : { ArrayScalarShape, ScalarArrayShape, ArrayArrayShape })
+        XkFunction::OpCodes::RegisterEntrySize(row[shape], sizes.array);
+}
+
+// An entry of a fused run: the operation the code holds and the inline form
+// the fused operation runs in its place (the same function where its
+// definition is visible here).
+template <XkFunction::Operation Code, XkFunction::Operation Step> struct ArithmeticFusionStep
+{
+    static constexpr XkFunction::Operation c_Code = Code;
+    static constexpr XkFunction::Operation c_Step = Step;
+};
+template <XkFunction::Operation Operation> using ArithmeticSame = ArithmeticFusionStep<Operation, Operation>;
+
+// The real scalar entries that fuse: pushes of a variable's real and of a
+// literal, the four operations of real operands, the store of the result.
+using ArithmeticRealPushes = std::tuple<ArithmeticFusionStep<&ScalarByRefOp<XkReal>, &XkRealByRefStep>,
+    ArithmeticFusionStep<&LiteralValOp<XkReal>, &XkRealLiteralStep>>;
+using ArithmeticRealOperations = std::tuple<ArithmeticSame<&AddScalarScalarOp<XkReal, XkReal, XkReal>>,
+    ArithmeticSame<&SubScalarScalarOp<XkReal, XkReal, XkReal>>,
+    ArithmeticSame<&MulScalarScalarOp<XkReal, XkReal, XkReal>>,
+    ArithmeticSame<&DivScalarScalarOp<XkReal, XkReal, XkReal>>>;
+using ArithmeticRealStores = std::tuple<ArithmeticFusionStep<&RetScalarOp<XkReal>, &XkRealReturnStep>>;
+
+// Registers the run of every combination of one step from each set, in
+// the order of the sets.
+template <class... Chosen> struct ArithmeticFusions
+{
+    template <class... Sets> static void Register()
+    {
+        if constexpr (sizeof...(Sets) == 0)
+            XkFunction::OpCodes::RegisterFusion({ Chosen::c_Code... }, &FusedOp<Chosen::c_Step...>);
+        else
+            RegisterEach<Sets...>();
+    }
+    template <class Set, class... Rest> static void RegisterEach()
+    {
+        []<class... Steps>(std::tuple<Steps...>*) {
+            (ArithmeticFusions<Chosen..., Steps>::template Register<Rest...>(), ...);
+        }(static_cast<Set*>(nullptr));
+    }
+};
+
+} // namespace
+
+void XkArithmeticOpsRegisterEntries()
+{
+#define XK_ARITHMETIC_REGISTER(Family, L, R, Res)                                                                      \
+    ArithmeticRegisterRow(                                                                                             \
+        { &Family##ScalarScalarOp<L, R, Res>, &Family##ArrayScalarOp<L, R, Res>, &Family##ScalarArrayOp<L, R, Res>,    \
+            &Family##ArrayArrayOp<L, R, Res> },                                                                        \
+        c_Arithmetic##Family##Sizes);
+    XK_ARITHMETIC_ROWS(XK_ARITHMETIC_REGISTER)
+#undef XK_ARITHMETIC_REGISTER
+    ArithmeticRegisterRow(DivMixedRealZRow, c_ArithmeticDivSizes);
+    ArithmeticRegisterRow(DivMixedRow, c_ArithmeticDivNonconstZSizes);
+    using Code = XkFunction::OpCodes;
+    for (XkFunction::Operation operation : { &SubScalarOp<XkInteger>, &SubScalarOp<XkReal>, &SubScalarOp<XkValue> })
+        Code::RegisterEntrySize(operation, XkArithmeticEntry::c_Plain);
+    for (XkFunction::Operation operation : { &SubArrayOp<XkInteger>, &SubArrayOp<XkReal>, &SubArrayOp<XkValue> })
+        Code::RegisterEntrySize(operation, XkArithmeticEntry::c_PlainArray);
+    for (XkFunction::Operation operation : { &PowIntIntOp, &PowRealRealOp, &PowRealIntOp, &ModIntIntOp, &RemIntIntOp,
+             &ModRealRealOp, &RemRealRealOp, &IntXOp })
+        Code::RegisterEntrySize(operation, XkArithmeticEntry::c_Plain);
+    Code::RegisterEntrySize(&PowRealLitIntOp, 12);
+    Code::RegisterEntrySize(&PowRealLitRealOp, 16);
+
+    // Real scalar arithmetic, longest runs first where they overlap:
+    // load-load-operate-store, operate-load-operate-store, load-load-operate,
+    // operate-load-operate, load-operate-store, load-operate, operate-store.
+    using Pushes = ArithmeticRealPushes;
+    using Operations = ArithmeticRealOperations;
+    using Stores = ArithmeticRealStores;
+    ArithmeticFusions<>::Register<Pushes, Pushes, Operations, Stores>();
+    ArithmeticFusions<>::Register<Operations, Pushes, Operations, Stores>();
+    ArithmeticFusions<>::Register<Pushes, Pushes, Operations>();
+    ArithmeticFusions<>::Register<Operations, Pushes, Operations>();
+    ArithmeticFusions<>::Register<Pushes, Operations, Stores>();
+    ArithmeticFusions<>::Register<Pushes, Operations>();
+    ArithmeticFusions<>::Register<Operations, Stores>();
+}

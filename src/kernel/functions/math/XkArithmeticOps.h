@@ -216,6 +216,11 @@ template <class L, class R, class Res> XkFunction::Operation SelectNonconstZDivi
     return SelectOp(DivNonconstZRow<L, R, Res>, mask);
 }
 
+// Registers the entry sizes of every operation above and the fused runs of
+// real scalar arithmetic (XkFunction::OpCodes::RegisterFusion); once, at
+// start-up.
+void XkArithmeticOpsRegisterEntries();
+
 // The size of the entry that an operation of a family returns for a shape
 // mask: what a compile step appends after the operation pointer follows
 // from it.

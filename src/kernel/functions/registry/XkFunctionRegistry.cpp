@@ -2,8 +2,10 @@
 // model's function objects from it.
 #include "kernel/functions/registry/XkFunctionRegistry.h"
 
+#include "kernel/compiler/XkBasicOps.h"
 #include "kernel/functions/logic/XkDateFunctions.h"
 #include "kernel/functions/logic/XkLogicFunctions.h"
+#include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/functions/math/XkMathFunctions.h"
 #include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace XkFunctionRegistry {
 
@@ -698,6 +701,13 @@ void InstallRegistration()
 
 void XkFunction::Register(XkModel& model)
 {
+    // The entry sizes and fused runs of compiled code, before any model
+    // compiles.
+    static std::once_flag entries;
+    std::call_once(entries, [] {
+        XkBasicOpsRegisterEntries();
+        XkArithmeticOpsRegisterEntries();
+    });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();
     const XkLocaleInfo& english = *table.Locales().English();

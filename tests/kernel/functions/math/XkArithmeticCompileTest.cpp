@@ -12,6 +12,7 @@
 #include "kernel/types/XkStringType.h"
 #include "kernel/units/XkUnit.h"
 #include "kernel/units/XkUnitDefinition.h"
+#include "kernel/values/XkValueArithmetic_impl.h"
 
 #include <bit>
 #include <cmath>
@@ -262,12 +263,99 @@ TEST_F(XkArithmeticCompileTest, ACallLeavesOneOperationAfterItsOperands)
     EXPECT_EQ(ArithmeticCompileTestOperationAt(sum->Code(), 0), &ScalarByRefOp<XkReal>);
     EXPECT_EQ(ArithmeticCompileTestOperationAt(sum->Code(), 32), (AddScalarScalarOp<XkReal, XkReal, XkReal>));
     // A whole array and a scalar: the array-scalar member and its owned
-    // result value.
+    // result value. The integer literal became a real one while compiling:
+    // the real-real member runs, with 2.0 pushed before it.
     XkFunction::Parameter array = Compile(QStringLiteral("v * 2"), true);
-    ASSERT_GT(array->Code().Size(), XkArithmeticEntry::c_PlainArray);
+    ASSERT_GT(array->Code().Size(), XkArithmeticEntry::c_PlainArray + 16);
     const int32_t at = array->Code().Size() - XkArithmeticEntry::c_PlainArray;
-    EXPECT_EQ(ArithmeticCompileTestOperationAt(array->Code(), at), (MulArrayScalarOp<XkReal, XkInteger, XkReal>));
+    EXPECT_EQ(ArithmeticCompileTestOperationAt(array->Code(), at), (MulArrayScalarOp<XkReal, XkReal, XkReal>));
+    EXPECT_EQ(ArithmeticCompileTestOperationAt(array->Code(), at - 16), &LiteralValOp<XkReal>);
+    double literal = 0;
+    std::memcpy(&literal, array->Code().Data() + at - 8, 8);
+    EXPECT_EQ(literal, 2.0);
     EXPECT_EQ(array->Value()->DimensionCount(), 1);
+}
+
+TEST_F(XkArithmeticCompileTest, IntegerLiteralsMeetRealsAsRealLiterals)
+{
+    // Each is computed with the real operand in a variable: the integer
+    // literal enters as the real it stands for, converted once while
+    // compiling, and the result has the bits of the integer-real rule.
+    using namespace XkValueArithmetic;
+    using Expected = XkReal (*)(XkReal);
+    const struct
+    {
+        const char* text;
+        Expected expected;
+    } cases[] = {
+        { "r * 2", [](XkReal r) { return MulRule<XkReal, XkInteger, XkReal>::Apply(r, XkInteger(2)); } },
+        { "2 * r", [](XkReal r) { return MulRule<XkInteger, XkReal, XkReal>::Apply(XkInteger(2), r); } },
+        { "r * 0", [](XkReal r) { return MulRule<XkReal, XkInteger, XkReal>::Apply(r, XkInteger(0)); } },
+        { "r + 7", [](XkReal r) { return AddRule<XkReal, XkInteger, XkReal>::Apply(r, XkInteger(7)); } },
+        { "7 - r", [](XkReal r) { return SubRule<XkInteger, XkReal, XkReal>::Apply(XkInteger(7), r); } },
+        { "r - 0", [](XkReal r) { return SubRule<XkReal, XkInteger, XkReal>::Apply(r, XkInteger(0)); } },
+        { "r / 4", [](XkReal r) { return DivideRule<XkReal, XkInteger>::Plain(r, XkInteger(4)); } },
+        { "4 / r", [](XkReal r) { return DivideRule<XkInteger, XkReal>::Plain(XkInteger(4), r); } },
+    };
+    const double operands[] = { 3.0, -0.0, XkReal::NativeEmpty, XkReal::NativeIndefinite, XkReal::NativePlusInfinity,
+        XkReal::NativeMinusInfinity, 1e308 };
+    double* element = static_cast<double*>(t.Real(QStringLiteral("r"), 0.0).FirstValue()->AddressCompact());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        XkFunction::Parameter node = Compile(QString::fromUtf8(c.text));
+        ASSERT_FALSE(node->IsConstant());
+        // No integer is pushed to be converted at run time.
+        const XkFunction::OpCodes& code = node->Code();
+        for (int32_t at = 0; at + 8 <= code.Size();) {
+            EXPECT_NE(ArithmeticCompileTestOperationAt(code, at), &LiteralValOp<XkInteger>);
+            const int32_t size = XkFunction::OpCodes::EntrySize(code.Data() + at);
+            ASSERT_GT(size, 0);
+            at += size;
+        }
+        node->AddReturn();
+        for (const double x : operands) {
+            *element = x;
+            double computed = -1;
+            context.Execute(nullptr, &computed, node->Code());
+            EXPECT_EQ(std::bit_cast<uint64_t>(computed), std::bit_cast<uint64_t>(double(c.expected(XkReal(x))))) << x;
+        }
+    }
+}
+
+TEST_F(XkArithmeticCompileTest, FusedRunsKeepTheBitsOfTheEntriesTheyRun)
+{
+    // The closed code of real scalar arithmetic fuses its common runs; run
+    // fused and unfused over operands with every special value, the results
+    // are the same bits.
+    const char* const names[] = { "u1", "u2", "u3", "u4", "u5" };
+    double* elements[5];
+    for (int i = 0; i < 5; ++i)
+        elements[i] = static_cast<double*>(t.Real(QString::fromUtf8(names[i]), 1.0).FirstValue()->AddressCompact());
+    const double values[] = { 2.5, -0.0, 0.0, 1e-300, XkReal::NativeEmpty, XkReal::NativeIndefinite,
+        XkReal::NativePlusInfinity, XkReal::NativeMinusInfinity };
+    for (const char* text : { "u1*u2 + u3/u4 - u5", "u1 - u2*u3", "(u1 + u2)*(u3 - u4)", "u1 / 2.5 + u2", "2.5 * u1",
+             "u1*u2", "u1 + u2 + u3 + u4 + u5", "u1 / u2", "1.5 - u1 / u2" }) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(t.Error(QString::fromUtf8(text)).toStdString(), "");
+        XkFunction::Parameter node = Compile(QString::fromUtf8(text));
+        node->AddReturn();
+        const XkFunction::OpCodes unfused = node->Code().Unfused();
+        ASSERT_EQ(unfused.Size(), node->Code().Size());
+        EXPECT_NE(unfused, node->Code()) << "nothing fused";
+        for (const double first : values) {
+            for (const double second : values) {
+                for (int i = 0; i < 5; ++i)
+                    *elements[i] = (i % 2 == 0) ? first : second;
+                *elements[4] = 0.75;
+                double fused = -1;
+                double plain = -2;
+                context.Execute(nullptr, &fused, node->Code());
+                context.Execute(nullptr, &plain, unfused);
+                EXPECT_EQ(std::bit_cast<uint64_t>(fused), std::bit_cast<uint64_t>(plain)) << first << " " << second;
+            }
+        }
+        EXPECT_EQ(context.realStack.Count(), 0);
+    }
 }
 } // namespace
 
