@@ -17,23 +17,13 @@ namespace XkModFun {
 namespace {
 using ProfileNode = XkFunction::Parameter::RParameter;
 
-// A logical granularity as the real it stands for.
+// A logical granularity as the real it stands for: false 0, true 1, the
+// special codes their reals, any other code indefinite.
 double ProfileLogicalAsReal(int code)
 {
-    switch (code) {
-    case 0:
-        return 0.0;
-    case 1:
-        return 1.0;
-    case XkElementCode::Empty:
-        return XkReal::NativeEmpty;
-    case XkElementCode::MinusInfinity:
-        return XkReal::NativeMinusInfinity;
-    case XkElementCode::PlusInfinity:
-        return XkReal::NativePlusInfinity;
-    default:
-        return XkReal::NativeIndefinite;
-    }
+    if (code == 0 || code == 1 || XkElementCode::IsSpecial(code))
+        return XkReal(XkInteger(code));
+    return XkReal::NativeIndefinite;
 }
 
 // A position argument made an element of the dimension's type.
@@ -82,15 +72,15 @@ void ProfileFun_Helper::CompileGranularity(XkDefinition& definition, Parameter& 
 }
 
 XkFunction::Parameter ProfileFun_Helper::CompileProfileCall(ExpressionDimensions& dims, XkDefinition& definition,
-    const XkSourceLocation& location, Parameters& parameters, int arrayArgument)
+    const XkSourceLocation& location, Parameters& parameters, int first, unsigned arrays)
 {
     const unsigned count = unsigned(parameters.size());
     if (count > MaxParCount())
         ThrowTooManyParameters(location);
     if (count < MinParCount())
         ThrowTooFewParameters(location);
-    for (int i = 1; i < parameters.size(); ++i) {
-        if (i == arrayArgument)
+    for (int i = first; i < parameters.size(); ++i) {
+        if (arrays & (1u << i))
             parameters[i].CompileArray(dims, definition, true);
         else
             parameters[i].CompileScalar(dims, definition, true);
@@ -171,16 +161,7 @@ XkFunction::Parameter ProfileFun_Helper::ShapeResult(const XkSourceLocation& loc
 XkFunction::Parameter ProfileAllocFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
-    const unsigned count = unsigned(parameters.size());
-    if (count > MaxParCount())
-        ThrowTooManyParameters(location);
-    if (count < MinParCount())
-        ThrowTooFewParameters(location);
-    parameters[0].CompileArray(dims, definition, true);
-    parameters[1].CompileArray(dims, definition, true);
-    if (count == 3)
-        parameters[2].CompileScalar(dims, definition, true);
-    return Compile(dims, definition, location, parameters, 0);
+    return CompileProfileCall(dims, definition, location, parameters, 0, 0x3);
 }
 
 XkFunction::Parameter ProfileAllocFun::Compile(ExpressionDimensions&, XkDefinition& definition,
@@ -241,7 +222,7 @@ XkFunction::Parameter ProfileAllocFun::Compile(ExpressionDimensions&, XkDefiniti
 XkFunction::Parameter TriangularProfileFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
-    return CompileProfileCall(dims, definition, location, parameters, -1);
+    return CompileProfileCall(dims, definition, location, parameters, 1, 0);
 }
 
 XkFunction::Parameter TriangularProfileFun::Compile(ExpressionDimensions&, XkDefinition& definition,
@@ -264,7 +245,7 @@ XkFunction::Parameter TriangularProfileFun::Compile(ExpressionDimensions&, XkDef
 XkFunction::Parameter UniformProfileFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
-    return CompileProfileCall(dims, definition, location, parameters, -1);
+    return CompileProfileCall(dims, definition, location, parameters, 1, 0);
 }
 
 XkFunction::Parameter UniformProfileFun::Compile(ExpressionDimensions&, XkDefinition& definition,
@@ -286,7 +267,7 @@ XkFunction::Parameter UniformProfileFun::Compile(ExpressionDimensions&, XkDefini
 XkFunction::Parameter NormalProfileFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
-    return CompileProfileCall(dims, definition, location, parameters, -1);
+    return CompileProfileCall(dims, definition, location, parameters, 1, 0);
 }
 
 XkFunction::Parameter NormalProfileFun::Compile(ExpressionDimensions&, XkDefinition& definition,
@@ -310,7 +291,7 @@ XkFunction::Parameter NormalProfileFun::Compile(ExpressionDimensions&, XkDefinit
 XkFunction::Parameter PolygonalProfileFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
-    return CompileProfileCall(dims, definition, location, parameters, 1);
+    return CompileProfileCall(dims, definition, location, parameters, 1, 0x2);
 }
 
 XkFunction::Parameter PolygonalProfileFun::Compile(ExpressionDimensions&, XkDefinition& definition,

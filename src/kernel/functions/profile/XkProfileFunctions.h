@@ -26,11 +26,11 @@ public:
     void CompileGranularity(XkDefinition& definition, Parameter& granularity, const XkType& quantity) const;
 
 protected:
-    // Checks the argument count and compiles the arguments from the second
-    // on as scalars - the one at arrayArgument (if any) as a whole array -
+    // Checks the argument count and compiles the arguments from the first
+    // given on as scalars - those whose bit is set in arrays as whole arrays -
     // then compiles the call.
     Parameter CompileProfileCall(ExpressionDimensions& dims, XkDefinition& definition,
-        const XkSourceLocation& location, Parameters& parameters, int arrayArgument);
+        const XkSourceLocation& location, Parameters& parameters, int first, unsigned arrays);
     // The type the first argument stands for: a named type, a type, or an
     // object with a list subrange; "Type of array dimension expected"
     // otherwise.

@@ -148,13 +148,18 @@ private:
 };
 
 // Fills the result with the shape's values at the positions, scaled so that
-// the value at the last position is the quantity.
+// the value at the last position is the quantity. False when there is
+// nothing to scale: the shape has no area up to the last position.
 template <class U, class S, class P, class F>
-void ProfileSpread(U* r, int n, U sum, S& shape, P position, F cumulate, double g)
+bool ProfileSpread(U* r, int n, U sum, S& shape, P position, F cumulate, double g)
 {
-    shape.scale = Scale(Result<U>::Real(sum), cumulate(shape, position(n - 1), 0.0));
+    const double quantity = Result<U>::Real(sum);
+    shape.scale = Scale(quantity, cumulate(shape, position(n - 1), 0.0));
+    if (!XkReal::IsNaN(quantity) && IsUnusable(shape.scale))
+        return false;
     for (int i = 0; i < n; ++i)
         r[i] = Result<U>::FromReal(cumulate(shape, position(i), g));
+    return true;
 }
 
 // Without rounding, increments below a millionth of the quantity move on to
@@ -182,20 +187,27 @@ template <class T, class U> void TriangularProfile(U* r, const XkType& x, T& top
     const auto discrete = [](const auto& shape, auto p, double granularity) {
         return shape.Discrete(p, granularity);
     };
+    bool spread;
     if (x.IsInterval()) {
         TriangleObj<T> shape(left, top, right);
-        ProfileSpread(r, n, sum, shape, [&](int i) { return EndValueAt<T>(x, i); }, area, g);
+        spread = ProfileSpread(r, n, sum, shape, [&](int i) { return EndValueAt<T>(x, i); }, area, g);
     } else if constexpr (c_Counted<T>) {
         TriangleObj<T> shape(Key<T>::Previous(left), top, right);
-        ProfileSpread(r, n, sum, shape, [&](int i) { return ValueAt<T>(x, i); }, discrete, g);
+        spread = ProfileSpread(r, n, sum, shape, [&](int i) { return ValueAt<T>(x, i); }, discrete, g);
     } else if (x.EquidistantSteps()) {
         const auto ordinal = [&](const T& v) { return double(x.RealOrdinalEx(v, 0x51, n)); };
         TriangleObj<XkReal> shape(Difference(ordinal(left), 1.0), ordinal(top), ordinal(right));
-        ProfileSpread(r, n, sum, shape, [](int i) { return double(i); },
+        spread = ProfileSpread(r, n, sum, shape, [](int i) { return double(i); },
             [](const auto& s, double p, double granularity) { return s.Equidistant(p, granularity); }, g);
     } else {
         TriangleObj<T> shape(left, top, right);
-        ProfileSpread(r, n, sum, shape, [&](int i) { return ValueAt<T>(x, i); }, area, g);
+        spread = ProfileSpread(r, n, sum, shape, [&](int i) { return ValueAt<T>(x, i); }, area, g);
+    }
+    // A triangle that lies wholly after the axis leaves nothing to spread
+    // the quantity over.
+    if (!spread) {
+        Fill(r, n, Result<U>::c_Indefinite);
+        return;
     }
     if (g == 0)
         ProfileCleanUp(r, n, sum);

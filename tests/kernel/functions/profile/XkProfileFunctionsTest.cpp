@@ -253,6 +253,14 @@ TEST_F(XkProfileFunctionsTest, TriangularProfileWarnsOfDisorderedBoundsAndGivesI
     EXPECT_TRUE(AllBits(empty, XkReal::c_IndefiniteBits));
     EXPECT_TRUE(Warnings().isEmpty());
 
+    // A triangle wholly after the axis has nothing to spread over, with or
+    // without a granularity.
+    EXPECT_TRUE(AllBits(RunReals(QStringLiteral("triangular_profile(x, 8, 1.0, 0, 7, 9)")), XkReal::c_IndefiniteBits));
+    EXPECT_TRUE(AllBits(RunReals(QStringLiteral("triangular_profile(x, 8, 1.0, 0.5, 7, 9)")), XkReal::c_IndefiniteBits));
+    // One wholly before it lands in the first element.
+    ExpectReals(RunReals(QStringLiteral("triangular_profile(x, -2, 1.0, 0, -3, -1)")), { 1, 0, 0, 0, 0 }, 0, QString());
+    EXPECT_TRUE(Warnings().isEmpty());
+
     const Reals disordered = RunReals(QStringLiteral("triangular_profile(x, 3, 1.0, 0, 4, 5)"));
     EXPECT_EQ(disordered.size(), 5u);
     EXPECT_TRUE(AllBits(disordered, XkReal::c_IndefiniteBits));
@@ -419,4 +427,43 @@ TEST_F(XkProfileFunctionsTest, ListElementsArePositionsOneWide)
         { 0.25, 0.25, 0.25, 0.25, 0 }, 1e-12, QString());
     EXPECT_EQ(t.Error(QStringLiteral("polygonal_profile(x, even)")).toStdString(),
         "Array dimension must match first parameter");
+}
+
+TEST_F(XkProfileFunctionsTest, ProfileAllocRowEdges)
+{
+    const XkConstPtr<XkType> three = ProfileTestPoints(1, 1, 3);
+    const XkConstPtr<XkType> real(XkRealType::NativeBase());
+    const double empty = XkReal::NativeEmpty;
+    const struct
+    {
+        Reals capacity;
+        Reals request;
+        Reals allocation;
+    } cases[] = {
+        // Nothing positive to serve.
+        { { 5, 5, 5 }, { 0, -1, empty }, { 0, 0, 0 } },
+        // One positive request gets the smaller of it and its capacity.
+        { { 5, 5, 5 }, { 0, 7, 0 }, { 0, 5, 0 } },
+        // A negative capacity takes nothing and passes its request on.
+        { { 5, -2, 5 }, { 0, 4, 1 }, { 0, 0, 5 } },
+        // A position without request inside the window is served last and
+        // finds nothing left to serve.
+        { { 2, 2, 2 }, { 1, 0, 1 }, { 1, 0, 1 } },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString capacity = QStringLiteral("c%1").arg(n);
+        const QString request = QStringLiteral("r%1").arg(n++);
+        t.Variable(capacity, ProfileTestVector<XkReal>(*three, *real, { c.capacity[0], c.capacity[1], c.capacity[2] }));
+        t.Variable(request, ProfileTestVector<XkReal>(*three, *real, { c.request[0], c.request[1], c.request[2] }));
+        const QString text = QStringLiteral("profile_alloc(%1, %2)").arg(capacity, request);
+        ExpectReals(RunReals(text), c.allocation, 0, text);
+    }
+
+    // An integer capacity takes only unitless requests.
+    t.Variable(QStringLiteral("icap"),
+        ProfileTestVector<XkInteger>(*three, *XkIntegerType::NativeBase(), { XkInteger(5), XkInteger(5), XkInteger(5) }));
+    t.Variable(QStringLiteral("lengths"),
+        ProfileTestVector<XkReal>(*three, *RealsIn(m_Metre, 1.0), { XkReal(1.0), XkReal(1.0), XkReal(1.0) }));
+    EXPECT_EQ(t.Error(QStringLiteral("profile_alloc(icap, lengths)")).toStdString(), "Unitless array expected.");
 }
