@@ -389,4 +389,23 @@ XkFunction::Operation NormalProfileOperation(int positionFamily, bool integerRes
                          : ProfileByPosition<ProfileShapeOps<false>::Normal>(positionFamily);
 }
 
+void RegisterEntries()
+{
+    using Code = XkFunction::OpCodes;
+    for (const int family : { int(IntegerFamily), int(RealFamily), int(EnumerationFamily) }) {
+        for (const bool integerResult : { false, true }) {
+            Code::RegisterEntrySize(TriangularProfileOperation(family, integerResult), c_ShapeEntrySize);
+            Code::RegisterEntrySize(UniformProfileOperation(family, integerResult), c_ShapeEntrySize);
+            Code::RegisterEntrySize(NormalProfileOperation(family, integerResult), c_ShapeEntrySize);
+            for (const bool integerValues : { false, true })
+                Code::RegisterEntrySize(
+                    PolygonalProfileOperation(family, integerResult, integerValues), c_PolygonEntrySize);
+        }
+    }
+    for (const bool integerCapacity : { false, true }) {
+        for (const bool integerRequest : { false, true })
+            Code::RegisterEntrySize(ProfileAllocOperation(integerCapacity, integerRequest), c_AllocEntrySize);
+    }
+}
+
 } // namespace XkProfile

@@ -41,6 +41,10 @@ XkFunction::Operation NormalProfileOperation(int positionFamily, bool integerRes
 XkFunction::Operation PolygonalProfileOperation(int keyFamily, bool integerResult, bool integerValues);
 XkFunction::Operation ProfileAllocOperation(bool integerCapacity, bool integerRequest);
 
+// Registers the entry size of every profile operation with the compiled
+// code (once, at start-up).
+void RegisterEntries();
+
 // The message of a run whose request does not fit its capacities.
 extern const char* const c_AllocSizeMismatch;
 

@@ -9,6 +9,7 @@
 #include "kernel/functions/math/XkMathFunctions.h"
 #include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
+#include "kernel/functions/profile/XkProfileOps.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelSeams.h"
@@ -707,6 +708,7 @@ void XkFunction::Register(XkModel& model)
     std::call_once(entries, [] {
         XkBasicOpsRegisterEntries();
         XkArithmeticOpsRegisterEntries();
+        XkProfile::RegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();

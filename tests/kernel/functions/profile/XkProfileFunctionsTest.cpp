@@ -277,6 +277,9 @@ TEST_F(XkProfileFunctionsTest, UniformProfileSpreadsOverTheCoveredPart)
     };
     for (const RealCase& c : reals)
         ExpectReals(RunReals(QString::fromUtf8(c.text)), c.expected, 1e-12, QString::fromUtf8(c.text));
+    // Without arguments to compute the operation's entry is the whole code,
+    // and whatever walks the code knows its size.
+    EXPECT_EQ(XkFunction::OpCodes::EntrySize(Compile(QStringLiteral("uniform_profile(x)"))->Code().Data()), 28);
     const IntegerCase integers[] = {
         { "uniform_profile(x, 3, 1, 2, 4)", { 0, 1, 1, 1, 0 } },
         { "uniform_profile(x, 10)", { 2, 2, 2, 2, 2 } },
