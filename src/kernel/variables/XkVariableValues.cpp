@@ -285,8 +285,9 @@ void XkVariableDefinition::InvalidateChunks(const XkType* type)
 void XkVariableDefinition::SetValueType(const XkConstPtr<XkType>& type)
 {
     TypeDefinition& part = TypePart();
-    const XkType* old = part.ValueType().Get();
-    if (old && type && (old == type.Get() || *old == *type))
+    // Held here: the part may hold the only reference to the old type.
+    const XkConstPtr<XkType> old = part.ValueType();
+    if (old && type && (old.Get() == type.Get() || *old == *type))
         return;
     part.SetValueType(type);
     if (!type)
@@ -300,7 +301,16 @@ void XkVariableDefinition::SetValueType(const XkConstPtr<XkType>& type)
     if (DimensionPart().IsDirty() || !m_ValueDimensionsKnown) {
         XkValue value = Value();
         if (!value.IsNull() && value->RefCount() <= 2 && old && old->Compatible(*type)) {
-            value.ChangeType(*type);
+            // A computed value keeps its quantity under the new unit (its
+            // elements are base-unit numbers), where data keep the numbers
+            // as written: code that already ran does not run again to
+            // rescale it.
+            if (value->Type().Family() == type->Family()) {
+                bool copied = false;
+                value = value->CastTo(*type, copied);
+            } else {
+                value.ChangeType(*type);
+            }
             StoreValue(value, CurrentStepValue());
             SetFlag(VariableValuesDefinitionChanged, true);
         } else {

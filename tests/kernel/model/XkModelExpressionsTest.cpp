@@ -134,3 +134,17 @@ TEST_F(XkModelExpressionsTest, AUnitFactorMustNotChangeDuringARun)
         EXPECT_EQ(Error(*unit), QString::fromUtf8(c.error));
     }
 }
+
+TEST_F(XkModelExpressionsTest, ASourceEditedUnderAProductWithAShortenedUnitRecomputesIt)
+{
+    // The product's unit m km/s is shortened to m^2/s when the automatic
+    // type is taken; editing a source retypes it again.
+    ASSERT_NE(Create(QStringLiteral("cc = 3 m/s")), nullptr);
+    ASSERT_NE(Create(QStringLiteral("k3 = 2 km")), nullptr);
+    ASSERT_NE(Create(QStringLiteral("k4 = cc k3")), nullptr);
+    EXPECT_EQ(Value(QStringLiteral("k4")), QStringLiteral("6.00 m km/s"));
+    EXPECT_EQ(Edit(*Find(QStringLiteral("cc")), QStringLiteral("4 m/s")), QString());
+    EXPECT_EQ(Value(QStringLiteral("k4")), QStringLiteral("8,000.00 m^2/s"));
+    EXPECT_EQ(Edit(*Find(QStringLiteral("k3")), QStringLiteral("3 km")), QString());
+    EXPECT_EQ(Value(QStringLiteral("k4")), QStringLiteral("12,000.00 m^2/s"));
+}

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 // All a model asks of its owner without a window: an undo history.
@@ -136,4 +138,80 @@ TEST(XkKernelStartUp, ACreatedCurrencyIsAUnitNamedByItsCodeAndItsLocales)
     XkNamedUnit& unit = franc->CastToUnit();
     EXPECT_TRUE(unit.IsCurrency());
     EXPECT_EQ(unit.CurrencyCode(), QByteArray("CHF"));
+}
+
+// Products of values with units whose sources are made in the same change:
+// the sources' quantities, not their numbers as written, enter the product,
+// as when each object is made in a change of its own.
+TEST(XkKernelStartUp, AProductOfSourcesMadeInTheSameChangeTakesTheirQuantities)
+{
+    const char* const sources[] = { "cc = 3 m/s", "k1 = 2 dy", "k3 = 2 km" };
+    const struct
+    {
+        const char* line;
+        double base; // in the base units of the product's unit
+    } products[] = {
+        { "k2 = cc k1", 518400.0 }, // 3 m/s * 172800 s
+        { "k4 = cc k3", 6000.0 }, // 3 m/s * 2000 m
+        { "k5 = k1 / 1 s", 172800.0 },
+        { "k6 = cc * k1 * k3", 1036800000.0 },
+    };
+    for (const bool together : { true, false }) {
+        SCOPED_TRACE(together ? "one change" : "a change each");
+        MinimalOwner owner;
+        XkElementDirectory directory;
+        auto model = std::make_unique<XkModel>(owner, directory, true);
+        model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))));
+        std::vector<XkNamedObject*> made;
+        {
+            std::optional<XkModel::LocalChange> change;
+            if (together)
+                change.emplace(*model);
+            for (const char* line : sources)
+                CreateFromText(*model, QString::fromUtf8(line));
+            for (const auto& product : products)
+                made.push_back(CreateFromText(*model, QString::fromUtf8(product.line)));
+        }
+        for (size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE(products[i].line);
+            ASSERT_NE(made[i], nullptr);
+            const XkValue& value = made[i]->CastToVariable().FirstValue();
+            ASSERT_FALSE(value.IsNull());
+            EXPECT_DOUBLE_EQ(double(value->ValueElement(0)->Real()), products[i].base);
+        }
+    }
+}
+
+// The built-in constants defined through other built-ins are computed in the
+// change that makes the model, from the quantities of their sources.
+TEST(XkKernelStartUp, BuiltInConstantsMadeFromOtherBuiltInsHoldTheirQuantities)
+{
+    MinimalOwner owner;
+    XkElementDirectory directory;
+    auto model = std::make_unique<XkModel>(owner, directory, true);
+    model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))));
+    using BV = XkBuiltInVariables;
+    constexpr double day = 86400.0;
+    const struct
+    {
+        int id;
+        double base;
+        const char* text;
+    } cases[] = {
+        { BV::SpeedOfLightId, 299792458.0, "299,792,458.00 m/s" },
+        { BV::LightYearId, 299792458.0 * 365.25 * day, "9,460,730,472,580,800.00 m" },
+        { BV::MeanJulianYearId, 365.25 * day, "365.25 dys" },
+        { BV::MeanJulianMonthId, 365.25 * day / 12, "30.44 dys" },
+        { BV::MeanGregorianMonthId, 365.2425 * day / 12, "30.44 dys" },
+        { BV::GravitationalAccelerationId, 9.80665, "9.81 m/s^2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        XkNamedObject* variable = model->SymbolTable().PredefinedVariable(c.id);
+        ASSERT_NE(variable, nullptr);
+        const XkValue& value = variable->CastToVariable().FirstValue();
+        ASSERT_FALSE(value.IsNull());
+        EXPECT_NEAR(double(value->ValueElement(0)->Real()), c.base, c.base * 1e-12);
+        EXPECT_EQ(ValueText(*model, *variable), QString::fromUtf8(c.text));
+    }
 }
