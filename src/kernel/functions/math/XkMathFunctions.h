@@ -8,6 +8,7 @@
 #include "kernel/functions/math/XkElementaryFunctions.h"
 #include "kernel/functions/math/XkNumberSystemFunctions.h"
 #include "kernel/functions/math/XkRoundingFunctions.h"
+#include "kernel/functions/math/XkSumFunctions.h"
 
 namespace XkModFun {
 
@@ -37,13 +38,10 @@ using SuccessorFun = Tabled<402>;
 using SpanFun = Tabled<403>;
 
 // ---- Functions written with an argument list ------------------------------------------------
-using ProductFun = Tabled<42>;
 // The functions of the types "real", "mixed" and "text" (and "integer",
 // IntFun); they have no names of their own.
 using TextFun = Tabled<363>;
 using SeriessumFun = Tabled<66>;
-using SumFun = Tabled<68>;
-using SumSqFun = Tabled<69>;
 using SumProductFun = Tabled<70>;
 using SumX2mY2Fun = Tabled<71, SumXYBaseFun>;
 using SumX2pY2Fun = Tabled<72, SumXYBaseFun>;

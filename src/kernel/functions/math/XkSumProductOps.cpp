@@ -3,6 +3,7 @@
 // the value arithmetic it calls).
 #include "kernel/functions/math/XkSumProductOps.h"
 
+#include "foundation/XkException.h"
 #include "foundation/XkSimpleType.h"
 #include "kernel/values/XkValue.h"
 #include "kernel/values/XkValueArithmetic.h"
@@ -244,3 +245,227 @@ template int32_t SumX2pY2Op<XkReal>(XkFunction::RuntimeContext&);
 template int32_t SumX2pY2Op<XkInteger>(XkFunction::RuntimeContext&);
 template int32_t SumXmY2Op<XkReal>(XkFunction::RuntimeContext&);
 template int32_t SumXmY2Op<XkInteger>(XkFunction::RuntimeContext&);
+
+// ---- "sum", "sum squared" and "product" ---------------------------------------------------
+double XkSumRules::SumReals(const double* x, int32_t n) noexcept
+{
+    XkReal sum(XkReal::NativeEmpty);
+    for (int32_t i = 0; i < n; ++i)
+        sum += XkReal(x[i]);
+    return double(sum);
+}
+
+double XkSumRules::SumSquaresOfReals(const double* x, int32_t n) noexcept
+{
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; ++i)
+        sum = SumAccumulate(sum, SumSquare(x[i]));
+    return sum;
+}
+
+double XkSumRules::ProductOfReals(const double* x, int32_t n) noexcept
+{
+    double product = XkReal::NativeEmpty;
+    for (int32_t i = 0; i < n; ++i) {
+        if (XkReal::IsEmptyCoded(product))
+            product = XkReal::IsNaN(x[i]) && !XkReal::IsEmptyCoded(x[i]) ? XkReal::NativeIndefinite : x[i];
+        else if (!XkReal::IsEmptyCoded(x[i]))
+            product = SumProductFactor(product, x[i]);
+    }
+    return product;
+}
+
+double XkSumRules::ProductOfRealFactors(const double* x, int32_t n) noexcept
+{
+    if (n <= 0)
+        return XkReal::NativeEmpty;
+    double product = SumProductFactor(1.0, x[0]);
+    for (int32_t i = 1; i < n; ++i)
+        product = SumProductFactor(product, x[i]);
+    return product;
+}
+
+XkInteger XkSumRules::SumIntegers(const int* x, int32_t n) noexcept
+{
+    XkInteger sum = XkInteger::Empty;
+    for (int32_t i = 0; i < n; ++i)
+        sum = XkInteger::Add(int(sum), x[i]);
+    return sum;
+}
+
+XkInteger XkSumRules::SumSquaresOfIntegers(const int* x, int32_t n) noexcept
+{
+    XkInteger sum = 0;
+    for (int32_t i = 0; i < n; ++i)
+        sum = XkInteger::Add(int(sum), int(XkInteger::Mul(x[i], x[i])));
+    return sum;
+}
+
+XkInteger XkSumRules::ProductOfIntegers(const int* x, int32_t n) noexcept
+{
+    XkInteger product = XkInteger::Empty;
+    for (int32_t i = 0; i < n; ++i) {
+        if (int(product) == XkElementCode::Empty)
+            product = x[i];
+        else if (x[i] != XkElementCode::Empty)
+            product = XkInteger::Mul(int(product), x[i]);
+    }
+    return product;
+}
+
+XkInteger XkSumRules::ProductOfIntegerFactors(const int* x, int32_t n) noexcept
+{
+    if (n <= 0)
+        return XkInteger::Empty;
+    XkInteger product = x[0];
+    for (int32_t i = 1; i < n; ++i)
+        product = XkInteger::Mul(int(product), x[i]);
+    return product;
+}
+
+XkValue XkSumRules::SumValues(const XkValue* x, int32_t n)
+{
+    XkValue sum;
+    for (int32_t i = 0; i < n; ++i)
+        XkValueArithmetic::AddAssign(sum, x[i]);
+    return sum;
+}
+
+XkValue XkSumRules::SumSquaresOfValues(const XkValue* x, int32_t n)
+{
+    XkValue sum;
+    for (int32_t i = 0; i < n; ++i)
+        XkValueArithmetic::AddAssign(sum, XkValueArithmetic::Mul(x[i], x[i]));
+    return sum;
+}
+
+QString XkSumRules::JoinTexts(const QString* x, int32_t n)
+{
+    QString text;
+    for (int32_t i = 0; i < n; ++i)
+        text += x[i];
+    return text;
+}
+
+namespace {
+// The arguments of a counted call: the count byte at 8, the block of that
+// many elements popped at once.
+template <class Stored, class Result, Result (*Rule)(const Stored*, int32_t)>
+int32_t SumCounted(XkFunction::SimpleValueStack<Stored>& stack, const SumContext& context)
+{
+    const int count = static_cast<unsigned char>(context.code[8]);
+    const Stored* arguments = stack.PopBlock(count);
+    stack.Push(Stored(Rule(arguments, count)));
+    return XkSumProductEntry::c_Counted;
+}
+
+// An array address and its element count n at 8; null or n < 1: no
+// elements.
+template <class Stored> int32_t SumArrayOperand(SumContext& context, const Stored*& elements)
+{
+    elements = reinterpret_cast<const Stored*>(context.pointerStack.Pop());
+    const int32_t n = context.Operand<int32_t>(8);
+    return elements && n > 0 ? n : 0;
+}
+
+template <double (*Rule)(const double*, int32_t) noexcept> int32_t SumRealArray(SumContext& context)
+{
+    const double* elements = nullptr;
+    const int32_t n = SumArrayOperand(context, elements);
+    context.realStack.Push(n > 0 ? Rule(elements, n) : XkReal::NativeEmpty);
+    return XkSumProductEntry::c_Array;
+}
+
+template <XkInteger (*Rule)(const int*, int32_t) noexcept> int32_t SumIntegerArray(SumContext& context)
+{
+    const int* elements = nullptr;
+    const int32_t n = SumArrayOperand(context, elements);
+    context.integerStack.Push(n > 0 ? int(Rule(elements, n)) : int(XkElementCode::Empty));
+    return XkSumProductEntry::c_Array;
+}
+
+template <XkValue (*Rule)(const XkValue*, int32_t)> int32_t SumValueArray(SumContext& context)
+{
+    const XkValue* elements = nullptr;
+    const int32_t n = SumArrayOperand(context, elements);
+    context.PushValue(n > 0 ? Rule(elements, n) : XkValue());
+    return XkSumProductEntry::c_Array;
+}
+} // namespace
+
+int32_t SumRealOp(XkFunction::RuntimeContext& context)
+{
+    return SumCounted<double, double, XkSumRules::SumReals>(context.realStack, context);
+}
+int32_t SumSqRealOp(XkFunction::RuntimeContext& context)
+{
+    return SumCounted<double, double, XkSumRules::SumSquaresOfReals>(context.realStack, context);
+}
+int32_t ProductRealsOp(XkFunction::RuntimeContext& context)
+{
+    return SumCounted<double, double, XkSumRules::ProductOfRealFactors>(context.realStack, context);
+}
+int32_t SumIntegerOp(XkFunction::RuntimeContext& context)
+{
+    return SumCounted<int, XkInteger, XkSumRules::SumIntegers>(context.integerStack, context);
+}
+int32_t SumSqIntegerOp(XkFunction::RuntimeContext& context)
+{
+    return SumCounted<int, XkInteger, XkSumRules::SumSquaresOfIntegers>(context.integerStack, context);
+}
+int32_t ProductIntegersOp(XkFunction::RuntimeContext& context)
+{
+    return SumCounted<int, XkInteger, XkSumRules::ProductOfIntegerFactors>(context.integerStack, context);
+}
+int32_t SumMixedOp(XkFunction::RuntimeContext& context)
+{
+    const int count = static_cast<unsigned char>(context.code[8]);
+    QVector<XkValue>& stack = context.valueStack;
+    if (count > stack.size())
+        XK_INVALID_CALL(QStringLiteral("SumMixedOp"));
+    const qsizetype first = stack.size() - count;
+    XkValue sum = XkSumRules::SumValues(stack.constData() + first, count);
+    stack.resize(first);
+    context.PushValue(sum);
+    return XkSumProductEntry::c_Counted;
+}
+
+int32_t SumRealArrayOp(XkFunction::RuntimeContext& context)
+{
+    return SumRealArray<XkSumRules::SumReals>(context);
+}
+int32_t SumSqRealArrayOp(XkFunction::RuntimeContext& context)
+{
+    return SumRealArray<XkSumRules::SumSquaresOfReals>(context);
+}
+int32_t ProductRealArrayOp(XkFunction::RuntimeContext& context)
+{
+    return SumRealArray<XkSumRules::ProductOfReals>(context);
+}
+int32_t SumIntegerArrayOp(XkFunction::RuntimeContext& context)
+{
+    return SumIntegerArray<XkSumRules::SumIntegers>(context);
+}
+int32_t SumSqIntegerArrayOp(XkFunction::RuntimeContext& context)
+{
+    return SumIntegerArray<XkSumRules::SumSquaresOfIntegers>(context);
+}
+int32_t ProductIntegerArrayOp(XkFunction::RuntimeContext& context)
+{
+    return SumIntegerArray<XkSumRules::ProductOfIntegers>(context);
+}
+int32_t SumMixedArrayOp(XkFunction::RuntimeContext& context)
+{
+    return SumValueArray<XkSumRules::SumValues>(context);
+}
+int32_t SumSqMixedArrayOp(XkFunction::RuntimeContext& context)
+{
+    return SumValueArray<XkSumRules::SumSquaresOfValues>(context);
+}
+int32_t SumStringArrayOp(XkFunction::RuntimeContext& context)
+{
+    const QString* elements = nullptr;
+    const int32_t n = SumArrayOperand(context, elements);
+    context.PushText(XkSumRules::JoinTexts(elements, n));
+    return XkSumProductEntry::c_Array;
+}
