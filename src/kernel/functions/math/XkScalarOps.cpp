@@ -851,3 +851,20 @@ int32_t MultinomialOp(XkFunction::RuntimeContext& context)
     context.realStack.Push(XkScalarRules::Multinomial(arguments, count));
     return XkScalarEntry::c_Counted;
 }
+
+void XkScalarOpsRegisterEntries()
+{
+    using Code = XkFunction::OpCodes;
+    for (XkFunction::Operation operation : { SignIntOp, SignRealOp, AbsIntOp, AbsRealOp, AbsMixedOp, EvenIntOp,
+             OddIntOp, EvenRealOp, OddRealOp, IsEvenIntOp, IsOddIntOp, IsEvenRealOp, IsOddRealOp, FactorialOp,
+             FactorialDoubleOp, GammaOp, LogGammaOp, CombinOp, PermutOp, CeilXOp, CeilXSOp, CeilXSOOp, FloorXOp,
+             FloorXSOp, FloorXSOOp, RoundXOp, RoundXSOp, RoundXSOOp, RoundUpXOp, RoundUpXSOp, RoundUpXSOOp,
+             RoundDownXOp, RoundDownXSOp, RoundDownXSOOp, FracXOp, FracXSOp, FracXSOOp, CeilTimeXSOp, FloorTimeXSOp,
+             RoundTimeXSOp, FracTimeXSOOp, ExpOp, LnOp, Log10Op, SqrtOp, SqrtPiOp, DegreesOp, GradOp, RadiansOp, SinOp,
+             CosOp, TanOp, ASinOp, ACosOp, ATanOp, SinHOp, CosHOp, TanHOp, ASinHOp, ACosHOp, ATanHOp, ATan2Op,
+             LogBaseOp, RomanOp, BinOp, OctOp, HexOp, FromRomanOp, FromBinOp, FromOctOp, FromHexOp })
+        Code::RegisterEntrySize(operation, XkScalarEntry::c_Plain);
+    Code::RegisterEntrySize(LogConstBaseOp, XkScalarEntry::c_InlineReal);
+    for (XkFunction::Operation operation : { GcdOp, LcmOp, MultinomialOp })
+        Code::RegisterEntrySize(operation, XkScalarEntry::c_Counted);
+}

@@ -209,6 +209,10 @@ int32_t GcdOp(XkFunction::RuntimeContext& context);
 int32_t LcmOp(XkFunction::RuntimeContext& context);
 int32_t MultinomialOp(XkFunction::RuntimeContext& context);
 
+// Registers the entry size of every operation above with the compiled
+// code (once, at start-up).
+void XkScalarOpsRegisterEntries();
+
 namespace XkScalarEntry {
 inline constexpr int32_t c_Plain = 8;
 inline constexpr int32_t c_Counted = 9;

@@ -469,3 +469,19 @@ int32_t SumStringArrayOp(XkFunction::RuntimeContext& context)
     context.PushText(XkSumRules::JoinTexts(elements, n));
     return XkSumProductEntry::c_Array;
 }
+
+void XkSumProductOpsRegisterEntries()
+{
+    using Code = XkFunction::OpCodes;
+    for (XkFunction::Operation operation : { SumRealOp, SumSqRealOp, ProductRealsOp, SumIntegerOp, SumSqIntegerOp,
+             ProductIntegersOp, SumMixedOp })
+        Code::RegisterEntrySize(operation, XkSumProductEntry::c_Counted);
+    for (XkFunction::Operation operation : { SumRealArrayOp, SumSqRealArrayOp, ProductRealArrayOp, SumIntegerArrayOp,
+             SumSqIntegerArrayOp, ProductIntegerArrayOp, SumMixedArrayOp, SumSqMixedArrayOp, SumStringArrayOp,
+             &SumX2mY2Op<XkReal>, &SumX2mY2Op<XkInteger>, &SumX2pY2Op<XkReal>, &SumX2pY2Op<XkInteger>,
+             &SumXmY2Op<XkReal>, &SumXmY2Op<XkInteger> })
+        Code::RegisterEntrySize(operation, XkSumProductEntry::c_Array);
+    for (XkFunction::Operation operation :
+        { &SumProductArrayOp<XkReal>, &SumProductArrayOp<XkInteger>, &SumProductArrayOp<XkValue> })
+        Code::RegisterEntrySize(operation, XkSumProductEntry::c_SumProduct);
+}

@@ -82,6 +82,10 @@ int32_t SumMixedArrayOp(XkFunction::RuntimeContext& context);
 int32_t SumSqMixedArrayOp(XkFunction::RuntimeContext& context);
 int32_t SumStringArrayOp(XkFunction::RuntimeContext& context);
 
+// Registers the entry size of every operation above with the compiled
+// code (once, at start-up).
+void XkSumProductOpsRegisterEntries();
+
 namespace XkSumProductEntry {
 inline constexpr int32_t c_SumProduct = 13;
 inline constexpr int32_t c_SumXY = 12;

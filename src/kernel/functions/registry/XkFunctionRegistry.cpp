@@ -7,6 +7,7 @@
 #include "kernel/functions/logic/XkLogicFunctions.h"
 #include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/functions/math/XkMathFunctions.h"
+#include "kernel/functions/math/XkSumProductOps.h"
 #include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
 #include "kernel/functions/profile/XkProfileOps.h"
@@ -708,6 +709,8 @@ void XkFunction::Register(XkModel& model)
     std::call_once(entries, [] {
         XkBasicOpsRegisterEntries();
         XkArithmeticOpsRegisterEntries();
+        XkScalarOpsRegisterEntries();
+        XkSumProductOpsRegisterEntries();
         XkProfile::RegisterEntries();
     });
     using namespace XkFunctionRegistry;

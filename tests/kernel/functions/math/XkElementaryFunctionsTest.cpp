@@ -100,6 +100,7 @@ TEST_F(XkElementaryFunctionsTest, EntriesEmitted)
     // A constant base travels as ln b inside a 16-byte entry.
     XkFunction::Parameter log = Compile(QStringLiteral("log(x, 2)"));
     EXPECT_EQ(EntryAt(log, 16), &LogConstBaseOp);
+    EXPECT_EQ(XkFunction::OpCodes::EntrySize(log->Code().Data() + log->Code().Size() - 16), 16);
     double lnBase = 0;
     std::memcpy(&lnBase, log->Code().Data() + log->Code().Size() - 8, 8);
     EXPECT_EQ(lnBase, std::log(2.0));

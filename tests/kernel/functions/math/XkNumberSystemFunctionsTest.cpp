@@ -126,6 +126,7 @@ TEST_F(XkNumberSystemFunctionsTest, GcdLcmAndMultinomial)
     std::memcpy(&op, code.Data() + code.Size() - 9, sizeof op);
     EXPECT_EQ(op, &GcdOp);
     EXPECT_EQ(code.Data()[code.Size() - 1], 3);
+    EXPECT_EQ(XkFunction::OpCodes::EntrySize(code.Data() + code.Size() - 9), 9);
     context.code = code.Data() + code.Size() - 9;
     for (int n : { 12, 18, 8 })
         context.integerStack.Push(n);

@@ -158,6 +158,8 @@ TEST_F(XkSumFunctionsTest, EntriesCarryTheirCounts)
     int32_t n = 0;
     std::memcpy(&n, array->Code().Data() + array->Code().Size() - 4, 4);
     EXPECT_EQ(n, 3);
+    EXPECT_EQ(XkFunction::OpCodes::EntrySize(array->Code().Data() + array->Code().Size() - 12), 12);
+    EXPECT_EQ(XkFunction::OpCodes::EntrySize(scalars->Code().Data() + scalars->Code().Size() - 9), 9);
     EXPECT_EQ(Bits(array, false), B(7.0));
 
     XkFunction::OpCodes entry;
