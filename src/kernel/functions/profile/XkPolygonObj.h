@@ -58,7 +58,7 @@ public:
     // ---- Interval axis: rates over intervals -------------------------------------
     double CumulateIntervalOverInterval(int j, double t) const
     {
-        if (j < 0)
+        if (j < 0 || m_Count == 0)
             return 0.0;
         if (j > m_Count)
             t = 0.0;
@@ -224,9 +224,11 @@ private:
 
     // Where the key (cut at the right bound) lies on the axis: the element j
     // and the fraction t towards the next point; false where the axis cannot
-    // place it.
+    // place it, and on an axis without elements.
     bool Place(K k, int& j, double& t) const
     {
+        if (m_Count <= 0)
+            return false;
         if (Key<K>::Lt(m_Right, k))
             k = m_Right;
         const double p = m_Axis.RealOrdinalEx(k, 0xA1, m_Axis.PointCardinality());

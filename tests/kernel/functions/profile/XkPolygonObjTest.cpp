@@ -87,6 +87,11 @@ TEST(XkPolygonObjTest, IntervalResultsTakeTheAreaUnderTheProfile)
     const XkConstPtr<XkType> one = PolygonTestReals(3.0, 1.0, 1, Fixpoints);
     const PolygonObj<XkReal, XkReal> dot(heights, *one, XkReal(0.0), XkReal(100.0));
     EXPECT_EQ(dot.CumulatedInterval(XkReal(5.0), 0.0), 0.0);
+    // An axis without elements reads no value.
+    const XkConstPtr<XkType> none = PolygonTestIntegers(1, 1, 0);
+    const PolygonObj<XkInteger, XkReal> nothing(nullptr, *none, XkInteger(1), XkInteger(100));
+    EXPECT_EQ(nothing.CumulatedInterval(XkInteger(5), 0.0), 0.0);
+    EXPECT_EQ(nothing.CumulatedFixPoint(XkInteger(5), 0.0), 0.0);
 }
 
 TEST(XkPolygonObjTest, RunningTotalsRoundHalfAwayFromZero)

@@ -219,6 +219,7 @@ TEST_F(XkProfileFunctionsTest, TriangularProfileSpreadsByWeights)
     t.Type(QStringLiteral("x3"), ProfileTestPoints(3, 1, 3));
     t.Type(QStringLiteral("half"), ProfileTestRealGrid(0.0, 0.5, 5, Fixpoints));
     t.Type(QStringLiteral("uneven"), ProfileTestRealPoints({ XkReal(0.0), XkReal(1.0), XkReal(3.0), XkReal(4.0) }));
+    t.Type(QStringLiteral("spans"), ProfileTestRealGrid(0.0, 1.0, 4, Intervals));
     const RealCase reals[] = {
         { "triangular_profile(x, 3)", { 1 / 9., 2 / 9., 3 / 9., 2 / 9., 1 / 9. } },
         // The flank after the top is not scaled to meet the rising one.
@@ -228,6 +229,8 @@ TEST_F(XkProfileFunctionsTest, TriangularProfileSpreadsByWeights)
         { "triangular_profile(x3, 4, 1.0, 0, 1, 5)", { 6 / 11., 4 / 11., 1 / 11. } },
         { "triangular_profile(half, 1)", { 1 / 9., 2 / 9., 3 / 9., 2 / 9., 1 / 9. } },
         { "triangular_profile(uneven, 2)", { 0, 0.125, 0.75, 0.125 } },
+        // Intervals take the area up to their ends.
+        { "triangular_profile(spans, 2)", { 0.125, 0.375, 0.375, 0.125 } },
     };
     for (const RealCase& c : reals) {
         const Reals result = RunReals(QString::fromUtf8(c.text));
