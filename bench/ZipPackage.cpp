@@ -1,12 +1,15 @@
 // Storage of document parts: the zip package over 20 MB of XML part bytes
 // (200,000 elements written by the XML storage) against zlib alone, the
-// Deflate64 inflater against zlib's inflate, and the binary and XML
-// storages against their plain baselines. Every benchmark checks its result
+// password package against the plain one, the part written through the
+// background compressor against inline compression, the Deflate64 inflater
+// against zlib's inflate, and the binary and XML storages against their
+// plain baselines. Every benchmark checks its result
 // and reports operator-new allocations per iteration.
 #include "support/XkBenchAllocations.h"
 #include "support/XkBenchPart.h"
 
 #include "kernel/storage/XkBinOutputStorage.h"
+#include "kernel/storage/XkCircularBuffer.h"
 #include "kernel/storage/XkCompress.h"
 #include "kernel/storage/XkStorage.h"
 #include "kernel/storage/XkXmlOutputStorage.h"
@@ -211,6 +214,99 @@ void BM_OwnInflaterOnDeflate(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * PartBytes().size());
 }
 BENCHMARK(BM_OwnInflaterOnDeflate)->Unit(benchmark::kMillisecond);
+
+// --- the password package against the plain one -----------------------------------
+
+// Saves the part as a package protected as the token says and opens it again.
+void ZipSaveAndOpen(benchmark::State& state, const XkZip::EncryptionToken& token)
+{
+    const QByteArray& part = PartBytes();
+    Warm();
+    const long long before = XkBenchAllocations();
+    for (auto _ : state) {
+        XkZip zip(token);
+        zip.Insert(QStringLiteral("xk/model.xml"), true, part);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        zip.Store(buffer);
+        buffer.close();
+        buffer.open(QIODevice::ReadOnly);
+        XkZip read(buffer);
+        read.SetPassword(token.password);
+        if (read.IsEncrypted() != (token.kind == XkZip::PasswordEncryption)
+            || read[QStringLiteral("xk/model.xml")].size() != part.size())
+            state.SkipWithError("wrong package");
+    }
+    CountAllocations(state, before);
+    state.SetBytesProcessed(state.iterations() * part.size());
+}
+
+void BM_ZipPasswordSaveAndOpen(benchmark::State& state)
+{
+    XkZip::EncryptionToken token;
+    token.kind = XkZip::PasswordEncryption;
+    token.password = QStringLiteral("benchmark");
+    ZipSaveAndOpen(state, token);
+}
+BENCHMARK(BM_ZipPasswordSaveAndOpen)->Unit(benchmark::kMillisecond);
+
+void BM_ZipPlainSaveAndOpen(benchmark::State& state)
+{
+    ZipSaveAndOpen(state, XkZip::EncryptionToken());
+}
+BENCHMARK(BM_ZipPlainSaveAndOpen)->Unit(benchmark::kMillisecond);
+
+// --- the background compressor against inline compression ----------------------------
+
+// Serialises the part with the XML storage into the device.
+void WriteXmlPart(QIODevice& device)
+{
+    QXmlStreamWriter writer(&device);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(3);
+    XkOutputStorage::StorePart parts;
+    XkXmlOutputStorage storage(nullptr, Tags(), parts, writer);
+    XkBenchPart::Write(storage);
+}
+
+void CheckPartEntry(benchmark::State& state, const XkZip& zip)
+{
+    const XkZip::LocalFile* entry = zip.Find(QStringLiteral("xk/model.xml"));
+    if (!entry || entry->UncompressedSize() != PartBytes().size() || entry->Crc() != XkZip::ComputeCRC(PartBytes()))
+        state.SkipWithError("wrong entry");
+}
+
+// Wall-clock time: the compressor's thread works beside the timed one.
+void BM_ZipPartInBackground(benchmark::State& state)
+{
+    Warm();
+    const long long before = XkBenchAllocations();
+    for (auto _ : state) {
+        XkZip zip;
+        XkInsertInBackground(zip, QStringLiteral("xk/model.xml"), true, WriteXmlPart);
+        CheckPartEntry(state, zip);
+    }
+    CountAllocations(state, before);
+    state.SetBytesProcessed(state.iterations() * PartBytes().size());
+}
+BENCHMARK(BM_ZipPartInBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZipPartInline(benchmark::State& state)
+{
+    Warm();
+    const long long before = XkBenchAllocations();
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WriteXmlPart(buffer);
+        XkZip zip;
+        zip.Insert(QStringLiteral("xk/model.xml"), true, buffer.data());
+        CheckPartEntry(state, zip);
+    }
+    CountAllocations(state, before);
+    state.SetBytesProcessed(state.iterations() * PartBytes().size());
+}
+BENCHMARK(BM_ZipPartInline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- the binary storage against the pack functions ---------------------------------
 

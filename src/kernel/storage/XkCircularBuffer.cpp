@@ -30,6 +30,43 @@ void CircularRaise(const QString& error)
     if (!error.isEmpty())
         throw XkUserException(error);
 }
+// Collects a part writer's many small writes and hands them to the ring in
+// blocks, so that the ring's lock is taken once per block, not per write.
+class CircularBlockWriter : public QIODevice
+{
+public:
+    explicit CircularBlockWriter(QIODevice& target)
+        : m_Target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    void Flush()
+    {
+        if (m_Used > 0)
+            m_Target.write(m_Block, m_Used);
+        m_Used = 0;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (m_Used + length > qint64(sizeof m_Block)) {
+            Flush();
+            if (length >= qint64(sizeof m_Block))
+                return m_Target.write(data, length);
+        }
+        std::memcpy(m_Block + m_Used, data, size_t(length));
+        m_Used += length;
+        return length;
+    }
+
+private:
+    QIODevice& m_Target;
+    qint64 m_Used = 0;
+    char m_Block[16384];
+};
 } // namespace
 
 // --- ring buffer -----------------------------------------------------------------
@@ -101,15 +138,22 @@ qint64 XkCircularBuffer::readData(char* data, qint64 maxLength)
     qint64 delivered = 0;
     QMutexLocker locker(&m_Lock);
     while (maxLength > 0) {
-        const quint32 count = quint32(std::min<qint64>(maxLength, m_Count));
-        if (count == 0) {
-            if (!m_Writing)
-                return delivered > 0 ? delivered : -1;
+        // While the writer is still on, wait until it has written what this
+        // read still needs (or fills the buffer), rather than taking each
+        // small piece as it comes: one wake-up per buffer load, not per
+        // write.
+        const quint32 wanted = quint32(std::min<qint64>(maxLength, m_Capacity));
+        if (m_Count < wanted && m_Writing) {
+            m_ReaderWants = wanted;
             locker.unlock();
             m_DataAvailable.acquire();
             locker.relock();
+            m_ReaderWants = 0;
             continue;
         }
+        const quint32 count = quint32(std::min<qint64>(maxLength, m_Count));
+        if (count == 0)
+            return delivered > 0 ? delivered : -1;
         const quint32 start = m_ReadPosition % m_Capacity;
         const quint32 first = std::min(count, m_Capacity - start);
         std::memcpy(data, m_Buffer.get() + start, first);
@@ -145,10 +189,11 @@ qint64 XkCircularBuffer::writeData(const char* data, qint64 length)
         const quint32 first = std::min(count, m_Capacity - start);
         std::memcpy(m_Buffer.get() + start, data, first);
         std::memcpy(m_Buffer.get(), data + first, count - first);
-        const bool wasEmpty = m_Count == 0;
         m_Count += count;
-        if (wasEmpty)
+        if (m_ReaderWants > 0 && m_Count >= m_ReaderWants) {
+            m_ReaderWants = 0;
             m_DataAvailable.release();
+        }
         data += count;
         remaining -= count;
     }
@@ -266,7 +311,9 @@ void XkInsertInBackground(
     XkCompressorThread compressor(buffer);
     compressor.start();
     try {
-        writePart(buffer);
+        CircularBlockWriter blocks(buffer);
+        writePart(blocks);
+        blocks.Flush();
     } catch (...) {
         buffer.Abort();
         compressor.QThread::wait();

@@ -14,8 +14,8 @@
 #include <memory>
 
 // A ring buffer between one writing and one reading thread. A read blocks
-// until it has the full length asked for or the writer has ended; a write
-// blocks while the buffer is full. Ending the writing lets the reader drain
+// until it has the full length asked for (or a full buffer's worth) or the
+// writer has ended; a write blocks while the buffer is full. Ending the writing lets the reader drain
 // what remains and then read the end (-1). Abort ends both sides at once: a
 // blocked reader or writer returns, and later writes are discarded, so that
 // neither thread waits for ever when the other stops early.
@@ -54,6 +54,9 @@ private:
     // Guarded by m_Lock.
     quint32 m_ReadPosition = 0;
     quint32 m_Count = 0;
+    // What a waiting reader needs in the buffer before it is woken; 0 when
+    // no reader waits.
+    quint32 m_ReaderWants = 0;
     bool m_Writing = true;
     std::atomic<bool> m_Aborted { false };
 };

@@ -427,7 +427,7 @@ QByteArray XkCompress::Compress(QIODevice& device, int& method, quint32& crc, qi
 {
     // Deflates as the bytes arrive, so that a producer writing into the
     // device on another thread overlaps with the compression.
-    constexpr qint64 c_ChunkBytes = 16384;
+    constexpr qint64 c_ChunkBytes = 4096;
     constexpr qint64 c_SingleBlockBytes = 65536;
     method = 8;
     crc = 0;
