@@ -113,26 +113,29 @@ void XkXsd::NameOrReference(const QString& name, const QString& typeName)
 
 void XkXsd::AddElement(const QString& name, const QString& typeName, unsigned min, int max, const QString& annotation)
 {
-    if (annotation.isEmpty())
-        m_Writer.writeEmptyElement(QStringLiteral("xsd:element"));
-    else
-        m_Writer.writeStartElement(QStringLiteral("xsd:element"));
-    NameOrReference(name, typeName);
-    AddMinMaxOccurs(min, max);
-    if (!annotation.isEmpty()) {
-        AddAnnotation(annotation);
-        m_Writer.writeEndElement();
-    }
+    ElementDeclaration(annotation, [&] { NameOrReference(name, typeName); }, min, max);
 }
 
 void XkXsd::AddElement(const QString& name, SimpleType type, unsigned min, int max, const QString& annotation)
 {
+    ElementDeclaration(
+        annotation,
+        [&] {
+            m_Writer.writeAttribute(QStringLiteral("name"), name);
+            m_Writer.writeAttribute(QStringLiteral("type"), SimpleTypeName(type));
+        },
+        min, max);
+}
+
+void XkXsd::ElementDeclaration(
+    const QString& annotation, const std::function<void()>& naming, unsigned min, int max)
+{
+    // Empty unless the annotation gives it content.
     if (annotation.isEmpty())
         m_Writer.writeEmptyElement(QStringLiteral("xsd:element"));
     else
         m_Writer.writeStartElement(QStringLiteral("xsd:element"));
-    m_Writer.writeAttribute(QStringLiteral("name"), name);
-    m_Writer.writeAttribute(QStringLiteral("type"), SimpleTypeName(type));
+    naming();
     AddMinMaxOccurs(min, max);
     if (!annotation.isEmpty()) {
         AddAnnotation(annotation);

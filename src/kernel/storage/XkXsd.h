@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <functional>
+
 class QIODevice;
 
 // Element names carry the prefix "xsd" and the system's own types the prefix
@@ -116,6 +118,9 @@ public:
 private:
     bool AttributesSuppressed() const;
     void NameOrReference(const QString& name, const QString& typeName);
+    // An element declaration named by naming, with its occurrences and an
+    // optional annotation.
+    void ElementDeclaration(const QString& annotation, const std::function<void()>& naming, unsigned min, int max);
     void BeginGroup(Declaration declaration, const char* element, unsigned min, int max);
     void EndDerivation();
     void Enumeration(const QStringList& values, SimpleType base);

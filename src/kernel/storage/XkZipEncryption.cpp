@@ -59,6 +59,13 @@ QString ZipNoPrivateKey()
     return ZipEncryptionTr("You do not have the correct private key to open this file.");
 }
 
+// The payload entry of a package read from a file: "Xkab" if it has one,
+// else "Xkax".
+QString ZipPayloadEntry(const XkZip& zip)
+{
+    return zip.Find(QLatin1String(c_BinaryPayload)) ? QLatin1String(c_BinaryPayload) : QLatin1String(c_XmlPayload);
+}
+
 // The user's certificates: the only ones a signature may be verified with.
 QVector<XkPtr<XkClCertificate>> ZipUserCertificates()
 {
@@ -427,8 +434,7 @@ bool XkZip::UnpackKeyEncryption()
                 recipients.RemoveHandle(chosenHandle);
             m_Token.recipients = recipients.Certificates();
 
-            const QString payloadName
-                = Find(QLatin1String(c_BinaryPayload)) ? QLatin1String(c_BinaryPayload) : QLatin1String(c_XmlPayload);
+            const QString payloadName = ZipPayloadEntry(*this);
             QByteArray data = (*this)[payloadName];
             bool verified = false;
             bool signatureFailed = false;
@@ -468,8 +474,7 @@ bool XkZip::UnpackAndVerifySignedData()
     m_Token.recipients = ZipUserCertificates();
     m_Token.privateKey = nullptr;
     m_Token.password.clear();
-    const QString payloadName
-        = Find(QLatin1String(c_BinaryPayload)) ? QLatin1String(c_BinaryPayload) : QLatin1String(c_XmlPayload);
+    const QString payloadName = ZipPayloadEntry(*this);
     QByteArray data = (*this)[payloadName];
     bool verified = false;
     bool signatureFailed = false;

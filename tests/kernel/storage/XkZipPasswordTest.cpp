@@ -259,6 +259,17 @@ TEST(XkZipPassword, DecryptingThePackageSavesItWithoutPassword)
     EXPECT_EQ(plain->Find(c_PasswordModel)->Crc(), XkZip::ComputeCRC(c_PasswordModelText));
 }
 
+TEST(XkZipPassword, AnUnsupportedKindIsReportedAndNotOpened)
+{
+    ZipTestUserInterface user;
+    XkZip zip;
+    zip.Token().kind = XkZip::UnsupportedEncryption;
+    EXPECT_FALSE(zip.GenerateEncryptionToken());
+    EXPECT_EQ(user.messages, QStringList({ "Zarn | Encryption method not supported" }));
+    XkZip plain;
+    EXPECT_TRUE(plain.GenerateEncryptionToken());
+}
+
 TEST(XkZipPassword, CheckPasswordNeedsAnEncryptedEntry)
 {
     XkZip plain;
