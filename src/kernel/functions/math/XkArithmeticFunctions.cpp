@@ -1089,13 +1089,14 @@ XkFunction::Parameter XkModFun::NumberRuleFun::Compile(
     const ArithNumberRule* rule = std::find_if(std::begin(c_ArithNumberRules), std::end(c_ArithNumberRules),
         [this](const ArithNumberRule& row) { return row.id == FunctionIdentifier(); });
     Parameter& operand = parameters[0];
+    const XkSourceLocation span = ArithSpan(location, operand);
     const int family = ArithFamily(operand);
     if (family == IntegerFamily)
-        return ArithGenerate(location, { &operand }, rule->foldInt(ArithIntegerOf(operand)), rule->intOp, 0);
+        return ArithGenerate(span, { &operand }, rule->foldInt(ArithIntegerOf(operand)), rule->intOp, 0);
     if (family != RealFamily)
         ThrowRealOrIntegerExpected(operand->Location);
     operand->VerifyNormalUnit();
-    return ArithGenerate(location, { &operand }, rule->foldReal(double(ArithRealOf(operand))), rule->realOp, 0);
+    return ArithGenerate(span, { &operand }, rule->foldReal(double(ArithRealOf(operand))), rule->realOp, 0);
 }
 
 XkFunction::Parameter XkModFun::AbsFun::Compile(
@@ -1104,20 +1105,21 @@ XkFunction::Parameter XkModFun::AbsFun::Compile(
 {
     m_pLastCompiledFunction = this;
     Parameter& operand = parameters[0];
+    const XkSourceLocation span = ArithSpan(location, operand);
     switch (ArithFamily(operand)) {
     case IntegerFamily:
-        return ArithGenerate(location, { &operand }, ArithPlainInteger(XkScalarRules::Abs(ArithIntegerOf(operand))),
+        return ArithGenerate(span, { &operand }, ArithPlainInteger(XkScalarRules::Abs(ArithIntegerOf(operand))),
             AbsIntOp, 0);
     case RealFamily:
         operand->VerifyNormalUnit();
-        return ArithGenerate(location, { &operand },
+        return ArithGenerate(span, { &operand },
             ArithRealResult(*operand->TypeEx(), XkScalarRules::Abs(double(ArithRealOf(operand)))), AbsRealOp, 0);
     case MixedFamily:
         if (operand->CanDemoteFromMixedScalar()) {
             operand->DemoteFromMixedScalar();
             return Compile(dims, definition, location, parameters, vectorMask);
         }
-        return ArithGenerate(location, { &operand },
+        return ArithGenerate(span, { &operand },
             operand->ConstValue.IsNull() ? XkMixedType::NativeBase()->CreateValue()
                                          : operand->ConstValue->Abs(),
             AbsMixedOp, 0);

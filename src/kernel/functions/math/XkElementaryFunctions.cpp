@@ -51,15 +51,6 @@ const ElementaryRow& ElementaryRowOf(int id)
     XK_INVALID_CASE(QStringLiteral("MathXFunBase"));
 }
 
-// An integer becomes a real; any other kind but real is refused.
-void ElementaryVerifyNumber(ArithParameter& p)
-{
-    const int family = ArithFamily(p);
-    if (family == IntegerFamily)
-        p->PromoteToRealScalar();
-    else if (family != RealFamily)
-        ThrowRealOrIntegerExpected(p->Location);
-}
 } // namespace
 
 XkFunction::Operation XkModFun::MathXFunBase::Op() const
@@ -111,13 +102,13 @@ XkFunction::Parameter XkModFun::ATanFun::Compile(ExpressionDimensions& dims, XkD
     m_pLastCompiledFunction = this;
     parameters.LoadVariables(dims, definition, LoadElement);
     Parameter& y = parameters[0];
-    ElementaryVerifyNumber(y);
+    ArithPromoteToReal(y);
     if (parameters.size() == 1) {
         const double angle = XkScalarRules::Elementary1(Elementary::ATan, double(ArithRealOf(y)));
         return ArithGenerate(ArithSpan(location, y), { &y }, ArithPlainReal(angle), ATanOp, 0);
     }
     Parameter& x = parameters[1];
-    ElementaryVerifyNumber(x);
+    ArithPromoteToReal(x);
     y->VerifyNormalUnit();
     x->HarmonizeAndVerifyCompatible(definition, *y->TypeEx(), false, false, false);
     const double angle = XkScalarRules::ATan2(double(ArithRealOf(y)), double(ArithRealOf(x)));
@@ -130,7 +121,7 @@ XkFunction::Parameter XkModFun::LogFun::Compile(ExpressionDimensions& dims, XkDe
     m_pLastCompiledFunction = this;
     parameters.LoadVariables(dims, definition, LoadElement);
     for (Parameter& argument : parameters) {
-        ElementaryVerifyNumber(argument);
+        ArithPromoteToReal(argument);
         argument->HarmonizeAndVerifyCompatible(definition, *XkRealType::NativeBase(), false, false, false);
     }
     Parameter& x = parameters[0];

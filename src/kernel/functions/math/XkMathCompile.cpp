@@ -1,6 +1,7 @@
 // The shared compile scheme of the operators and mathematical functions.
 #include "kernel/functions/math/XkMathCompile.h"
 
+#include "kernel/language/XkCompilerException.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkLogicalType.h"
 #include "kernel/types/XkRealType.h"
@@ -32,6 +33,15 @@ bool ArithIsBaseUnit(const ArithParameter& p, XkUnit::UnitId id, bool point)
 {
     const XkUnit unit = ArithUnit(p);
     return !unit.IsNull() && unit->IsPoint() == point && unit->Compatible(id, point);
+}
+
+void ArithPromoteToReal(ArithParameter& p)
+{
+    const int family = ArithFamily(p);
+    if (family == IntegerFamily)
+        p->PromoteToRealScalar();
+    else if (family != RealFamily)
+        ThrowRealOrIntegerExpected(p->Location);
 }
 
 XkReal ArithRealOf(const ArithParameter& p)

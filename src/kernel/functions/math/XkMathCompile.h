@@ -35,6 +35,9 @@ bool ArithIsPoint(const ArithParameter& p);
 // A unit that is exactly one base unit to the first power, as a point or
 // as an amount.
 bool ArithIsBaseUnit(const ArithParameter& p, XkUnit::UnitId id, bool point);
+// An integer becomes a real scalar; any other kind but real is "Real or
+// integer expected.".
+void ArithPromoteToReal(ArithParameter& p);
 // The constant of a scalar node of the kind, the empty element without one.
 XkReal ArithRealOf(const ArithParameter& p);
 XkInteger ArithIntegerOf(const ArithParameter& p);

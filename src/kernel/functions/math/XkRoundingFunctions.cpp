@@ -30,15 +30,6 @@ constexpr RoundingOps c_RoundingOps[] = {
     { Rounding::Frac, { FracXOp, FracXSOp, FracXSOOp }, FracTimeXSOOp },
 };
 
-// Integers become reals; every other kind but real is refused.
-void RoundingVerifyNumber(ArithParameter& p)
-{
-    const int family = ArithFamily(p);
-    if (family == IntegerFamily)
-        p->PromoteToRealScalar();
-    else if (family != RealFamily)
-        ThrowRealOrIntegerExpected(p->Location);
-}
 } // namespace
 
 XkFunction::Operation XkModFun::CeilFloorFunBase::Op(int count, bool calendar) const
@@ -60,13 +51,13 @@ XkFunction::Parameter XkModFun::CeilFloorFunBase::Compile(ExpressionDimensions& 
     if (count > 3)
         ThrowTooManyParameters(location);
     Parameter& value = parameters[0];
-    RoundingVerifyNumber(value);
+    ArithPromoteToReal(value);
     const XkConstPtr<XkType> valueType(value->TypeEx());
     XkConstPtr<XkType> resultType = frac ? valueType->AsNormal() : valueType;
     bool calendar = false;
     if (count >= 2) {
         Parameter& scale = parameters[1];
-        RoundingVerifyNumber(scale);
+        ArithPromoteToReal(scale);
         calendar = ArithIsBaseUnit(value, XkUnit::c_SecondId, true)
             && ArithIsBaseUnit(scale, XkUnit::c_MonthId, false);
         if (calendar) {
@@ -82,7 +73,7 @@ XkFunction::Parameter XkModFun::CeilFloorFunBase::Compile(ExpressionDimensions& 
     }
     if (count >= 3) {
         Parameter& offset = parameters[2];
-        RoundingVerifyNumber(offset);
+        ArithPromoteToReal(offset);
         if (calendar && !frac)
             ThrowTooManyParameters(offset->Location);
         offset->HarmonizeAndVerifyCompatible(definition, *valueType, true, true, false);
@@ -113,11 +104,7 @@ XkFunction::Parameter XkModFun::RealFun::Compile(
 {
     m_pLastCompiledFunction = this;
     Parameter& operand = parameters[0];
-    const int family = ArithFamily(operand);
-    if (family == IntegerFamily)
-        operand->PromoteToRealScalar();
-    else if (family != RealFamily)
-        ThrowRealOrIntegerExpected(operand->Location);
+    ArithPromoteToReal(operand);
     // The number as it stands: a unit or a subrange is dropped, not
     // converted.
     operand->ConstValue = ArithPlainReal(double(ArithRealOf(operand)));

@@ -174,7 +174,7 @@ TEST_F(XkRoundingFunctionsTest, KindsAndUnitsThatRefuse)
         EXPECT_EQ(t.Error(QString::fromUtf8(c.text)).toStdString(), c.message) << c.text;
 }
 
-TEST_F(XkRoundingFunctionsTest, FractionAndConversionsRunToTheFirstArgument)
+TEST_F(XkRoundingFunctionsTest, ResultsRunFromTheCallToTheirArgument)
 {
     // "fraction(len, 2)" spans "fraction(len"; "floor" the whole call.
     const XkNamedObject* len = t.variables.front().get();
@@ -186,6 +186,9 @@ TEST_F(XkRoundingFunctionsTest, FractionAndConversionsRunToTheFirstArgument)
     const XkSourceLocation call(t.tokens.front(), t.tokens.back());
     EXPECT_EQ(t.Operator(43)->Compile(dims, t.Definition(), call, arguments, 0)->Location.To().ObjectPtr(), none);
     EXPECT_NE(Compile(QStringLiteral("floor(len, len)"))->Location.To().ObjectPtr(), len);
+    EXPECT_EQ(Compile(QStringLiteral("sign(len)"))->Location.To().ObjectPtr(), len);
+    EXPECT_EQ(Compile(QStringLiteral("abs(len)"))->Location.To().ObjectPtr(), len);
+    EXPECT_EQ(Compile(QStringLiteral("sin(len / len)"))->Location.To().ObjectPtr(), len);
 }
 
 } // namespace
