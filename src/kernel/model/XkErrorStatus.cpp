@@ -594,12 +594,7 @@ void XkModel::CheckValueBounds(bool force)
     // mutex is free meanwhile and taken again on every way out.
     if (evaluator.PlainSimulation() && !evaluator.ForcedDisplayUpdates())
         evaluator.ExecuteProbes();
-    m_Mutex.unlock();
-    struct Relock
-    {
-        XkModelMutex& mutex;
-        ~Relock() { mutex.lock(); }
-    } relock { m_Mutex };
+    const XkModelMutex::Released released(m_Mutex);
     if (evaluator.PlainSimulation() && !evaluator.ForcedDisplayUpdates())
         m_Seams.Archive->TriggerFeeder(false, false);
     if (evaluator.AnyAnalysisEnabled() && !outside.isEmpty())

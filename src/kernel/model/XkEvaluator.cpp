@@ -16,6 +16,7 @@
 #include <QMutexLocker>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 std::function<std::unique_ptr<XkIntegrator>(XkModel&)> XkEvaluator::c_CreateIntegrator;
@@ -49,22 +50,21 @@ template <class Restore> class EvaluatorMutexHandedBack
 {
 public:
     EvaluatorMutexHandedBack(XkModelMutex& mutex, Restore restore)
-        : m_Mutex(mutex)
-        , m_Restore(std::move(restore))
+        : m_Restore(std::move(restore))
     {
-        m_Mutex.unlock();
+        m_Released.emplace(mutex);
     }
     ~EvaluatorMutexHandedBack()
     {
-        m_Mutex.lock();
+        m_Released.reset();
         m_Restore();
     }
     EvaluatorMutexHandedBack(const EvaluatorMutexHandedBack&) = delete;
     EvaluatorMutexHandedBack& operator=(const EvaluatorMutexHandedBack&) = delete;
 
 private:
-    XkModelMutex& m_Mutex;
     Restore m_Restore;
+    std::optional<XkModelMutex::Released> m_Released;
 };
 
 void EvaluatorNothingToRestore()
@@ -244,6 +244,7 @@ void XkEvaluator::Sleep()
 
 void XkEvaluator::run()
 {
+    const XkHandOver::ThreadEnd end(*this);
     m_Wake.acquire();
     m_Model.RefreshTimer().Resume();
     bool waitNext = false;

@@ -10,7 +10,7 @@
 #include "kernel/units/XkTime.h"
 
 #include <QElapsedTimer>
-#include <QSemaphore>
+#include "foundation/XkThreadHandOver.h"
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -111,7 +111,7 @@ public:
     void SetGoToPending(bool on) { m_GoToPending.store(on); }
     bool GameInputPending() const { return m_GameInputPending.load(); }
     int ProbeNesting() const { return m_ProbeNesting.load(); }
-    QSemaphore& WakeSemaphore() { return m_Wake; }
+    XkSemaphore& WakeSemaphore() { return m_Wake; }
     // Processor-clock ticks; -1 when not set.
     qint64 StartClock() const { return m_StartClock; }
     qint64 StopClock() const { return m_StopClock; }
@@ -237,7 +237,7 @@ private:
     std::atomic<bool> m_TempoInterrupted { false };
     QElapsedTimer m_TempoTimer;
     std::atomic<int> m_ProbeNesting { 0 };
-    QSemaphore m_Wake { 0 };
+    XkSemaphore m_Wake { 0 };
     std::atomic<XkAnalysisState> m_State { XkAnalysisState::Reset };
     std::atomic<bool> m_AutoEvaluate { true };
     qint64 m_StartClock = -1;

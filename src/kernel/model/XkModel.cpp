@@ -281,6 +281,9 @@ bool XkModel::CanSetParent(QSet<XkNamedObject*>& objects, XkNamedObject* newPare
 
 void XkModel::PrepareToDie()
 {
+    // Callers may hold the model or not; the threads are stopped with every
+    // level released either way.
+    const std::lock_guard lock(m_Mutex);
     if (m_ScriptEngine) {
         m_ScriptEngine->Interrupt(XkModel::Tr("Model is closing"));
         m_ScriptEngine->DeleteLater();
@@ -305,15 +308,10 @@ void XkModel::StopThreads()
     // never end.
     m_Owner->AbortPendingQuestions();
     // A thread blocked on the mutex must be able to run to its end.
-    m_Mutex.unlock();
-    struct Relock
-    {
-        XkModelMutex& mutex;
-        ~Relock() { mutex.lock(); }
-    } relock { m_Mutex };
+    const XkModelMutex::Released released(m_Mutex);
     m_Seams.Archive->WaitFeeder();
-    m_RefreshTimer->wait();
-    m_Evaluator->wait();
+    XkHandOver::Join(*m_RefreshTimer);
+    XkHandOver::Join(*m_Evaluator);
 }
 
 void XkModel::SetCurrentUser(const QString& name, const QString& organisation)

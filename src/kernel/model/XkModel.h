@@ -18,7 +18,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
-#include <QSemaphore>
+#include "foundation/XkThreadHandOver.h"
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class QDate;
 class XkAnalysisOptions;
@@ -59,17 +60,74 @@ enum XkObjectListIdx
 
 // The model's recursive mutex. It builds on the standard library's, whose
 // locking the thread sanitizer follows (Qt's own mutexes lock out of line in
-// a library the sanitizer does not see). QMutexLocker takes it.
+// a library the sanitizer does not see). QMutexLocker takes it. It knows how
+// often the thread that holds it has locked it, so that a hand-over to other
+// threads (Released) frees it whatever the depth its caller reached.
 class XkModelMutex
 {
 public:
-    void lock() { m_Mutex.lock(); }
-    void unlock() { m_Mutex.unlock(); }
-    bool tryLock() { return m_Mutex.try_lock(); }
-    bool try_lock() { return m_Mutex.try_lock(); }
+    void lock()
+    {
+        m_Mutex.lock();
+        Acquired();
+    }
+    void unlock()
+    {
+        if (--m_Depth == 0)
+            m_Holder.store(std::thread::id(), std::memory_order_relaxed);
+        m_Mutex.unlock();
+    }
+    bool tryLock() { return try_lock(); }
+    bool try_lock()
+    {
+        if (!m_Mutex.try_lock())
+            return false;
+        Acquired();
+        return true;
+    }
+    // How often the calling thread holds the mutex (0 when it does not).
+    int HeldByThisThread() const
+    {
+        return m_Holder.load(std::memory_order_relaxed) == std::this_thread::get_id() ? m_Depth : 0;
+    }
+
+    // For its scope the mutex is free for other threads: every level the
+    // calling thread held is released, and taken again on every way out.
+    class Released
+    {
+    public:
+        explicit Released(XkModelMutex& mutex)
+            : m_Mutex(mutex)
+            , m_Levels(mutex.HeldByThisThread())
+        {
+            for (int level = 0; level < m_Levels; ++level)
+                m_Mutex.unlock();
+        }
+        ~Released()
+        {
+            for (int level = 0; level < m_Levels; ++level)
+                m_Mutex.lock();
+        }
+        Released(const Released&) = delete;
+        Released& operator=(const Released&) = delete;
+
+    private:
+        XkModelMutex& m_Mutex;
+        const int m_Levels;
+    };
 
 private:
+    void Acquired()
+    {
+        if (m_Depth++ == 0)
+            m_Holder.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+
     std::recursive_mutex m_Mutex;
+    // Written only by the holder while it holds the mutex; another thread
+    // reads a holder id other than its own and never looks at the depth.
+    std::atomic<std::thread::id> m_Holder;
+    int m_Depth = 0;
 };
 
 // The authors known to a model; entry 0 is the empty name.
@@ -559,7 +617,7 @@ public:
     XkUserList& Users() { return m_Users; }
     XkElementDirectory& ElementDirectory() const { return *m_ElementDirectory; }
     XkDeserializeContext& LoadContext() { return m_LoadContext; }
-    QSemaphore& DiagramPaintedSemaphore() { return m_DiagramPainted; }
+    XkSemaphore& DiagramPaintedSemaphore() { return m_DiagramPainted; }
     bool NameChangeNotificationsOff() const { return m_NameChangeNotificationsOff; }
     void SetNameChangeNotificationsOff(bool off) { m_NameChangeNotificationsOff = off; }
 
@@ -651,7 +709,7 @@ private:
     XkModelSeams m_Seams;
     XkErrorInfo m_ErrorInfo;
     int m_InternalOperationDepth = 0;
-    QSemaphore m_DiagramPainted { 1 };
+    XkSemaphore m_DiagramPainted { 1 };
     int m_DomainCheckMode = 0;
     bool m_LastUsesCurrencies = false;
     bool m_LastHasSubmodels = false;

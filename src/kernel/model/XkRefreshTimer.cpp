@@ -14,6 +14,7 @@ XkRefreshTimer::~XkRefreshTimer() = default;
 
 void XkRefreshTimer::run()
 {
+    const XkHandOver::ThreadEnd end(*this);
     for (;;) {
         m_Semaphore.acquire();
         for (;;) {

@@ -4,7 +4,7 @@
 // initialises.
 #pragma once
 
-#include <QSemaphore>
+#include "foundation/XkThreadHandOver.h"
 #include <QThread>
 #include <atomic>
 
@@ -37,7 +37,7 @@ protected:
 private:
     XkModel& m_Model;
     std::atomic<int>& m_KeepAlive;
-    QSemaphore m_Semaphore { 0 };
+    XkSemaphore m_Semaphore { 0 };
     std::atomic<int> m_Paused { 0 };
     std::atomic<int> m_Terminated { 0 };
     std::atomic<int> m_BlockCount { 0 };

@@ -3,6 +3,7 @@
 #include "kernel/model/XkAnalysisOptions.h"
 
 #include "XkEvaluatorTestSupport.h"
+#include "foundation/XkThreadHandOver.h"
 #include "foundation/XkTransaction.h"
 #include "kernel/simulation/XkIntegrator.h"
 #include "kernel/types/XkRealType.h"
@@ -194,9 +195,9 @@ TEST(XkModelValueSinks, RegisterUnregisterAndFire)
 TEST(XkModelPainting, AWaitWithoutADiagramReturnsAtOnce)
 {
     EvaluatorFixture f;
-    std::unique_ptr<QThread> worker(QThread::create([&] { f.Model->WaitDiagramPainted(); }));
+    std::unique_ptr<QThread> worker(XkHandOver::CreateThread([&] { f.Model->WaitDiagramPainted(); }));
     worker->start();
-    EXPECT_TRUE(worker->wait(10000));
+    EXPECT_TRUE(XkHandOver::Join(*worker, QDeadlineTimer(10000)));
     EXPECT_EQ(f.Model->DiagramPaintedSemaphore().available(), 0);
 }
 

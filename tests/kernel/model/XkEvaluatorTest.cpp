@@ -4,6 +4,7 @@
 
 #include "XkEvaluatorTestSupport.h"
 #include "foundation/XkException.h"
+#include "foundation/XkThreadHandOver.h"
 #include "kernel/model/XkRefreshTimer.h"
 #include "kernel/simulation/XkIntegrator.h"
 
@@ -24,7 +25,7 @@ namespace {
 QString MessageThrownOnWorker(XkModel& model, const std::function<void()>& call)
 {
     QString message;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
+    std::unique_ptr<QThread> worker(XkHandOver::CreateThread([&] {
         QMutexLocker lock(&model.Mutex());
         try {
             call();
@@ -33,7 +34,7 @@ QString MessageThrownOnWorker(XkModel& model, const std::function<void()>& call)
         }
     }));
     worker->start();
-    EXPECT_TRUE(worker->wait(10000));
+    EXPECT_TRUE(XkHandOver::Join(*worker, QDeadlineTimer(10000)));
     return message;
 }
 

@@ -12,7 +12,7 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSemaphore>
+#include "foundation/XkThreadHandOver.h"
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -109,7 +109,7 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     QStringList m_Log;
-    QSemaphore m_Answer;
+    XkSemaphore m_Answer;
 };
 
 // A complete model (not under construction) whose evaluator thread is not

@@ -3,6 +3,7 @@
 
 #include "XkModelTestSupport.h"
 #include "foundation/XkException.h"
+#include "foundation/XkThreadHandOver.h"
 #include "kernel/units/XkLocale.h"
 
 #include <QThread>
@@ -79,13 +80,13 @@ TEST(XkModel, ConstructorLeavesAChangeOpenWithTheMutexHeld)
     EXPECT_EQ(model.ChangeDepth(), 1);
     EXPECT_EQ(XkModel::c_pCurrentlyChangingModel, &model);
     bool lockedElsewhere = true;
-    std::unique_ptr<QThread> probe(QThread::create([&] {
+    std::unique_ptr<QThread> probe(XkHandOver::CreateThread([&] {
         lockedElsewhere = !model.Mutex().tryLock();
         if (!lockedElsewhere)
             model.Mutex().unlock();
     }));
     probe->start();
-    ASSERT_TRUE(probe->wait(QDeadlineTimer(10000)));
+    ASSERT_TRUE(XkHandOver::Join(*probe, QDeadlineTimer(10000)));
     EXPECT_TRUE(lockedElsewhere);
     EXPECT_EQ(steps, (QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
 
@@ -253,6 +254,51 @@ TEST(XkModel, ChangeAfterPrepareToDieRunsNoPass)
     EXPECT_TRUE(model.Mutex().tryLock());
     model.Mutex().unlock();
     model.ClearObjectLists();
+}
+
+TEST(XkModelMutex, AHandOverFreesEveryLevelAndTakesThemBack)
+{
+    XkModelMutex mutex;
+    EXPECT_EQ(mutex.HeldByThisThread(), 0);
+    mutex.lock();
+    mutex.lock();
+    EXPECT_EQ(mutex.HeldByThisThread(), 2);
+    bool takenElsewhere = false;
+    {
+        const XkModelMutex::Released released(mutex);
+        EXPECT_EQ(mutex.HeldByThisThread(), 0);
+        std::unique_ptr<QThread> other(XkHandOver::CreateThread([&] {
+            takenElsewhere = mutex.try_lock();
+            if (takenElsewhere)
+                mutex.unlock();
+        }));
+        other->start();
+        ASSERT_TRUE(XkHandOver::Join(*other, QDeadlineTimer(10000)));
+    }
+    EXPECT_TRUE(takenElsewhere);
+    EXPECT_EQ(mutex.HeldByThisThread(), 2);
+    mutex.unlock();
+    mutex.unlock();
+    // A thread that holds nothing hands over nothing.
+    const XkModelMutex::Released nothing(mutex);
+    EXPECT_EQ(mutex.HeldByThisThread(), 0);
+}
+
+TEST(XkModel, PrepareToDieStopsTheThreadsWhetherOrNotTheCallerHoldsTheModel)
+{
+    for (const int held : { 0, 1, 2 }) {
+        ModelFixture f;
+        XkModel& model = *f.Model;
+        model.StartEvaluator();
+        for (int level = 0; level < held; ++level)
+            model.Mutex().lock();
+        model.PrepareToDie();
+        EXPECT_TRUE(model.Evaluator().isFinished()) << held;
+        EXPECT_EQ(model.Mutex().HeldByThisThread(), held);
+        for (int level = 0; level < held; ++level)
+            model.Mutex().unlock();
+        model.ClearObjectLists();
+    }
 }
 
 TEST(XkModel, UnresolvableRoleSelectionIsAUserError)

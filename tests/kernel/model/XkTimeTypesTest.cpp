@@ -1,6 +1,7 @@
 #include "kernel/model/XkTimeTypes.h"
 
 #include "XkPredefinedTestSupport.h"
+#include "foundation/XkThreadHandOver.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
@@ -115,7 +116,7 @@ TEST(XkBuiltInTimeTypes, TimeConstantsWaitForTheModelLock)
     TimeTypesVariable(t, TimeTypesReal(hours, 3));
     std::multiset<double> out;
     std::atomic<bool> done { false };
-    std::unique_ptr<QThread> reader(QThread::create([&] {
+    std::unique_ptr<QThread> reader(XkHandOver::CreateThread([&] {
         t.Table().GetTimeConstantsHelper(out, hours.Unit());
         done = true;
     }));
@@ -125,7 +126,7 @@ TEST(XkBuiltInTimeTypes, TimeConstantsWaitForTheModelLock)
     EXPECT_FALSE(reader->wait(QDeadlineTimer(200)));
     EXPECT_FALSE(done);
     t.model->Mutex().unlock();
-    ASSERT_TRUE(reader->wait(QDeadlineTimer(10000)));
+    ASSERT_TRUE(XkHandOver::Join(*reader, QDeadlineTimer(10000)));
     EXPECT_EQ(out, (std::multiset<double> { 3.0 }));
 }
 
