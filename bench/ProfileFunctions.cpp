@@ -23,11 +23,11 @@ class ProfileBenchModel
 public:
     ProfileBenchModel()
     {
-        const XkConstPtr<XkType> months(
-            new XkIntegerType(XkInteger(1), XkInteger(1), XkInteger(c_ProfileBenchMonths)));
+        const XkConstPtr<XkType> months(new XkIntegerType(XkInteger(1), XkInteger(1), XkInteger(c_ProfileBenchMonths)));
         t.Type(QStringLiteral("months"), months);
         // A profile drawn at every tenth month.
-        const XkConstPtr<XkType> corners(new XkIntegerType(XkInteger(1), XkInteger(10), XkInteger(c_ProfileBenchPoints)));
+        const XkConstPtr<XkType> corners(
+            new XkIntegerType(XkInteger(1), XkInteger(10), XkInteger(c_ProfileBenchPoints)));
         t.Variable(QStringLiteral("drawn"), Vector(*corners, [](int i) { return double((i * 7) % 11); }));
         // Capacities per month and ten rows of requests.
         t.Variable(QStringLiteral("capacity"), Vector(*months, [](int i) { return 5.0 + i % 4; }));

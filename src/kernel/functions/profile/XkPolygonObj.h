@@ -37,8 +37,7 @@ public:
         double t;
         if (!Place(k, j, t))
             return 0.0;
-        const double s
-            = m_Axis.IsInterval() ? CumulateIntervalOverInterval(j, t) : CumulateIntervalOverFixpoints(j, t);
+        const double s = m_Axis.IsInterval() ? CumulateIntervalOverInterval(j, t) : CumulateIntervalOverFixpoints(j, t);
         return Finish(s, g);
     }
 
@@ -251,7 +250,8 @@ private:
         if constexpr (std::is_same_v<K, XkEnumeration>) {
             const double span = Product(Key<K>::Sub(end, start), t);
             const int q = int(XkInteger::Add(int(start), int(XkInteger(XkReal(RoundHalfAway(span))))));
-            return double(XkReal(XkInteger::Div(XkInteger::Sub(q, int(m_Left)), XkInteger::Sub(int(end), int(m_Left)))));
+            return double(
+                XkReal(XkInteger::Div(XkInteger::Sub(q, int(m_Left)), XkInteger::Sub(int(end), int(m_Left)))));
         } else {
             const double q = Sum(Key<K>::Real(start), Product(Key<K>::Sub(end, start), t));
             return Quotient(Difference(q, Key<K>::Real(m_Left)), Key<K>::Sub(end, m_Left));

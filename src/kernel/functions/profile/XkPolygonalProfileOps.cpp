@@ -64,10 +64,10 @@ template <class K, class R, class V, int G> int32_t PolygonalProfileOp(XkFunctio
     return frame.Push(c_PolygonEntrySize);
 }
 
-#define XK_POLYGONAL_OPS(K)                                                                                          \
-    template int32_t PolygonalProfileOp<K, XkInteger, XkInteger, 1>(XkFunction::RuntimeContext&);                    \
-    template int32_t PolygonalProfileOp<K, XkInteger, XkReal, 1>(XkFunction::RuntimeContext&);                       \
-    template int32_t PolygonalProfileOp<K, XkReal, XkInteger, 0>(XkFunction::RuntimeContext&);                       \
+#define XK_POLYGONAL_OPS(K)                                                                                            \
+    template int32_t PolygonalProfileOp<K, XkInteger, XkInteger, 1>(XkFunction::RuntimeContext&);                      \
+    template int32_t PolygonalProfileOp<K, XkInteger, XkReal, 1>(XkFunction::RuntimeContext&);                         \
+    template int32_t PolygonalProfileOp<K, XkReal, XkInteger, 0>(XkFunction::RuntimeContext&);                         \
     template int32_t PolygonalProfileOp<K, XkReal, XkReal, 0>(XkFunction::RuntimeContext&);
 XK_POLYGONAL_OPS(XkInteger)
 XK_POLYGONAL_OPS(XkReal)

@@ -34,7 +34,8 @@ void ProfileHarmonize(XkDefinition& definition, XkFunction::Parameter& argument,
 } // namespace
 
 // ---- The shared frame -------------------------------------------------------------------------
-void ProfileFun_Helper::CompileGranularity(XkDefinition& definition, Parameter& granularity, const XkType& quantity) const
+void ProfileFun_Helper::CompileGranularity(
+    XkDefinition& definition, Parameter& granularity, const XkType& quantity) const
 {
     bool integerQuantity = false;
     switch (quantity.Family()) {
@@ -158,12 +159,7 @@ XkFunction::Parameter ProfileFun_Helper::ShapeResult(const XkSourceLocation& loc
 }
 
 // ---- profile alloc ---------------------------------------------------------------------------
-XkFunction::Parameter ProfileAllocFun::CompileFromNode(
-    ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
-{
-    return CompileProfileCall(dims, definition, location, parameters, 0, 0x3);
-}
-
+template <>
 XkFunction::Parameter ProfileAllocFun::Compile(ExpressionDimensions&, XkDefinition& definition,
     const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
@@ -219,12 +215,7 @@ XkFunction::Parameter ProfileAllocFun::Compile(ExpressionDimensions&, XkDefiniti
 }
 
 // ---- triangular profile ---------------------------------------------------------------------
-XkFunction::Parameter TriangularProfileFun::CompileFromNode(
-    ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
-{
-    return CompileProfileCall(dims, definition, location, parameters, 1, 0);
-}
-
+template <>
 XkFunction::Parameter TriangularProfileFun::Compile(ExpressionDimensions&, XkDefinition& definition,
     const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
@@ -242,12 +233,7 @@ XkFunction::Parameter TriangularProfileFun::Compile(ExpressionDimensions&, XkDef
 }
 
 // ---- uniform profile --------------------------------------------------------------------------
-XkFunction::Parameter UniformProfileFun::CompileFromNode(
-    ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
-{
-    return CompileProfileCall(dims, definition, location, parameters, 1, 0);
-}
-
+template <>
 XkFunction::Parameter UniformProfileFun::Compile(ExpressionDimensions&, XkDefinition& definition,
     const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
@@ -264,12 +250,7 @@ XkFunction::Parameter UniformProfileFun::Compile(ExpressionDimensions&, XkDefini
 }
 
 // ---- normal profile ---------------------------------------------------------------------------
-XkFunction::Parameter NormalProfileFun::CompileFromNode(
-    ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
-{
-    return CompileProfileCall(dims, definition, location, parameters, 1, 0);
-}
-
+template <>
 XkFunction::Parameter NormalProfileFun::Compile(ExpressionDimensions&, XkDefinition& definition,
     const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
@@ -288,12 +269,7 @@ XkFunction::Parameter NormalProfileFun::Compile(ExpressionDimensions&, XkDefinit
 }
 
 // ---- polygonal profile ------------------------------------------------------------------------
-XkFunction::Parameter PolygonalProfileFun::CompileFromNode(
-    ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
-{
-    return CompileProfileCall(dims, definition, location, parameters, 1, 0x2);
-}
-
+template <>
 XkFunction::Parameter PolygonalProfileFun::Compile(ExpressionDimensions&, XkDefinition& definition,
     const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {

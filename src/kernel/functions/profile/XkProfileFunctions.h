@@ -29,8 +29,8 @@ protected:
     // Checks the argument count and compiles the arguments from the first
     // given on as scalars - those whose bit is set in arrays as whole arrays -
     // then compiles the call.
-    Parameter CompileProfileCall(ExpressionDimensions& dims, XkDefinition& definition,
-        const XkSourceLocation& location, Parameters& parameters, int first, unsigned arrays);
+    Parameter CompileProfileCall(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
+        Parameters& parameters, int first, unsigned arrays);
     // The type the first argument stands for: a named type, a type, or an
     // object with a list subrange; "Type of array dimension expected"
     // otherwise.
@@ -45,79 +45,49 @@ protected:
         const Parameters& parameters, Operation operation, const XkType* axis);
 };
 
-class ProfileAllocFun : public ProfileFun_Helper
+// A profile function with its id, help topic and argument counts. Its call
+// compiles the arguments from First on, those whose bit is set in Arrays as
+// whole arrays (the rest as scalars); each function has its own Compile.
+template <int Id, int Help, unsigned Min, unsigned Max, int First, unsigned Arrays>
+class ProfileFun : public ProfileFun_Helper
 {
 public:
-    explicit ProfileAllocFun(XkModel& model)
-        : ProfileFun_Helper(model, 367)
+    static constexpr int c_Id = Id;
+    explicit ProfileFun(XkModel& model)
+        : ProfileFun_Helper(model, Id)
     { }
-    int HelpID() const override { return 10516; }
-    unsigned MinParCount() const override { return 2; }
-    unsigned MaxParCount() const override { return 3; }
+    int HelpID() const override { return Help; }
+    unsigned MinParCount() const override { return Min; }
+    unsigned MaxParCount() const override { return Max; }
     Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters) override;
+        Parameters& parameters) override
+    {
+        return CompileProfileCall(dims, definition, location, parameters, First, Arrays);
+    }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 };
 
-class TriangularProfileFun : public ProfileFun_Helper
-{
-public:
-    explicit TriangularProfileFun(XkModel& model)
-        : ProfileFun_Helper(model, 368)
-    { }
-    int HelpID() const override { return 10518; }
-    unsigned MinParCount() const override { return 2; }
-    unsigned MaxParCount() const override { return 6; }
-    Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters) override;
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
-};
+// profile alloc(capacity, request, granularity)
+using ProfileAllocFun = ProfileFun<367, 10516, 2, 3, 0, 0x3>;
+// triangular profile(x, top, sum, granularity, left, right)
+using TriangularProfileFun = ProfileFun<368, 10518, 2, 6, 1, 0>;
+// uniform profile(x, sum, granularity, left, right)
+using UniformProfileFun = ProfileFun<369, 10519, 1, 5, 1, 0>;
+// polygonal profile(x, profile, sum, granularity, left, right)
+using PolygonalProfileFun = ProfileFun<370, 10520, 2, 6, 1, 0x2>;
+// normal profile(x, mean, stdev, sum, granularity, left, right)
+using NormalProfileFun = ProfileFun<371, 10521, 3, 7, 1, 0>;
 
-class UniformProfileFun : public ProfileFun_Helper
-{
-public:
-    explicit UniformProfileFun(XkModel& model)
-        : ProfileFun_Helper(model, 369)
-    { }
-    int HelpID() const override { return 10519; }
-    unsigned MinParCount() const override { return 1; }
-    unsigned MaxParCount() const override { return 5; }
-    Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters) override;
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
-};
-
-class PolygonalProfileFun : public ProfileFun_Helper
-{
-public:
-    explicit PolygonalProfileFun(XkModel& model)
-        : ProfileFun_Helper(model, 370)
-    { }
-    int HelpID() const override { return 10520; }
-    unsigned MinParCount() const override { return 2; }
-    unsigned MaxParCount() const override { return 6; }
-    Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters) override;
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
-};
-
-class NormalProfileFun : public ProfileFun_Helper
-{
-public:
-    explicit NormalProfileFun(XkModel& model)
-        : ProfileFun_Helper(model, 371)
-    { }
-    int HelpID() const override { return 10521; }
-    unsigned MinParCount() const override { return 3; }
-    unsigned MaxParCount() const override { return 7; }
-    Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters) override;
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
-};
+#define XK_PROFILE_COMPILE(Function)                                                                                   \
+    template <>                                                                                                        \
+    XkFunction::Parameter Function::Compile(ExpressionDimensions& dims, XkDefinition& definition,                      \
+        const XkSourceLocation& location, Parameters& parameters, unsigned vectorMask) const;
+XK_PROFILE_COMPILE(ProfileAllocFun)
+XK_PROFILE_COMPILE(TriangularProfileFun)
+XK_PROFILE_COMPILE(UniformProfileFun)
+XK_PROFILE_COMPILE(PolygonalProfileFun)
+XK_PROFILE_COMPILE(NormalProfileFun)
+#undef XK_PROFILE_COMPILE
 
 } // namespace XkModFun

@@ -184,24 +184,26 @@ template <class T, class U> void TriangularProfile(U* r, const XkType& x, T& top
     const int n = x.Cardinality();
     sum = RoundDownSum(sum, g);
     const auto area = [](const auto& shape, auto p, double granularity) { return shape(p, granularity); };
-    const auto discrete = [](const auto& shape, auto p, double granularity) {
-        return shape.Discrete(p, granularity);
-    };
+    const auto discrete = [](const auto& shape, auto p, double granularity) { return shape.Discrete(p, granularity); };
     bool spread;
     if (x.IsInterval()) {
         TriangleObj<T> shape(left, top, right);
-        spread = ProfileSpread(r, n, sum, shape, [&](int i) { return EndValueAt<T>(x, i); }, area, g);
+        spread = ProfileSpread(
+            r, n, sum, shape, [&](int i) { return EndValueAt<T>(x, i); }, area, g);
     } else if constexpr (c_Counted<T>) {
         TriangleObj<T> shape(Key<T>::Previous(left), top, right);
-        spread = ProfileSpread(r, n, sum, shape, [&](int i) { return ValueAt<T>(x, i); }, discrete, g);
+        spread = ProfileSpread(
+            r, n, sum, shape, [&](int i) { return ValueAt<T>(x, i); }, discrete, g);
     } else if (x.EquidistantSteps()) {
         const auto ordinal = [&](const T& v) { return double(x.RealOrdinalEx(v, 0x51, n)); };
         TriangleObj<XkReal> shape(Difference(ordinal(left), 1.0), ordinal(top), ordinal(right));
-        spread = ProfileSpread(r, n, sum, shape, [](int i) { return double(i); },
+        spread = ProfileSpread(
+            r, n, sum, shape, [](int i) { return double(i); },
             [](const auto& s, double p, double granularity) { return s.Equidistant(p, granularity); }, g);
     } else {
         TriangleObj<T> shape(left, top, right);
-        spread = ProfileSpread(r, n, sum, shape, [&](int i) { return ValueAt<T>(x, i); }, area, g);
+        spread = ProfileSpread(
+            r, n, sum, shape, [&](int i) { return ValueAt<T>(x, i); }, area, g);
     }
     // A triangle that lies wholly after the axis leaves nothing to spread
     // the quantity over.
@@ -323,12 +325,12 @@ template <class T, class D, class U, int G> int32_t NormalProfileOp(XkFunction::
     return frame.Push(c_ShapeEntrySize);
 }
 
-#define XK_PROFILE_SHAPE_OPS(T, D)                                                                                   \
-    template int32_t TriangularProfileOp<T, XkInteger, 1>(XkFunction::RuntimeContext&);                              \
-    template int32_t TriangularProfileOp<T, XkReal, 0>(XkFunction::RuntimeContext&);                                 \
-    template int32_t UniformProfileOp<T, XkInteger, 1>(XkFunction::RuntimeContext&);                                 \
-    template int32_t UniformProfileOp<T, XkReal, 0>(XkFunction::RuntimeContext&);                                    \
-    template int32_t NormalProfileOp<T, D, XkInteger, 1>(XkFunction::RuntimeContext&);                               \
+#define XK_PROFILE_SHAPE_OPS(T, D)                                                                                     \
+    template int32_t TriangularProfileOp<T, XkInteger, 1>(XkFunction::RuntimeContext&);                                \
+    template int32_t TriangularProfileOp<T, XkReal, 0>(XkFunction::RuntimeContext&);                                   \
+    template int32_t UniformProfileOp<T, XkInteger, 1>(XkFunction::RuntimeContext&);                                   \
+    template int32_t UniformProfileOp<T, XkReal, 0>(XkFunction::RuntimeContext&);                                      \
+    template int32_t NormalProfileOp<T, D, XkInteger, 1>(XkFunction::RuntimeContext&);                                 \
     template int32_t NormalProfileOp<T, D, XkReal, 0>(XkFunction::RuntimeContext&);
 XK_PROFILE_SHAPE_OPS(XkInteger, XkInteger)
 XK_PROFILE_SHAPE_OPS(XkReal, XkReal)

@@ -2,6 +2,7 @@
 // left bound cutting a step), trapezoids over a point axis, rates over an
 // interval axis, and rounding to the granularity half away from zero.
 #include "kernel/functions/profile/XkPolygonObj.h"
+
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/units/XkUnit.h"

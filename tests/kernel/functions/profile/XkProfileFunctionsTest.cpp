@@ -1,8 +1,9 @@
 // The profile functions compiled from text and run: the granularity
 // argument and its rounding, the triangular, uniform, normal and polygonal
 // profiles over integer, real and interval axes, and profile alloc.
-#include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
+
+#include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/functions/profile/XkProfileOps.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/typedefs/XkListTypeTestSupport.h"
@@ -259,7 +260,8 @@ TEST_F(XkProfileFunctionsTest, TriangularProfileWarnsOfDisorderedBoundsAndGivesI
     // A triangle wholly after the axis has nothing to spread over, with or
     // without a granularity.
     EXPECT_TRUE(AllBits(RunReals(QStringLiteral("triangular_profile(x, 8, 1.0, 0, 7, 9)")), XkReal::c_IndefiniteBits));
-    EXPECT_TRUE(AllBits(RunReals(QStringLiteral("triangular_profile(x, 8, 1.0, 0.5, 7, 9)")), XkReal::c_IndefiniteBits));
+    EXPECT_TRUE(
+        AllBits(RunReals(QStringLiteral("triangular_profile(x, 8, 1.0, 0.5, 7, 9)")), XkReal::c_IndefiniteBits));
     // One wholly before it lands in the first element.
     ExpectReals(RunReals(QStringLiteral("triangular_profile(x, -2, 1.0, 0, -3, -1)")), { 1, 0, 0, 0, 0 }, 0, QString());
     EXPECT_TRUE(Warnings().isEmpty());
@@ -267,7 +269,8 @@ TEST_F(XkProfileFunctionsTest, TriangularProfileWarnsOfDisorderedBoundsAndGivesI
     const Reals disordered = RunReals(QStringLiteral("triangular_profile(x, 3, 1.0, 0, 4, 5)"));
     EXPECT_EQ(disordered.size(), 5u);
     EXPECT_TRUE(AllBits(disordered, XkReal::c_IndefiniteBits));
-    EXPECT_EQ(Warnings(), QStringList { QStringLiteral("Left <= top <= right violated by arguments of triangular profile") });
+    EXPECT_EQ(
+        Warnings(), QStringList { QStringLiteral("Left <= top <= right violated by arguments of triangular profile") });
 }
 
 TEST_F(XkProfileFunctionsTest, UniformProfileSpreadsOverTheCoveredPart)
@@ -321,7 +324,8 @@ TEST_F(XkProfileFunctionsTest, PolygonalProfileFollowsTheDrawnProfile)
     const XkConstPtr<XkType> four = ProfileTestPoints(1, 1, 4);
     t.Type(QStringLiteral("four"), four);
     t.Variable(QStringLiteral("steps"),
-        ProfileTestVector<XkInteger>(*four, *XkIntegerType::NativeBase(), { XkInteger(1), XkInteger(1), XkInteger(2), XkInteger(0) }));
+        ProfileTestVector<XkInteger>(
+            *four, *XkIntegerType::NativeBase(), { XkInteger(1), XkInteger(1), XkInteger(2), XkInteger(0) }));
     EXPECT_EQ(RunIntegers(QStringLiteral("polygonal_profile(four, steps, 8)")), (Integers { 2, 2, 4, 0 }));
     // A sum of 10 with granularity 3 is first rounded down to 9.
     Integers nine = RunIntegers(QStringLiteral("polygonal_profile(four, steps, 10, 3)"));
@@ -331,12 +335,13 @@ TEST_F(XkProfileFunctionsTest, PolygonalProfileFollowsTheDrawnProfile)
     t.Type(QStringLiteral("spans"), ProfileTestRealGrid(0.0, 10.0, 3, Intervals));
     t.Variable(QStringLiteral("heights"),
         ProfileTestVector<XkReal>(*corners, *XkRealType::NativeBase(), { XkReal(0.0), XkReal(10.0), XkReal(0.0) }));
-    ExpectReals(RunReals(QStringLiteral("polygonal_profile(spans, heights, 300.0)")), { 100, 150, 50 }, 1e-9,
-        QString());
+    ExpectReals(
+        RunReals(QStringLiteral("polygonal_profile(spans, heights, 300.0)")), { 100, 150, 50 }, 1e-9, QString());
 
     // Nothing between the bounds gives zeros; an unusable granularity empties.
     t.Variable(QStringLiteral("flat"),
-        ProfileTestVector<XkReal>(*four, *XkRealType::NativeBase(), { XkReal(0.0), XkReal(0.0), XkReal(0.0), XkReal(0.0) }));
+        ProfileTestVector<XkReal>(
+            *four, *XkRealType::NativeBase(), { XkReal(0.0), XkReal(0.0), XkReal(0.0), XkReal(0.0) }));
     ExpectReals(RunReals(QStringLiteral("polygonal_profile(four, flat)")), { 0, 0, 0, 0 }, 0, QString());
     EXPECT_TRUE(AllBits(RunReals(QStringLiteral("polygonal_profile(four, steps, 1.0, e)")), XkReal::c_EmptyBits));
 
@@ -350,10 +355,10 @@ TEST_F(XkProfileFunctionsTest, ProfileAllocServesRowsAgainstWhatIsLeft)
     const XkConstPtr<XkType> three = ProfileTestPoints(1, 1, 3);
     const XkConstPtr<XkType> two = ProfileTestPoints(1, 1, 2);
     const XkConstPtr<XkType> real(XkRealType::NativeBase());
-    t.Variable(QStringLiteral("cap"),
-        ProfileTestVector<XkReal>(*three, *real, { XkReal(10.0), XkReal(4.0), XkReal(6.0) }));
-    t.Variable(QStringLiteral("req"),
-        ProfileTestVector<XkReal>(*three, *real, { XkReal(2.0), XkReal(8.0), XkReal(3.0) }));
+    t.Variable(
+        QStringLiteral("cap"), ProfileTestVector<XkReal>(*three, *real, { XkReal(10.0), XkReal(4.0), XkReal(6.0) }));
+    t.Variable(
+        QStringLiteral("req"), ProfileTestVector<XkReal>(*three, *real, { XkReal(2.0), XkReal(8.0), XkReal(3.0) }));
     ExpectReals(RunReals(QStringLiteral("profile_alloc(cap, req)")), { 3, 4, 6 }, 0, QString());
     ExpectReals(RunReals(QStringLiteral("profile_alloc(cap, req, 4)")), { 4, 4, 4 }, 0, QString());
     EXPECT_TRUE(AllBits(RunReals(QStringLiteral("profile_alloc(cap, req, e)")), XkReal::c_EmptyBits));
@@ -368,17 +373,20 @@ TEST_F(XkProfileFunctionsTest, ProfileAllocServesRowsAgainstWhatIsLeft)
 
     // Integer capacities carry the fractions of real requests on.
     t.Variable(QStringLiteral("icap"),
-        ProfileTestVector<XkInteger>(*three, *XkIntegerType::NativeBase(), { XkInteger(5), XkInteger(5), XkInteger(5) }));
-    t.Variable(QStringLiteral("bits"),
-        ProfileTestVector<XkReal>(*three, *real, { XkReal(0.4), XkReal(0.4), XkReal(0.4) }));
+        ProfileTestVector<XkInteger>(
+            *three, *XkIntegerType::NativeBase(), { XkInteger(5), XkInteger(5), XkInteger(5) }));
+    t.Variable(
+        QStringLiteral("bits"), ProfileTestVector<XkReal>(*three, *real, { XkReal(0.4), XkReal(0.4), XkReal(0.4) }));
     const Integers carried = RunIntegers(QStringLiteral("profile_alloc(icap, bits)"));
     EXPECT_EQ(carried[0] + carried[1] + carried[2], 1);
     EXPECT_EQ(std::count(carried.begin(), carried.end(), 0), 2);
 
-    t.Variable(QStringLiteral("flags"), ProfileTestVector<XkLogical>(*three, *XkLogicalType::NativeBase(),
-                                            { XkLogical::True, XkLogical::False, XkLogical::True }));
-    t.Variable(QStringLiteral("five"), ProfileTestVector<XkReal>(*ProfileTestPoints(1, 1, 5), *real,
-                                           { XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0) }));
+    t.Variable(QStringLiteral("flags"),
+        ProfileTestVector<XkLogical>(
+            *three, *XkLogicalType::NativeBase(), { XkLogical::True, XkLogical::False, XkLogical::True }));
+    t.Variable(QStringLiteral("five"),
+        ProfileTestVector<XkReal>(
+            *ProfileTestPoints(1, 1, 5), *real, { XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0) }));
     const struct
     {
         const char* text;
@@ -399,10 +407,10 @@ TEST_F(XkProfileFunctionsTest, ProfileAllocNeverReadsPastARowThatDoesNotFit)
 {
     // Five requests against three capacities, as only a run can meet them.
     const XkConstPtr<XkType> real(XkRealType::NativeBase());
-    const XkValue capacities = ProfileTestVector<XkReal>(*ProfileTestPoints(1, 1, 3), *real,
-        { XkReal(1.0), XkReal(1.0), XkReal(1.0) });
-    const XkValue requests = ProfileTestVector<XkReal>(*ProfileTestPoints(1, 1, 5), *real,
-        { XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0) });
+    const XkValue capacities
+        = ProfileTestVector<XkReal>(*ProfileTestPoints(1, 1, 3), *real, { XkReal(1.0), XkReal(1.0), XkReal(1.0) });
+    const XkValue requests = ProfileTestVector<XkReal>(
+        *ProfileTestPoints(1, 1, 5), *real, { XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0) });
     XkFunction::OpCodes code;
     code += &XkProfile::ProfileAllocOp<XkReal, XkReal, 0>;
     code += int32_t(2);
@@ -423,12 +431,13 @@ TEST_F(XkProfileFunctionsTest, ListElementsArePositionsOneWide)
     Letters();
     ExpectReals(RunReals(QStringLiteral("uniform_profile(letters)")), { 0.2, 0.2, 0.2, 0.2, 0.2 }, 1e-12, QString());
     EXPECT_EQ(RunIntegers(QStringLiteral("triangular_profile(letters, letters(3), 9)")), (Integers { 1, 2, 3, 2, 1 }));
-    ExpectReals(RunReals(QStringLiteral("normal_profile(letters, letters(3), 1)")), { 0.1393, 0.3498, 0.3498, 0.1393, 0.0219 },
-        5e-5, QString());
+    ExpectReals(RunReals(QStringLiteral("normal_profile(letters, letters(3), 1)")),
+        { 0.1393, 0.3498, 0.3498, 0.1393, 0.0219 }, 5e-5, QString());
     // With list keys the right bound is raised by one: d still receives a
     // share, e none.
-    t.Variable(QStringLiteral("even"), ProfileTestVector<XkReal>(*m_List, *XkRealType::NativeBase(),
-                                           { XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0) }));
+    t.Variable(QStringLiteral("even"),
+        ProfileTestVector<XkReal>(
+            *m_List, *XkRealType::NativeBase(), { XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0), XkReal(1.0) }));
     ExpectReals(RunReals(QStringLiteral("polygonal_profile(letters, even, 1.0, 0, letters(1), letters(3))")),
         { 0.25, 0.25, 0.25, 0.25, 0 }, 1e-12, QString());
     EXPECT_EQ(t.Error(QStringLiteral("polygonal_profile(x, even)")).toStdString(),
@@ -468,7 +477,8 @@ TEST_F(XkProfileFunctionsTest, ProfileAllocRowEdges)
 
     // An integer capacity takes only unitless requests.
     t.Variable(QStringLiteral("icap"),
-        ProfileTestVector<XkInteger>(*three, *XkIntegerType::NativeBase(), { XkInteger(5), XkInteger(5), XkInteger(5) }));
+        ProfileTestVector<XkInteger>(
+            *three, *XkIntegerType::NativeBase(), { XkInteger(5), XkInteger(5), XkInteger(5) }));
     t.Variable(QStringLiteral("lengths"),
         ProfileTestVector<XkReal>(*three, *RealsIn(m_Metre, 1.0), { XkReal(1.0), XkReal(1.0), XkReal(1.0) }));
     EXPECT_EQ(t.Error(QStringLiteral("profile_alloc(icap, lengths)")).toStdString(), "Unitless array expected.");
