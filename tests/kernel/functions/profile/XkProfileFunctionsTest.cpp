@@ -64,6 +64,7 @@ protected:
         t.Variable(QStringLiteral("len"), RealsIn(m_Metre, 1.0)->CreateValueFromReal(2.0));
         t.Variable(QStringLiteral("mass"), RealsIn(m_Gram, 1000.0)->CreateValueFromReal(10300.0));
         t.Variable(QStringLiteral("grams"), RealsIn(m_Gram, 1.0)->CreateValueFromReal(500.0));
+        t.Variable(QStringLiteral("date"), RealsIn(m_Second, 1.0, true)->CreateValueFromReal(100.0));
     }
 
     ~XkProfileFunctionsTest() override
@@ -95,9 +96,9 @@ protected:
         return m_ListNodes.back().get();
     }
 
-    XkConstPtr<XkType> RealsIn(XkUnitDefinition& base, double scale)
+    XkConstPtr<XkType> RealsIn(XkUnitDefinition& base, double scale, bool point = false)
     {
-        return XkConstPtr<XkType>(new XkRealType(XkUnit(base, scale, 0.0, false), XkReal::MinusInfinity,
+        return XkConstPtr<XkType>(new XkRealType(XkUnit(base, scale, 0.0, point), XkReal::MinusInfinity,
             XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
     }
 
@@ -149,6 +150,7 @@ protected:
 
     XkUnitDefinition m_Metre { XkUnit::c_MetreId };
     XkUnitDefinition m_Gram { XkUnit::c_GramId };
+    XkUnitDefinition m_Second { XkUnit::c_SecondId };
     XkExpressionTestModel t;
     XkFunction::RuntimeContext context { t.m.model };
     std::vector<std::unique_ptr<XkListTestNode>> m_ListNodes;
@@ -191,6 +193,8 @@ TEST_F(XkProfileFunctionsTest, GranularityIsCheckedAgainstTheQuantity)
         { "triangular_profile(x, 3, mass, len)", "Type or unit mismatch." },
         { "triangular_profile(x, 3, 9, s)", "Number or logical expected" },
         { "triangular_profile(x, 3, s)", "Real or integer expected." },
+        { "uniform_profile(x, date)", "Normal unit expected." },
+        { "normal_profile(x, 3, 1, 1.0, len)", "Type or unit mismatch." },
         { "triangular_profile(3, 3)", "Type of array dimension expected" },
         { "uniform_profile(x, 1, 2, 3, 4, 5)", "Too many parameters." },
         { "normal_profile(x, 3)", "Too few parameters." },
