@@ -1,15 +1,19 @@
-// The typed array operations of "+", "*", "/" and "div" and the sum of
-// products, over real and integer arrays of 1,000 and 1,000,000 elements,
+// The typed array operations of "+", "*", "/" and "div", the sum of
+// products, "<" on reals and "and" on logicals, over arrays of 1,000 and
+// 1,000,000 elements,
 // each next to a plain C++ loop doing the same arithmetic in the same run.
 // The operation is called on its entry directly (two operand addresses
 // pushed, the result address popped), so the figures are the element loop
 // and the per-execution overhead without the executor's dispatch. Every
 // benchmark checks its result and counts the heap allocations of the runs.
 #include "kernel/compiler/XkFunction.h"
+#include "kernel/functions/logic/XkComparisonOps.h"
+#include "kernel/functions/logic/XkConditionalOps.h"
 #include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/functions/math/XkSumProductOps.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/types/XkIntegerType.h"
+#include "kernel/types/XkLogicalType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/values/XkDimensions.h"
 #include "support/XkBenchAllocations.h"
@@ -291,6 +295,74 @@ void IntegerSumProductPlain(benchmark::State& state)
     Report(state, 0, n);
 }
 
+// ---- Comparison and logic ---------------------------------------------------------------
+
+// An array-array operation whose entry carries one byte (the relation or
+// the logical function) before its owned logical result.
+template <class S, class Rule>
+void RunLogicOp(benchmark::State& state, XkFunction::Operation operation, int byte, const std::vector<S>& a,
+    const std::vector<S>& b, Rule rule)
+{
+    const int n = int(a.size());
+    XkModel model;
+    Context context(model);
+    const XkValue result = ResultArray(*XkLogicalType::NativeBase(), n);
+    XkFunction::OpCodes code;
+    code += operation;
+    const char inlineByte = char(byte);
+    code.Append(&inlineByte, 1);
+    code += new XkFunction::OpCodes::OwnedValueObject(result);
+    const auto run = [&] {
+        context.pointerStack.Push(reinterpret_cast<unsigned long long>(a.data()));
+        context.pointerStack.Push(reinterpret_cast<unsigned long long>(b.data()));
+        context.code = code.Data();
+        operation(context);
+        return context.pointerStack.Pop();
+    };
+    run();
+    if (!Checker<S, int>(rule)(a, b, result->AddressCompact(), n))
+        state.SkipWithError("wrong result");
+    const long long before = XkBenchAllocations();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run());
+        benchmark::ClobberMemory();
+    }
+    Report(state, XkBenchAllocations() - before, n);
+}
+
+// False and true, no special codes.
+std::vector<int> LogicalOperand(int n, int seed)
+{
+    std::vector<int> elements(n);
+    for (int i = 0; i < n; ++i)
+        elements[i] = (i * 7 + seed) % 3 != 0 ? 1 : 0;
+    return elements;
+}
+
+const auto c_RealLess = [](double l, double r) { return l < r ? 1 : 0; };
+const auto c_LogicalAnd = [](int l, int r) { return l & r; };
+
+void RealLessOp(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    RunLogicOp(state, &CmpArrayArrayOp<XkReal, XkReal, XkLogical>, XkValue::LessThanFun, Operand<double>(n, 3),
+        Operand<double>(n, 5), c_RealLess);
+}
+void RealLessPlain(benchmark::State& state)
+{
+    RunPlain<double, int>(state, c_RealLess);
+}
+void LogicalAndOp(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    RunLogicOp(state, &AndOrArrayArrayOp<XkLogical, XkLogical, XkLogical>, XkValue::AndFun, LogicalOperand(n, 3),
+        LogicalOperand(n, 5), c_LogicalAnd);
+}
+void LogicalAndPlain(benchmark::State& state)
+{
+    RunPlain<int, int>(state, c_LogicalAnd);
+}
+
 } // namespace
 
 BENCHMARK(RealAddOp)->Arg(1000)->Arg(1000000);
@@ -313,3 +385,7 @@ BENCHMARK(RealSumProductOp)->Arg(1000)->Arg(1000000);
 BENCHMARK(RealSumProductPlain)->Arg(1000)->Arg(1000000);
 BENCHMARK(IntegerSumProductOp)->Arg(1000)->Arg(1000000);
 BENCHMARK(IntegerSumProductPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealLessOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(RealLessPlain)->Arg(1000)->Arg(1000000);
+BENCHMARK(LogicalAndOp)->Arg(1000)->Arg(1000000);
+BENCHMARK(LogicalAndPlain)->Arg(1000)->Arg(1000000);
