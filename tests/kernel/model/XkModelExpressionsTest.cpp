@@ -2,6 +2,7 @@
 // compilation: the precedence of prefix operators over variables, and the
 // typed values that need a value known now.
 #include "XkModelEditingTestSupport.h"
+#include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkTemporaryObject.h"
 #include "kernel/types/XkRealType.h"
 
@@ -147,4 +148,34 @@ TEST_F(XkModelExpressionsTest, ASourceEditedUnderAProductWithAShortenedUnitRecom
     EXPECT_EQ(Value(QStringLiteral("k4")), QStringLiteral("8,000.00 m^2/s"));
     EXPECT_EQ(Edit(*Find(QStringLiteral("k3")), QStringLiteral("3 km")), QString());
     EXPECT_EQ(Value(QStringLiteral("k4")), QStringLiteral("12,000.00 m^2/s"));
+}
+
+TEST_F(XkModelExpressionsTest, ConditionalsOfTheCatalogueCompileWithTheirUnitsAndEras)
+{
+    // A zero in a unit the other branch cannot take is taken in that unit,
+    // with a note on the definition; a plain zero is taken silently.
+    for (const char* line : { "z1 = if(1 < 2, 5 m, 0 kg)", "z2 = if(1 < 2, 5 m, 0)" }) {
+        SCOPED_TRACE(line);
+        XkNamedObject* made = Create(QString::fromUtf8(line));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Value(QString::fromUtf8(line).section(u' ', 0, 0)), QStringLiteral("5.00 m"));
+        // The note is recorded against the part of the definition compiled.
+        const XkNamedObjectErrorInfo* records = model->ErrorInfo().Find(made);
+        const XkDefinitionErrorInfo* note = records && !records->IsEmpty() ? &records->begin()->second : nullptr;
+        if (line[1] == '1') {
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->Category(), quint32(XkDefinitionErrorInfo::CompiletimeNote));
+            EXPECT_TRUE(note->Message().endsWith(QStringLiteral(" for backward compatibility. Please review equation.")))
+                << note->Message().toStdString();
+        } else {
+            EXPECT_EQ(note, nullptr);
+        }
+    }
+    // The era: constants and initial values take the future value, and the
+    // result may change during a run.
+    ASSERT_NE(Create(QStringLiteral("era = 'select era'(1, 2)")), nullptr);
+    EXPECT_EQ(Value(QStringLiteral("era")), QStringLiteral("2"));
+    XkNamedObject* unit = Create(QStringLiteral("u = unit 'select era'(1, 2)"));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(Error(*unit), QStringLiteral("Static value expected."));
 }
