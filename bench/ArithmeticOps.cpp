@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -47,25 +48,16 @@ void Report(benchmark::State& state, long long allocations, long long elements)
     state.counters["allocs_per_run"] = double(allocations) / double(state.iterations());
 }
 
-// One array-array operation: its entry with the owned result (and, for the
-// division, the plain replacement and the tolerance), run on two arrays.
+// Runs an array-array entry on two arrays: its result checked once, then
+// the runs measured.
 template <class S, class Check>
-void RunArrayOp(benchmark::State& state, XkFunction::Operation operation, const XkType& resultType, bool divide,
-    Check check)
+void MeasureArrayEntry(benchmark::State& state, const XkFunction::OpCodes& code, const std::vector<S>& a,
+    const std::vector<S>& b, const XkValue& result, Check check)
 {
-    const int n = int(state.range(0));
     XkModel model;
     Context context(model);
-    const std::vector<S> a = Operand<S>(n, 3);
-    const std::vector<S> b = Operand<S>(n, 5);
-    const XkValue result = ResultArray(resultType, n);
-    XkFunction::OpCodes code;
-    code += operation;
-    if (divide) {
-        code += XkReal::NativeDefault;
-        code += 1e-6;
-    }
-    code += new XkFunction::OpCodes::OwnedValueObject(result);
+    XkFunction::Operation operation = nullptr;
+    std::memcpy(&operation, code.Data(), sizeof operation);
     const auto run = [&] {
         context.pointerStack.Push(reinterpret_cast<unsigned long long>(a.data()));
         context.pointerStack.Push(reinterpret_cast<unsigned long long>(b.data()));
@@ -74,14 +66,32 @@ void RunArrayOp(benchmark::State& state, XkFunction::Operation operation, const 
         return context.pointerStack.Pop();
     };
     run();
-    if (!check(a, b, result->AddressCompact(), n))
+    if (!check(a, b, result->AddressCompact(), int(a.size())))
         state.SkipWithError("wrong result");
     const long long before = XkBenchAllocations();
     for (auto _ : state) {
         benchmark::DoNotOptimize(run());
         benchmark::ClobberMemory();
     }
-    Report(state, XkBenchAllocations() - before, n);
+    Report(state, XkBenchAllocations() - before, int(a.size()));
+}
+
+// One array-array operation: its entry with the owned result (and, for the
+// division, the plain replacement and the tolerance), run on two arrays.
+template <class S, class Check>
+void RunArrayOp(benchmark::State& state, XkFunction::Operation operation, const XkType& resultType, bool divide,
+    Check check)
+{
+    const int n = int(state.range(0));
+    const XkValue result = ResultArray(resultType, n);
+    XkFunction::OpCodes code;
+    code += operation;
+    if (divide) {
+        code += XkReal::NativeDefault;
+        code += 1e-6;
+    }
+    code += new XkFunction::OpCodes::OwnedValueObject(result);
+    MeasureArrayEntry(state, code, Operand<S>(n, 3), Operand<S>(n, 5), result, check);
 }
 
 template <class S, class Res, class Rule> auto Checker(Rule rule)
@@ -303,31 +313,13 @@ template <class S, class Rule>
 void RunLogicOp(benchmark::State& state, XkFunction::Operation operation, int byte, const std::vector<S>& a,
     const std::vector<S>& b, Rule rule)
 {
-    const int n = int(a.size());
-    XkModel model;
-    Context context(model);
-    const XkValue result = ResultArray(*XkLogicalType::NativeBase(), n);
+    const XkValue result = ResultArray(*XkLogicalType::NativeBase(), int(a.size()));
     XkFunction::OpCodes code;
     code += operation;
     const char inlineByte = char(byte);
     code.Append(&inlineByte, 1);
     code += new XkFunction::OpCodes::OwnedValueObject(result);
-    const auto run = [&] {
-        context.pointerStack.Push(reinterpret_cast<unsigned long long>(a.data()));
-        context.pointerStack.Push(reinterpret_cast<unsigned long long>(b.data()));
-        context.code = code.Data();
-        operation(context);
-        return context.pointerStack.Pop();
-    };
-    run();
-    if (!Checker<S, int>(rule)(a, b, result->AddressCompact(), n))
-        state.SkipWithError("wrong result");
-    const long long before = XkBenchAllocations();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(run());
-        benchmark::ClobberMemory();
-    }
-    Report(state, XkBenchAllocations() - before, n);
+    MeasureArrayEntry(state, code, a, b, result, Checker<S, int>(rule));
 }
 
 // False and true, no special codes.

@@ -8,6 +8,7 @@
 #include "kernel/functions/logic/XkConditionalOps.h"
 #include "kernel/functions/logic/XkLogicFunctions.h"
 #include "kernel/types/XkLogicalType.h"
+#include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkStringType.h"
 #include "kernel/units/XkUnit.h"
 #include "kernel/units/XkUnitDefinition.h"
@@ -237,6 +238,16 @@ TEST_F(XkLogicFunctionsTest, AComparisonEntryCarriesItsRelationAndArrayStorage)
         (std::vector<int> { c_LogicTestTrue, c_LogicTestFalse, c_LogicTestFalse, c_LogicTestTrue }));
     EXPECT_EQ(Codes(QStringLiteral("e = v"), 4),
         (std::vector<int> { c_LogicTestFalse, c_LogicTestFalse, c_LogicTestFalse, c_LogicTestTrue }));
+
+    // Mixed elements of different kinds stay mixed, and so does the result.
+    t.Variable(QStringLiteral("mv"),
+        LogicTestArray<XkValue>(*XkMixedType::NativeBase(),
+            { XkRealType::NativeBase()->CreateValue(XkReal(2.0)), XkStringType::NativeBase()->CreateValue(QStringLiteral("a")) }));
+    XkFunction::Parameter mixed = Compile(QStringLiteral("mv = 2.0"), true);
+    EXPECT_EQ(mixed->TypeEx()->Family(), MixedFamily);
+    const std::vector<XkValue> answers = Elements<XkValue>(QStringLiteral("mv = 2.0"), 2);
+    ASSERT_FALSE(answers[0].IsNull());
+    EXPECT_EQ(int(answers[0]->Logical()), c_LogicTestTrue);
 }
 
 // ---- Delta and step -------------------------------------------------------------------------
