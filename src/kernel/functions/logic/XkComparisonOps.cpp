@@ -9,7 +9,9 @@
 #include "kernel/values/XkValueCompare.h"
 #include "kernel/values/XkValueRules_impl.h"
 
+#include <algorithm>
 #include <bit>
+
 
 namespace {
 
@@ -37,8 +39,8 @@ template <int R, class T> inline bool CmpPlain(T a, T b)
         return a <= b;
 }
 
-// Marks an operand the plain answer may get wrong: an infinity or a NaN
-// code for reals (x - x is not zero), a special code for integers.
+// Whether the plain answer may be wrong for an operand: an infinity or a
+// NaN code for reals (x - x is not +0.0), a special code for integers.
 inline uint64_t CmpSuspect(double x)
 {
     return std::bit_cast<uint64_t>(x - x);
@@ -49,16 +51,20 @@ inline uint64_t CmpSuspect(int32_t code)
 }
 
 // out[i] = plain relation of x and y, a step of 0 reading one element for
-// every position; answers whether an element needs the full rule.
+// every position; answers whether an element needs the full rule. Two
+// branch-free loops, each of one element width so that both vectorise, over
+// blocks small enough that the second one reads from the cache.
 template <int R, int LeftStep, int RightStep, class T>
 bool CmpPlainPass(int32_t* __restrict out, const T* __restrict x, const T* __restrict y, int32_t n)
 {
+    constexpr int32_t block = 1024;
     uint64_t suspect = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const T a = x[LeftStep * i];
-        const T b = y[RightStep * i];
-        suspect |= CmpSuspect(a) | CmpSuspect(b);
-        out[i] = CmpPlain<R>(a, b) ? 1 : 0;
+    for (int32_t first = 0; first < n; first += block) {
+        const int32_t end = std::min(n, first + block);
+        for (int32_t i = first; i < end; ++i)
+            out[i] = CmpPlain<R>(x[LeftStep * i], y[RightStep * i]) ? 1 : 0;
+        for (int32_t i = first; i < end; ++i)
+            suspect |= CmpSuspect(x[LeftStep * i]) | CmpSuspect(y[RightStep * i]);
     }
     return suspect != 0;
 }

@@ -9,6 +9,7 @@
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/functions/logic/XkComparisonOps.h"
 #include "kernel/functions/logic/XkConditionalOps.h"
+#include "kernel/functions/math/XkMathCompile.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkDefinition.h"
 #include "kernel/model/XkErrorStatus.h"
@@ -41,8 +42,7 @@ bool LogicIsArray(unsigned mask, int index)
 
 int LogicFamily(const LogicParameter& p)
 {
-    const XkType* type = p->TypeEx();
-    return type ? int(type->Family()) : int(ErrorFamily);
+    return XkMathCompile::ArithFamily(p);
 }
 
 void LogicAppendByte(LogicCodes& code, int byte)
@@ -610,19 +610,10 @@ XkFunction::Parameter XkModFun::Helper_ComparisonFun::Compile(ExpressionDimensio
 XkFunction::Parameter XkModFun::Helper_ComparisonFun::GenerateCmpCode(const Parameter& left, const Parameter& right,
     const XkSourceLocation& location, Operation operation, XkValue::CompareFunIndex relation, unsigned vectorMask)
 {
-    const Parameters operands { left, right };
     const XkValue value = XkValue::Compare(left->ConstValue, right->ConstValue, relation);
-    LogicVerifyNoError(location, value, operands);
-    if (left->IsConstant() && right->IsConstant())
-        return LogicFolded(location, value, operands);
-    XkPtr<OpCodes> code(new OpCodes);
-    *code += left->Code();
-    *code += right->Code();
-    *code += operation;
-    LogicAppendByte(*code, relation);
-    if (vectorMask != 0)
-        LogicAppendOwned(*code, value);
-    return LogicComputed(location, value, code, operands);
+    LogicVerifyNoError(location, value, Parameters { left, right });
+    return XkMathCompile::ArithGenerate(location, { &left, &right }, value, operation, vectorMask,
+        [relation](OpCodes& code) { LogicAppendByte(code, relation); });
 }
 
 XkFunction::Parameter XkModFun::Helper_ComparisonFun::CompareTime(
@@ -803,13 +794,7 @@ XkFunction::Parameter XkModFun::DeltaFunBase::Compile(ExpressionDimensions& dims
     };
     const auto [answer, operation] = LogicByKind(LogicFamily(compared[0]), evaluate);
     const XkValue value = XkIntegerType::NativeBase()->CreateValue(XkInteger(answer));
-    if (parameters.Constant())
-        return LogicFolded(location, value, parameters);
-    XkPtr<OpCodes> code(new OpCodes);
-    for (const Parameter& argument : compared)
-        *code += argument->Code();
-    *code += operation;
-    return LogicComputed(location, value, code, parameters);
+    return XkMathCompile::ArithGenerateAll(location, compared, value, operation);
 }
 
 // ---------------------------------------------------------------------------
@@ -905,15 +890,11 @@ XkFunction::Parameter XkModFun::AndOrFunBase::Compile(ExpressionDimensions&, XkD
             ThrowLogicalExpected(a->Location);
         }
         const XkValue value = XkValue::AndOr(a->ConstValue, operation);
-        if (a->IsConstant())
-            return LogicFolded(location, value, parameters);
-        XkPtr<OpCodes> code(new OpCodes);
-        *code += a->Code();
-        *code += reduce;
-        LogicAppendByte(*code, operation);
         const uint32_t count = a->ConstValue.IsNull() ? 0u : uint32_t(a->ConstValue->CompactElementCount());
-        code->Append(&count, 4);
-        return LogicComputed(location, value, code, parameters);
+        return XkMathCompile::ArithGenerate(location, { &a }, value, reduce, 0, [operation, count](OpCodes& code) {
+            LogicAppendByte(code, operation);
+            code.Append(&count, 4);
+        });
     }
 
     const bool mixed = LogicSettleMixed(parameters, vectorMask);
@@ -983,14 +964,6 @@ XkFunction::Parameter XkModFun::NotFun::Compile(ExpressionDimensions&, XkDefinit
     default:
         ThrowLogicalExpected(a->Location);
     }
-    const XkSourceLocation span(location.From(), a->Location.To());
-    const XkValue value = XkValueCompare::Not(a->ConstValue);
-    if (a->IsConstant())
-        return LogicFolded(span, value, parameters);
-    XkPtr<OpCodes> code(new OpCodes);
-    *code += a->Code();
-    *code += operation;
-    if (array)
-        LogicAppendOwned(*code, value);
-    return LogicComputed(span, value, code, parameters);
+    return XkMathCompile::ArithGenerate(XkMathCompile::ArithSpan(location, a), { &a },
+        XkValueCompare::Not(a->ConstValue), operation, array ? 1u : 0u);
 }
