@@ -179,3 +179,31 @@ TEST_F(XkModelExpressionsTest, ConditionalsOfTheCatalogueCompileWithTheirUnitsAn
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(Error(*unit), QStringLiteral("Static value expected."));
 }
+
+TEST_F(XkModelExpressionsTest, ListElementsCompareByOrdinalAndListsAsSets)
+{
+    ASSERT_NE(Create(QStringLiteral("Size = [small, medium, large]")), nullptr);
+    ASSERT_NE(Create(QStringLiteral("Colour = [red, green]")), nullptr);
+    const struct
+    {
+        const char* line;
+        const char* value;
+        const char* error;
+    } cases[] = {
+        { "c1 = small < large", "true", "" },
+        { "c2 = large <= medium", "false", "" },
+        { "c3 = medium < Size", "true", "" }, // a proper subset: three elements
+        { "c4 = medium = Size", "false", "" },
+        { "c5 = Size = Size", "true", "" },
+        { "c6 = small = red", nullptr, "Type or unit mismatch." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        XkNamedObject* made = Create(QString::fromUtf8(c.line));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Error(*made), QString::fromUtf8(c.error));
+        if (c.value) {
+            EXPECT_EQ(Value(QString::fromUtf8(c.line).section(u' ', 0, 0)).toLower(), QString::fromUtf8(c.value));
+        }
+    }
+}
