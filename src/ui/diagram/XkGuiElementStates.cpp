@@ -90,7 +90,7 @@ void XkGuiElement::DeleteAreaRect()
 XkSelectableGuiElement* XkGuiElement::Target()
 {
     XkSelectableGuiElement* target = SelectionProxy();
-    if (!target || !QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier))
+    if (!target || !QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier))
         return target;
     XkSelectable* parent = target->SelectionParent();
     if (!parent || target->SubSelectableAt(m_PressPos))
@@ -320,6 +320,17 @@ bool XkGuiElement::PruneSource(XkSelectableSet& set, bool report)
         }
         if (current && set.Contains(current))
             set.SetCurrent(current);
+    } else if (report && !set.IsEmpty() && set.Type() == XkSelectable::TableSelection) {
+        XkGuiElement* spreadsheet = set.At(0)->Spreadsheet();
+        for (XkSelectable* member : set.Members()) {
+            if (member->Spreadsheet() == spreadsheet)
+                continue;
+            XkDiagram* diagram = spreadsheet ? spreadsheet->Diagram() : nullptr;
+            if (diagram && diagram->MainWindow())
+                diagram->MainWindow()->DisplayInStatusBar(
+                    QObject::tr("Cannot move tables from two separate spreadsheets simultaneously."), 5000);
+            return false;
+        }
     }
     return !set.IsEmpty();
 }

@@ -19,6 +19,7 @@
 
 class XkDiagram;
 class XkDragAndDropEvent;
+class XkGuiElement;
 class XkNamedObject;
 class XkOutliner;
 class XkSelectable;
@@ -86,6 +87,8 @@ public:
     // The selectable beneath a point that a press there works on, or null.
     virtual XkSelectable* SubSelectableAt(const QPointF&) { return nullptr; }
     virtual bool ShowHighlight() const { return true; }
+    // The spreadsheet that a table selectable belongs to; null for others.
+    virtual XkGuiElement* Spreadsheet() const { return nullptr; }
     virtual bool DirectlyResizable() const { return true; }
 };
 

@@ -141,6 +141,10 @@ TEST(ScalingPixmap, ARenderedPixmapIsKeptUnlessTheZoomChangesNoticeably)
     EXPECT_EQ(item.PrepareForRender(QSizeF(-1, -1)).cacheKey(), original);
     EXPECT_DOUBLE_EQ(item.RenderedScale(), 1.0);
 
+    f.diagram.SetZoomFactor(1.01);
+    item.PrepareForRender(QSizeF(-1, -1));
+    EXPECT_DOUBLE_EQ(item.RenderedScale(), 1.01);
+
     f.diagram.SetZoomFactor(2.0);
     const QPixmap zoomed = item.PrepareForRender(QSizeF(-1, -1));
     EXPECT_EQ(zoomed.size(), QSize(40, 20));

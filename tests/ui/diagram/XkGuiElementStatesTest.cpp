@@ -301,3 +301,40 @@ TEST(GuiElementStates, DoubleClickOpensTheSelectionsProperties)
     EXPECT_EQ(symbol->PressPos(), QPointF(4, 6));
     EXPECT_EQ(f.window.PropertiesShown(), 1);
 }
+
+TEST(GuiElementStates, TablesOfTwoSpreadsheetsAreNotDraggedTogether)
+{
+    // A table of a spreadsheet, selected as a table.
+    class TestTable : public TestElement
+    {
+    public:
+        TestTable(XkDiagram& diagram, XkGuiElement* sheet)
+            : TestElement(diagram)
+            , m_Sheet(sheet)
+        { }
+        Type SelectionType() const override { return TableSelection; }
+        XkGuiElement* Spreadsheet() const override { return m_Sheet; }
+
+    private:
+        XkGuiElement* m_Sheet;
+    };
+    DiagramFixture f;
+    TestElement* first = f.Add(QRectF(0, 0, 100, 100));
+    TestElement* second = f.Add(QRectF(200, 0, 100, 100));
+    TestTable* a = f.Add<TestTable>(QRectF(0, 0, 10, 10), first);
+    TestTable* b = f.Add<TestTable>(QRectF(0, 20, 10, 10), first);
+    TestTable* c = f.Add<TestTable>(QRectF(200, 0, 10, 10), second);
+    XkSelectableSet same;
+    same.Add(*a);
+    same.Add(*b);
+    EXPECT_TRUE(XkGuiElement::PruneSource(same, true));
+    XkSelectableSet mixed = same;
+    mixed.Add(*c);
+    // Only a drag, which reports, checks the spreadsheets.
+    EXPECT_TRUE(XkGuiElement::PruneSource(mixed, false));
+    EXPECT_TRUE(f.window.StatusMessages().isEmpty());
+    EXPECT_FALSE(XkGuiElement::PruneSource(mixed, true));
+    ASSERT_EQ(f.window.StatusMessages().size(), 1);
+    EXPECT_EQ(f.window.StatusMessages().first().text,
+        QStringLiteral("Cannot move tables from two separate spreadsheets simultaneously."));
+}
