@@ -645,6 +645,10 @@ void XkGuiElement::ProcessChildrenCommand::Do(XkUndoManager& manager)
     manager.Add(XkPtr<XkUndoUnit>(new ProcessChildrenCommand(*m_Element, !m_Restore)));
     if (m_Restore) {
         for (XkGuiElement* child : m_SavedChildren) {
+            // A child rebuilt by undo was read without its parent: its
+            // stored position is its place on the page.
+            if (child->m_Parent != m_Element)
+                child->m_LocalPos = child->Pos() - m_Element->Pos();
             child->m_Parent = m_Element;
             if (m_Element->VisualizationPtr() && !child->VisualizationPtr())
                 child->TraverseCreateVisualization();

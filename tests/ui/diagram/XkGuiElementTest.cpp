@@ -67,7 +67,7 @@ TEST(GuiElementTree, RootOfAPageWithoutABookDeletesItsChildrenOutright)
 TEST(GuiElementTree, RemoveChildrenWithUndoComesBackInOneStepInOrder)
 {
     DiagramFixture f;
-    TestElement* chart = f.Add(QRectF(0, 0, 200, 200));
+    TestElement* chart = f.Add(QRectF(50, 50, 200, 200));
     chart->chart = true;
     QVector<TestElement*> children;
     {
@@ -91,7 +91,7 @@ TEST(GuiElementTree, RemoveChildrenWithUndoComesBackInOneStepInOrder)
     ASSERT_EQ(chart->Children(), order);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(chart->Children().at(i)->Parent(), chart);
-        EXPECT_DOUBLE_EQ(chart->Children().at(i)->X(), 10 * i);
+        EXPECT_EQ(chart->Children().at(i)->Pos(), QPointF(50 + 10 * i, 50));
     }
     EXPECT_TRUE(f.Manager().UndoList().isEmpty());
 
