@@ -529,6 +529,8 @@ TEST_F(XkLogicTimeTest, TimeIsComparedWithTheWindowOfTheCurrentStep)
         EXPECT_EQ(Code(QString::fromUtf8(text)), c_LogicTestFalse) << text;
     EXPECT_TRUE(Compile(QStringLiteral("time < time"))->IsConstant());
     EXPECT_EQ(Error("time = \"a\""), "Type or unit mismatch.");
+    // A type facing time compares the time variable's value with the set.
+    EXPECT_EQ(Code(QStringLiteral("time = Three")), c_LogicTestFalse);
 }
 
 TEST_F(XkLogicTimeTest, AnIntegerHorizonComparesTheCurrentTime)
