@@ -212,6 +212,12 @@ XkCompressorThread::XkCompressorThread(QIODevice& input, Compressor compressor)
 
 XkCompressorThread::~XkCompressorThread()
 {
+    // A writer that never ended its input must not leave the thread
+    // waiting for more.
+    if (isRunning()) {
+        if (auto* buffer = dynamic_cast<XkCircularBuffer*>(&m_Input))
+            buffer->Abort();
+    }
     QThread::wait();
 }
 

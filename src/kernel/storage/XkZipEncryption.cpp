@@ -393,13 +393,14 @@ bool XkZip::UnpackKeyEncryption()
         // The recipients, from the keys document.
         XkClCertificates recipients;
         {
-            const LocalFile* keysEntry = Find(QLatin1String(c_KeysEntry));
+            LocalFile* keysEntry = Find(QLatin1String(c_KeysEntry));
             QDomDocument document;
             try {
                 if (keysEntry)
                     document = XkClKeysDocument::Parse(
-                        Find(QLatin1String(c_KeysEntry))->Uncompressed(XkAppSettings::Current().KeysEntryPassword()));
+                        keysEntry->Uncompressed(XkAppSettings::Current().KeysEntryPassword()));
             } catch (const XkUserException&) {
+                // Undecodable or no XML: no keys document either.
                 document = QDomDocument();
             }
             const QDomElement root = document.documentElement();

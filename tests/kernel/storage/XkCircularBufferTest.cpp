@@ -176,6 +176,15 @@ TEST(XkCircularBuffer, NeitherSideWaitsForEverWhenTheOtherStops)
     ASSERT_EQ(writer.wait_for(c_RingTimeout), std::future_status::ready);
     EXPECT_EQ(writer.get(), "Error in compressed data");
 
+    // A compressor left behind by a writer that never ended its input.
+    auto abandoned = std::async(std::launch::async, [] {
+        XkCircularBuffer buffer(XkCircularBuffer::c_PartCapacity);
+        XkCompressorThread compressor(buffer);
+        compressor.start();
+        buffer.write(RingPattern(1000));
+    });
+    ASSERT_EQ(abandoned.wait_for(c_RingTimeout), std::future_status::ready);
+
     // The part writer fails: its error is raised and the package unchanged.
     EXPECT_EQ(ZipProtectedMessage([&] {
         XkInsertInBackground(target, QStringLiteral("part"), false, [](QIODevice& device) {
