@@ -1077,7 +1077,14 @@ void XkVariableDefinition::DimensionDefinitions::ValidateElements(XkVariableDefi
                 QCoreApplication::translate("exception", "Staged dimensions require real type"),
                 XkSourceLocation(definition.GetTokens().List()), quint32(0x1110000), -1));
         } else {
-            if (!m_ValueDimensions.IsEmpty() && !dims.IsEmpty() && m_ValueDimensions->HasCompatibleSparseDims(*dims)
+            // Keys that undo or redo brought back belong to the dimensions
+            // being restored, also when the type they were inserted under
+            // (the one being left) cannot hold them.
+            const bool replayedKeys = !m_ValueDimensions.IsEmpty() && !dims.IsEmpty()
+                && !DimensionDefinitionNormalMode(Model()) && m_ValueDimensions->SparseDimensionCount() > 0
+                && m_ValueDimensions->SparsePositions() == dims->SparsePositions();
+            if (!m_ValueDimensions.IsEmpty() && !dims.IsEmpty()
+                && (replayedKeys || m_ValueDimensions->HasCompatibleSparseDims(*dims))
                 && !m_ValueDimensions->Offsets().IsNull())
                 dims.Unshared().AddUsedSparseKeys(m_ValueDimensions->Offsets());
             const bool wasStaged = TestFlag(c_Staged);

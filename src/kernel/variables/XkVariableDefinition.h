@@ -345,7 +345,9 @@ public:
         void SetDimensionsWithoutTime(const XkDimensions& dims) { m_DimensionsWithoutTime = dims; }
         // The dimension entries with their separators, without braces and bar.
         void GetTokensDeep(XkTokenlist& list) const override;
-        using PartDefinition::Refresh;
+        // Validates the dimensions when the part becomes clean, before its
+        // element definitions do: they compile over the value dimensions.
+        void Refresh() override { Refresh(Whole()); }
         void Refresh(XkVariableDefinition& definition);
         // Values and matching (XkVariableValues.cpp).
         // With a sparse-key record in the value dimensions: each dimension's

@@ -207,3 +207,25 @@ TEST_F(XkModelExpressionsTest, ListElementsCompareByOrdinalAndListsAsSets)
         }
     }
 }
+
+TEST_F(XkModelExpressionsTest, ArraysOverAListOrARangeHoldTheirElementsWhenMade)
+{
+    ASSERT_NE(Create(QStringLiteral("Size = [small, medium, large]")), nullptr);
+    const struct
+    {
+        const char* line;
+        const char* value;
+    } cases[] = {
+        { "a1 = {Size | 1, 2, 3}", "{ Size | 1, 2, 3 }" },
+        { "a2 = {i = 1 to 3 | 4, 5, 6}", "{ 4, 5, 6 }" },
+        { "a3 = data {Size | 7, 8, 9} as integer", "{ Size | 7, 8, 9 }" },
+        { "a4 = a3(large)", "9" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        XkNamedObject* made = Create(QString::fromUtf8(c.line));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Error(*made), QString());
+        EXPECT_EQ(Value(QString::fromUtf8(c.line).section(u' ', 0, 0)), QString::fromUtf8(c.value));
+    }
+}
