@@ -76,6 +76,10 @@ ArithParameter ArithEmitFrom(const XkSourceLocation& location, const Operands& o
         *code += new ArithCodes::OwnedValueObject(owned);
     }
     ArithParameter node(location, result);
+    // A value node unwraps a mixed scalar, but the operation leaves a mixed
+    // value: the prototype must say so.
+    if (!result.IsNull())
+        node->ConstValue = result;
     node->PropertyBits = 0;
     node->SourceChunks.clear();
     for (const auto& operand : operands) {

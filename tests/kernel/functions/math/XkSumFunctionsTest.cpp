@@ -4,6 +4,7 @@
 #include "kernel/functions/math/XkSumProductOps.h"
 #include "kernel/functions/math/XkScalarFunctionsTestSupport.h"
 #include "kernel/types/XkLogicalType.h"
+#include "kernel/types/XkMixedType.h"
 #include "kernel/values/XkArrayValue.h"
 
 #include <cstring>
@@ -174,4 +175,34 @@ TEST_F(XkSumFunctionsTest, EntriesCarryTheirCounts)
     EXPECT_TRUE(context.realStack.IsEmpty());
 }
 
+} // namespace
+
+namespace {
+TEST_F(XkSumFunctionsTest, MixedValuesAddInArgumentOrder)
+{
+    // Texts and a number that no single kind holds: the array stays mixed.
+    const XkValue mixed = Array(*XkMixedType::NativeBase(),
+        { XkStringType::NativeBase()->CreateValue(QStringLiteral("a")),
+            XkRealType::NativeBase()->CreateValue(XkReal(3.0)),
+            XkStringType::NativeBase()->CreateValue(QStringLiteral("b")) });
+    const XkValue* elements = static_cast<const XkValue*>(mixed->AddressCompact());
+    const XkValue fold = XkSumRules::SumValues(elements, 3);
+    t.Variable(QStringLiteral("mix"), mixed);
+    XkFunction::Parameter node = Compile(QStringLiteral("sum(mix)"));
+    EXPECT_EQ(node->TypeEx()->Family(), MixedFamily);
+    EXPECT_EQ(EntryAt(node, 12), &SumMixedArrayOp);
+    node->AddReturn();
+    XkValue result;
+    context.Execute(nullptr, &result, node->Code());
+    ASSERT_FALSE(result.IsNull());
+    EXPECT_EQ(result->String(), fold->String());
+    // The operation of an absent array pushes no value.
+    XkFunction::OpCodes entry;
+    entry += SumMixedArrayOp;
+    entry += int32_t(3);
+    context.pointerStack.Push(0);
+    context.code = entry.Data();
+    EXPECT_EQ(SumMixedArrayOp(context), 12);
+    EXPECT_TRUE(context.PopValue().IsNull());
+}
 } // namespace
