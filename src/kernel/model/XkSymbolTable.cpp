@@ -515,37 +515,68 @@ bool XkSymbolTable::ObjectEntry::Match(
     return language != language->NeutralLocale() || key == name.Text();
 }
 
+XkSymbolTable::Objects::iterator* XkSymbolTable::Objects::RunHead(std::size_t hash, const QString& text)
+{
+    const auto [first, last] = m_Runs.equal_range(hash);
+    for (auto slot = first; slot != last; ++slot)
+        if (XkNameString::Eq(slot->second->first, text))
+            return &slot->second;
+    return nullptr;
+}
+
 void XkSymbolTable::Objects::Insert(const XkObjectNameAndForm& name, XkNamedObject& object)
 {
     // Inserting just before the run's first entry makes the new entry the
     // first of its run.
     const QString& text = name.Text();
-    m_Map.emplace_hint(m_Map.lower_bound(text), text,
+    const iterator inserted = m_Map.emplace_hint(m_Map.lower_bound(text), text,
         ObjectEntry { const_cast<XkLocaleInfo*>(name.Name().LanguagePtr()), name.Form(), &object });
+    const std::size_t hash = XkNameString::Hash(text);
+    if (iterator* head = RunHead(hash, text))
+        *head = inserted;
+    else
+        m_Runs.emplace(hash, inserted);
 }
 
 void XkSymbolTable::Objects::Remove(const XkObjectNameAndForm& name, XkNamedObject& object)
 {
     const QString& text = name.Text();
-    for (auto it = m_Map.lower_bound(text); it != m_Map.end() && XkNameString::Eq(it->first, text); ++it) {
+    for (auto it = Find(text); it != m_Map.end() && XkNameString::Eq(it->first, text); ++it) {
         if (it->second.Match(it->first, name, object)) {
-            m_Map.erase(it);
+            Remove(it);
             return;
         }
     }
     qDebug().noquote() << QStringLiteral("%1: Name %2 not found").arg(QStringLiteral("Remove"), text);
 }
 
+XkSymbolTable::Objects::iterator XkSymbolTable::Objects::Remove(iterator position)
+{
+    // The run's first entry hands its place in the hash to the next one.
+    const std::size_t hash = XkNameString::Hash(position->first);
+    const auto [first, last] = m_Runs.equal_range(hash);
+    for (auto slot = first; slot != last; ++slot) {
+        if (slot->second != position)
+            continue;
+        const iterator next = std::next(position);
+        if (next != m_Map.end() && XkNameString::Eq(next->first, position->first))
+            slot->second = next;
+        else
+            m_Runs.erase(slot);
+        break;
+    }
+    return m_Map.erase(position);
+}
+
 XkSymbolTable::Objects::iterator XkSymbolTable::Objects::Find(const QString& text)
 {
-    auto it = m_Map.lower_bound(text);
-    return it != m_Map.end() && XkNameString::Eq(it->first, text) ? it : m_Map.end();
+    iterator* head = RunHead(XkNameString::Hash(text), text);
+    return head ? *head : m_Map.end();
 }
 
 XkSymbolTable::Objects::const_iterator XkSymbolTable::Objects::Find(const QString& text) const
 {
-    auto it = m_Map.lower_bound(text);
-    return it != m_Map.end() && XkNameString::Eq(it->first, text) ? it : m_Map.end();
+    return const_cast<Objects*>(this)->Find(text);
 }
 
 // -- Child index --------------------------------------------------------------------------

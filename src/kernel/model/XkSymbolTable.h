@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 class QIODevice;
 class XkLocaleInfo;
@@ -73,8 +74,10 @@ public:
         // Removes the first entry of the run that matches; a diagnostic line
         // when none does.
         void Remove(const XkObjectNameAndForm& name, XkNamedObject& object);
-        iterator Remove(iterator position) { return m_Map.erase(position); }
-        // The first entry of the text's run, or the end.
+        iterator Remove(iterator position);
+        // The first entry of the text's run, or the end: one hash of the
+        // text and a comparison with the run's key, whatever the stored
+        // names share with it.
         iterator Find(const QString& text);
         const_iterator Find(const QString& text) const;
         iterator begin() { return m_Map.begin(); }
@@ -84,8 +87,15 @@ public:
         std::size_t size() const { return m_Map.size(); }
 
     private:
+        // The first entry of the run of equal names the hash belongs to, or
+        // an empty slot.
+        iterator* RunHead(std::size_t hash, const QString& text);
+
         XkSymbolTable& m_Table;
         Map m_Map;
+        // The first entry of every run by the hash of its names
+        // (XkNameString::Hash); names of one hash that differ share a bucket.
+        std::unordered_multimap<std::size_t, iterator> m_Runs;
     };
 
     // The child index: parent (null for objects without one) to child, the

@@ -4,11 +4,29 @@
 namespace {
 constexpr char16_t c_SoftHyphen = 0x00AD;
 
+// The rule of XkNameString::Ignore with ASCII answered inline: names are
+// mostly ASCII, and every lookup walks them.
+bool NameStringIgnore(char16_t unit) noexcept
+{
+    if (unit < 0x80)
+        return unit == u'_' || unit == u' ' || (unit >= 0x09 && unit <= 0x0D);
+    return unit == c_SoftHyphen || QChar(unit).isSpace();
+}
+
+// A unit lower-cased as QChar::toLower does, ASCII inline.
+char16_t NameStringLower(char16_t unit) noexcept
+{
+    if (unit < 0x80)
+        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
+    return QChar(unit).toLower().unicode();
+}
+
 // Advances past ignored characters; false at the end of the text.
 bool SkipIgnored(const QString& text, qsizetype& position) noexcept
 {
     const qsizetype length = text.size();
-    while (position < length && XkNameString::Ignore(text[position]))
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    while (position < length && NameStringIgnore(units[position]))
         ++position;
     return position < length;
 }
@@ -24,8 +42,8 @@ int Compare(const QString& a, const QString& b) noexcept
         const bool moreB = SkipIgnored(b, positionB);
         if (!moreA || !moreB)
             return int(moreA) - int(moreB);
-        const char16_t lowerA = a[positionA].toLower().unicode();
-        const char16_t lowerB = b[positionB].toLower().unicode();
+        const char16_t lowerA = NameStringLower(a[positionA].unicode());
+        const char16_t lowerB = NameStringLower(b[positionB].unicode());
         if (lowerA != lowerB)
             return lowerA < lowerB ? -1 : 1;
         ++positionA;
@@ -36,7 +54,21 @@ int Compare(const QString& a, const QString& b) noexcept
 
 bool XkNameString::Ignore(QChar character) noexcept
 {
-    return character == QLatin1Char('_') || character.unicode() == c_SoftHyphen || character.isSpace();
+    return NameStringIgnore(character.unicode());
+}
+
+std::size_t XkNameString::Hash(const QString& text) noexcept
+{
+    // FNV-1a over the significant units, lower-cased.
+    std::size_t hash = 14695981039346656037ull;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t unit = units[i];
+        if (NameStringIgnore(unit))
+            continue;
+        hash = (hash ^ NameStringLower(unit)) * 1099511628211ull;
+    }
+    return hash;
 }
 
 bool XkNameString::Eq(const QString& a, const QString& b) noexcept

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <cstddef>
 
 // A name text whose comparison operators follow the name rules, so that an
 // ordered map keyed by XkNameString finds a name however it is typed. The
@@ -32,6 +33,10 @@ public:
     static bool Eq(const QString& a, const QString& b) noexcept;
     static bool Lt(const QString& a, const QString& b) noexcept;
     static bool Gt(const QString& a, const QString& b) noexcept;
+
+    // A hash of the significant characters lower-cased: equal names (Eq)
+    // hash alike, whatever their case and ignored characters.
+    static std::size_t Hash(const QString& text) noexcept;
 
     // The number of significant characters.
     static int Length(const QString& text) noexcept;

@@ -68,6 +68,35 @@ TEST_F(XkSymbolTableLookup, NewestEntryComesFirstInItsRun)
     EXPECT_EQ(std::next(it)->second.object, older);
 }
 
+TEST_F(XkSymbolTableLookup, TheRunStaysFoundAsItsEntriesComeAndGo)
+{
+    // Three entries of one name; the newest leads the run, and when the
+    // leading one goes the next leads, until none is left.
+    XkTestObject* first = m.Variable(m.root, QStringLiteral("unit cost"));
+    XkTestObject* second = m.Variable(m.globals, QStringLiteral("Unit_Cost"));
+    XkTestObject* third = m.Variable(m.root, QStringLiteral("UNITCOST"));
+    // A name that shares the whole text but its last letter stays apart.
+    XkTestObject* other = m.Variable(m.root, QStringLiteral("unit costs"));
+    const auto& index = m.table.NameIndex();
+    const auto leader = [&](const char* text) -> XkNamedObject* {
+        const auto it = index.Find(QString::fromUtf8(text));
+        return it == index.end() ? nullptr : it->second.object;
+    };
+    EXPECT_EQ(leader("unitCost"), third);
+    third->SetName(m.english, QStringLiteral("third"));
+    EXPECT_EQ(leader("unitCost"), second);
+    // An entry that does not lead goes: the leader stays.
+    first->SetName(m.english, QStringLiteral("first"));
+    EXPECT_EQ(leader("unitCost"), second);
+    second->SetName(m.english, QStringLiteral("second"));
+    EXPECT_EQ(leader("unitCost"), nullptr);
+    EXPECT_EQ(leader("Unit Costs"), other);
+    other->SetName(m.english, QStringLiteral("unit cost"));
+    EXPECT_EQ(leader("unitCost"), other);
+    EXPECT_EQ(leader("Unit Costs"), nullptr);
+    EXPECT_EQ(leader("FIRST"), first);
+}
+
 TEST_F(XkSymbolTableLookup, ScopeRulesDecideBetweenSameNamedObjects)
 {
     XkTestObject* north = m.Make(K::SubmodelObject, m.root, QStringLiteral("north"));

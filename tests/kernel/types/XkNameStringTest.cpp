@@ -28,7 +28,15 @@ TEST(XkNameString, EqualityIgnoresCaseSpacesUnderscoresAndSoftHyphens)
     for (const auto& row : cases) {
         EXPECT_EQ(XkNameString::Eq(row.a, row.b), row.equal) << row.a.toStdString() << " / " << row.b.toStdString();
         EXPECT_EQ(XkNameString::Eq(row.b, row.a), row.equal) << row.b.toStdString() << " / " << row.a.toStdString();
+        // Equal names hash alike (the symbol table finds a run by its hash).
+        if (row.equal)
+            EXPECT_EQ(XkNameString::Hash(row.a), XkNameString::Hash(row.b)) << row.a.toStdString();
+        else
+            EXPECT_NE(XkNameString::Hash(row.a), XkNameString::Hash(row.b)) << row.a.toStdString();
     }
+    // Letters beyond ASCII fold as QChar does.
+    EXPECT_TRUE(XkNameString::Eq(QStringLiteral("ÄRGER"), QStringLiteral("ärger")));
+    EXPECT_EQ(XkNameString::Hash(QStringLiteral("ÄRGER")), XkNameString::Hash(QStringLiteral("ärger")));
 }
 
 TEST(XkNameString, Ordering)

@@ -190,17 +190,35 @@ template <class SL, class SR, class SRes, class Rule>
 
 // ---- Shapes ------------------------------------------------------------------------
 
+// The full rule of two real scalars whose plain result is not a number:
+// out of line, so that the common case stays small enough to inline.
+template <class Rule> [[gnu::noinline, gnu::cold]] double TypedScalarRealFull(const Rule& rule, double a, double b)
+{
+    return double(rule.Full(XkReal(a), XkReal(b)));
+}
+
 // A binary operation of one shape: pops the right operand, then the left
 // one, and pushes the scalar result, or writes the result storage of the
 // owned value at ownedAt and pushes its address. Returns the entry size.
 template <class L, class R, class Res, unsigned Shape, class Rule>
-int32_t TypedBinary(TypedContext& context, int32_t ownedAt, const Rule& rule)
+[[gnu::always_inline]] inline int32_t TypedBinary(TypedContext& context, int32_t ownedAt, const Rule& rule)
 {
     using SL = TypedStored<L>;
     using SR = TypedStored<R>;
     using SRes = TypedStored<Res>;
     constexpr bool leftArray = (Shape & ArrayScalarShape) != 0;
     constexpr bool rightArray = (Shape & ScalarArrayShape) != 0;
+    if constexpr (Shape == ScalarScalarShape && Rule::c_Plain) {
+        // Two reals: the plain IEEE result where it is a number, which is
+        // the rule's (the element loops take it so too); the full rule
+        // decides the rest. The result replaces the left operand in place.
+        double* operands = context.realStack.PopRight();
+        const double value = Rule::Plain(operands[0], operands[1]);
+        uint64_t suspect = 0;
+        TypedSuspectReal(value, suspect);
+        operands[0] = suspect == 0 ? value : TypedScalarRealFull(rule, operands[0], operands[1]);
+        return ownedAt;
+    }
     const TypedOperand<SR> right = TypedPopOperand<SR, rightArray>(context);
     const TypedOperand<SL> left = TypedPopOperand<SL, leftArray>(context);
     if constexpr (Shape == ScalarScalarShape) {
@@ -365,6 +383,78 @@ template <class L, class R, class Res, unsigned Shape> int32_t TypedDivideNoncon
     const double zero = context.realStack.Pop();
     const double tolerance = context.Operand<double>(8);
     return TypedDivide<L, R, Res, Shape>(context, zero, tolerance, XkArithmeticEntry::c_DivideNonconstZ);
+}
+
+// ---- An array result returned at once ---------------------------------------------------
+
+// The array member of a real operation (its owned result value at ownedAt)
+// and the return of its elements (RetRealArrayOp, 12 bytes) after it, as
+// one entry: the elements are computed straight into the target instead
+// of the owned value and then copied. Where that cannot be (another count,
+// no target, a target that overlaps an operand) the two entries run as
+// they stand. compute(out, n, left, right) runs the element loop.
+template <class L, class R, unsigned Shape, class Compute>
+int32_t TypedArrayReturn(TypedContext& context, int32_t ownedAt, XkFunction::Operation operation, Compute compute)
+{
+    using SL = TypedStored<L>;
+    using SR = TypedStored<R>;
+    constexpr bool leftArray = (Shape & ArrayScalarShape) != 0;
+    constexpr bool rightArray = (Shape & ScalarArrayShape) != 0;
+    const int32_t returnAt = ownedAt + XkFunction::OpCodes::c_OwnedEntrySize;
+    const int32_t n = context.Operand<int32_t>(returnAt + 8);
+    const XkValue& result = context.Owned<XkFunction::OpCodes::OwnedValueObject>(ownedAt)->Value();
+    double* target = static_cast<double*>(context.destination);
+    // The array operands, right one on top of the pointer stack.
+    const auto* right = rightArray ? reinterpret_cast<const double*>(context.pointerStack.Top()) : nullptr;
+    const double* left = nullptr;
+    if constexpr (leftArray) {
+        if constexpr (rightArray) {
+            const unsigned long long* pair = context.pointerStack.PopRight();
+            left = reinterpret_cast<const double*>(pair[0]);
+            context.pointerStack.Push(pair[1]);
+        } else {
+            left = reinterpret_cast<const double*>(context.pointerStack.Top());
+        }
+    }
+    const auto overlaps = [&](const double* operand) { return operand && operand < target + n && target < operand + n; };
+    if (!target || n <= 0 || result.IsNull() || result->CompactElementCount() != n || overlaps(left)
+        || overlaps(right)) [[unlikely]] {
+        const int32_t size = operation(context);
+        context.code += size;
+        const int32_t returned = RetRealArrayOp(context);
+        context.code -= size;
+        return size + returned;
+    }
+    const TypedOperand<SR> rightOperand = TypedPopOperand<SR, rightArray>(context);
+    const TypedOperand<SL> leftOperand = TypedPopOperand<SL, leftArray>(context);
+    compute(static_cast<XkReal*>(context.destination), n, leftOperand, rightOperand);
+    context.destination = target + n;
+    return returnAt + 12;
+}
+
+template <class Rule, unsigned Shape> int32_t TypedArrayReturnOp(TypedContext& context)
+{
+    return TypedArrayReturn<XkReal, XkReal, Shape>(context, 8,
+        SelectOp(std::is_same_v<Rule, TypedAdd<XkReal, XkReal, XkReal>>       ? AddRow<XkReal, XkReal, XkReal>
+                : std::is_same_v<Rule, TypedSub<XkReal, XkReal, XkReal>> ? SubRow<XkReal, XkReal, XkReal>
+                                                                           : MulRow<XkReal, XkReal, XkReal>,
+            Shape),
+        [](XkReal* out, int32_t n, const auto& left, const auto& right) { TypedCompute(out, n, left, right, Rule {}); });
+}
+
+template <unsigned Shape> int32_t TypedDivideReturnOp(TypedContext& context)
+{
+    const double zero = context.Operand<double>(8);
+    const double tolerance = context.Operand<double>(16);
+    return TypedArrayReturn<XkReal, XkReal, Shape>(context, XkArithmeticEntry::c_Divide,
+        SelectOp(DivRow<XkReal, XkReal, XkReal>, Shape),
+        [&](XkReal* out, int32_t n, const auto& left, const auto& right) {
+            if (XkReal::IsDefaultCoded(zero))
+                TypedCompute(out, n, left, right, TypedPlainDivide<XkReal, XkReal> {});
+            else
+                TypedCompute(
+                    out, n, left, right, TypedProtectedDivide<XkReal, XkReal> { XkReal(zero), XkReal(tolerance) });
+        });
 }
 
 // ---- Unary minus -----------------------------------------------------------------------
@@ -855,4 +945,20 @@ void XkArithmeticOpsRegisterEntries()
     ArithmeticFusions<>::Register<Pushes, Operations, Stores>();
     ArithmeticFusions<>::Register<Pushes, Operations>();
     ArithmeticFusions<>::Register<Operations, Stores>();
+
+    // Real array results returned at once.
+    const auto arrayReturns = [&]<unsigned Shape>() {
+        using Real = XkReal;
+        Code::RegisterFusion({ SelectOp(AddRow<Real, Real, Real>, Shape), &RetRealArrayOp },
+            &TypedArrayReturnOp<TypedAdd<Real, Real, Real>, Shape>);
+        Code::RegisterFusion({ SelectOp(SubRow<Real, Real, Real>, Shape), &RetRealArrayOp },
+            &TypedArrayReturnOp<TypedSub<Real, Real, Real>, Shape>);
+        Code::RegisterFusion({ SelectOp(MulRow<Real, Real, Real>, Shape), &RetRealArrayOp },
+            &TypedArrayReturnOp<TypedMul<Real, Real, Real>, Shape>);
+        Code::RegisterFusion(
+            { SelectOp(DivRow<Real, Real, Real>, Shape), &RetRealArrayOp }, &TypedDivideReturnOp<Shape>);
+    };
+    arrayReturns.template operator()<ArrayScalarShape>();
+    arrayReturns.template operator()<ScalarArrayShape>();
+    arrayReturns.template operator()<ArrayArrayShape>();
 }

@@ -322,6 +322,39 @@ TEST_F(XkArithmeticCompileTest, IntegerLiteralsMeetRealsAsRealLiterals)
     }
 }
 
+TEST_F(XkArithmeticCompileTest, ArrayResultsGoStraightToTheTargetWithTheSameBits)
+{
+    // The last array operation of a definition writes the target itself;
+    // fused and unfused, the same bits land there.
+    const double left[] = { 2.5, -0.0, XkReal::NativeEmpty, XkReal::NativeIndefinite, XkReal::NativePlusInfinity, 1e308 };
+    const double right[] = { 4.0, 0.0, 1.0, XkReal::NativeEmpty, XkReal::NativeMinusInfinity, 1e308 };
+    constexpr int n = 6;
+    const XkValue a = XkCompilerTestRealArray(n);
+    const XkValue b = XkCompilerTestRealArray(n);
+    std::copy(left, left + n, XkCompilerTestReals(a));
+    std::copy(right, right + n, XkCompilerTestReals(b));
+    t.Variable(QStringLiteral("va"), a);
+    t.Variable(QStringLiteral("vb"), b);
+    for (const char* text : { "va*2 + vb", "va - vb", "vb / va", "2.5 / va", "va * vb - 1.5", "va * 2.5" }) {
+        SCOPED_TRACE(text);
+        XkFunction::Parameter node = Compile(QString::fromUtf8(text), true);
+        ASSERT_EQ(node->Value()->DimensionCount(), 1);
+        node->AddReturn();
+        const XkFunction::OpCodes unfused = node->Code().Unfused();
+        EXPECT_NE(unfused, node->Code()) << "nothing fused";
+        double fused[n];
+        double plain[n];
+        context.Execute(nullptr, fused, node->Code());
+        context.Execute(nullptr, plain, unfused);
+        EXPECT_EQ(std::memcmp(fused, plain, sizeof fused), 0);
+        EXPECT_EQ(context.pointerStack.Count(), 0);
+        // A target that overlaps an operand takes the unfused road.
+        context.Execute(nullptr, XkCompilerTestReals(a), node->Code());
+        EXPECT_EQ(std::memcmp(XkCompilerTestReals(a), plain, sizeof plain), 0);
+        std::copy(left, left + n, XkCompilerTestReals(a));
+    }
+}
+
 TEST_F(XkArithmeticCompileTest, FusedRunsKeepTheBitsOfTheEntriesTheyRun)
 {
     // The closed code of real scalar arithmetic fuses its common runs; run
