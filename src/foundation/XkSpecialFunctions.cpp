@@ -5,6 +5,7 @@
 
 #include "foundation/XkSimpleType.h"
 
+#include <boost/math/special_functions/bessel.hpp>
 #include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/factorials.hpp>
 #include <boost/math/special_functions/gamma.hpp>
@@ -26,6 +27,25 @@ constexpr int c_LargestFactorial = 170; // 171! overflows a double
 bool IsGammaPole(double x)
 {
     return x <= 0 && std::floor(x) == x;
+}
+
+// The largest order in magnitude for which the modified Bessel function of
+// the second kind is computed; beyond it the result is the largest real.
+constexpr int c_LargestBesselKOrder = 31;
+
+// The NaN among an order and an argument, the indefinite one first; 0 when
+// neither is a NaN.
+bool PairNaN(double n, double x, double& result)
+{
+    if (XkReal::IsIndefiniteCoded(n) || XkReal::IsIndefiniteCoded(x))
+        result = XkReal::NativeIndefinite;
+    else if (XkReal::IsNaN(n))
+        result = n;
+    else if (XkReal::IsNaN(x))
+        result = x;
+    else
+        return false;
+    return true;
 }
 } // namespace
 
@@ -72,4 +92,55 @@ double XkSpecial::Ndtr(double z) noexcept
     if (std::isinf(z))
         return z > 0 ? 1.0 : 0.0;
     return 0.5 * boost::math::erfc(-z / std::sqrt(2.0), XkSpecialPolicy());
+}
+
+double XkSpecial::Erf(double x) noexcept
+{
+    if (XkReal::IsNaN(x))
+        return x;
+    return Checked(x, boost::math::erf(x, XkSpecialPolicy()));
+}
+
+double XkSpecial::Erfc(double x) noexcept
+{
+    if (XkReal::IsNaN(x))
+        return x;
+    return Checked(x, boost::math::erfc(x, XkSpecialPolicy()));
+}
+
+double XkSpecial::BesselI(double n, double x) noexcept
+{
+    double special = 0;
+    if (PairNaN(n, x, special))
+        return special;
+    if (x < 0 && std::floor(n) != n)
+        return 0.0;
+    return Checked(x, boost::math::cyl_bessel_i(n, x, XkSpecialPolicy()));
+}
+
+double XkSpecial::BesselJ(double n, double x) noexcept
+{
+    double special = 0;
+    if (PairNaN(n, x, special))
+        return special;
+    return Checked(x, boost::math::cyl_bessel_j(n, x, XkSpecialPolicy()));
+}
+
+double XkSpecial::BesselY(double n, double x) noexcept
+{
+    double special = 0;
+    if (PairNaN(n, x, special))
+        return special;
+    return Checked(x, boost::math::cyl_neumann(n, x, XkSpecialPolicy()));
+}
+
+double XkSpecial::BesselK(int n, double x) noexcept
+{
+    if (XkReal::IsNaN(x))
+        return x;
+    // K of order -n equals K of order n.
+    if (x <= 0 || n > c_LargestBesselKOrder || n < -c_LargestBesselKOrder)
+        return XkReal::NativeMaximum;
+    const double result = boost::math::cyl_bessel_k(double(n < 0 ? -n : n), x, XkSpecialPolicy());
+    return std::isinf(result) ? XkReal::NativeMaximum : Checked(x, result);
 }

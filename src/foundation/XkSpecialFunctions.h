@@ -34,4 +34,19 @@ double Factorial(int n) noexcept;
 // minus infinity, 1 at plus infinity; a NaN comes back as it came.
 double Ndtr(double z) noexcept;
 
+// The error function and its complement: erf(+-inf) = +-1, erfc(-inf) = 2,
+// erfc(+inf) = 0.
+double Erf(double x) noexcept;
+double Erfc(double x) noexcept;
+
+// The Bessel functions of order n at x. A NaN order or argument comes back
+// (an indefinite one before an empty one); outside the domain the result is
+// the indefinite real, with two fixed exceptions: BesselI gives 0 for a
+// negative x with an order that is no integer, and BesselK gives the largest
+// finite real for x <= 0 and for an order beyond 31 in magnitude.
+double BesselI(double n, double x) noexcept; // modified, first kind
+double BesselJ(double n, double x) noexcept; // first kind
+double BesselY(double n, double x) noexcept; // second kind
+double BesselK(int n, double x) noexcept; // modified, second kind, integer order
+
 } // namespace XkSpecial

@@ -80,3 +80,59 @@ TEST(XkSpecialFunctionsTest, NormalDistribution)
     EXPECT_EQ(SpecialBits(XkSpecial::Ndtr(XkReal::NativeEmpty)), SpecialBits(XkReal::NativeEmpty));
 }
 } // namespace
+
+namespace {
+TEST(XkSpecialFunctionsTest, ErrorFunctions)
+{
+    EXPECT_NEAR(XkSpecial::Erf(1.0), 0.8427007929497149, 1e-16);
+    EXPECT_NEAR(XkSpecial::Erf(1.0) - XkSpecial::Erf(0.0), 0.8427007929497149, 1e-16);
+    EXPECT_NEAR(XkSpecial::Erfc(1.0), 0.15729920705028513, 1e-16);
+    EXPECT_EQ(XkSpecial::Erf(-c_SpecialInf), -1.0);
+    EXPECT_EQ(XkSpecial::Erfc(-c_SpecialInf), 2.0);
+    EXPECT_EQ(XkSpecial::Erfc(c_SpecialInf), 0.0);
+    EXPECT_EQ(SpecialBits(XkSpecial::Erf(XkReal::NativeEmpty)), c_SpecialEmptyBits);
+    EXPECT_EQ(SpecialBits(XkSpecial::Erfc(XkReal::NativeIndefinite)), c_SpecialIndefiniteBits);
+}
+
+TEST(XkSpecialFunctionsTest, BesselValues)
+{
+    struct Case
+    {
+        double value;
+        double expected;
+    };
+    const Case cases[] = {
+        { XkSpecial::BesselJ(0, 1), 0.7651976865579666 },
+        { XkSpecial::BesselJ(1, 2.5), 0.4970941024642741 },
+        { XkSpecial::BesselJ(-1, 2.5), -0.4970941024642741 },
+        { XkSpecial::BesselY(0, 1), 0.08825696421567696 },
+        { XkSpecial::BesselI(0, 1), 1.2660658777520082 },
+        { XkSpecial::BesselI(2, -1), 0.1357476697670383 }, // even order at a negative x
+        { XkSpecial::BesselK(0, 1), 0.42102443824070834 },
+        { XkSpecial::BesselK(1, 2), 0.13986588181652243 },
+        { XkSpecial::BesselK(-1, 2), 0.13986588181652243 },
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.value, c.expected, 1e-14 * std::fabs(c.expected)) << c.expected;
+}
+
+TEST(XkSpecialFunctionsTest, BesselEdges)
+{
+    // The fixed results outside the domains.
+    EXPECT_EQ(XkSpecial::BesselK(0, 0.0), 1.7976931348623157e308);
+    EXPECT_EQ(XkSpecial::BesselK(1, -2.0), 1.7976931348623157e308);
+    EXPECT_EQ(XkSpecial::BesselK(32, 1.0), 1.7976931348623157e308);
+    EXPECT_EQ(XkSpecial::BesselK(-32, 1.0), 1.7976931348623157e308);
+    EXPECT_EQ(XkSpecial::BesselI(0.5, -1.0), 0.0);
+    // Other domain errors are indefinite, never the empty pattern of the
+    // library's own NaN.
+    EXPECT_EQ(SpecialBits(XkSpecial::BesselY(0, -1.0)), c_SpecialIndefiniteBits);
+    EXPECT_EQ(SpecialBits(XkSpecial::BesselJ(0.5, -1.0)), c_SpecialIndefiniteBits);
+    // NaN operands come back, the indefinite one before the empty one.
+    EXPECT_EQ(SpecialBits(XkSpecial::BesselJ(XkReal::NativeEmpty, 1.0)), c_SpecialEmptyBits);
+    EXPECT_EQ(SpecialBits(XkSpecial::BesselY(1.0, XkReal::NativeEmpty)), c_SpecialEmptyBits);
+    EXPECT_EQ(SpecialBits(XkSpecial::BesselI(XkReal::NativeEmpty, XkReal::NativeIndefinite)),
+        c_SpecialIndefiniteBits);
+    EXPECT_EQ(SpecialBits(XkSpecial::BesselK(3, XkReal::NativeEmpty)), c_SpecialEmptyBits);
+}
+} // namespace
