@@ -309,6 +309,29 @@ bool XkNamedComponent::UsedInEquation() const
 
 // -- Objects of clones -------------------------------------------------------------------
 
+QSet<XkNamedObject*> XkNamedComponent::MissingObjects() const
+{
+    QSet<XkNamedObject*> found;
+    if (const XkNamedComponent* source = m_Definition.Source())
+        source->MissingChildren(*this, found);
+    return found;
+}
+
+QSet<XkNamedObject*> XkNamedComponent::ExtraObjects() const
+{
+    QSet<XkNamedObject*> found;
+    if (const XkNamedComponent* source = m_Definition.Source())
+        MissingChildren(*source, found);
+    return found;
+}
+
+QSet<XkNamedObject*> XkNamedComponent::ModifiedObjects() const
+{
+    QSet<XkNamedObject*> found;
+    ModifiedChildren(found);
+    return found;
+}
+
 QSet<XkNamedObject*> XkNamedComponent::OriginalObject(const XkNamedObject& object) const
 {
     QSet<XkNamedObject*> found;

@@ -192,6 +192,14 @@ public:
     bool UsedInEquation() const;
 
     // -- Objects of clones ------------------------------------------------------------
+    // Objects of the source with no counterpart of the same names in this
+    // clone; empty for an original. Nested components are not looked into.
+    QSet<XkNamedObject*> MissingObjects() const;
+    // Objects of this clone with no counterpart in the source; empty for an
+    // original.
+    QSet<XkNamedObject*> ExtraObjects() const;
+    // Objects of this clone whose definitions differ from their originals.
+    QSet<XkNamedObject*> ModifiedObjects() const;
     // The object at object's path (below this component) below the source,
     // kinds matching; empty for an original or when there is none.
     QSet<XkNamedObject*> OriginalObject(const XkNamedObject& object) const;

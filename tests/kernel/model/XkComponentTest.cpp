@@ -323,3 +323,35 @@ TEST_F(ComponentFixture, AComponentIsUsedWhileADefinitionNotBeingDeletedNamesIt)
     EXPECT_FALSE(source->UsedInEquation());
     user->ClearInDeleteSetRecursive();
 }
+
+TEST_F(ComponentFixture, AClonesObjectsAreComparedWithItsSourceByName)
+{
+    Define(*clone, "S");
+    ASSERT_EQ(clone->GetComponentDefinition().Source(), source);
+    // Both sides: "a", a submodel "M" and a nested component "N".
+    Child(source, "a");
+    XkNamedObject* copyOfA = Child(clone, "a");
+    XkNamedObject* gone = Child(source, "gone");
+    XkNamedObject* extra = Child(clone, "extra");
+    XkNamedObject* sourceSubmodel = Child(source, "M", NoComponentParameter, 0, false, XkNamedObject::SubmodelObject);
+    XkNamedObject* cloneSubmodel = Child(clone, "M", NoComponentParameter, 0, false, XkNamedObject::SubmodelObject);
+    XkNamedObject* goneInside = Child(sourceSubmodel, "inside");
+    XkNamedObject* extraInside = Child(cloneSubmodel, "added");
+    XkNamedComponent* sourceNested = Component(source, "N");
+    XkNamedComponent* cloneNested = Component(clone, "N");
+    Child(sourceNested, "deep");
+    XkNamedObject* mutatedDeep = Child(cloneNested, "other");
+
+    EXPECT_EQ(clone->MissingObjects(), (QSet<XkNamedObject*> { gone, goneInside })) << "submodels are looked into";
+    EXPECT_EQ(clone->ExtraObjects(), (QSet<XkNamedObject*> { extra, extraInside })) << "components are not";
+
+    copyOfA->SetMutated(true);
+    mutatedDeep->SetMutated(true);
+    cloneNested->SetMutated(true);
+    EXPECT_EQ(clone->ModifiedObjects(), (QSet<XkNamedObject*> { copyOfA, cloneNested }));
+
+    // An original has nothing to miss or add.
+    EXPECT_TRUE(source->MissingObjects().isEmpty());
+    EXPECT_TRUE(source->ExtraObjects().isEmpty());
+    EXPECT_TRUE(source->ModifiedObjects().isEmpty());
+}
