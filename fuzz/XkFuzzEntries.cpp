@@ -23,6 +23,7 @@
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/language/XkTokens.h"
+#include "kernel/model/XkCreateNamedObject.h"
 #include "kernel/model/XkElementDirectory.h"
 #include "kernel/model/XkLinkInfo.h"
 #include "kernel/model/XkModel.h"
@@ -74,6 +75,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -957,6 +959,144 @@ void FuzzEquationWriteBack(const std::uint8_t* data, std::size_t size)
     m.Tidy();
 }
 
+// --- definition texts of every kind, as a user types them --------------------
+
+// A document model as the application makes one, edited in design mode the
+// way a user edits it: every input is one undoable step (a transaction with
+// its model change) that sets an object's text or makes an object from a
+// typed line; the step is then undone, so that every input starts from the
+// same model. A step the model refuses is rolled back by its transaction.
+// The model: a = 3 m, the unit widget = 0.5 m, the list type L = [p, q, r],
+// the type Size = 1 to 5, b = 2 widget, x = a * 2 and the component Kit.
+struct FuzzEditedModel
+{
+    FuzzEditedModel()
+    {
+        owner.mode = DesignMode;
+        model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))));
+        root = model->SymbolTable().PredefinedSubmodel(XkNamedSubmodel::ModelId);
+        for (const char* line :
+            { "a = 3 m", "widget = unit 0.5 m", "L = [p, q, r]", "Size = 1 to 5", "b = 2 widget", "x = a * 2",
+                "Kit = component" }) {
+            XkNamedObject* created = nullptr;
+            if (!Step([&] { root->CreateNamedObject(QString::fromLatin1(line), English(), created, false); })
+                || !created)
+                XkFuzzFail("definition_text", "the model's objects could not be made");
+            objects.push_back(created);
+        }
+        // The steps that made the model are not undone.
+        model->UndoManager().DiscardFrom(nullptr);
+        for (XkNamedObject* object : objects)
+            texts.append(Text(*object));
+        children = Children();
+    }
+
+    const XkLocaleInfo& English() const { return *model->SymbolTable().Locales().English(); }
+    QString Text(const XkNamedObject& object) const
+    {
+        return XkDefinitionCommands::InputText(object.Definition(), English());
+    }
+    int Children() const
+    {
+        int count = 0;
+        for (auto it = model->SymbolTable().ChildIndex().Begin(root); !it.AtEnd(); ++it)
+            ++count;
+        return count;
+    }
+    // Runs the edit as one step of the document; false when the step failed
+    // (and was rolled back).
+    bool Step(const std::function<void()>& edit)
+    {
+        class EditUnit : public XkUndoUnit
+        {
+        public:
+            EditUnit(XkModel& model, const std::function<void()>& edit)
+                : m_Model(model)
+                , m_Edit(edit)
+            { }
+            void Do(XkUndoManager&) override
+            {
+                XkModel::LocalChange change(m_Model, false, true);
+                m_Edit();
+                change.End();
+            }
+
+        private:
+            XkModel& m_Model;
+            const std::function<void()>& m_Edit;
+        };
+        XkUndoManager& manager = model->UndoManager();
+        XkTransactionCloser closer(manager);
+        auto* transaction = new XkStandardTransaction(manager, QStringLiteral("Edit"));
+        try {
+            transaction->Execute(EditUnit(*model, edit));
+        } catch (const XkException&) {
+            return false;
+        }
+        return transaction->Succeeded();
+    }
+    // Takes the input's step back and forgets it.
+    void Restore()
+    {
+        XkUndoManager& manager = model->UndoManager();
+        {
+            XkTransactionCloser closer(manager);
+            new XkUndoTransaction(manager);
+            manager.UndoTo(nullptr);
+        }
+        manager.DiscardFrom(nullptr);
+        model->ErrorInfo().Clear();
+        model->DeleteUnusedUnknownObjects();
+        owner.created.clear();
+        owner.warnings.clear();
+        owner.questions.clear();
+        owner.questionsWithCancel.clear();
+    }
+
+    XkTestModelOwner owner;
+    XkElementDirectory directory;
+    std::unique_ptr<XkModel> model = std::make_unique<XkModel>(owner, directory, true);
+    XkNamedObject* root = nullptr;
+    std::vector<XkNamedObject*> objects;
+    QStringList texts;
+    int children = 0;
+};
+
+void FuzzDefinitionText(const std::uint8_t* data, std::size_t size)
+{
+    static FuzzEditedModel* const fixture = [] {
+        XkTransaction::c_ShowWarning = [](const QString&, const QString&) {};
+        return new FuzzEditedModel;
+    }();
+    FuzzEditedModel& m = *fixture;
+    const FuzzSplit split = FuzzSplitFirst(data, size);
+    const QString text = QString::fromUtf8(split.rest);
+    // The first byte picks the object whose text is set, or past the last
+    // a typed line that makes (or redefines) an object under "model".
+    const std::size_t pick = split.selector % (m.objects.size() + 1);
+    try {
+        if (pick < m.objects.size()) {
+            XkNamedObject& object = *m.objects[pick];
+            m.Step([&] {
+                m.model->UndoManager().CurrentTransaction()->Execute(
+                    XkSetAndParseTextCommand(object, text, m.English()));
+            });
+        } else {
+            XkNamedObject* created = nullptr;
+            m.Step([&] { m.root->CreateNamedObject(text, m.English(), created, false); });
+        }
+        m.Restore();
+    } catch (const XkException&) {
+        m.Restore();
+    }
+    if (m.Children() != m.children)
+        XkFuzzFail("definition_text", "undo left the model with other objects");
+    for (std::size_t index = 0; index < m.objects.size(); ++index) {
+        if (m.Text(*m.objects[index]) != m.texts[qsizetype(index)])
+            XkFuzzFail("definition_text", "undo did not give an object its text back");
+    }
+}
+
 // --- document parts ----------------------------------------------------------
 
 // A registry with a root "Model" (attribute "Text"), "Variable" under a super
@@ -1048,6 +1188,7 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "scenario_variable", FuzzScenarioVariable },
     { "linkinfo_xml", FuzzLinkInfoXml },
     { "equation_writeback", FuzzEquationWriteBack },
+    { "definition_text", FuzzDefinitionText },
     { "gallery_entry", FuzzGalleryEntry },
     { "gallery_xml", FuzzGalleryXml },
     { "picture_stream", FuzzPictureStream },
