@@ -21,6 +21,7 @@
 #include "kernel/language/XkFlatZarnEquationParser.h"
 #include "kernel/language/XkParser.h"
 #include "kernel/language/XkSerializedText.h"
+#include "kernel/language/XkStoringTokenlist.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/language/XkTokens.h"
 #include "kernel/model/XkCreateNamedObject.h"
@@ -30,6 +31,7 @@
 #include "kernel/model/XkNamedObjectTestSupport.h"
 #include "kernel/model/XkSubmodel.h"
 #include "kernel/typedefs/XkElementListType.h"
+#include "kernel/typedefs/XkListSubrangeType.h"
 #include "kernel/typedefs/XkNamedElement.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/storage/XkBinInputStorage.h"
@@ -49,13 +51,16 @@
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkLocaleInfo.h"
 #include "kernel/units/XkNamedUnit.h"
+#include "kernel/units/XkNumberTemplate.h"
 #include "kernel/units/XkTime.h"
 #include "kernel/units/XkUnitTestUnits.h"
 #include "kernel/values/XkDimension.h"
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValueElement.h"
+#include "kernel/values/XkValueElements.h"
 #include "kernel/variables/XkNamedVariable.h"
 #include "kernel/variables/XkScenarioVariableDefinition.h"
+#include "kernel/variables/XkTimeDimensionInfo.h"
 #include "kernel/variables/XkVariableDefinition.h"
 #include "kernel/variables/XkVariableTestSupport.h"
 #include "ui/gallery/XkGallery.h"
@@ -1097,6 +1102,222 @@ void FuzzDefinitionText(const std::uint8_t* data, std::size_t size)
     }
 }
 
+// --- typed texts: values, types, names and dimension entries ------------------
+
+// The readers behind the small text fields of the application, on the model
+// of the definition texts: a value typed for a variable (of any type, or of
+// one asked for), a type expression, a definition text and names set as one
+// step of the document (undone after), and a dimension entry analysed as a
+// roll of the horizon analyses it.
+XkTokens FuzzParseEntry(XkDefinition& definition, const QString& text, const XkLocaleInfo& language)
+{
+    XkParser parser(text, language, &definition.Owner());
+    XkTokens tokens(definition);
+    for (;;) {
+        const XkToken token = parser.GetToken(XkParserHints(5));
+        tokens.Append(token);
+        if (token.Type() == XkToken::EndToken)
+            break;
+    }
+    // An index name in front stays unresolved, as the lexer leaves it.
+    QList<XkToken>& list = tokens->GetTokens().List();
+    for (qsizetype i = 1; i < list.size(); ++i)
+        tokens->ResolveUnknownName(list[i], false);
+    return tokens;
+}
+
+void FuzzTimeDimension(FuzzEditedModel& m, XkNamedVariable& x, const QString& text)
+{
+    XkNamedObject* horizonType = m.model->SymbolTable().PredefinedType(XkNamedType::HorizonId);
+    const XkType* horizon = horizonType ? static_cast<XkNamedType*>(horizonType)->TypePtr() : nullptr;
+    XkSerializingTokenlist list(x);
+    {
+        const XkTokens tokens = FuzzParseEntry(x.VariableDefinition(), text, m.English());
+        for (const XkToken& token : tokens.List())
+            list.Add(token);
+        list.Finalize();
+    }
+    XkTimeDimensionInfo info(x, list);
+    (void)info.StartIsLiteral();
+    (void)info.StopIsLiteral();
+    if (!horizon || !(info.RefersToHorizon() || info.HasLookup()) || horizon->Cardinality() < 3)
+        return;
+    const XkConstPtr<XkType> oldType = info.OldDimType(*horizon);
+    const unsigned last = unsigned(horizon->Cardinality() - 1);
+    const XkConstPtr<XkType> newType
+        = info.NewDimType((*horizon)[1], (*horizon)[last / 2], (*horizon)[last], true, true);
+    (void)info.NewDimTokens();
+    int front = 0;
+    int back = 0;
+    int offset = 0;
+    QVector<int> oldToNew;
+    QVector<int> newToOld;
+    XkTimeDimensionInfo::ComputeMapping(*oldType, *newType, front, back, offset, oldToNew, newToOld);
+}
+
+void FuzzTypedText(const std::uint8_t* data, std::size_t size)
+{
+    static FuzzEditedModel* const fixture = [] {
+        XkTransaction::c_ShowWarning = [](const QString&, const QString&) {};
+        return new FuzzEditedModel;
+    }();
+    FuzzEditedModel& m = *fixture;
+    const FuzzSplit split = FuzzSplitFirst(data, size);
+    const QString text = QString::fromUtf8(split.rest);
+    // The objects a, widget, L, Size, b, x, Kit in that order.
+    XkNamedVariable& x = m.objects[5]->CastToVariable();
+    const auto& list = static_cast<const XkNamedType&>(*m.objects[2]);
+    const auto& range = static_cast<const XkNamedType&>(*m.objects[3]);
+    const XkObjectNameList names = x.Names();
+    try {
+        switch (split.selector % 6) {
+        case 0:
+            (void)x.CompileScalar(text, m.English());
+            break;
+        case 1: {
+            // A value of a type asked for: a number, a list's element or a
+            // subrange's.
+            const XkType* types[] = { XkRealType::NativeBase(), XkStringType::NativeBase(), list.TypePtr(),
+                range.TypePtr() };
+            const XkType* type = types[(split.selector / 6) % 4];
+            if (type)
+                (void)x.CompileScalar(text, m.English(), *type);
+            break;
+        }
+        case 2:
+            (void)x.CompileTypeExpression(text, m.English());
+            break;
+        case 3:
+            // The raw setter that the text commands call: it records no
+            // undo of its own, so the old text is set again after it.
+            m.Step([&] { x.SetTextInput(text, m.English()); });
+            m.Step([&] { x.SetTextInput(m.texts[5], m.English()); });
+            break;
+        case 4:
+            m.Step([&] { x.SetNames(text, m.English()); });
+            break;
+        default:
+            FuzzTimeDimension(m, x, text);
+            break;
+        }
+    } catch (const XkException&) { }
+    m.Restore();
+    if (x.Names() != names || m.Text(x) != m.texts[5])
+        XkFuzzFail("typed_text", "undo did not give the variable its names and text back");
+}
+
+// --- key tuples and list elements from XML ------------------------------------
+
+// The types a stored element is read by: the native types, the list type L
+// of the edited model, a run of it (q to r) and the subrange Size. What
+// reads is written and must read back equal.
+struct FuzzElementTypes
+{
+    FuzzElementTypes()
+    {
+        const auto& list = static_cast<const XkNamedType&>(*model.objects[2]);
+        const auto& range = static_cast<const XkNamedType&>(*model.objects[3]);
+        types = { XkIntegerType::NativeBase(), XkRealType::NativeBase(), XkStringType::NativeBase(),
+            XkLogicalType::NativeBase(), list.TypePtr(), range.TypePtr() };
+        if (const XkListType* listType = list.TypePtr() ? list.TypePtr()->CastToList() : nullptr)
+            types.push_back(XkConstPtr<XkType>(new XkListSubrangeType(*listType, 1, 2, nullptr)));
+    }
+
+    FuzzEditedModel model;
+    std::vector<XkConstPtr<XkType>> types;
+};
+
+FuzzElementTypes& FuzzTheElementTypes()
+{
+    static FuzzElementTypes* const fixture = [] {
+        XkTransaction::c_ShowWarning = [](const QString&, const QString&) {};
+        return new FuzzElementTypes;
+    }();
+    return *fixture;
+}
+
+void FuzzValueElementsXml(const std::uint8_t* data, std::size_t size)
+{
+    FuzzElementTypes& f = FuzzTheElementTypes();
+    const FuzzSplit split = FuzzSplitFirst(data, size);
+    QDomDocument document;
+    if (!document.setContent(split.rest))
+        return;
+    const XkConstPtr<XkType>& type = f.types[split.selector % f.types.size()];
+    if (!type)
+        return;
+    try {
+        const XkValueElements read(document.documentElement(), *type);
+        // A tuple is written once fully set.
+        for (const XkValueElement& element : read.Elements()) {
+            if (element.IsNull())
+                return;
+        }
+        QDomDocument written;
+        written.appendChild(read.AsDomElement(written, *type, QStringLiteral("key")));
+        const XkValueElements again(written.documentElement(), *type);
+        bool set = again.Count() == read.Count();
+        for (const XkValueElement& element : again.Elements())
+            set = set && !element.IsNull();
+        if (!set || again != read)
+            XkFuzzFail("value_elements_xml", "a key tuple does not read back as written");
+    } catch (const XkException&) { }
+}
+
+void FuzzListTypeXml(const std::uint8_t* data, std::size_t size)
+{
+    FuzzElementTypes& f = FuzzTheElementTypes();
+    const FuzzSplit split = FuzzSplitFirst(data, size);
+    QDomDocument document;
+    if (!document.setContent(split.rest))
+        return;
+    // The list type, its run and the subrange.
+    const std::size_t listTypes = f.types.size() - 4;
+    const XkConstPtr<XkType>& type = f.types[4 + split.selector % listTypes];
+    if (!type)
+        return;
+    try {
+        const XkValueElement read = type->CreateElement(document.documentElement());
+        QDomDocument written;
+        written.appendChild(type->AsDomElement(written, read));
+        const XkValueElement again = type->CreateElement(written.documentElement());
+        if (read.IsNull() != again.IsNull() || (!read.IsNull() && !(*again == *read)))
+            XkFuzzFail("list_type_xml", "a list element does not read back as written");
+    } catch (const XkException&) { }
+}
+
+// --- the number-template stream -------------------------------------------------
+
+// A template read from a property snapshot's stream is written and must read
+// back equal; numbers are formatted with it in each language.
+void FuzzNumberTemplate(const std::uint8_t* data, std::size_t size)
+{
+    static FuzzLanguages fixture;
+    QDataStream stream(FuzzBytes(data, size));
+    XkNumberTemplate read;
+    stream >> read;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    QByteArray written;
+    {
+        QDataStream out(&written, QIODevice::WriteOnly);
+        out << read;
+    }
+    XkNumberTemplate again;
+    QDataStream in(written);
+    in >> again;
+    if (again != read)
+        XkFuzzFail("number_template", "a number template does not read back as written");
+    const XkLocaleInfo* const languages[]
+        = { &fixture.languages.Neutral(), &fixture.languages.English(), &fixture.german };
+    try {
+        for (const XkLocaleInfo* language : languages) {
+            for (const double number : { 0.0, -1234.5678, 1e-300, 6.02e23, 1.0 / 3.0 })
+                (void)language->Format(XkReal(number), read);
+        }
+    } catch (const XkException&) { }
+}
+
 // --- document parts ----------------------------------------------------------
 
 // A registry with a root "Model" (attribute "Text"), "Variable" under a super
@@ -1189,6 +1410,10 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "linkinfo_xml", FuzzLinkInfoXml },
     { "equation_writeback", FuzzEquationWriteBack },
     { "definition_text", FuzzDefinitionText },
+    { "typed_text", FuzzTypedText },
+    { "value_elements_xml", FuzzValueElementsXml },
+    { "list_type_xml", FuzzListTypeXml },
+    { "number_template", FuzzNumberTemplate },
     { "gallery_entry", FuzzGalleryEntry },
     { "gallery_xml", FuzzGalleryXml },
     { "picture_stream", FuzzPictureStream },
