@@ -1,7 +1,7 @@
 // The lexer over a generated text of 10,000 equations: names (plain and
 // quoted, resolved in a model of 1,000 variables), numbers, operators and
-// calls. Reports MB/s, tokens/s and heap allocations per token; malloc and
-// the global operator new are replaced here to count them.
+// calls. Reports MB/s, tokens/s and heap allocations per token, counted by
+// the shared counter (every route to the heap).
 #include "foundation/XkUndo.h"
 #include "foundation/XkUndoServices.h"
 #include "kernel/language/XkParser.h"
@@ -11,63 +11,12 @@
 #include "kernel/model/XkNamedObject.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/units/XkLocale.h"
+#include "support/XkBenchAllocations.h"
 
 #include <QStringList>
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-// Qt's containers take their memory from malloc, not from operator new, so
-// both are replaced: every heap allocation of the process is counted once.
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* memory, std::size_t size);
-void __libc_free(void* memory);
-}
-
-namespace {
-std::atomic<long long> g_Allocations { 0 };
-} // namespace
-
-extern "C" void* malloc(std::size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* memory, std::size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(memory, size);
-}
-extern "C" void free(void* memory)
-{
-    __libc_free(memory);
-}
-
-void* operator new(std::size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = __libc_malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept
-{
-    __libc_free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    __libc_free(memory);
-}
 
 namespace {
 
@@ -145,6 +94,10 @@ Fixture& SharedFixture()
 // tokens of one text at a time as a definition would.
 void Lex(benchmark::State& state, const QStringList& texts, qsizetype characters)
 {
+    if (!XkBenchAllocationsCountEveryRoute()) {
+        state.SkipWithError("the allocation counter misses a route to the heap");
+        return;
+    }
     const XkLocaleInfo& english = *SharedFixture().model.SymbolTable().Locales().English();
     XkNamedObject* owner = SharedFixture().root;
     std::vector<XkToken> tokens;
@@ -157,7 +110,7 @@ void Lex(benchmark::State& state, const QStringList& texts, qsizetype characters
     long long tokenCount = 0;
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = g_Allocations.load(std::memory_order_relaxed);
+        const long long before = XkBenchAllocations();
         for (const QString& text : texts) {
             XkParser parser(text, english, owner);
             tokens.clear();
@@ -169,7 +122,7 @@ void Lex(benchmark::State& state, const QStringList& texts, qsizetype characters
             tokenCount += qsizetype(tokens.size());
         }
         tokens.clear();
-        allocations += g_Allocations.load(std::memory_order_relaxed) - before;
+        allocations += XkBenchAllocations() - before;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * characters);
     state.counters["tokens/s"] = benchmark::Counter(double(tokenCount), benchmark::Counter::kIsRate);

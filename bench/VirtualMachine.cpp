@@ -1,9 +1,12 @@
-// Compiled chunks of basic operations against the same arithmetic written as
-// a plain C++ loop, measured in the same run. The arithmetic operations here
+// Micro-benchmarks of the executor (named ExecutorMicro/...): hand-made
+// operation streams against the same arithmetic written as plain C++,
+// measured in the same run. They show what dispatch and stack traffic cost;
+// what the compiler makes of a definition is measured by
+// bench_CompiledExpressions. The arithmetic operations here
 // are stand-ins of the typed runtime operations (plain double arithmetic),
 // so the figures show what the threaded code itself costs: dispatch,
 // operand reads and stack traffic. Every benchmark also counts the heap
-// allocations made while the chunk runs (a replaced operator new).
+// allocations made while the chunk runs (the shared counter of bench/support).
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/compiler/XkFunctionReturn.h"
@@ -129,7 +132,7 @@ void ScalarChunk(benchmark::State& state)
 {
     RunScalar(state, ScalarCode());
 }
-BENCHMARK(ScalarChunk);
+BENCHMARK(ScalarChunk)->Name("ExecutorMicro/ScalarChunk");
 
 // The same bytes with pairs of entries fused (three dispatches).
 void ScalarChunkFusedPairs(benchmark::State& state)
@@ -141,7 +144,7 @@ void ScalarChunkFusedPairs(benchmark::State& state)
     SetOperation(code, at[4], &FusedOp<VirtualMachineAddOp, VirtualMachineStoreRealOp>);
     RunScalar(state, code);
 }
-BENCHMARK(ScalarChunkFusedPairs);
+BENCHMARK(ScalarChunkFusedPairs)->Name("ExecutorMicro/ScalarChunkFusedPairs");
 
 // The same bytes with all six entries fused (one dispatch).
 void ScalarChunkFused(benchmark::State& state)
@@ -153,7 +156,7 @@ void ScalarChunkFused(benchmark::State& state)
             VirtualMachineAddOp, VirtualMachineStoreRealOp>);
     RunScalar(state, code);
 }
-BENCHMARK(ScalarChunkFused);
+BENCHMARK(ScalarChunkFused)->Name("ExecutorMicro/ScalarChunkFused");
 
 // Fused as above, but each operation is an out-of-line call, as where the
 // fused instantiation cannot see the operations' definitions.
@@ -171,7 +174,7 @@ void ScalarChunkFusedCalls(benchmark::State& state)
             VirtualMachineOutOfLine<VirtualMachineAddOp>, VirtualMachineOutOfLine<VirtualMachineStoreRealOp>>);
     RunScalar(state, code);
 }
-BENCHMARK(ScalarChunkFusedCalls);
+BENCHMARK(ScalarChunkFusedCalls)->Name("ExecutorMicro/ScalarChunkFusedCalls");
 
 // The same chunk made of the system's own operations: loads of variables by
 // reference, real arithmetic with the empty and indefinite rules, the scalar
@@ -201,7 +204,7 @@ void ScalarChunkRealOps(benchmark::State& state)
 {
     RunScalar(state, ScalarRealOpsCode());
 }
-BENCHMARK(ScalarChunkRealOps);
+BENCHMARK(ScalarChunkRealOps)->Name("ExecutorMicro/ScalarChunkRealOps");
 
 // Fused; the operations are defined elsewhere, so the fused entry calls
 // them directly.
@@ -215,7 +218,7 @@ void ScalarChunkRealOpsFused(benchmark::State& state)
             RetScalarOp<XkReal>>);
     RunScalar(state, code);
 }
-BENCHMARK(ScalarChunkRealOpsFused);
+BENCHMARK(ScalarChunkRealOpsFused)->Name("ExecutorMicro/ScalarChunkRealOpsFused");
 
 // The floor of dispatch: six entries that do nothing.
 int32_t VirtualMachineNopOp(Context&)
@@ -235,7 +238,7 @@ void ScalarChunkNops(benchmark::State& state)
         f.context.Execute(nullptr, nullptr, code);
     Report(state, XkBenchAllocations() - before, 6);
 }
-BENCHMARK(ScalarChunkNops);
+BENCHMARK(ScalarChunkNops)->Name("ExecutorMicro/ScalarChunkNops");
 
 // Plain C++ as the compiler sees it in a loop: the operands are reloaded
 // (they may change between runs) but the result may stay in a register, and
@@ -252,7 +255,7 @@ void ScalarPlain(benchmark::State& state)
     }
     Report(state, 0, 6);
 }
-BENCHMARK(ScalarPlain);
+BENCHMARK(ScalarPlain)->Name("ExecutorMicro/ScalarPlain");
 
 // Plain C++ reading and writing the same memory per run as the chunk: the
 // operands through addresses the compiler cannot see through, the result
@@ -274,7 +277,7 @@ void ScalarPlainMemory(benchmark::State& state)
     }
     Report(state, 0, 6);
 }
-BENCHMARK(ScalarPlainMemory);
+BENCHMARK(ScalarPlainMemory)->Name("ExecutorMicro/ScalarPlainMemory");
 
 // The expression as native code called once per run through a pointer, as
 // code generated per chunk would be.
@@ -293,7 +296,7 @@ void ScalarPlainCall(benchmark::State& state)
     }
     Report(state, 0, 6);
 }
-BENCHMARK(ScalarPlainCall);
+BENCHMARK(ScalarPlainCall)->Name("ExecutorMicro/ScalarPlainCall");
 
 // ---- Element loop: y[i] = a[i] * b[i] + c, one element per body run -------------
 void ElementLoopChunk(benchmark::State& state)
@@ -327,7 +330,7 @@ void ElementLoopChunk(benchmark::State& state)
     Report(state, XkBenchAllocations() - before, 6LL * n);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(ElementLoopChunk)->Arg(1000)->Arg(100000);
+BENCHMARK(ElementLoopChunk)->Name("ExecutorMicro/ElementLoopChunk")->Arg(1000)->Arg(100000);
 
 // The same loop with the six entries of its body fused (one dispatch per
 // element).
@@ -366,7 +369,7 @@ void ElementLoopChunkFused(benchmark::State& state)
     Report(state, XkBenchAllocations() - before, 6LL * n);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(ElementLoopChunkFused)->Arg(1000)->Arg(100000);
+BENCHMARK(ElementLoopChunkFused)->Name("ExecutorMicro/ElementLoopChunkFused")->Arg(1000)->Arg(100000);
 
 void ElementLoopPlain(benchmark::State& state)
 {
@@ -381,7 +384,7 @@ void ElementLoopPlain(benchmark::State& state)
     Report(state, 0, 6LL * n);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(ElementLoopPlain)->Arg(1000)->Arg(100000);
+BENCHMARK(ElementLoopPlain)->Name("ExecutorMicro/ElementLoopPlain")->Arg(1000)->Arg(100000);
 
 // ---- Element-wise array operation: y = a * b as one vector entry ---------------------
 void ArrayOpChunk(benchmark::State& state)
@@ -409,7 +412,7 @@ void ArrayOpChunk(benchmark::State& state)
     Report(state, XkBenchAllocations() - before, n);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(ArrayOpChunk)->Arg(1000)->Arg(100000);
+BENCHMARK(ArrayOpChunk)->Name("ExecutorMicro/ArrayOpChunk")->Arg(1000)->Arg(100000);
 
 void ArrayOpPlain(benchmark::State& state)
 {
@@ -424,6 +427,6 @@ void ArrayOpPlain(benchmark::State& state)
     Report(state, 0, n);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(ArrayOpPlain)->Arg(1000)->Arg(100000);
+BENCHMARK(ArrayOpPlain)->Name("ExecutorMicro/ArrayOpPlain")->Arg(1000)->Arg(100000);
 
 } // namespace
