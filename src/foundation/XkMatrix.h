@@ -16,6 +16,7 @@
 #include "foundation/XkSimpleType.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 // The element rules of one element kind; specialised per kind.
@@ -151,6 +152,19 @@ public:
             const T* aRow = a[i];
             T* row = (*this)[i];
             for (int j = 0; j < q; ++j) {
+                if constexpr (std::is_same_v<T, XkReal>) {
+                    // Plain arithmetic first: without a NaN operand the
+                    // rules give the IEEE sum; a NaN sum is worked out again.
+                    if (m > 0) {
+                        double plain = double(aRow[0]) * double(b.m_Data[j]);
+                        for (int k = 1; k < m; ++k)
+                            plain += double(aRow[k]) * double(b.m_Data[k * q + j]);
+                        if (!XkReal::IsNaN(plain)) {
+                            row[j] = plain;
+                            continue;
+                        }
+                    }
+                }
                 T sum = E::Empty();
                 for (int k = 0; k < m; ++k)
                     E::AddTo(sum, E::Mul(aRow[k], b.m_Data[k * q + j]));
@@ -179,18 +193,12 @@ public:
             vv[size_t(i)] = E::OneOver(big);
         }
         for (int j = 0; j < n; ++j) {
-            for (int i = 0; i < j; ++i) {
-                T sum = a(i, j);
-                for (int k = 0; k < i; ++k)
-                    E::SubtractFrom(sum, E::Mul(a(i, k), a(k, j)));
-                a(i, j) = sum;
-            }
+            for (int i = 0; i < j; ++i)
+                a(i, j) = ColumnResidue(i, j, i);
             T big = E::Empty();
             int imax = j;
             for (int i = j; i < n; ++i) {
-                T sum = a(i, j);
-                for (int k = 0; k < j; ++k)
-                    E::SubtractFrom(sum, E::Mul(a(i, k), a(k, j)));
+                const T sum = ColumnResidue(i, j, j);
                 a(i, j) = sum;
                 // Ties go to the later row; an undecidable figure never wins.
                 const T figure = E::Mul(vv[size_t(i)], E::Abs(sum));
@@ -337,6 +345,25 @@ public:
     }
 
 private:
+    // a(i, j) minus the products a(i, k) a(k, j) for k below count, term
+    // by term.
+    T ColumnResidue(int i, int j, int count) const
+    {
+        const XkMatrix& a = *this;
+        if constexpr (std::is_same_v<T, XkReal>) {
+            // Plain arithmetic first, as in Mult.
+            double plain = a(i, j);
+            for (int k = 0; k < count; ++k)
+                plain -= double(a(i, k)) * double(a(k, j));
+            if (!XkReal::IsNaN(plain))
+                return plain;
+        }
+        T sum = a(i, j);
+        for (int k = 0; k < count; ++k)
+            E::SubtractFrom(sum, E::Mul(a(i, k), a(k, j)));
+        return sum;
+    }
+
     T* m_Data;
     int m_Rows;
     int m_Columns;
