@@ -91,7 +91,7 @@ inline QByteArray xkecvt(double x, int digits, int& decimalPoint, int& sign)
 }
 
 // Keychain entries: a user name and a password stored per target.
-enum XkKeyChainKeyType
+enum XkKeyChainKeyType : int
 {
     KeyChainHttp = 0,
     KeyChainProxy = 1,

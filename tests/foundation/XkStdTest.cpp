@@ -189,7 +189,8 @@ TEST(XkFileErrorToString, NamesThePathInTheErrorsText)
     EXPECT_EQ(XkFileErrorToString(QFileDevice::PermissionsError, path, QString()),
         QStringLiteral("Denied access to /m/a.xkab"));
     EXPECT_EQ(XkFileErrorToString(QFileDevice::CopyError, path, QString()), QStringLiteral("Cannot copy /m/a.xkab"));
-    EXPECT_EQ(XkFileErrorToString(QFileDevice::FileError(99), path, QString()),
+    // 15 names no error but lies within the enumeration's range of values.
+    EXPECT_EQ(XkFileErrorToString(QFileDevice::FileError(15), path, QString()),
         QStringLiteral("Unknown error processing /m/a.xkab"));
 }
 

@@ -19,7 +19,7 @@ class XkSourceLocation
 {
 public:
     // Covers nothing: two null tokens.
-    XkSourceLocation() = default;
+    XkSourceLocation() { }
     XkSourceLocation(const XkToken& from, const XkToken& to)
         : m_From(from)
         , m_To(to)

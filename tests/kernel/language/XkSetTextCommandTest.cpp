@@ -201,7 +201,7 @@ TEST_F(SetTextCommand, AReloadedObjectKeepsItsOldTextBehindAnEndRecord)
 {
     x->Main.SetText(QStringLiteral("a"), t.m.english, ParseStored);
     const QString old = XkSetTextCommand::SerializedText(*x);
-    const QString end(QChar(char16_t(XkSerializedText::EndRecord)));
+    const QString end { QChar(char16_t(XkSerializedText::EndRecord)) };
     const struct
     {
         QString text;

@@ -127,7 +127,7 @@ TEST(XkValueElementQuestions, EachKindAnswersItsOwnWay)
 
 TEST(XkValueElementChanges, IncAndAssignDataChangeTheElementInPlace)
 {
-    XkElement<XkInteger> code(XkInteger(XkElementCode::PlusInfinity));
+    XkElement<XkInteger> code { XkInteger(XkElementCode::PlusInfinity) };
     code.Inc(1);
     EXPECT_EQ(int(code.Integer()), XkElementCode::Indefinite);
     code.Inc(1);

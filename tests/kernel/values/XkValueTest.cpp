@@ -57,7 +57,8 @@ TEST(XkValueHandle, CopiesShareAndTheLastReleaseDeletes)
     {
         XkValue b = a;
         EXPECT_EQ(a->RefCount(), 2);
-        b = b; // self-assignment keeps the count
+        const XkValue& self = b;
+        b = self; // self-assignment keeps the count
         EXPECT_EQ(a->RefCount(), 2);
     }
     EXPECT_EQ(a->RefCount(), 1);
