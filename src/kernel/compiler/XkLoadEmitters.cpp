@@ -110,13 +110,18 @@ void LoadEmittersSubscript(XkFunction::Parameter::RParameter& node, XkFunction::
     const XkDimension& dimension, unsigned excluded, const char* emitter, AppendOperation append)
 {
     const XkType& type = dimension.Type();
-    LoadEmittersVerifyCompatible(subscript, type);
+    // A real looked up along an integer axis (admitted for lookups only)
+    // keeps its kind: the integer type places a real by its real ordinal.
+    const bool realAlongIntegers = type.Family() == IntegerFamily && !subscript.Value().IsNull()
+        && subscript.Value()->Type().Family() == RealFamily;
+    if (!realAlongIntegers)
+        LoadEmittersVerifyCompatible(subscript, type);
     XkFunction::OpCodes& code = node.Code();
     if (subscript.CompiledCode.Get())
         code += *subscript.CompiledCode;
     node.PropertyBits |= subscript.PropertyBits & ~uint32_t(XkFunction::Parameter::RParameter::FreshValue);
     const int32_t distance = dimension.Stride();
-    LoadEmittersByFamily(type.Family(), excluded, emitter, [&](auto kind) {
+    LoadEmittersByFamily(realAlongIntegers ? int(RealFamily) : type.Family(), excluded, emitter, [&](auto kind) {
         append(kind, code, distance == 1);
         code.AddPointer(&type);
     });

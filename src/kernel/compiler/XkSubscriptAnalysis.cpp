@@ -109,6 +109,12 @@ double SubscriptAnalysisLookupPosition(const SubscriptAnalysisNode& subscript, c
     return std::isfinite(position) ? position : std::nan("");
 }
 
+bool SubscriptAnalysisRealAlongIntegers(const SubscriptAnalysisNode& subscript, const XkDimension& dimension)
+{
+    return !subscript.Value().IsNull() && subscript.Value()->Type().Family() == RealFamily
+        && dimension.Type().Family() == IntegerFamily;
+}
+
 // What the analysis learns about a reference, handed to the load choice.
 struct SubscriptAnalysisState
 {
@@ -324,8 +330,11 @@ void XkFunction::Parameter::RParameter::InitSubscripts(const XkSourceLocation& l
             ThrowSubscriptExpected(subscript.Location);
         }
 
-        // A value subscript.
-        subscript.HarmonizeAndVerifyCompatibleScalar(definition, dimension.Type(), false, true, false);
+        // A value subscript. A lookup along an integer axis may place a real
+        // between two elements: it keeps its real value, which the axis
+        // places by its real ordinal.
+        if (!(mode & c_SubscriptAnalysisLookup) || !SubscriptAnalysisRealAlongIntegers(subscript, dimension))
+            subscript.HarmonizeAndVerifyCompatibleScalar(definition, dimension.Type(), false, true, false);
         if (mixedScalar && (subscript.PropertyBits & c_SubscriptAnalysisVaryingBits) == ReadsModelData) {
             subscript.PropertyBits &= ~uint32_t(ReadsModelData);
             PropertyBits |= c_SubscriptAnalysisMixedModelRead;

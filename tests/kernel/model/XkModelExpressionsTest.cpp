@@ -229,3 +229,45 @@ TEST_F(XkModelExpressionsTest, ArraysOverAListOrARangeHoldTheirElementsWhenMade)
         EXPECT_EQ(Value(QString::fromUtf8(c.line).section(u' ', 0, 0)), QString::fromUtf8(c.value));
     }
 }
+
+// Lookup words place a real among the elements of an integer range as they
+// do along a real axis; a list is looked up by its own elements.
+TEST_F(XkModelExpressionsTest, LookupWordsPlaceARealAlongARangeOrARealAxis)
+{
+    const char* const sources[] = {
+        "Size = [small, medium, large]",
+        "onSize = data {Size | 1.0, 2.0, 3.0} as real",
+        "onRange = data {i = 1 to 3 | 4.0, 5.0, 6.0} as real",
+        "onCounts = data {i = 1 to 3 | 4, 5, 6} as integer",
+        "onAxis = data {x = [1.0, 2.0, 4.0] | 10.0, 20.0, 40.0} as real",
+    };
+    for (const char* line : sources)
+        ASSERT_NE(Create(QString::fromUtf8(line)), nullptr) << line;
+    const struct
+    {
+        const char* line;
+        const char* value;
+        const char* error;
+    } cases[] = {
+        { "r1 = onRange(~ 1.5)", "4.50", "" },
+        { "r2 = onRange(~ 2)", "5.00", "" },
+        { "r3 = onRange(/~/ 0.5)", "3.50", "" }, // extrapolated below the first
+        { "r4 = onRange(~ 0.5)", "4.00", "" }, // clamped below the first
+        { "r5 = onRange(|~| 3.5)", "", "Subscript out of range." }, // no value above the last
+        { "r6 = onRange(< 2.5)", "5.00", "" },
+        { "r7 = onRange(> 2.5)", "6.00", "" },
+        { "r8 = onCounts(< 2.5)", "5", "" },
+        { "r9 = onAxis(~ 3.0)", "30.00", "" },
+        { "r10 = onAxis(< 3.0)", "20.00", "" },
+        { "r11 = onSize(~ medium)", "2.00", "" },
+        { "r12 = onSize(~ 1.5)", "<none>", "Type or unit mismatch." }, // a real is no list element
+        { "r13 = onCounts(~ 2.5)", "<none>", "Real value required for interpolation." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        XkNamedObject* made = Create(QString::fromUtf8(c.line));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Error(*made), QString::fromUtf8(c.error));
+        EXPECT_EQ(Value(QString::fromUtf8(c.line).section(u' ', 0, 0)), QString::fromUtf8(c.value));
+    }
+}
