@@ -107,12 +107,12 @@ void LoadEmittersVerifyCompatible(XkFunction::Parameter::RParameter& subscript, 
 // its code, then the Dist1 member for a distance of 1, else the general one.
 template <class AppendOperation>
 void LoadEmittersSubscript(XkFunction::Parameter::RParameter& node, XkFunction::Parameter::RParameter& subscript,
-    const XkDimension& dimension, unsigned excluded, const char* emitter, AppendOperation append)
+    const XkDimension& dimension, unsigned excluded, const char* emitter, AppendOperation append, bool lookup = false)
 {
     const XkType& type = dimension.Type();
-    // A real looked up along an integer axis (admitted for lookups only)
-    // keeps its kind: the integer type places a real by its real ordinal.
-    const bool realAlongIntegers = type.Family() == IntegerFamily && !subscript.Value().IsNull()
+    // A real looked up along an integer axis keeps its kind: the integer
+    // type places a real by its real ordinal.
+    const bool realAlongIntegers = lookup && type.Family() == IntegerFamily && !subscript.Value().IsNull()
         && subscript.Value()->Type().Family() == RealFamily;
     if (!realAlongIntegers)
         LoadEmittersVerifyCompatible(subscript, type);
@@ -190,12 +190,14 @@ void XkFunction::Parameter::RParameter::AddSubscriptToOffsetInterpolateOp(
     RParameter& subscript, const XkDimension& dimension)
 {
     const int32_t distance = dimension.Stride();
-    LoadEmittersSubscript(*this, subscript, dimension, c_LoadEmittersNoMixedOrText, "AddSubscriptToOffsetInterpolateOp",
+    LoadEmittersSubscript(
+        *this, subscript, dimension, c_LoadEmittersNoMixedOrText, "AddSubscriptToOffsetInterpolateOp",
         [](auto kind, OpCodes& code, bool dist1) {
             using T = typename decltype(kind)::Type;
             if constexpr (!std::is_same_v<T, XkValue> && !std::is_same_v<T, QString>)
                 code += dist1 ? SubscriptToOffsetInterpolateDist1Op<T> : SubscriptToOffsetInterpolateOp<T>;
-        });
+        },
+        true);
     const uint8_t mode = uint8_t(subscript.SubscriptMode & 0xFF);
     Code().Append(&mode, 1);
     if (distance != 1)
@@ -205,12 +207,14 @@ void XkFunction::Parameter::RParameter::AddSubscriptToOffsetInterpolateOp(
 void XkFunction::Parameter::RParameter::AddSubscriptToRealOffset(RParameter& subscript, const XkDimension& dimension)
 {
     const int32_t distance = dimension.Stride();
-    LoadEmittersSubscript(*this, subscript, dimension, c_LoadEmittersNoMixedOrText, "AddSubscriptToRealOffset",
+    LoadEmittersSubscript(
+        *this, subscript, dimension, c_LoadEmittersNoMixedOrText, "AddSubscriptToRealOffset",
         [](auto kind, OpCodes& code, bool dist1) {
             using T = typename decltype(kind)::Type;
             if constexpr (!std::is_same_v<T, XkValue> && !std::is_same_v<T, QString>)
                 code += dist1 ? SubscriptToRealOffsetDist1Op<T> : SubscriptToRealOffsetOp<T>;
-        });
+        },
+        true);
     const uint8_t mode = uint8_t(subscript.SubscriptMode & 0xFF);
     Code().Append(&mode, 1);
     if (distance != 1)

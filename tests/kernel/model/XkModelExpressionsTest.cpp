@@ -165,7 +165,8 @@ TEST_F(XkModelExpressionsTest, ConditionalsOfTheCatalogueCompileWithTheirUnitsAn
         if (line[1] == '1') {
             ASSERT_NE(note, nullptr);
             EXPECT_EQ(note->Category(), quint32(XkDefinitionErrorInfo::CompiletimeNote));
-            EXPECT_TRUE(note->Message().endsWith(QStringLiteral(" for backward compatibility. Please review equation.")))
+            EXPECT_TRUE(
+                note->Message().endsWith(QStringLiteral(" for backward compatibility. Please review equation.")))
                 << note->Message().toStdString();
         } else {
             EXPECT_EQ(note, nullptr);
