@@ -11,6 +11,7 @@
 #include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
 #include "kernel/functions/profile/XkProfileOps.h"
+#include "kernel/functions/statistics/XkMomentFunctions.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelSeams.h"
@@ -589,6 +590,28 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new SimplexFun(model);
     case 332:
         return new GammaFun(model);
+    case 187:
+        return new AveDevFun(model);
+    case 188:
+        return new AverageFun(model);
+    case 190:
+        return new DevSqFun(model);
+    case 192:
+        return new GeoMeanFun(model);
+    case 193:
+        return new HarMeanFun(model);
+    case 194:
+        return new KurtFun(model);
+    case 204:
+        return new SkewFun(model);
+    case 206:
+        return new StDevFun(model);
+    case 207:
+        return new StDevPFun(model);
+    case 209:
+        return new VarFun(model);
+    case 328:
+        return new VarPFun(model);
     case 345:
         return new SpaceMulFun(model);
     case 346:
@@ -712,6 +735,7 @@ void XkFunction::Register(XkModel& model)
         XkScalarOpsRegisterEntries();
         XkSumProductOpsRegisterEntries();
         XkProfile::RegisterEntries();
+        XkMomentOpsRegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();

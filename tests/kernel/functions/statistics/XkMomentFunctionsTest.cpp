@@ -1,0 +1,160 @@
+// The moment statistics compiled from text: a computed call and the same
+// call with constant arguments give the same result, integers and reals
+// mix, units carry into the result type, and other kinds are refused.
+#include "kernel/functions/statistics/XkMomentFunctions.h"
+
+#include "kernel/compiler/XkExpressionTestSupport.h"
+#include "kernel/types/XkStringType.h"
+#include "kernel/units/XkUnit.h"
+#include "kernel/units/XkUnitDefinition.h"
+#include "kernel/values/XkArrayValue.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A vector over the integers 1 to n with the given elements.
+template <class T> XkValue MomentTestVector(const XkType& elements, const std::vector<T>& values)
+{
+    const XkConstPtr<XkType> keys(new XkIntegerType(XkInteger(1), XkInteger(1), XkInteger(int(values.size()))));
+    const XkDimensions dimensions(QVector<XkDimension> { XkDimension(*keys) });
+    XkValue value(new XkArrayValue<T>(elements, dimensions));
+    T* storage = static_cast<T*>(value->AddressCompact());
+    for (size_t i = 0; i < values.size(); ++i)
+        storage[i] = values[i];
+    return value;
+}
+
+class XkMomentFunctionsTest : public ::testing::Test
+{
+protected:
+    XkMomentFunctionsTest()
+    {
+        t.Real(QStringLiteral("a"), 1.0);
+        t.Real(QStringLiteral("b"), 2.0);
+        t.Real(QStringLiteral("c"), 3.0);
+        t.Real(QStringLiteral("d"), 10.0);
+        t.Real(QStringLiteral("e"), XkReal::NativeEmpty);
+        t.Integer(QStringLiteral("i"), 2);
+        t.Integer(QStringLiteral("j"), 8);
+        t.Variable(QStringLiteral("s"), XkStringType::NativeBase()->CreateValue(QStringLiteral("t")));
+        t.Variable(QStringLiteral("reals"),
+            MomentTestVector<XkReal>(*XkRealType::NativeBase(), { 1.0, 2.0, XkReal::NativeEmpty, 3.0, 10.0 }));
+        t.Variable(QStringLiteral("ints"),
+            MomentTestVector<XkInteger>(*XkIntegerType::NativeBase(), { 2, XkElementCode::Empty, 8 }));
+        t.Variable(QStringLiteral("len"), Metres()->CreateValueFromReal(2.0));
+        t.Variable(QStringLiteral("wid"), Metres()->CreateValueFromReal(4.0));
+    }
+
+    XkConstPtr<XkType> Metres()
+    {
+        return XkConstPtr<XkType>(new XkRealType(XkUnit(m_Metre, 1.0, 0.0, false), XkReal::MinusInfinity,
+            XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
+    }
+
+    XkFunction::Parameter Compile(const QString& text)
+    {
+        XkFunction::ExpressionDimensions dims;
+        const XkToken* cursor = t.Tokens(text);
+        XkFunction::Parameter node = XkFunction::GetExpr(dims, t.Definition(), cursor, 0);
+        EXPECT_EQ(cursor->Type(), XkToken::EndToken) << text.toStdString();
+        return node;
+    }
+
+    // The real a computed call leaves when its code runs.
+    double Run(const QString& text)
+    {
+        XkFunction::Parameter node = Compile(text);
+        EXPECT_FALSE(node->IsConstant()) << text.toStdString();
+        EXPECT_EQ(node->Value()->Type().Family(), RealFamily) << text.toStdString();
+        double result = 0.0;
+        node->AddReturn();
+        context.Execute(&t.Definition(), &result, node->Code());
+        return result;
+    }
+
+    // The folded value of a constant call.
+    double Fold(const QString& text)
+    {
+        XkFunction::Parameter node = Compile(text);
+        EXPECT_TRUE(node->IsConstant()) << text.toStdString();
+        return double(node->Value()->Real());
+    }
+
+    XkUnitDefinition m_Metre { XkUnit::c_MetreId };
+    XkExpressionTestModel t;
+    XkFunction::RuntimeContext context { t.m.model };
+};
+
+bool MomentSame(double a, double b)
+{
+    if (XkReal::IsNaN(a) || XkReal::IsNaN(b))
+        return XkReal::IsEmptyCoded(a) == XkReal::IsEmptyCoded(b) && XkReal::IsNaN(a) == XkReal::IsNaN(b);
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)) || a == b;
+}
+
+TEST_F(XkMomentFunctionsTest, ComputedAndFoldedCallsAgree)
+{
+    const struct
+    {
+        const char* computed;
+        const char* folded;
+        double expected;
+    } cases[] = {
+        { "average(a, e, c)", "average(1, 3)", 2.0 },
+        { "skewness(a, b, c, d)", "skew(1, 2, 3, 10)", 1.7636326148 },
+        { "harmonic_mean(a, b, 4)", "harmean(1, 2, 4)", 12.0 / 7.0 },
+        { "geometric_mean(i, e, j)", "geo_mean(2, 8)", 4.0 },
+        { "variance(a)", "var(5)", XkReal::NativePlusInfinity },
+        { "variance(e, e)", nullptr, XkReal::NativeEmpty },
+        { "variance_population(e)", nullptr, XkReal::NativeEmpty },
+        { "standard_deviation(i, j)", "st_dev(2, 8)", std::sqrt(18.0) },
+        { "st_dev_p(a, c)", "standard_deviation_population(1, 3)", 1.0 },
+        { "var_p(a, c)", "var_p(1, 3)", 1.0 },
+        { "kurtosis(a, b, c, 4)", "kurt(1, 2, 3, 4)", -1.2 },
+        { "kurtosis(a, b, c)", "kurt(1, 2, 3)", XkReal::NativePlusInfinity },
+        { "average_deviation(a, e, c)", "ave_dev(1, 3)", 1.0 },
+        { "deviation_squared(a, e, c)", "dev_sq(1, 3)", 2.0 },
+        { "average(i, j)", "average(2, 8)", 5.0 },
+        { "skewness(reals)", nullptr, 1.7636326148 },
+        { "average(reals)", nullptr, 4.0 },
+        { "geometric_mean(ints)", nullptr, 4.0 },
+        { "variance(ints)", nullptr, 18.0 },
+    };
+    for (const auto& c : cases) {
+        const QString computed = QString::fromUtf8(c.computed);
+        SCOPED_TRACE(c.computed);
+        EXPECT_TRUE(MomentSame(Run(computed), c.expected)) << c.computed << " = " << Run(computed);
+        if (!c.folded)
+            continue;
+        const QString folded = QString::fromUtf8(c.folded);
+        EXPECT_TRUE(MomentSame(Fold(folded), c.expected)) << c.folded << " = " << Fold(folded);
+    }
+}
+
+TEST_F(XkMomentFunctionsTest, UnitsCarryIntoTheResult)
+{
+    const XkFunction::Parameter mean = Compile(QStringLiteral("average(len, wid)"));
+    EXPECT_TRUE(mean->Value()->Type().Unit()->IsEq(*Metres()->Unit(), true));
+    const XkFunction::Parameter variance = Compile(QStringLiteral("variance(len, wid)"));
+    EXPECT_TRUE(variance->Value()->Type().Unit()->IsEq(*((*Metres()) ^ 2)->Unit(), true));
+    const XkFunction::Parameter kurt = Compile(QStringLiteral("kurtosis(len, wid)"));
+    EXPECT_TRUE(kurt->Value()->Type().Unit()->IsEq(*XkRealType::NativeBase()->Unit(), true));
+    EXPECT_TRUE(MomentSame(Run(QStringLiteral("variance(len, wid)")), 2.0));
+}
+
+TEST_F(XkMomentFunctionsTest, OtherKindsAreRefused)
+{
+    for (const char* text : { "average(s)", "variance(a, s)" }) {
+        try {
+            Compile(QString::fromUtf8(text));
+            ADD_FAILURE() << text;
+        } catch (const XkCompilerException& error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("Real or integer expected.")) << text;
+            EXPECT_EQ(XkFunction::m_pLastCompiledFunction, t.Operator(text[0] == 'a' ? 188 : 209));
+        }
+    }
+}
+
+} // namespace
