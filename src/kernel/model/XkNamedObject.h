@@ -841,6 +841,11 @@ public:
     // Reads the text as names only (as the lexer reads them) and sets them;
     // the lexer's errors pass on.
     void SetNames(const QString& text, const XkLocaleInfo& language);
+    // Reads names and an optional definition ("name = definition"): the
+    // names, when given, replace those of their languages, and the rest of
+    // the text becomes the definition. A text that does not begin with names
+    // and "=" is a definition alone; the lexer's errors pass on.
+    void SetNamesAndText(const QString& text, const XkLocaleInfo& language);
 
     // The raw steps of the commands (no undo): name list, name index, dummy
     // names and listeners.

@@ -104,6 +104,18 @@ void XkNamedObject::SetNames(const QString& text, const XkLocaleInfo& language)
     SetNames(parser.GetNamesOnly());
 }
 
+void XkNamedObject::SetNamesAndText(const QString& text, const XkLocaleInfo& language)
+{
+    XkParser parser(text, language, this, nullptr, nullptr);
+    bool namesFound = false;
+    bool definitionFollows = false;
+    const QList<XkObjectNames> names = parser.GetNamesBeforeDefinition(namesFound, definitionFollows);
+    if (namesFound)
+        SetNames(names);
+    if (definitionFollows)
+        SetDefinitionInput(parser);
+}
+
 void XkNamedObject::SetNames(const XkObjectNameList& list, XkNameConflictHandling handling)
 {
     if (!m_pModel || !NormalMode(m_pModel->UndoManager()) || list == m_Names)

@@ -272,3 +272,17 @@ TEST_F(XkVariableTextCommandsTest, AHorizonEntryReadsSerialisedTextAndDependsOnT
     EXPECT_EQ(Written(Dim(0)), QStringLiteral("i = Region"));
     t.model->SymbolTable().PredefinedType(XkNamedType::HorizonId) = saved;
 }
+
+TEST_F(XkVariableTextCommandsTest, NamesAndADefinitionAreReadFromOneText)
+{
+    XkModel::LocalChange change(*t.model);
+    x->SetNamesAndText(QStringLiteral("y&why = 1 + 2"), t.English());
+    EXPECT_EQ(x->NameText(t.English(), NameForm), QStringLiteral("y"));
+    EXPECT_EQ(x->NameText(t.English(), ShortNameForm), QStringLiteral("why"));
+    EXPECT_EQ(Written(Def()), QStringLiteral("1 + 2"));
+
+    // Without names and "=" in front the whole text is the definition.
+    x->SetNamesAndText(QStringLiteral("3 * 4"), t.English());
+    EXPECT_EQ(x->NameText(t.English(), NameForm), QStringLiteral("y"));
+    EXPECT_EQ(Written(Def()), QStringLiteral("3 * 4"));
+}
