@@ -606,6 +606,7 @@ void XkEvaluator::PrepareInstructions()
         integrator.RemoveVectorOp();
         assemble();
     }
+    m_Model.SetChangeFlag(XkModel::CodeRebuilt);
 }
 
 void XkEvaluator::InitCounters()

@@ -793,6 +793,10 @@ void XkModel::Finish()
         CheckValueBounds(m_ErrorInfo.RemoveValueDomainErrors(lastStep));
     }
     f[CheckValueBoundsRequested] = false;
+    if (f[CodeRebuilt]) {
+        f[CodeRebuilt] = false;
+        CallOwner([this] { m_Owner->OnCodeRebuilt(); });
+    }
     CallOwner([this] { m_Seams.Accessors->NotifyChangedAccessors(); });
     if (f[RestartEvaluation]) {
         f[RestartEvaluation] = false;

@@ -181,6 +181,9 @@ public:
         ConstantChanged,
         // A component's role selection changed.
         RolesChanged,
+        // The evaluator assembled its code again; the owner hears of it
+        // when the change ends.
+        CodeRebuilt,
         ChangeFlagCount
     };
 

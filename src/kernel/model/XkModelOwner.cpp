@@ -64,6 +64,9 @@ void XkModelOwner::OnCurrencyEnable()
 void XkModelOwner::OnCurrencyDisable()
 { }
 
+void XkModelOwner::OnCodeRebuilt()
+{ }
+
 void XkModelOwner::OnSubmodelEnable()
 { }
 

@@ -44,6 +44,9 @@ public:
     virtual void ShowWarning(const QString& text);
 
     virtual void OnImplicitDimensionChanged();
+    // The model's compiled code was assembled again during the change that
+    // ends now.
+    virtual void OnCodeRebuilt();
     // The analysis wizards; true when the user changed the model.
     virtual bool RunSimulationWizard();
     virtual bool RunUncertaintyWizard();

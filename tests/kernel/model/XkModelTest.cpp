@@ -223,6 +223,28 @@ TEST(XkModel, NameChangeOnlyTellsTheOwnerOnceAndRunsNoPass)
     EXPECT_EQ(model.ChangeDepth(), 0);
 }
 
+TEST(XkModel, TheOwnerHearsOnceOfCodeRebuiltByTheChangeThatEnds)
+{
+    ModelFixture f;
+    XkModel& model = *f.Model;
+    {
+        XkModel::LocalChange change(model);
+        model.SetChangeFlag(XkModel::NameChanged);
+    }
+    EXPECT_EQ(f.Owner.CodeRebuilds, 0) << "no new instructions";
+    {
+        XkModel::LocalChange change(model);
+        model.SetChangeFlag(XkModel::InstructionsChanged);
+    }
+    EXPECT_EQ(f.Owner.CodeRebuilds, 1);
+    EXPECT_FALSE(model.ChangeFlag(XkModel::CodeRebuilt));
+    {
+        XkModel::LocalChange change(model);
+        model.SetChangeFlag(XkModel::TextChanged);
+    }
+    EXPECT_EQ(f.Owner.CodeRebuilds, 1) << "the flag does not outlive its change";
+}
+
 TEST(XkModel, CurrencyWizardRequestSurvivesAnEndWithWizardsSuppressed)
 {
     ModelFixture f;

@@ -41,6 +41,7 @@ public:
         return AllowDeletion;
     }
     void OnCurrencyStatusChange(bool) override { ++CurrencyStatusChanges; }
+    void OnCodeRebuilt() override { ++CodeRebuilds; }
     bool RunCurrencyWizard() override
     {
         ++CurrencyWizards;
@@ -57,6 +58,7 @@ public:
     bool AllowDeletion = true;
     int CurrencyStatusChanges = 0;
     int CurrencyWizards = 0;
+    int CodeRebuilds = 0;
 };
 
 // Counts the passes' calls.
