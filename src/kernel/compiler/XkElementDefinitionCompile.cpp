@@ -313,8 +313,12 @@ void XkVariableDefinition::ElementDefinition::CompileSimple(
     if (cursor->Type() != XkToken::EndToken)
         ElementCompileRaise("End of definition expected.", XkSourceLocation(*cursor));
     node->SimpleLoadIfVariable(*this);
-    if (definition.Flows() && definition.Flows()->Count() > 0)
+    if (definition.Flows() && definition.Flows()->Count() > 0) {
+        // The flows change the stock's value in place: a run starts again
+        // from the initial value, stored by code of its own.
         node->PropertyBits |= ElementCompileStoredAtRunTime;
+        node->MaterializeConstant();
+    }
     if (node->PropertyBits & ElementCompileSetsProperty4000)
         SetFlag(c_ExpressionProperty4000, true);
     if (node->PropertyBits & ElementCompileSetsProperty2000)

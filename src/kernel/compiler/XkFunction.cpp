@@ -253,17 +253,6 @@ XkPtr<XkFunction::OpCodes> XkFunction::OpCodes::Clone() const
     return XkPtr<OpCodes>(new OpCodes(*this));
 }
 
-template <class Visit> void XkFunction::OpCodes::ForEachOwned(Visit visit) const
-{
-    const char* bytes = m_Code.constData();
-    for (int32_t at = m_LastOwned; at >= 0;) {
-        OwnedObject* object;
-        std::memcpy(&object, bytes + at, 8);
-        std::memcpy(&at, bytes + at + 8, 4);
-        visit(object);
-    }
-}
-
 void XkFunction::OpCodes::ShareObjects() const
 {
     ForEachOwned([](OwnedObject* object) { object->AddRef(); });

@@ -350,14 +350,25 @@ public:
     const char* Data() const { return m_Code.constData(); }
     const QVector<char>& Bytes() const { return m_Code; }
     bool operator==(const OpCodes& other) const { return m_Code == other.m_Code; }
-
-private:
+    // Every object the code owns, the last added first (the visit must not
+    // change the code).
     template <class Visit> void ForEachOwned(Visit visit) const;
 
     mutable std::atomic<int32_t> m_RefCount { 0 };
     QVector<char> m_Code;
     int32_t m_LastOwned = -1;
 };
+
+template <class Visit> void XkFunction::OpCodes::ForEachOwned(Visit visit) const
+{
+    const char* bytes = m_Code.constData();
+    for (int32_t at = m_LastOwned; at >= 0;) {
+        OwnedObject* object;
+        std::memcpy(&object, bytes + at, 8);
+        std::memcpy(&at, bytes + at + 8, 4);
+        visit(object);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Typed value stack: raw buffer, grows in large steps, never shrinks.

@@ -420,6 +420,15 @@ public:
     void ConvertMonthToSecondArray(const XkType& target);
     void ConvertUnitlessToRealArray(const XkType& target);
 
+    // A constant without code gets the code that pushes it, so that it can
+    // be stored again at run time (a stock's initial value at every run
+    // start).
+    void MaterializeConstant()
+    {
+        if (!HasCodeBytes() && !ConstValue.IsNull())
+            SetLiteral(ConstValue);
+    }
+
 private:
     void SetLiteral(const XkValue& value);
     // Appends the literal operation of a scalar's kind with its element.

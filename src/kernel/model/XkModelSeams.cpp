@@ -34,6 +34,12 @@ void XkModelArchiveSeam::UpdateValues(int, const int*)
 { }
 void XkModelArchiveSeam::WipeValues()
 { }
+
+void XkModelArchiveSeam::WipeValues(int, int)
+{ }
+
+void XkModelArchiveSeam::RestoreStockValues(int, const int*)
+{ }
 void XkModelArchiveSeam::WipeTimeSeriesTail(int, int)
 { }
 void XkModelArchiveSeam::UpdateArchiveVariable(XkNamedObject&, int, const int*)

@@ -52,6 +52,11 @@ public:
     // the implicit dimensions.
     virtual void UpdateValues(int count, const int* counters);
     virtual void WipeValues();
+    // The run went back to step first: the values stored for the count
+    // steps after it go.
+    virtual void WipeValues(int first, int count);
+    // The stocks take the values stored at the position again.
+    virtual void RestoreStockValues(int count, const int* counters);
     // Clears stored time series from the step on.
     virtual void WipeTimeSeriesTail(int dimension, int fromStep);
     // Brings a variable's archive variable up to date at the position.

@@ -23,6 +23,7 @@
 #include <unordered_map>
 
 class QIODevice;
+class QTextStream;
 class XkLocaleInfo;
 class XkLocaleModel;
 class XkBuiltInTimeTypes;
@@ -36,6 +37,14 @@ class XkTypeClientNotification;
 class XkSymbolTable
 {
 public:
+    // Reads a flat equations text (one equation per object) below the
+    // target: every equation creates its object there, in the table's
+    // current language. Returns the objects created, in order. The
+    // splitter's errors (brackets, quotes, ";", a missing "=") reach the
+    // caller as XkUserException (XkFlatEquationLoader.cpp).
+    QVector<XkNamedObject*> LoadFlatEquations(QTextStream& stream, XkNamedObject& target);
+    class FlatEquationLoader;
+
     // Ordering of the name index: the name comparison rule (case, white
     // space, "_" and soft hyphens do not count).
     struct NameLess

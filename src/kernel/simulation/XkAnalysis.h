@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kernel/model/XkEvaluator.h"
+#include "kernel/types/XkType.h"
 
 #include <QList>
 #include <vector>
@@ -172,9 +173,20 @@ private:
 class XkEvaluator::Simulation : public XkAnalysisLevel
 {
 public:
+    // At most this many steps per horizon.
+    static constexpr int c_MaxSteps = 4000000;
+
     using XkAnalysisLevel::XkAnalysisLevel;
-    // Reports enable, disable and validity to the owner.
+    // From the predefined objects: whether the model can be simulated, its
+    // step count, start-future step and periods; reports the changes to the
+    // model and its owner. A model without the predefined horizon (a bare
+    // model) keeps the counts set on it.
     void Initialize();
+    // Why the model cannot be simulated: the first failing condition, or
+    // the empty text.
+    QString GetError() const;
+    // The type of "horizon" while the simulation is valid and dynamic.
+    const XkType* DimensionType() const { return m_HorizonType.Get(); }
     bool Dynamic() const { return m_Active; }
     bool HasDimensionType() const { return m_Active; }
     int DimCount() const { return HasDimensionType() ? 1 : 0; }
@@ -219,10 +231,14 @@ public:
     void GoToStep(int step);
     void ForwardPeriod();
     void ReversePeriod();
+    // Restores the state of an earlier step (model mutex held): the
+    // archive's stock values, the time state, the step's code run again;
+    // what the steps after it stored is wiped.
+    void GoToStepBackward(int step);
 
 private:
-    // A backward move replays the stored values of the step.
-    void StepBackTo(int step);
+    // The value of "time" (null without one).
+    XkValue TimeValue() const;
 
     int m_StepCount = 1;
     int m_StepsPerPeriod = 1;
@@ -235,4 +251,5 @@ private:
     bool m_UpdateViews = false;
     bool m_AdvanceBlocked = false;
     bool m_StartedAtStepZero = true;
+    XkConstPtr<XkType> m_HorizonType;
 };

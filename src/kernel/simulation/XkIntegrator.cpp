@@ -90,6 +90,16 @@ XkReal IntegratorReadReal(const XkValue::RValue* value)
 
 } // namespace
 
+XkValue::RValue* XkIntegrator::IntegratorStepValue() const
+{
+    return IntegratorValueOf(m_TimeStepVariable);
+}
+
+XkValue* XkIntegrator::IntegratorStepHandle() const
+{
+    return m_TimeStepVariable ? const_cast<XkValue*>(&m_TimeStepVariable->VariableDefinition().Value()) : nullptr;
+}
+
 XkValue::RValue* XkIntegrator::TimeValue() const
 {
     return IntegratorWelldefined(m_TimeVariable) ? IntegratorValueOf(m_TimeVariable) : nullptr;

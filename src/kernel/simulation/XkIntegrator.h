@@ -253,15 +253,47 @@ public:
     void SetDependsOnGameInput();
     void ClearDependsOnGameInput();
 
-    void BeginIntegrate() { ++m_IntegrateDepth; }
-    // The recovery after an exception ends integration whether or not it had
-    // begun.
-    void EndIntegrate()
-    {
-        if (m_IntegrateDepth > 0)
-            --m_IntegrateDepth;
-    }
+    // ---- Integration (XkFlowIntegration.cpp) ---------------------------------------
+    // Before a run: the sub-phase count of the method and the temporary
+    // copies of every level it needs (none under Euler). EndIntegrate frees
+    // them; the recovery after an exception ends integration whether or not
+    // it had begun.
+    void BeginIntegrate();
+    void EndIntegrate();
     bool Integrating() const { return m_IntegrateDepth > 0; }
+    // The method's temporary copies per level and its sub-phases.
+    int TempValCount() const;
+    int SubPhaseCount() const;
+    // From the step left to the target step: discrete outflows, continuous
+    // mixed outflows, the continuous real flows (Euler, or the Runge-Kutta
+    // sub-phases), continuous mixed inflows, the stage shift, discrete
+    // inflows, the special stocks' step and the new time. Flows change no
+    // level while historical is set.
+    void Advance(int step, bool historical);
+    // The same on a time axis outside the real family.
+    void AdvanceDiscrete(int step, bool historical);
+    // The time state of a step, as a forward run leaves it, without
+    // integrating (going back).
+    void GotoTime(int step, const XkReal& intervalStart);
+    void GotoTimeDiscrete(int step, const XkReal& timeStep);
+    // The staged stocks' stage shift; with continuous false also the staged
+    // variables' special stocks.
+    void NextStage(bool continuous, const XkReal& factor);
+    // The auto-integrators take the variable's value times the span, and
+    // the special stocks integrate over it.
+    void IntegrateAutoLevels(const XkReal& span);
+    // Level operations on every continuous level (the second list unless
+    // historical), every auto-integrator and the special stocks: slot i :=
+    // level, level := slot i, slot i := (level - slot j) * f, slot i +=
+    // (level - slot j) * f, level += slot i * f.
+    void SaveLevels(int i);
+    void RestoreLevels(int i);
+    void SetNetFlows(int i, int j);
+    void SetNetFlows(int i, int j, const XkReal& factor);
+    void IncNetFlows(int i, int j);
+    void IncNetFlows(int i, int j, const XkReal& factor);
+    void IncLevels(int i);
+    void IncLevels(int i, const XkReal& factor);
 
     // The runtime context's keep-alive flag: the refresh timer stores 1 in
     // it, the virtual machine exchanges it back to 0 while it runs code.
@@ -304,6 +336,17 @@ private:
     XkValue::RValue* TimeValue() const;
     void StoreStepZero(XkReal& time, XkReal& timeStep);
     template <class Visit> void ForEachListed(Visit visit);
+    template <class Visit> void ForEachLevelData(Visit visit);
+    // Calls the operation on every flow of the category, unless historical.
+    template <class Integrate> void IntegrateLevels(FlowCategory category, Integrate integrate);
+    // The continuous real flows over h * weight (outflows first), then the
+    // auto levels over the same span.
+    void ContinuousRealFlows(double h, double weight);
+    void ExecuteSubPhase(int phase);
+    // "time" and "time step" written for the step and read as reals.
+    void ReadStep(int step, XkReal& time, XkReal& timeStep);
+    XkValue::RValue* IntegratorStepValue() const;
+    XkValue* IntegratorStepHandle() const;
 
     using SecondsPerMonthSetter = void (XkIntegrator::*)(const XkReal&);
     SecondsPerMonthSetter m_SetSecondsPerMonth = &XkIntegrator::SetSecondsPerMonth_Dummy;

@@ -153,7 +153,10 @@ void FlowDefinition::Compile(XkVariableDefinition& level)
         }
         m_Tokens.Clear();
         ClearSources();
-        ValidateIntegrationOrders();
+        if (m_Value.IsNull() && !level.Value().IsNull())
+            TryCreateValue();
+        ShapeChunks(m_Value.IsNull() ? XkDimensions() : m_Value->Dimensions());
+        RefreshElements();
     } catch (const XkCompilerException& error) {
         AddErrorInfo(XkDefinitionErrorInfo(this, error.Message(), error.Location(), error.IsWarning(), error.IsCircle()));
     } catch (const std::bad_alloc&) {
@@ -166,17 +169,49 @@ void FlowDefinition::Compile(XkVariableDefinition& level)
     }
 }
 
+void FlowDefinition::RefreshElements()
+{
+    for (const auto& element : m_Elements.Definitions())
+        element->Refresh();
+    ValidateIntegrationOrders();
+}
+
 void FlowDefinition::Refresh()
 {
-    if (HasTokens() && !HasSerializedTokens())
-        Compile(Whole());
-    // A flow that joined a stock which has its value already takes its own
-    // now; the others follow the stock's value.
-    if (m_Value.IsNull() && !Whole().Value().IsNull())
-        TryCreateValue();
+    XkVariableDefinition& level = Whole();
+    if (HasTokens() && !HasSerializedTokens()) {
+        Compile(level);
+    } else if (!level.Value().IsNull() && (m_Value.IsNull() || m_Chunks.Empty()) && !m_Elements.Definitions().empty()) {
+        // A flow that joined a stock which has its value already takes its
+        // own now; a flow whose value was made anew compiles its rates into
+        // it again.
+        if (m_Value.IsNull())
+            TryCreateValue();
+        RefreshElements();
+    }
     if (TestFlag(TokensChanged))
         if (XkModel* model = Model())
             model->SetChangeFlag(XkModel::InstructionsChanged);
+    // Flow chunks run in every step; a continuous flow's also in every
+    // Runge-Kutta sub-phase, so that its stock's readers are computed anew
+    // there too. A discrete flow's chunks never run in the sub-phases.
+    const uint32_t old = m_PropertyBits;
+    uint32_t bits = m_Chunks.PropertyBits() | XkIntegrator::c_EveryStep;
+    if (Continuous()) {
+        bits |= XkIntegrator::c_EveryStep | XkIntegrator::c_EverySubPhase;
+    } else {
+        m_Chunks.ClearPropertyBits(XkIntegrator::c_EverySubPhase);
+        bits &= ~XkIntegrator::c_EverySubPhase;
+    }
+    m_PropertyBits = bits;
+    if ((old ^ bits) & 0xBBFFF)
+        SetFlag(PropertyCheckPending, true);
+    if (TestFlag(PropertyCheckPending)) {
+        SetFlag(PropertyCheckPending, false);
+        level.PotentialDefinitionPropertyChange();
+    }
+    if (level.Value().IsNull())
+        ClearChunks();
 }
 
 void FlowDefinition::ValidateIntegrationOrders()
@@ -677,6 +712,8 @@ void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::CollectChunks(
     XkVariableDefinition& level, XkIntegrator& integrator)
 {
     using Category = XkIntegrator::FlowCategory;
+    for (auto it = m_Flows.rbegin(); it != m_Flows.rend(); ++it)
+        (*it)->Chunks().CollectFlowChunks(integrator);
     const XkValue& value = level.Value();
     if (!level.TypePart().ValueType() || !level.HasValueDimensions() || !level.ElementPart().Welldefined()
         || value.IsNull())

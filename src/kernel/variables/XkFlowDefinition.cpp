@@ -56,6 +56,26 @@ void XkVariableDefinition::FlowDefinition::CreateValue(const XkDimensions& dimen
     m_Value = type->CreateValue(dimensions);
     SetFlag(DefinitionChanged, true);
     SetInstructionChange();
+    ShapeChunks(dimensions);
+}
+
+void XkVariableDefinition::FlowDefinition::ShapeChunks(const XkDimensions& dimensions)
+{
+    // Until the flow is compiled its code is not there to keep.
+    if (!m_Tokens.IsEmpty())
+        return;
+    m_Chunks.Main().Clear(*this);
+    if (Composite())
+        m_Chunks.CreateSubChunks(dimensions.Count() > 0 ? int(dimensions->CompactElementCount()) : 1);
+    else
+        m_Chunks.ClearSubChunks();
+}
+
+void XkVariableDefinition::FlowDefinition::ClearChunks()
+{
+    if (!m_Chunks.Empty())
+        SetInstructionChange();
+    m_Chunks.Clear();
 }
 
 void XkVariableDefinition::FlowDefinition::CreateValue()
@@ -83,12 +103,13 @@ void XkVariableDefinition::FlowDefinition::ClearValue()
     SetFlag(DefinitionChanged, true);
 }
 
-void XkVariableDefinition::FlowDefinition::SetValueDimensions(const XkDimensions&, bool removeValue)
+void XkVariableDefinition::FlowDefinition::SetValueDimensions(const XkDimensions& dimensions, bool removeValue)
 {
     if (removeValue)
         m_Value = XkValue();
     SetFlag(DefinitionChanged, true);
     SetInstructionChange();
+    ShapeChunks(dimensions);
 }
 
 void XkVariableDefinition::FlowDefinitions::RFlowDefinitions::CreateValue()

@@ -224,6 +224,7 @@ bool XkVariableDefinition::ElementDefinitions::Welldefined() const
 XkVariableDefinition::FlowDefinition::FlowDefinition(XkVariableDefinition& whole, int number)
     : PartDefinition(whole)
     , m_Number(number)
+    , m_Chunks(*this)
     , m_Elements(whole, *this)
 { }
 

@@ -860,8 +860,37 @@ public:
         // A flow of one element that names only the dying object is removed
         // with it, undoably.
         bool DeletedWhenSourceTermDestroyed(const XkNamedObject& object) override;
+        // A rate does not define its stock: it reaches neither the stock's
+        // element part nor its dimensions, so a stock and the rates that
+        // read it make no circle.
+        void ImplicitSinksBecomeDirty() override { }
+        void ImplicitSinksBecomeClean(quint32) override { }
+        void VisitImplicitSinks(DefinitionVisitor&, XkDefinition*) override { }
+        void VisitImplicitSources(DefinitionVisitor&, XkDefinition*) override { }
+
+        // ---- Compile (kernel/simulation/XkVariableFlowCompiler.cpp) ---------
+        // Compiles in its flow's form, then passes its change mark on to the
+        // flow.
+        void Refresh() override;
+        // The only element of a plain flow: the rate for every element of
+        // the stock, into the flow's main chunk (looping over the stock's
+        // dimensions) or one sub-chunk per element.
+        void CompileSimple();
+        // One element of a braced flow: a scalar rate into the sub-chunk of
+        // every flow element it covers. Errors become the element's records.
+        void CompileComposite();
+        // How many variables the rate names; notes when several are named
+        // and not exactly one is marked as the flow.
+        int ComputeNumberOfFlowRates();
+        // The positions of the flow's elements this element covers, per
+        // dimension of the stock, from its index and the flow dimensions.
+        void ValueBounds(ElementBounds& bounds) const;
+        // The sub-chunks it covers, cleared.
+        void InvalidateCompositeSubchunks();
 
     private:
+        void CompileSubchunks(XkFunction::ExpressionDimensions& dims, ElementBounds& bounds, const XkType& flowType,
+            uint32_t mask);
         FlowDefinition* m_pFlow;
     };
 
@@ -940,6 +969,31 @@ public:
         void SetLeadingSpace(const XkToken::WhiteSpaceAndAttrib& space) { m_LeadingSpace = space; }
         // The integrator's link through the flows of one flow category.
         void* NextFlow = nullptr;
+        // The code of the rates: the main chunk of a plain flow, or one
+        // sub-chunk per element of the flow's value.
+        XkFunction::Chunks& Chunks() { return m_Chunks; }
+        const XkFunction::Chunks& Chunks() const { return m_Chunks; }
+        void ClearChunks();
+
+        // ---- Integration (kernel/simulation/XkFlowIntegration.cpp) ------------
+        // The flow's rate into or out of its stock's current value, by the
+        // stock's element kind; continuous real flows over dt * weight.
+        void IntegrateRealInflow(const double& dt, const double& weight);
+        void IntegrateRealOutflow(const double& dt, const double& weight);
+        void IntegrateDiscreteRealInflow();
+        void IntegrateDiscreteRealOutflow();
+        void IntegrateIntInflow();
+        void IntegrateIntOutflow();
+        void IntegrateLogicalInflow();
+        void IntegrateLogicalOutflow();
+        void IntegrateStringInflow();
+        void IntegrateStringOutflow();
+        void IntegrateErrorInflow();
+        void IntegrateErrorOutflow();
+        void IntegrateMixedInflow(const XkValue& dt, const XkReal& weight);
+        void IntegrateMixedOutflow(const XkValue& dt, const XkReal& weight);
+        void IntegrateDiscreteMixedInflow();
+        void IntegrateDiscreteMixedOutflow();
 
         // ---- Text forms (kernel/simulation/XkVariableLevel.cpp) ----------------
         // Splits the own tokens into the plain form (one expression) or the
@@ -948,7 +1002,9 @@ public:
         // own tokens. Compile errors become error records of the flow.
         void Compile(XkVariableDefinition& level);
         // Compiles while the own tokens are there; a change of them makes the
-        // evaluator prepare its instructions anew.
+        // evaluator prepare its instructions anew. The chunks' property bits
+        // become the flow's: every step (0x200), and every Runge-Kutta
+        // sub-phase (0x400) for a continuous flow.
         void Refresh() override;
         // The flow integrates linearly (is discrete when also "additive")
         // when declared "additive" or "linear", else exactly when every
@@ -974,7 +1030,11 @@ public:
         void ClearValue();
         // The stock's dimensions changed; the value goes when asked.
         void SetValueDimensions(const XkDimensions& dimensions, bool removeValue);
-        void ClearChunksAndValue() { ClearValue(); }
+        void ClearChunksAndValue()
+        {
+            ClearChunks();
+            ClearValue();
+        }
         void OnHorizonChanged() override { ClearChunksAndValue(); }
         // The flow's own text: its tokens while uncompiled, else the element
         // list, braced with its dimension part in composite form.
@@ -989,6 +1049,12 @@ public:
         // stock's dimension definitions.
         int CorrespondingElementDefinitionCount() const;
         static int FlowElementDefinitionCount(int indexOp, int elements);
+        // The block of flow elements that element definition `index` covers,
+        // over dimensions of the counts given: a mixed-radix number whose
+        // last digit belongs to the last dimension (operators 0 and 4 a
+        // digit of its count, 2 and 3 of base 2, operator 1 none).
+        static void ElementBoundsOf(
+            const QVector<int>& counts, const FlowDimensionDefinitions& operators, int index, ElementBounds& bounds);
         // Whether an element definition names the variable (before the
         // compile: the flow's own tokens).
         bool HasFlow(const XkNamedVariable& variable) const;
@@ -997,6 +1063,12 @@ public:
         void WhenDeleted();
 
     private:
+        // The main chunk cleared; one sub-chunk per element of the
+        // dimensions in braced form, none in plain form.
+        void ShapeChunks(const XkDimensions& dimensions);
+        // Compiles every element definition, then decides how the flow
+        // integrates (kernel/simulation/XkVariableLevel.cpp).
+        void RefreshElements();
         void ReadFlowDimensions(XkVariableDefinition& level, const XkToken* first, const XkToken* end);
         // Keeps the row-major layout while the count along one dimension
         // goes from oldCount to newCount, inner element definitions per
@@ -1006,10 +1078,26 @@ public:
 
         int m_Number;
         XkToken::WhiteSpaceAndAttrib m_LeadingSpace;
+        XkFunction::Chunks m_Chunks;
         FlowElementDefinitions m_Elements;
         FlowDimensionDefinitions m_FlowDimensions;
         uint32_t m_PropertyBits = 0;
         XkValue m_Value;
+    };
+
+    // Copies of a value in which the integration methods keep their stage
+    // results: slot 0 is the value itself (shared), slots 1 to n private
+    // copies of it (XkAutoIntegrator.cpp).
+    class IntegrationData
+    {
+    public:
+        void Allocate(const XkValue& value, int n);
+        void Free() { m_Slots.clear(); }
+        int Count() const { return int(m_Slots.size()); }
+        XkValue& operator[](int i) { return m_Slots[size_t(i)]; }
+
+    private:
+        std::vector<XkValue> m_Slots;
     };
 
     class FlowDefinitions
@@ -1052,6 +1140,11 @@ public:
             XkVariableDefinition& Whole() const { return *m_pWhole; }
             // The integrator's link through the stocks of one list.
             void* NextLevel = nullptr;
+            // While a Runge-Kutta method integrates: the stock's current value
+            // (slot 0) and n private copies of it (XkFlowIntegration.cpp).
+            void AllocateTempIntegrData(int n);
+            void FreeTempIntegrData() { m_Data.Free(); }
+            IntegrationData& Data() { return m_Data; }
 
             // ---- Editing (kernel/simulation/XkVariableLevel.cpp) -----------
             // Every change is an undoable command run in the model's current
@@ -1077,22 +1170,8 @@ public:
         private:
             XkVariableDefinition* m_pWhole;
             std::vector<std::unique_ptr<FlowDefinition>> m_Flows;
+            IntegrationData m_Data;
         };
-    };
-
-    // Copies of a value in which the integration methods keep their stage
-    // results: slot 0 is the value itself (shared), slots 1 to n private
-    // copies of it (XkAutoIntegrator.cpp).
-    class IntegrationData
-    {
-    public:
-        void Allocate(const XkValue& value, int n);
-        void Free() { m_Slots.clear(); }
-        int Count() const { return int(m_Slots.size()); }
-        XkValue& operator[](int i) { return m_Slots[size_t(i)]; }
-
-    private:
-        std::vector<XkValue> m_Slots;
     };
 
     // The integral over time of a variable that a table or chart shows
@@ -1487,10 +1566,17 @@ public:
     // values; code that must not run between steps loses the bits that would
     // run it there.
     void CollectChunks(XkIntegrator& integrator) override;
+    // Clears the walk marks of its chunks and its flows' before the model's
+    // code is collected again.
+    void InitSortChunks() override;
     // Makes (or drops) the variable's integral as the collection of its
     // chunks does under the integration method of that index; null when
     // none is kept (XkAutoIntegrator.cpp).
     AutoIntegrator* PrepareAutoIntegrator(int methodIndex);
+    // Moves the staged stocks of the special stocks that its element code
+    // owns one stage on; unless list is 1, their staged inputs too
+    // (kernel/simulation/XkFlowIntegration.cpp).
+    void NextStageSpecialStock(int list);
     // Compiled code holds addresses of the value's storage: after the
     // storage has been replaced, every reading definition drops its code
     // and compiles again.

@@ -458,6 +458,14 @@ void XkVariableDefinition::RegisterDefinitionSources(
     bounds.ForAll(add);
 }
 
+void XkVariableDefinition::InitSortChunks()
+{
+    m_Chunks.InitSort();
+    if (m_Flows)
+        for (int i = 0; i < m_Flows->Count(); ++i)
+            m_Flows->At(i).Chunks().InitSort();
+}
+
 void XkVariableDefinition::CollectChunks(XkIntegrator& integrator)
 {
     using Chunk = XkFunction::Chunk;
@@ -645,6 +653,15 @@ void XkVariableDefinition::InvalidateReaders()
     // Copy first: a reader that compiles again changes the set of sinks.
     const QList<XkDefinition*> readers(Sinks().cbegin(), Sinks().cend());
     for (XkDefinition* reader : readers) {
+        // A flow's rate is code of the flow, not of its stock.
+        if (auto* element = dynamic_cast<FlowElementDefinition*>(reader)) {
+            element->Flow().ClearChunks();
+            continue;
+        }
+        if (auto* flow = dynamic_cast<FlowDefinition*>(reader)) {
+            flow->ClearChunks();
+            continue;
+        }
         XkNamedObject& owner = reader->Owner();
         if (owner.ObjectType() == XkNamedObject::VariableObject)
             owner.CastToVariable().VariableDefinition().Chunks().Clear();

@@ -103,6 +103,7 @@ public:
             throw XkException(QStringLiteral("feeder failed"));
         }
     }
+    using XkModelArchiveSeam::WipeValues;
     void WipeValues() override { NoteWipe(); }
     void WipeTimeSeriesTail(int, int) override { NoteWipe(); }
 

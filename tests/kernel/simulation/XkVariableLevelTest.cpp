@@ -510,7 +510,7 @@ TEST_F(XkStockFlowsTest, DeclarationsAndElementsDecideWhetherAFlowIntegratesLine
     } expected[] = {
         { true, false }, // "additive": added once per step
         { true, true }, // "linear": integrated as a rate
-        { false, true }, // an element not known to be linear
+        { true, true }, // its rate reads no stock
         { true, true }, // no elements: every one is linear
     };
     ASSERT_EQ(Def().Flows()->Count(), 4);
@@ -524,7 +524,8 @@ TEST_F(XkStockFlowsTest, DeclarationsAndElementsDecideWhetherAFlowIntegratesLine
 TEST_F(XkStockFlowsTest, AFlowHasARatePerStockElementAndGoesToTheIntegratorByItsKind)
 {
     XkVariableTestRealType(Root(), English());
-    Define("stock {i = T | 0} as real inflow {a, b, c} additive outflow a");
+    // Rates per month, the horizon's unit.
+    Define("stock {i = T | 0} as real inflow {a / month, b / month, c / month} additive outflow a");
     Flows();
     ASSERT_FALSE(Def().Value().IsNull());
     const XkValue& rate = Flow(0).FlowValue();
@@ -539,12 +540,12 @@ TEST_F(XkStockFlowsTest, AFlowHasARatePerStockElementAndGoesToTheIntegratorByIts
     integrator.Initialize();
     Def().Flows()->CollectChunks(Def(), integrator);
     integrator.Finalize();
-    EXPECT_EQ(integrator.FlowsOf(XkIntegrator::ContinuousRealInflow), QList<VD::FlowDefinition*> { &Flow(0) });
+    EXPECT_EQ(integrator.FlowsOf(XkIntegrator::ContinuousRealInflow), QList<VD::FlowDefinition*> { &Flow(0) }) << qPrintable(Errors(*Flow(0).Elements().Definitions()[0]).join(QLatin1Char(47)));
     EXPECT_EQ(integrator.FlowsOf(XkIntegrator::DiscreteRealOutflow), QList<VD::FlowDefinition*> { &Flow(1) });
     EXPECT_EQ(integrator.ContinuousLevels(false).size(), 1);
 
     // New stock dimensions: the flows' values follow.
-    Define("stock {i = U | 0} as real inflow {a, b, c} additive outflow a");
+    Define("stock {i = U | 0} as real inflow {a / month, b / month, c / month} additive outflow a");
     Flows();
     ASSERT_FALSE(Flow(0).FlowValue().IsNull());
     EXPECT_EQ(Flow(0).FlowValue()->Dimensions()->CompactElementCount(), 4);

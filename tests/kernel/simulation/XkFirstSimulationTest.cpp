@@ -1,0 +1,58 @@
+// A first model read from equations text and simulated on the evaluator
+// thread: a first-order delay written in stock form feeding a stock whose
+// outflow depends on the stock, under Euler and under RK-4.
+#include "kernel/simulation/XkSimulationTestSupport.h"
+#include "kernel/variables/XkBuiltInVariables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using XkSimulationTest::SimulationModel;
+
+// Shipments is the linear lookup of the inventory over (0, 0), (40, 8),
+// (120, 40), written as the line it is over the range this run uses.
+const char* const c_DelayModel = R"(Orders = 20
+Pipe = stock 40.0 inflow Orders outflow Arrivals
+Arrivals = Pipe / 4
+Inventory = stock 50.0 inflow Arrivals outflow Shipments
+Shipments = 0.4 * Inventory - 8
+)";
+
+} // namespace
+
+TEST(XkFirstSimulation, ADelayFeedingAStockUnderEulerAndRungeKutta)
+{
+    const struct
+    {
+        int method;
+        double stock[3];
+        double arrivals[3];
+    } cases[] = {
+        { -1, { 48, 49.3, 51.955 }, { 12.5, 14.375, 15.78125 } },
+        { 2, { 49.3647604167, 50.5374990867, 52.5687090689 }, { 12.2119140625, 13.9345717430, 15.2761923487 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        SimulationModel m;
+        m.SetHorizon(QStringLiteral("0.0 to 3.0 step 1.0"));
+        m.SetPredefined(XkBuiltInVariables::StartFutureId, QStringLiteral("0.0"));
+        const QVector<XkNamedObject*> created = m.Load(QString::fromUtf8(c_DelayModel));
+        ASSERT_EQ(created.size(), 5);
+        EXPECT_EQ(m.Errors(created), QStringList()) << qPrintable(m.Errors(created).join(QLatin1Char('\n')));
+        m.SetMethod(c.method);
+        XkNamedObject* stock = m.Find(QStringLiteral("Inventory"));
+        XkNamedObject* arrivals = m.Find(QStringLiteral("Arrivals"));
+        ASSERT_TRUE(stock && arrivals);
+        m.Recorder->Watch(*stock);
+        m.Recorder->Watch(*arrivals);
+        ASSERT_TRUE(m.Run()) << qPrintable(m.Owner.LogCopy().join(QLatin1Char('/')));
+        QMutexLocker lock(&m.Model->Mutex());
+        EXPECT_DOUBLE_EQ(m.Recorder->At(*stock, 0), 50);
+        EXPECT_DOUBLE_EQ(m.Recorder->At(*arrivals, 0), 10);
+        for (int t = 1; t <= 3; ++t) {
+            EXPECT_NEAR(m.Recorder->At(*stock, t), c.stock[t - 1], 1e-9 * c.stock[t - 1]) << "t = " << t;
+            EXPECT_NEAR(m.Recorder->At(*arrivals, t), c.arrivals[t - 1], 1e-9 * c.arrivals[t - 1]) << "t = " << t;
+        }
+    }
+}

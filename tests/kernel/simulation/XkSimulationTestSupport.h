@@ -1,0 +1,223 @@
+// A model built through the kernel's start-up, run on its evaluator thread,
+// with two stand-ins: an archive that records the values of the variables it
+// watches at every step, and an owner that logs what the evaluator tells
+// it. Tests and benchmarks read the recorded values after the run.
+#pragma once
+
+#include "foundation/XkUndo.h"
+#include "foundation/XkUndoServices.h"
+#include "kernel/model/XkElementDirectory.h"
+#include "kernel/model/XkErrorStatus.h"
+#include "kernel/model/XkEvaluator.h"
+#include "kernel/model/XkModel.h"
+#include "kernel/model/XkModelOwner.h"
+#include "kernel/model/XkModelSeams.h"
+#include "kernel/model/XkSubmodel.h"
+#include "kernel/model/XkSymbolTable.h"
+#include "kernel/simulation/XkAnalysis.h"
+#include "kernel/simulation/XkIntegrator.h"
+#include "kernel/typedefs/XkNamedType.h"
+#include "kernel/units/XkLocale.h"
+#include "kernel/variables/XkNamedVariable.h"
+
+#include <QMap>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QTextStream>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace XkSimulationTest {
+
+// Stands for the value archive: per watched variable, the value stored at
+// every step (the last implicit dimension), and the calls that wipe.
+class StepRecorder : public XkModelArchiveSeam
+{
+public:
+    void Watch(XkNamedObject& variable) { m_Watched.append(&variable); }
+    void UpdateValues(int count, const int* counters) override
+    {
+        const int step = count > 0 ? counters[count - 1] : 0;
+        for (XkNamedObject* variable : m_Watched) {
+            std::vector<XkValue>& steps = m_Values[variable];
+            if (int(steps.size()) <= step)
+                steps.resize(size_t(step) + 1);
+            XkValue copy = variable->CastToVariable().CurrentValue();
+            copy.MakeUnshared();
+            steps[size_t(step)] = copy;
+        }
+    }
+    void RestoreStockValues(int count, const int* counters) override
+    {
+        const int step = count > 0 ? counters[count - 1] : 0;
+        for (XkNamedObject* variable : m_Watched) {
+            XkVariableDefinition& definition = variable->CastToVariable().VariableDefinition();
+            const std::vector<XkValue>& steps = m_Values[variable];
+            if (!definition.Flows() || int(steps.size()) <= step || steps[size_t(step)].IsNull())
+                continue;
+            const XkValue& current = variable->CastToVariable().CurrentValue();
+            if (!current.IsNull())
+                const_cast<XkValue::RValue&>(*current).AssignAssumingSameStructure(*steps[size_t(step)]);
+        }
+    }
+    using XkModelArchiveSeam::WipeValues;
+    void WipeValues(int first, int count) override { Wipes.append(QStringLiteral("%1 %2").arg(first).arg(count)); }
+
+    // The real of element `element` at the step; NaN when nothing was stored.
+    double At(XkNamedObject& variable, int step, int element = 0) const
+    {
+        const auto found = m_Values.constFind(&variable);
+        if (found == m_Values.constEnd() || int(found->size()) <= step || (*found)[size_t(step)].IsNull())
+            return std::numeric_limits<double>::quiet_NaN();
+        return double((*found)[size_t(step)]->ValueElement(unsigned(element))->Real());
+    }
+    int Steps(XkNamedObject& variable) const { return int(m_Values.value(&variable).size()); }
+
+    QStringList Wipes;
+
+private:
+    QList<XkNamedObject*> m_Watched;
+    QMap<XkNamedObject*, std::vector<XkValue>> m_Values;
+};
+
+// Records what the evaluator tells its owner, and waits for an entry with a
+// bounded timeout.
+class RecordingOwner : public XkModelOwner
+{
+public:
+    RecordingOwner()
+        : m_Manager(m_Window, nullptr)
+    {
+        m_Manager.Enable(false);
+    }
+    XkUndoManager& UndoManager() override { return m_Manager; }
+    void OnSimulationComplete(const XkValue&) override { Log(QStringLiteral("complete")); }
+    void OnSimulationAdvance(int step, int, const XkValue&) override { Log(QStringLiteral("advance %1").arg(step)); }
+    void OnAnalysisStateChanged(XkAnalysisState state) override { Log(QStringLiteral("state %1").arg(int(state))); }
+    void OnModelComputed() override { Log(QStringLiteral("computed")); }
+
+    void Log(const QString& entry)
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Log.append(entry);
+        m_Changed.notify_all();
+    }
+    // Waits until the entry is logged after the first `from` entries.
+    bool WaitFor(const QString& entry, int from = 0, int milliseconds = 20000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        std::unique_lock lock(m_Mutex);
+        while (m_Log.indexOf(entry, from) < 0) {
+            if (m_Changed.wait_until(lock, deadline) == std::cv_status::timeout)
+                return m_Log.indexOf(entry, from) >= 0;
+        }
+        return true;
+    }
+    int LogSize()
+    {
+        std::lock_guard lock(m_Mutex);
+        return int(m_Log.size());
+    }
+    QStringList LogCopy()
+    {
+        std::lock_guard lock(m_Mutex);
+        return m_Log;
+    }
+
+private:
+    XkNullUndoWindow m_Window;
+    XkUndoManager m_Manager;
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    QStringList m_Log;
+};
+
+// A new model as the application makes one, with the recorder as its
+// archive. Nothing runs until Start.
+struct SimulationModel
+{
+    SimulationModel()
+        : Model(std::make_unique<XkModel>(Owner, Directory, true))
+    {
+        Model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))));
+        auto recorder = std::make_unique<StepRecorder>();
+        Recorder = recorder.get();
+        Model->Seams().Archive = std::move(recorder);
+    }
+    ~SimulationModel()
+    {
+        Model->BeginChange();
+        Model->PrepareToDie();
+        Model->EndChange(true);
+    }
+
+    XkNamedObject& Root() { return *Model->SymbolTable().PredefinedSubmodel(XkNamedSubmodel::ModelId); }
+    const XkLocaleInfo& English() { return *Model->SymbolTable().Locales().English(); }
+    // Loads a flat equations text into the model in one change.
+    QVector<XkNamedObject*> Load(const QString& text)
+    {
+        QString source = text;
+        QTextStream stream(&source);
+        XkModel::LocalChange change(*Model);
+        return Model->SymbolTable().LoadFlatEquations(stream, Root());
+    }
+    // The horizon's definition text, in one change.
+    void SetHorizon(const QString& text)
+    {
+        XkNamedObject* horizon = Model->SymbolTable().PredefinedType(XkNamedType::HorizonId);
+        XkModel::LocalChange change(*Model);
+        horizon->DefinitionPtr()->SetText(text, English(), ParseInput);
+    }
+    // A predefined variable's definition text, in one change.
+    void SetPredefined(int id, const QString& text)
+    {
+        XkNamedObject* variable = Model->SymbolTable().PredefinedVariable(id);
+        XkModel::LocalChange change(*Model);
+        variable->DefinitionPtr()->SetText(text, English(), ParseInput);
+    }
+    XkNamedObject* Find(const QString& name)
+    {
+        for (XkNamedObject* object = Model->SymbolTable().FirstOfKind(XkNamedObject::VariableObject); object;
+             object = object->NextOfKind())
+            if (object->Name() == name)
+                return object;
+        return nullptr;
+    }
+    // Every error record of the objects, as "name: message" lines.
+    QStringList Errors(const QVector<XkNamedObject*>& objects)
+    {
+        QStringList lines;
+        for (XkNamedObject* object : objects)
+            if (XkNamedObjectErrorInfo* records = Model->ErrorInfo().Find(object))
+                for (const auto& [definition, record] : *records)
+                    lines.append(object->Name() + QStringLiteral(": ") + record.Message());
+        return lines;
+    }
+    // Euler (-1) or a Runge-Kutta method (0 to 2); the code is built again.
+    void SetMethod(int index)
+    {
+        XkModel::LocalChange change(*Model);
+        Model->SetIntegratorIndex(index);
+    }
+    // Runs the simulation to its end on the evaluator thread.
+    bool Run()
+    {
+        const int mark = Owner.LogSize();
+        Model->Evaluator().SetAutoEvaluate(true);
+        Model->StartEvaluator();
+        Model->Start();
+        return Owner.WaitFor(QStringLiteral("complete"), mark);
+    }
+
+    RecordingOwner Owner;
+    XkElementDirectory Directory;
+    std::unique_ptr<XkModel> Model;
+    StepRecorder* Recorder = nullptr;
+};
+
+} // namespace XkSimulationTest
