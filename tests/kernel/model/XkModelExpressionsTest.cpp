@@ -4,6 +4,7 @@
 #include "XkModelEditingTestSupport.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkTemporaryObject.h"
+#include "kernel/simulation/XkIntegrator.h"
 #include "kernel/types/XkRealType.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,9 @@ TEST_F(XkModelExpressionsTest, ConditionalsOfTheCatalogueCompileWithTheirUnitsAn
     // The era: constants and initial values take the future value, and the
     // result may change during a run.
     ASSERT_NE(Create(QStringLiteral("era = 'select era'(1, 2)")), nullptr);
+    // The era makes the model a simulation over its horizon, whose values
+    // come from a run: its initial pass gives them here.
+    model->Integrator().ExecuteInitialCode();
     EXPECT_EQ(Value(QStringLiteral("era")), QStringLiteral("2"));
     XkNamedObject* unit = Create(QStringLiteral("u = unit 'select era'(1, 2)"));
     ASSERT_NE(unit, nullptr);

@@ -56,3 +56,14 @@ TEST(XkFirstSimulation, ADelayFeedingAStockUnderEulerAndRungeKutta)
         }
     }
 }
+
+TEST(XkFirstSimulation, ANewModelCanBeSimulatedOverItsHorizon)
+{
+    SimulationModel m;
+    QMutexLocker lock(&m.Model->Mutex());
+    EXPECT_EQ(m.Model->Evaluator().GetSimulation().GetError(), QString())
+        << qPrintable(m.Model->Evaluator().GetSimulation().GetError())
+        << qPrintable(m.Errors({ m.Model->SymbolTable().PredefinedVariable(XkBuiltInVariables::StartTimeId),
+                                   m.Model->SymbolTable().PredefinedVariable(XkBuiltInVariables::StartFutureId) })
+                .join(QLatin1Char('/')));
+}

@@ -10,6 +10,7 @@
 #include "kernel/functions/math/XkSumProductOps.h"
 #include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
+#include "kernel/functions/registry/XkTypeEndFunctions.h"
 #include "kernel/functions/profile/XkProfileOps.h"
 #include "kernel/functions/statistics/XkMomentFunctions.h"
 #include "kernel/language/XkCompilerException.h"
@@ -390,6 +391,9 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
 {
     using namespace XkModFun;
     switch (id) {
+    case 0:
+    case 1:
+        return new FirstLastFun(model, id);
     case 2:
         return new AtFun(model);
     case 7:
