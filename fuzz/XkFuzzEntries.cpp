@@ -1236,14 +1236,21 @@ FuzzElementTypes& FuzzTheElementTypes()
     return *fixture;
 }
 
+// The XML after the first byte, and the type that byte picks from the
+// types at first and after; null when the XML does not parse.
+const XkType* FuzzElementDocument(const std::uint8_t* data, std::size_t size, std::size_t first, QDomDocument& document)
+{
+    const std::vector<XkConstPtr<XkType>>& types = FuzzTheElementTypes().types;
+    const FuzzSplit split = FuzzSplitFirst(data, size);
+    if (!document.setContent(split.rest))
+        return nullptr;
+    return types[first + split.selector % (types.size() - first)].Get();
+}
+
 void FuzzValueElementsXml(const std::uint8_t* data, std::size_t size)
 {
-    FuzzElementTypes& f = FuzzTheElementTypes();
-    const FuzzSplit split = FuzzSplitFirst(data, size);
     QDomDocument document;
-    if (!document.setContent(split.rest))
-        return;
-    const XkConstPtr<XkType>& type = f.types[split.selector % f.types.size()];
+    const XkType* const type = FuzzElementDocument(data, size, 0, document);
     if (!type)
         return;
     try {
@@ -1266,14 +1273,9 @@ void FuzzValueElementsXml(const std::uint8_t* data, std::size_t size)
 
 void FuzzListTypeXml(const std::uint8_t* data, std::size_t size)
 {
-    FuzzElementTypes& f = FuzzTheElementTypes();
-    const FuzzSplit split = FuzzSplitFirst(data, size);
     QDomDocument document;
-    if (!document.setContent(split.rest))
-        return;
     // The list type, its run and the subrange.
-    const std::size_t listTypes = f.types.size() - 4;
-    const XkConstPtr<XkType>& type = f.types[4 + split.selector % listTypes];
+    const XkType* const type = FuzzElementDocument(data, size, 4, document);
     if (!type)
         return;
     try {
