@@ -5,6 +5,7 @@
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/functions/logic/XkDateFunctions.h"
 #include "kernel/functions/logic/XkLogicFunctions.h"
+#include "kernel/functions/logic/XkPredicateFunctions.h"
 #include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/functions/math/XkMathFunctions.h"
 #include "kernel/functions/math/XkSumProductOps.h"
@@ -650,6 +651,44 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new SelectEraFun(model);
     case 415:
         return new VolatileFun(model);
+    case 149:
+        return new IsEmptyFun(model);
+    case 150:
+        return new IsFiniteFun(model);
+    case 151:
+        return new IsNormalFun(model);
+    case 152:
+        return new IsInfinityFun(model);
+    case 153:
+        return new IsIndefiniteFun(model);
+    case 154:
+        return new EmptyFun(model);
+    case 155:
+        return new InfinityFun(model);
+    case 156:
+        return new IndefiniteFun(model);
+    case 319:
+        return new IsLogicalFun(model);
+    case 320:
+        return new IsNumberFun(model);
+    case 321:
+        return new IsTextFun(model);
+    case 322:
+        return new IsNonTextFun(model);
+    case 324:
+        return new IsErrorFun(model);
+    case 326:
+        return new IsNaFun(model);
+    case 327:
+        return new ErrorTypeFun(model);
+    case 329:
+        return new IsIntegerFun(model);
+    case 330:
+        return new IsRealFun(model);
+    case 331:
+        return new IsListFun(model);
+    case 414:
+        return new IsNullFun(model);
     default:
         return new PendingFun(model, id);
     }
