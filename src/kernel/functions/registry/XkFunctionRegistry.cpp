@@ -3,6 +3,8 @@
 #include "kernel/functions/registry/XkFunctionRegistry.h"
 
 #include "kernel/compiler/XkBasicOps.h"
+#include "kernel/functions/dynamic/XkTimePatternFunctions.h"
+#include "kernel/functions/dynamic/XkTimePatternOps.h"
 #include "kernel/functions/logic/XkDateFunctions.h"
 #include "kernel/functions/logic/XkLogicFunctions.h"
 #include "kernel/functions/logic/XkPredicateFunctions.h"
@@ -405,6 +407,12 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new OctFun(model);
     case 10:
         return new HexFun(model);
+    case 16:
+        return new PulseFun(model);
+    case 18:
+        return new RampFun(model);
+    case 19:
+        return new StepFun(model);
     case 28:
         return new AddFun(model);
     case 29:
@@ -779,6 +787,7 @@ void XkFunction::Register(XkModel& model)
         XkSumProductOpsRegisterEntries();
         XkProfile::RegisterEntries();
         XkMomentOpsRegisterEntries();
+        XkTimePattern::RegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();
