@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/XkPtr.h"
+#include "kernel/compiler/XkFunctionSignatures.h"
 #include "kernel/language/XkSourceLocation.h"
 #include "kernel/types/XkType.h"
 #include "kernel/values/XkDimensions.h"
@@ -23,19 +24,6 @@ class XkDimension;
 class XkModel;
 class XkToken;
 class XkType;
-
-// Where a function stands towards its operands, and how tightly it binds
-// there (higher binds tighter; a whole expression is read at 0).
-struct XkFunctionSignatures
-{
-    enum PositionType
-    {
-        PrefixPosition = 1,
-        InfixPosition = 2,
-        PostfixPosition = 3,
-    };
-    using PrecedenceType = int;
-};
 
 class XkFunction
 {
@@ -74,6 +62,15 @@ public:
     // the symbol table's function table (vacant ids stay null). Once per
     // model, while it is constructed.
     static void Register(XkModel& model);
+    // Appends to every function object of the model the signatures that the
+    // built-in table holds for its id. Once per model, after Register has
+    // made the objects.
+    static void CreateSpecification(XkModel& model);
+
+    // The ways of calling the function, in table order (the tips of the
+    // equation editor; the argument passing of script functions).
+    const XkFunctionSignatures::Signatures& Signatures() const { return m_Signatures; }
+    XkFunctionSignatures::Signatures& Signatures() { return m_Signatures; }
 
     // ---- Function objects: how a call of this function compiles ----------------
     // (CompileFromNode, CompileToNode and c_Nesting live in XkFunctionCall.cpp.)
@@ -155,6 +152,9 @@ public:
     // "index" subscripts of the whole subscript list.
     static Parameter GetSubscript(ExpressionDimensions& dims, XkDefinition& definition, const XkToken*& cursor,
         const XkDimension& dimension, bool timeSubscript, unsigned int& indexCount);
+
+private:
+    XkFunctionSignatures::Signatures m_Signatures;
 };
 
 // ---------------------------------------------------------------------------

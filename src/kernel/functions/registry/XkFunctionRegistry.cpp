@@ -798,6 +798,7 @@ void XkFunction::Register(XkModel& model)
     // made; the table deletes it with the model.
     for (const int* id = ConstructionOrderBegin(); id != ConstructionOrderEnd(); ++id)
         SetRowNames(*MakeFunction(model, *id), *CatalogueRowOf(*id), english, neutral);
+    XkFunction::CreateSpecification(model);
 }
 
 namespace XkModFun {
