@@ -13,6 +13,7 @@
 #include "kernel/functions/math/XkSumProductOps.h"
 #include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
+#include "kernel/functions/registry/XkObsoleteFunctions.h"
 #include "kernel/functions/registry/XkTypeEndFunctions.h"
 #include "kernel/functions/profile/XkProfileOps.h"
 #include "kernel/functions/statistics/XkMomentFunctions.h"
@@ -395,8 +396,9 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
     using namespace XkModFun;
     switch (id) {
     case 0:
+        return new FirstFun(model);
     case 1:
-        return new FirstLastFun(model, id);
+        return new LastFun(model);
     case 2:
         return new AtFun(model);
     case 7:
@@ -657,6 +659,56 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new ObjectIdFun(model);
     case 409:
         return new SelectEraFun(model);
+    case 410:
+        return new InvFirstFun(model);
+    case 411:
+        return new InvEndFun(model);
+    case 412:
+        return new InvPeakFun(model);
+    case 413:
+        return new InvLastFun(model);
+    case 226:
+        return new BetaDistFun(model);
+    case 227:
+        return new BinomDistFun(model);
+    case 228:
+        return new ChiDistFun(model);
+    case 229:
+        return new ExponDistFun(model);
+    case 230:
+        return new FDistFun(model);
+    case 233:
+        return new GammaDistFun(model);
+    case 235:
+        return new HypGeomDistFun(model);
+    case 236:
+        return new LogNormDistFun(model);
+    case 237:
+        return new NegBinomDistFun(model);
+    case 238:
+        return new NormDistFun(model);
+    case 239:
+        return new NormSDistFun(model);
+    case 241:
+        return new TDistFun(model);
+    case 243:
+        return new BetaInvFun(model);
+    case 244:
+        return new ChiInvFun(model);
+    case 245:
+        return new FInvFun(model);
+    case 246:
+        return new GammaInvFun(model);
+    case 247:
+        return new LogInvFun(model);
+    case 248:
+        return new NormInvFun(model);
+    case 249:
+        return new SNormInvFun(model);
+    case 250:
+        return new TInvFun(model);
+    case 253:
+        return new CritBinomFun(model);
     case 415:
         return new VolatileFun(model);
     case 149:

@@ -1,4 +1,5 @@
-// The first and the last element of a type.
+// The element rules of first, last and the inverse positions, and first and
+// last of a type.
 #include "kernel/functions/registry/XkTypeEndFunctions.h"
 
 #include "kernel/compiler/XkFunctionCall.h"
@@ -8,15 +9,108 @@
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkType.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+bool FirstLastNonEmpty(const XkReal& x)
+{
+    return !XkReal::IsEmptyCoded(double(x));
+}
+bool FirstLastNonEmpty(const XkInteger& code)
+{
+    return int(code) != XkElementCode::Empty;
+}
+bool FirstLastNonEmpty(const XkEnumeration& code)
+{
+    return int(code) != XkElementCode::Empty;
+}
+bool FirstLastNonEmpty(const XkLogical& code)
+{
+    return int(code) != XkElementCode::Empty;
+}
+bool FirstLastNonEmpty(const QString& text)
+{
+    return !text.isEmpty();
+}
+bool FirstLastNonEmpty(const XkValue& value)
+{
+    return !value.IsNull() && !value->IsEmpty();
+}
+
+// The index of the first element (fromEnd: the last) that passes the test,
+// -1 for none.
+template <class Test> int FirstLastIndex(int count, bool fromEnd, Test test)
+{
+    for (int k = 0; k < count; ++k) {
+        const int i = fromEnd ? count - 1 - k : k;
+        if (test(i))
+            return i;
+    }
+    return -1;
+}
+
+template <class T> T FirstLastScan(const T* elements, int count, bool last, const T& empty)
+{
+    const int i = FirstLastIndex(count, last, [elements](int at) { return FirstLastNonEmpty(elements[at]); });
+    return i < 0 ? empty : elements[i];
+}
+
+} // namespace
+
+XkReal XkModFun::FirstLastFun::Compute(const XkReal* elements, int count) const
+{
+    return FirstLastScan(elements, count, IsLast(), XkReal::Empty);
+}
+
+XkInteger XkModFun::FirstLastFun::Compute(const XkInteger* elements, int count) const
+{
+    return FirstLastScan(elements, count, IsLast(), XkInteger::Empty);
+}
+
+XkEnumeration XkModFun::FirstLastFun::Compute(const XkEnumeration* elements, int count) const
+{
+    return FirstLastScan(elements, count, IsLast(), XkEnumeration());
+}
+
+XkLogical XkModFun::FirstLastFun::Compute(const XkLogical* elements, int count) const
+{
+    return FirstLastScan(elements, count, IsLast(), XkLogical::Empty);
+}
+
+QString XkModFun::FirstLastFun::Compute(const QString* elements, int count) const
+{
+    return FirstLastScan(elements, count, IsLast(), QString());
+}
+
+XkValue XkModFun::FirstLastFun::Compute(const XkValue* elements, int count) const
+{
+    return FirstLastScan(elements, count, IsLast(), XkValue());
+}
+
+XkValue XkModFun::FirstLastFun::MinMaxType(const XkType& type, QString& message) const
+{
+    if (IsLast()) {
+        if (type.HasUpperLimit())
+            return type.Last();
+        message = XkCompilerTr("Type has no last value.");
+        return XkValue();
+    }
+    if (type.HasLowerLimit())
+        return type.First();
+    message = XkCompilerTr("Type has no first value.");
+    return XkValue();
+}
+
 XkFunction::Parameter XkModFun::FirstLastFun::Compile(
     ExpressionDimensions&, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
     m_pLastCompiledFunction = this;
     const Parameter& argument = parameters[0];
     const XkType* type = nullptr;
-    if (argument->Kind == Parameter::RParameter::KindType) {
+    if (parameters.size() == 1 && argument->Kind == Parameter::RParameter::KindType) {
         type = argument->ReferentType.Get();
-    } else if (argument->Kind == Parameter::RParameter::KindNamedType && argument->Referent) {
+    } else if (parameters.size() == 1 && argument->Kind == Parameter::RParameter::KindNamedType && argument->Referent) {
         auto* named = dynamic_cast<XkNamedType*>(argument->Referent);
         if (named) {
             definition.AddSourceRestartIfDirty(named->Definition());
@@ -25,10 +119,44 @@ XkFunction::Parameter XkModFun::FirstLastFun::Compile(
             type = named->TypePtr();
         }
     }
-    if (!type || !type->Countable())
-        ThrowTypeExpected(argument->Location);
-    const int count = type->Cardinality();
-    if (count <= 0)
+    if (!type)
+        ThrowCompilerMessage(location, "%s(function) not implemented yet");
+    // A countable type without elements has no first or last one: its
+    // empty value.
+    if (type->Countable() && type->Cardinality() <= 0)
         return Parameter(location, type->CreateValue());
-    return Parameter(location, type->CreateValue(type->CreateElement(FunctionIdentifier() == 0 ? 0 : count - 1)));
+    QString message;
+    const XkValue value = MinMaxType(*type, message);
+    if (value.IsNull())
+        throw XkCompilerException(message, argument->Location);
+    return Parameter(location, value);
+}
+
+template <class T, class Significant>
+int XkModFun::InvFirstLastFun::Scan(const T* elements, int count, Significant significant) const
+{
+    return FirstLastIndex(count, FromEnd(), [elements, &significant](int at) { return significant(elements[at]); });
+}
+
+int XkModFun::InvFirstLastFun::ComputePos(const XkReal* elements, int count) const
+{
+    return Scan(elements, count, [](const XkReal& x) {
+        const double native = double(x);
+        return !XkReal::IsEmptyCoded(native) && !XkReal::IsZeroLike(native);
+    });
+}
+
+int XkModFun::InvFirstLastFun::ComputePos(const XkInteger* elements, int count) const
+{
+    return Scan(elements, count, [](const XkInteger& n) { return int(n) != 0 && int(n) != XkElementCode::Empty; });
+}
+
+int XkModFun::InvFirstLastFun::ComputePos(const XkEnumeration* elements, int count) const
+{
+    return Scan(elements, count, [](const XkEnumeration& e) { return int(e) != XkElementCode::Empty; });
+}
+
+int XkModFun::InvFirstLastFun::ComputePos(const XkLogical* elements, int count) const
+{
+    return Scan(elements, count, [](const XkLogical& b) { return int(b) != XkElementCode::Empty; });
 }
