@@ -8,6 +8,7 @@
 #include "kernel/functions/logic/XkDateFunctions.h"
 #include "kernel/functions/logic/XkLogicFunctions.h"
 #include "kernel/functions/logic/XkPredicateFunctions.h"
+#include "kernel/functions/logic/XkTextFunctions.h"
 #include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/functions/math/XkMathFunctions.h"
 #include "kernel/functions/math/XkSumProductOps.h"
@@ -749,6 +750,38 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new IsListFun(model);
     case 414:
         return new IsNullFun(model);
+    case 262:
+        return new LowerFun(model);
+    case 263:
+        return new UpperFun(model);
+    case 264:
+        return new ProperFun(model);
+    case 265:
+        return new CleanFun(model);
+    case 266:
+        return new TrimFun(model);
+    case 267:
+        return new LeftFun(model);
+    case 268:
+        return new RightFun(model);
+    case 269:
+        return new MidFun(model);
+    case 270:
+        return new FindFun(model);
+    case 271:
+        return new SearchFun(model);
+    case 272:
+        return new ReplaceFun(model);
+    case 273:
+        return new SubstituteFun(model);
+    case 274:
+        return new CharFun(model);
+    case 275:
+        return new CodeFun(model);
+    case 276:
+        return new LenFun(model);
+    case 277:
+        return new ReptFun(model);
     default:
         return new PendingFun(model, id);
     }
