@@ -94,6 +94,17 @@ double XkSpecial::Ndtr(double z) noexcept
     return 0.5 * boost::math::erfc(-z / std::sqrt(2.0), XkSpecialPolicy());
 }
 
+double XkSpecial::Ndtri(double p) noexcept
+{
+    if (XkReal::IsNaN(p))
+        return XkReal::NativeIndefinite;
+    if (p <= 0.0)
+        return -XkReal::NativeMaximum;
+    if (p >= 1.0)
+        return XkReal::NativeMaximum;
+    return -std::sqrt(2.0) * boost::math::erfc_inv(2.0 * p, XkSpecialPolicy());
+}
+
 double XkSpecial::Erf(double x) noexcept
 {
     if (XkReal::IsNaN(x))

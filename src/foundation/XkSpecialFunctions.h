@@ -33,6 +33,9 @@ double Factorial(int n) noexcept;
 // The standard normal distribution function, erfc(-z / sqrt(2)) / 2: 0 at
 // minus infinity, 1 at plus infinity; a NaN comes back as it came.
 double Ndtr(double z) noexcept;
+// Its inverse, the standard normal quantile: minus the largest finite real
+// for p <= 0, plus it for p >= 1; a NaN gives the indefinite real.
+double Ndtri(double p) noexcept;
 
 // The error function and its complement: erf(+-inf) = +-1, erfc(-inf) = 2,
 // erfc(+inf) = 0.

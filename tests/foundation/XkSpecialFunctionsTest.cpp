@@ -79,6 +79,18 @@ TEST(XkSpecialFunctionsTest, NormalDistribution)
     EXPECT_EQ(XkSpecial::Ndtr(c_SpecialInf), 1.0);
     EXPECT_EQ(SpecialBits(XkSpecial::Ndtr(XkReal::NativeEmpty)), SpecialBits(XkReal::NativeEmpty));
 }
+
+TEST(XkSpecialFunctionsTest, NormalQuantileEndsAtTheLargestReals)
+{
+    EXPECT_NEAR(XkSpecial::Ndtri(0.975), 1.959963984540054, 1e-14);
+    EXPECT_EQ(XkSpecial::Ndtri(0.5), 0.0);
+    EXPECT_NEAR(XkSpecial::Ndtr(XkSpecial::Ndtri(0.01)), 0.01, 1e-16);
+    EXPECT_EQ(XkSpecial::Ndtri(0.0), -XkReal::NativeMaximum);
+    EXPECT_EQ(XkSpecial::Ndtri(-1.0), -XkReal::NativeMaximum);
+    EXPECT_EQ(XkSpecial::Ndtri(1.0), XkReal::NativeMaximum);
+    EXPECT_EQ(XkSpecial::Ndtri(1.5), XkReal::NativeMaximum);
+    EXPECT_EQ(SpecialBits(XkSpecial::Ndtri(XkReal::NativeEmpty)), c_SpecialIndefiniteBits);
+}
 } // namespace
 
 namespace {

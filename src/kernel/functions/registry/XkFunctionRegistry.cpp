@@ -18,6 +18,7 @@
 #include "kernel/functions/registry/XkTypeEndFunctions.h"
 #include "kernel/functions/profile/XkProfileOps.h"
 #include "kernel/functions/statistics/XkMomentFunctions.h"
+#include "kernel/functions/statistics/XkPairedFunctions.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelSeams.h"
@@ -628,6 +629,22 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new VarFun(model);
     case 328:
         return new VarPFun(model);
+    case 211:
+        return new CorrelFun(model);
+    case 212:
+        return new CoVarFun(model);
+    case 214:
+        return new PearsonFun(model);
+    case 223:
+        return new RSqFun(model);
+    case 231:
+        return new FisherFun(model);
+    case 232:
+        return new InvFisherFun(model);
+    case 252:
+        return new ConfidenceFun(model);
+    case 255:
+        return new StandardizeFun(model);
     case 345:
         return new SpaceMulFun(model);
     case 346:
@@ -873,6 +890,7 @@ void XkFunction::Register(XkModel& model)
         XkProfile::RegisterEntries();
         XkMomentOpsRegisterEntries();
         XkTimePattern::RegisterEntries();
+        XkPairedOpsRegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();

@@ -3,30 +3,12 @@
 // mix, units carry into the result type, and other kinds are refused.
 #include "kernel/functions/statistics/XkMomentFunctions.h"
 
-#include "kernel/compiler/XkExpressionTestSupport.h"
+#include "kernel/functions/statistics/XkStatisticsTestSupport.h"
 #include "kernel/types/XkStringType.h"
-#include "kernel/units/XkUnit.h"
-#include "kernel/units/XkUnitDefinition.h"
-#include "kernel/values/XkArrayValue.h"
-
-#include <cmath>
-#include <gtest/gtest.h>
 
 namespace {
 
-// A vector over the integers 1 to n with the given elements.
-template <class T> XkValue MomentTestVector(const XkType& elements, const std::vector<T>& values)
-{
-    const XkConstPtr<XkType> keys(new XkIntegerType(XkInteger(1), XkInteger(1), XkInteger(int(values.size()))));
-    const XkDimensions dimensions(QVector<XkDimension> { XkDimension(*keys) });
-    XkValue value(new XkArrayValue<T>(elements, dimensions));
-    T* storage = static_cast<T*>(value->AddressCompact());
-    for (size_t i = 0; i < values.size(); ++i)
-        storage[i] = values[i];
-    return value;
-}
-
-class XkMomentFunctionsTest : public ::testing::Test
+class XkMomentFunctionsTest : public XkStatisticsCompileTest
 {
 protected:
     XkMomentFunctionsTest()
@@ -40,58 +22,17 @@ protected:
         t.Integer(QStringLiteral("j"), 8);
         t.Variable(QStringLiteral("s"), XkStringType::NativeBase()->CreateValue(QStringLiteral("t")));
         t.Variable(QStringLiteral("reals"),
-            MomentTestVector<XkReal>(*XkRealType::NativeBase(), { 1.0, 2.0, XkReal::NativeEmpty, 3.0, 10.0 }));
+            StatisticsTestVector<XkReal>(*XkRealType::NativeBase(), { 1.0, 2.0, XkReal::NativeEmpty, 3.0, 10.0 }));
         t.Variable(QStringLiteral("ints"),
-            MomentTestVector<XkInteger>(*XkIntegerType::NativeBase(), { 2, XkElementCode::Empty, 8 }));
+            StatisticsTestVector<XkInteger>(*XkIntegerType::NativeBase(), { 2, XkElementCode::Empty, 8 }));
         t.Variable(QStringLiteral("len"), Metres()->CreateValueFromReal(2.0));
         t.Variable(QStringLiteral("wid"), Metres()->CreateValueFromReal(4.0));
     }
-
-    XkConstPtr<XkType> Metres()
-    {
-        return XkConstPtr<XkType>(new XkRealType(XkUnit(m_Metre, 1.0, 0.0, false), XkReal::MinusInfinity,
-            XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
-    }
-
-    XkFunction::Parameter Compile(const QString& text)
-    {
-        XkFunction::ExpressionDimensions dims;
-        const XkToken* cursor = t.Tokens(text);
-        XkFunction::Parameter node = XkFunction::GetExpr(dims, t.Definition(), cursor, 0);
-        EXPECT_EQ(cursor->Type(), XkToken::EndToken) << text.toStdString();
-        return node;
-    }
-
-    // The real a computed call leaves when its code runs.
-    double Run(const QString& text)
-    {
-        XkFunction::Parameter node = Compile(text);
-        EXPECT_FALSE(node->IsConstant()) << text.toStdString();
-        EXPECT_EQ(node->Value()->Type().Family(), RealFamily) << text.toStdString();
-        double result = 0.0;
-        node->AddReturn();
-        context.Execute(&t.Definition(), &result, node->Code());
-        return result;
-    }
-
-    // The folded value of a constant call.
-    double Fold(const QString& text)
-    {
-        XkFunction::Parameter node = Compile(text);
-        EXPECT_TRUE(node->IsConstant()) << text.toStdString();
-        return double(node->Value()->Real());
-    }
-
-    XkUnitDefinition m_Metre { XkUnit::c_MetreId };
-    XkExpressionTestModel t;
-    XkFunction::RuntimeContext context { t.m.model };
 };
 
 bool MomentSame(double a, double b)
 {
-    if (XkReal::IsNaN(a) || XkReal::IsNaN(b))
-        return XkReal::IsEmptyCoded(a) == XkReal::IsEmptyCoded(b) && XkReal::IsNaN(a) == XkReal::IsNaN(b);
-    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)) || a == b;
+    return StatisticsSame(a, b);
 }
 
 TEST_F(XkMomentFunctionsTest, ComputedAndFoldedCallsAgree)
