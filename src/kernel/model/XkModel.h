@@ -38,6 +38,8 @@ class XkIntegrator;
 class XkLinkInfo;
 class XkLocaleInfo;
 class XkRefreshTimer;
+class XkSchema;
+class XkTags;
 class XkModelOwner;
 class XkNamedObject;
 class XkTotals;
@@ -153,6 +155,22 @@ class XkModel : public XkModelCurrencyServices, public XkModelServices
 public:
     // The model's messages, translated in its context.
     static QString Tr(const char* text);
+
+    // -- The model part's tags and grammar (XkModelPartTags.cpp, XkModelPartSchema.cpp)
+    // Enters every element, attribute and list of the model part into a
+    // document's registry, then the conditional formats' and the external
+    // data models' tags.
+    static void Register(XkTags& tags);
+    // Describes the model part's grammar: namespaces, the model element, its
+    // languages and authors, then the settings and the named objects.
+    static void FillSchema(XkSchema& schema, const XkTags& tags);
+    // "m:Properties" and its five settings elements.
+    static void FillProperties(XkSchema& schema, const XkTags& tags);
+    // The named objects and everything inside them, "m:Submodel" to "m:Link".
+    static void FillNamedObjects(XkSchema& schema, const XkTags& tags);
+    // The data schema holds nothing of the model.
+    static void FillDataSchema(XkSchema& schema, const XkTags& tags);
+
     // The memory over simulated time of one call of a function with memory,
     // and the set of all of them (kernel/simulation/XkSpecialStock.h).
     class SpecialStock;

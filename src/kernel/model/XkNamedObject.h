@@ -849,6 +849,12 @@ public:
 
     // The raw steps of the commands (no undo): name list, name index, dummy
     // names and listeners.
+    // Gives a loaded object (or one a load merges into) the names read by
+    // XkSymbolTable::LoadNames: entered as they are when a document is
+    // opened; in a copy or library load checked against the siblings (a name
+    // another sibling holds gives one generated name instead), undoably when
+    // the load reached the object before (XkObjectNameStorage.cpp).
+    void SetLoadedNames(XkObjectNameList names);
     void RawSetName(const XkObjectNameAndForm& name, XkNameConflictHandling handling);
     void RawSetNames(const XkObjectNameList& list, XkNameConflictHandling handling);
     void RawSetNames(const XkObjectNames& names, XkNameConflictHandling handling);
@@ -1231,6 +1237,10 @@ protected:
 private:
     friend class XkSymbolTable;
     friend class XkModel;
+
+    // The merge of SetLoadedNames: conflicts, the removal of names the
+    // loaded list lacks, the undo record, then the names set.
+    void SetMergedNames(XkObjectNameList names, QSet<XkNamedObject*>& affected);
 
     // Scratch of the causal-link search.
     quint32 m_LinkSearchMark = 0;

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 class XkLocaleInfo;
+class XkOutputStorage;
 class XkSymbolTable;
 
 // The forms of a name in one language. Writers ask for the first four only;
@@ -177,6 +178,10 @@ public:
     QVariant ToVariant(bool packed) const;
     void FromVariant(const QVariant& variant);
 
+    // One "m:Name" of the model part: the language (left out when it is the
+    // storage's default language), the form as Plural, Abbrev and Dummy,
+    // the text (XkObjectNameStorage.cpp).
+    void Store(XkOutputStorage& storage) const;
     // By language slot (as a number), form, then text.
     static bool LessThan(const XkObjectNameAndForm& a, const XkObjectNameAndForm& b);
     bool operator==(const XkObjectNameAndForm& other) const { return m_Form == other.m_Form && m_Name == other.m_Name; }
@@ -218,6 +223,9 @@ public:
     QVariant ToVariant(bool packed) const;
     // Replaces the entries by the variant's (packed).
     void FromVariant(const QVariant& variant);
+    // "m:Names" with one "m:Name" per entry, in list order; empty for no
+    // names.
+    void Store(XkOutputStorage& storage) const;
 
     // The same entries in any order.
     bool operator==(const XkObjectNameList& other) const;

@@ -24,6 +24,7 @@
 
 class QIODevice;
 class QTextStream;
+class XkInputStorage;
 class XkLocaleInfo;
 class XkLocaleModel;
 class XkBuiltInTimeTypes;
@@ -467,6 +468,19 @@ public:
     // the handling; every object whose written name may change joins
     // affected. Throws XkUserException "Name %1 already defined." when
     // reporting.
+    // -- Names in the model part (XkObjectNameStorage.cpp) -----------------------
+    // Reads the "m:Name" whose begin the storage has read, up to its end: the
+    // language text (which the caller starts as the storage's default
+    // language) when the element has one, the trimmed text and the form.
+    void LoadNameAndForm(XkInputStorage& storage, QString& languageText, QString& nameText, XkNameForm& form) const;
+    // Reads from the begin of an object's element up to and including the end
+    // of its "m:Names". A copy or a library load adds missing languages to
+    // the model; an ordinary load drops names of languages the model lacks
+    // and keeps the last of them, in English, when nothing else is left.
+    // elementEnded: the object's element ended before any "m:Names" (its end
+    // has been read; the object has no names and nothing of it is left).
+    XkObjectNameList LoadNames(XkInputStorage& storage, bool& elementEnded);
+
     void SetName(XkNamedObject& object, const XkObjectNameAndForm& name, QSet<XkNamedObject*>& affected,
         XkNameConflictHandling handling);
     // Replaces the object's name of that language and form without any check

@@ -454,6 +454,9 @@ public:
     // warning.
     void RegisterNameOfDiscarded(const QString& name);
 
+    // The internal fault "Invalid case %1" of a reading operation that met a
+    // token it cannot handle.
+    [[noreturn]] static void ThrowInvalidCase(const char* operation);
     // Errors: each raises XkUserException naming elements and attributes by
     // the registry.
     [[noreturn]] void ThrowMissingAttribute(XkTag elementTag, XkTag attributeTag) const;
@@ -516,7 +519,6 @@ protected:
 
     QString ElementName(XkTag elementTag) const;
     QString AttributeName(XkTag attributeTag, XkTag elementTag) const;
-    [[noreturn]] static void ThrowInvalidCase(const char* operation);
 
     // The current element; null only where a storage form's own tokens
     // break the nesting, which is a fault of the storage.

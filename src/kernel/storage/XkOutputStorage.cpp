@@ -73,6 +73,42 @@ void XkOutputStorage::WriteColourAttribute(XkTag tag, XkArgb value, XkArgb defau
         WriteColourAttribute(tag, value);
 }
 
+void XkOutputStorage::WriteBoolAttribute(XkTag tag, bool value, bool defaultValue)
+{
+    if (value != defaultValue || WritesDefaults())
+        WriteBoolAttribute(tag, value);
+}
+
+void XkOutputStorage::WriteLogAttribute(XkTag tag, XkLogical value, XkLogical defaultValue)
+{
+    if (int(value) != int(defaultValue) || WritesDefaults())
+        WriteLogAttribute(tag, value);
+}
+
+void XkOutputStorage::WriteListAttribute(XkTag tag, XkTag listTag, quint16 value, quint16 defaultValue)
+{
+    if (value != defaultValue || WritesDefaults())
+        WriteListAttribute(tag, listTag, value);
+}
+
+void XkOutputStorage::WriteInt32Attribute(XkTag tag, qint32 value, qint32 defaultValue)
+{
+    if (value != defaultValue || WritesDefaults())
+        WriteInt32Attribute(tag, value);
+}
+
+void XkOutputStorage::WriteUInt8Attribute(XkTag tag, quint8 value, quint8 defaultValue)
+{
+    if (value != defaultValue || WritesDefaults())
+        WriteUInt8Attribute(tag, value);
+}
+
+void XkOutputStorage::WriteIdAttribute(XkTag tag, quint32 id, const QString& idPrefix, quint32 defaultValue)
+{
+    if (id != defaultValue || WritesDefaults())
+        WriteIdAttribute(tag, id, idPrefix);
+}
+
 void XkOutputStorage::WriteBinaryTextAttribute(XkTag tag, const QString& text)
 {
     WriteBinaryAttribute(tag, text.toUtf8());

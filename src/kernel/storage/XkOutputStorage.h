@@ -182,6 +182,15 @@ public:
     // defaults off.
     void WriteTextAttribute(XkTag tag, const QString& value, const QString& defaultValue);
     void WriteColourAttribute(XkTag tag, XkArgb value, XkArgb defaultValue);
+    void WriteBoolAttribute(XkTag tag, bool value, bool defaultValue);
+    void WriteLogAttribute(XkTag tag, XkLogical value, XkLogical defaultValue);
+    void WriteListAttribute(XkTag tag, XkTag listTag, quint16 value, quint16 defaultValue);
+    void WriteInt32Attribute(XkTag tag, qint32 value, qint32 defaultValue);
+    void WriteUInt8Attribute(XkTag tag, quint8 value, quint8 defaultValue);
+    // An id of 0 is the default of user references.
+    void WriteIdAttribute(XkTag tag, quint32 id, const QString& idPrefix, quint32 defaultValue);
+    // Whether an attribute equal to its default is written all the same.
+    bool WritesDefaults() const { return InsideHeader() || m_StoreDefaults; }
     // The text's UTF-8 bytes as binary (Base64 in XML), so any character
     // survives.
     void WriteBinaryTextAttribute(XkTag tag, const QString& text);
