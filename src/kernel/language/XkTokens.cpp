@@ -605,21 +605,28 @@ void XkTokens::RTokens::ReplaceNameWithUnknown()
 
 void XkTokens::RTokens::ChangeTermObject(XkNamedObject& oldObject, XkNamedObject& newObject)
 {
+    XkDefinition* oldDefinition = oldObject.DefinitionPtr();
+    XkDefinition* newDefinition = newObject.DefinitionPtr();
+    // Code compiled against the old object reads its storage, which may go
+    // before the next compile pass: a definition that was clean compiles again
+    // against the new object at once.
+    const bool recompile = m_Definition && oldDefinition != newDefinition && !m_Definition->IsDirty()
+        && !m_Definition->TestFlag(XkDefinition::Refreshing);
+    if (recompile)
+        m_Definition->BecomeDirty();
     for (XkToken& token : m_Tokens.List()) {
         if (NamedObject(token) != &oldObject)
             continue;
         token.Unshared().Become(XkToken::NameToken, &newObject);
-        if (!m_Definition)
-            continue;
-        XkDefinition* oldDefinition = oldObject.DefinitionPtr();
-        XkDefinition* newDefinition = newObject.DefinitionPtr();
-        if (oldDefinition == newDefinition)
+        if (!m_Definition || oldDefinition == newDefinition)
             continue;
         if (newDefinition)
             m_Definition->AddSource(*newDefinition);
         if (oldDefinition)
             m_Definition->RemoveSource(*oldDefinition);
     }
+    if (recompile)
+        m_Definition->BecomeClean(XkDefinition::DefinitionChanged);
 }
 
 void XkTokens::RTokens::AddTermRoles(unsigned int roles, const XkToken& from, const XkToken& to)

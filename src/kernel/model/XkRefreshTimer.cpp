@@ -6,8 +6,7 @@
 #include "kernel/simulation/XkIntegrator.h"
 
 XkRefreshTimer::XkRefreshTimer(XkModel& model)
-    : m_Model(model)
-    , m_KeepAlive(model.Evaluator().Integrator().KeepAliveFlag())
+    : m_KeepAlive(model.Evaluator().Integrator().KeepAliveFlag())
 { }
 
 XkRefreshTimer::~XkRefreshTimer() = default;

@@ -35,7 +35,6 @@ protected:
     void run() override;
 
 private:
-    XkModel& m_Model;
     std::atomic<int>& m_KeepAlive;
     XkSemaphore m_Semaphore { 0 };
     std::atomic<int> m_Paused { 0 };

@@ -103,10 +103,33 @@ protected:
                 return variable;
             dimensions.append(XkDimension(*dimension->NotifiedType(), false));
         }
+        // Compiled code writes into the storage it was compiled against: a
+        // value of the right shape is filled in place, not replaced.
+        const XkValue& stored = variable->VariableDefinition().Value();
+        if (!stored.IsNull() && stored->Dimensions().Count() == dimensions.size()) {
+            if (stored->Type().Family() == RealFamily) {
+                for (int i = 0; i < stored->CompactElementCount(); ++i)
+                    stored->AssignElement(unsigned(i), XkReal(fill));
+            }
+            return variable;
+        }
         XkValue value = XkRealType::NativeBase()->CreateValue(XkDimensions(dimensions));
         for (int i = 0; i < value->CompactElementCount(); ++i)
             value->AssignElement(unsigned(i), XkReal(fill));
         variable->SetValue(value);
+        return variable;
+    }
+    // A parameter whose value is known as if the evaluator had computed it.
+    // Its compiled code writes into the variable's own storage, so the value
+    // goes there rather than replacing that storage under the code.
+    XkNamedVariable* Parameter(const QString& name, int value)
+    {
+        XkNamedVariable* variable = Variable(name, QStringLiteral("parameter %1").arg(value));
+        const XkValue& stored = variable->VariableDefinition().Value();
+        if (!stored.IsNull() && stored->Type().Family() == IntegerFamily)
+            stored->AssignElement(0, XkInteger(value));
+        else
+            variable->SetValue(XkTestInteger(value));
         return variable;
     }
     QString Written(const XkNamedVariable& variable, const XkDefinition& part)
@@ -203,7 +226,7 @@ TEST_F(XkRollForecastTest, ARollThatCannotAnalyseADimensionIsRolledBackAndShown)
     // The second dimension ends at an optimisation parameter, whose
     // definition the analysis does not expand: the first dimension has
     // rolled when the second fails.
-    Variable(QStringLiteral("limit"), QStringLiteral("parameter 2010"))->SetValue(XkTestInteger(2010));
+    Parameter(QStringLiteral("limit"), 2010);
     XkNamedVariable* x = Variable(QStringLiteral("x"),
         QStringLiteral(
             "{i = 2000 to 'stop time' step 1, k == 2000 to limit step 1 | 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}"));
@@ -225,7 +248,7 @@ TEST_F(XkRollForecastTest, ARollThatCannotAnalyseADimensionIsRolledBackAndShown)
 
 TEST_F(XkRollForecastTest, AScenarioCopysDataRollOnceAndAFailureKeepsThem)
 {
-    Variable(QStringLiteral("limit"), QStringLiteral("parameter 2010"))->SetValue(XkTestInteger(2010));
+    Parameter(QStringLiteral("limit"), 2010);
     auto* scenario = new XkNamedSubmodel(*t.model, root, XkNamedObject::c_ArchivedModelRoot, -1);
     scenario->SetName(t.English(), QStringLiteral("Scenario 1"));
     const auto copy = [&](const QString& name, const QString& equation) {
