@@ -42,7 +42,9 @@ TEST(CryptoManager, RoundTripsAtEveryStrength)
             EXPECT_EQ(verifier.size(), 2);
             EXPECT_EQ(code.size(), 10);
             EXPECT_EQ(data.size(), size);
-            if (size > 0) {
+            // A random salt gives a random key stream: one byte stays as it
+            // was once in 256 runs, fifteen never in practice.
+            if (size >= 15) {
                 EXPECT_NE(data, plain);
             }
             EXPECT_TRUE(manager.CheckPassword(strength, QStringLiteral("pässword"), salt, verifier));
