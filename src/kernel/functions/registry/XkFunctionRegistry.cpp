@@ -6,6 +6,7 @@
 #include "kernel/functions/dynamic/XkTimePatternFunctions.h"
 #include "kernel/functions/dynamic/XkTimePatternOps.h"
 #include "kernel/functions/logic/XkDateFunctions.h"
+#include "kernel/functions/logic/XkFinancialFunctions.h"
 #include "kernel/functions/logic/XkLogicFunctions.h"
 #include "kernel/functions/logic/XkPredicateFunctions.h"
 #include "kernel/functions/logic/XkTextFunctions.h"
@@ -799,6 +800,28 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new LenFun(model);
     case 277:
         return new ReptFun(model);
+    case 176:
+        return new NPVFun(model);
+    case 177:
+        return new IRRFun(model);
+    case 178:
+        return new CumIPmtFun(model);
+    case 179:
+        return new CumPrincFun(model);
+    case 180:
+        return new FVFun(model);
+    case 181:
+        return new IPmtFun(model);
+    case 182:
+        return new NPerFun(model);
+    case 183:
+        return new PmtFun(model);
+    case 184:
+        return new PPmtFun(model);
+    case 185:
+        return new PVFun(model);
+    case 186:
+        return new RateFun(model);
     default:
         return new PendingFun(model, id);
     }
