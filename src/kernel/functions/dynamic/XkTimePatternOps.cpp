@@ -1,7 +1,7 @@
 // Step, ramp and pulse at run time.
 #include "kernel/functions/dynamic/XkTimePatternOps.h"
 
-#include "kernel/types/XkMixedType.h"
+#include "kernel/functions/registry/XkElementStack.h"
 #include "kernel/types/XkType.h"
 
 #include <QString>
@@ -13,47 +13,6 @@ namespace XkTimePattern {
 namespace {
 
 using Context = XkFunction::RuntimeContext;
-
-// ---- Element kinds of heights, slopes, pulsed values and results -------------------------
-template <class T> struct Kind;
-
-template <> struct Kind<XkReal>
-{
-    using Element = double;
-    static Element Pop(Context& context) { return context.realStack.Pop(); }
-    static void Push(Context& context, Element x) { context.realStack.Push(x); }
-    static Element Empty() { return XkReal::NativeEmpty; }
-    static Element Indefinite() { return XkReal::NativeIndefinite; }
-};
-
-template <> struct Kind<XkInteger>
-{
-    using Element = int32_t;
-    static Element Pop(Context& context) { return context.integerStack.Pop(); }
-    static void Push(Context& context, Element x) { context.integerStack.Push(x); }
-    static Element Empty() { return XkElementCode::Empty; }
-    static Element Indefinite() { return XkElementCode::Indefinite; }
-};
-
-// The empty text is the null text, the indefinite one a text of length
-// zero.
-template <> struct Kind<QString>
-{
-    using Element = QString;
-    static Element Pop(Context& context) { return context.PopString(); }
-    static void Push(Context& context, const Element& x) { context.PushText(x); }
-    static Element Empty() { return QString(); }
-    static Element Indefinite() { return QStringLiteral(""); }
-};
-
-template <> struct Kind<XkValue>
-{
-    using Element = XkValue;
-    static Element Pop(Context& context) { return context.PopValue(); }
-    static void Push(Context& context, const Element& x) { context.PushValue(x); }
-    static Element Empty() { return XkMixedType::EmptyValue(); }
-    static Element Indefinite() { return XkMixedType::IndefiniteValue(); }
-};
 
 // A real product in which an empty factor gives empty.
 double TimePatternProduct(double a, double b)
@@ -151,22 +110,22 @@ template <class R, class Early, class Late> void PushByTest(Context& context, in
 {
     switch (before) {
     case XkElementCode::Empty:
-        Kind<R>::Push(context, Kind<R>::Empty());
+        XkElementStack<R>::Push(context, XkElementStack<R>::Empty());
         break;
     case 1:
-        Kind<R>::Push(context, early());
+        XkElementStack<R>::Push(context, early());
         break;
     case 0:
-        Kind<R>::Push(context, late());
+        XkElementStack<R>::Push(context, late());
         break;
     default:
-        Kind<R>::Push(context, Kind<R>::Indefinite());
+        XkElementStack<R>::Push(context, XkElementStack<R>::Indefinite());
         break;
     }
 }
 
 // The slope as an element of the result's kind.
-template <class R, class S> typename Kind<R>::Element SlopeAs(typename Kind<S>::Element slope)
+template <class R, class S> typename XkElementStack<R>::Element SlopeAs(typename XkElementStack<S>::Element slope)
 {
     if constexpr (std::is_same_v<R, XkReal> && std::is_same_v<S, XkInteger>)
         return XkReal(XkInteger(slope));
@@ -176,8 +135,8 @@ template <class R, class S> typename Kind<R>::Element SlopeAs(typename Kind<S>::
 
 // slope × (a - b) in the result's kind.
 template <class R, class A>
-typename Kind<R>::Element RampValue(
-    typename Kind<R>::Element slope, typename Axis<A>::Point a, typename Axis<A>::Point b)
+typename XkElementStack<R>::Element RampValue(
+    typename XkElementStack<R>::Element slope, typename Axis<A>::Point a, typename Axis<A>::Point b)
 {
     if constexpr (std::is_same_v<R, XkInteger>)
         return XkInteger::Mul(slope, Axis<A>::IntegerDifference(a, b));
@@ -190,7 +149,7 @@ typename Kind<R>::Element RampValue(
 template <class H, class A> int32_t StepOp(XkFunction::RuntimeContext& context)
 {
     const typename Axis<A>::Point start = Axis<A>::Pop(context);
-    const typename Kind<H>::Element height = Kind<H>::Pop(context);
+    const typename XkElementStack<H>::Element height = XkElementStack<H>::Pop(context);
     PushByTest<H>(
         context, Axis<A>::Before(context, start), [&] { return TimesZero(height); }, [&] { return height; });
     return c_EntrySize;
@@ -199,7 +158,7 @@ template <class H, class A> int32_t StepOp(XkFunction::RuntimeContext& context)
 template <class R, class S, class A> int32_t Ramp2Op(XkFunction::RuntimeContext& context)
 {
     const typename Axis<A>::Point start = Axis<A>::Pop(context);
-    const typename Kind<R>::Element slope = SlopeAs<R, S>(Kind<S>::Pop(context));
+    const typename XkElementStack<R>::Element slope = SlopeAs<R, S>(XkElementStack<S>::Pop(context));
     PushByTest<R>(
         context, Axis<A>::Before(context, start), [&] { return TimesZero(slope); },
         [&] { return RampValue<R, A>(slope, Axis<A>::Now(context), start); });
@@ -210,7 +169,7 @@ template <class R, class S, class A> int32_t Ramp3Op(XkFunction::RuntimeContext&
 {
     const typename Axis<A>::Point stop = Axis<A>::Pop(context);
     const typename Axis<A>::Point start = Axis<A>::Pop(context);
-    const typename Kind<R>::Element slope = SlopeAs<R, S>(Kind<S>::Pop(context));
+    const typename XkElementStack<R>::Element slope = SlopeAs<R, S>(XkElementStack<S>::Pop(context));
     const int32_t before = Axis<A>::Before(context, start);
     if (before != 0) {
         PushByTest<R>(
@@ -254,24 +213,24 @@ typename Axis<A>::Point WindowStart(
 // Pushes x while the time lies in the window from windowStart for duration,
 // given that the pulse has started (a false before test).
 template <class X, class A>
-void PushPulse(Context& context, int32_t before, const typename Kind<X>::Element& x,
+void PushPulse(Context& context, int32_t before, const typename XkElementStack<X>::Element& x,
     typename Axis<A>::Point windowStart, typename Axis<A>::Point duration)
 {
     if (before == 1 || before == XkElementCode::Empty) {
-        Kind<X>::Push(context, Kind<X>::Empty());
+        XkElementStack<X>::Push(context, XkElementStack<X>::Empty());
         return;
     }
     if (before != 0) {
-        Kind<X>::Push(context, Kind<X>::Indefinite());
+        XkElementStack<X>::Push(context, XkElementStack<X>::Indefinite());
         return;
     }
     const int32_t inside = Axis<A>::Before(context, Axis<A>::Sum(windowStart, duration));
     if (inside == 1)
-        Kind<X>::Push(context, x);
+        XkElementStack<X>::Push(context, x);
     else if (inside == 0 || inside == XkElementCode::Empty)
-        Kind<X>::Push(context, Kind<X>::Empty());
+        XkElementStack<X>::Push(context, XkElementStack<X>::Empty());
     else
-        Kind<X>::Push(context, Kind<X>::Indefinite());
+        XkElementStack<X>::Push(context, XkElementStack<X>::Indefinite());
 }
 
 } // namespace
@@ -280,7 +239,7 @@ template <class X, class A> int32_t Pulse3Op(XkFunction::RuntimeContext& context
 {
     const typename Axis<A>::Point duration = Axis<A>::Pop(context);
     const typename Axis<A>::Point start = Axis<A>::Pop(context);
-    const typename Kind<X>::Element x = Kind<X>::Pop(context);
+    const typename XkElementStack<X>::Element x = XkElementStack<X>::Pop(context);
     PushPulse<X, A>(context, Axis<A>::Before(context, start), x, start, duration);
     return c_EntrySize;
 }
@@ -290,7 +249,7 @@ template <class X, class A> int32_t Pulse4Op(XkFunction::RuntimeContext& context
     const typename Axis<A>::Point interval = Axis<A>::Pop(context);
     const typename Axis<A>::Point duration = Axis<A>::Pop(context);
     const typename Axis<A>::Point start = Axis<A>::Pop(context);
-    const typename Kind<X>::Element x = Kind<X>::Pop(context);
+    const typename XkElementStack<X>::Element x = XkElementStack<X>::Pop(context);
     const int32_t before = Axis<A>::Before(context, start);
     PushPulse<X, A>(context, before, x, before == 0 ? WindowStart<A>(context, start, interval) : start, duration);
     return c_EntrySize;
@@ -302,7 +261,7 @@ template <class X, class A> int32_t Pulse5Op(XkFunction::RuntimeContext& context
     const typename Axis<A>::Point interval = Axis<A>::Pop(context);
     const typename Axis<A>::Point duration = Axis<A>::Pop(context);
     const typename Axis<A>::Point start = Axis<A>::Pop(context);
-    const typename Kind<X>::Element x = Kind<X>::Pop(context);
+    const typename XkElementStack<X>::Element x = XkElementStack<X>::Pop(context);
     const int32_t before = XkLogical::Or(Axis<A>::Before(context, start), Axis<A>::Stopped(context, stop));
     PushPulse<X, A>(context, before, x, before == 0 ? WindowStart<A>(context, start, interval) : start, duration);
     return c_EntrySize;

@@ -3,6 +3,8 @@
 #include "kernel/functions/registry/XkFunctionRegistry.h"
 
 #include "kernel/compiler/XkBasicOps.h"
+#include "kernel/functions/arrays/XkLookupFunctions.h"
+#include "kernel/functions/arrays/XkTableLookupOps.h"
 #include "kernel/functions/dynamic/XkTimePatternFunctions.h"
 #include "kernel/functions/dynamic/XkTimePatternOps.h"
 #include "kernel/functions/logic/XkDateFunctions.h"
@@ -586,6 +588,14 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new OrFun(model);
     case 127:
         return new XOrFun(model);
+    case 139:
+        return new LookupBackwardFun(model);
+    case 140:
+        return new LookupForwardFun(model);
+    case 141:
+        return new LookupLinearFun(model);
+    case 142:
+        return new LookupDiscreteFun(model);
     case 163:
         return new DateFun(model);
     case 234:
@@ -914,6 +924,7 @@ void XkFunction::Register(XkModel& model)
         XkMomentOpsRegisterEntries();
         XkTimePattern::RegisterEntries();
         XkPairedOpsRegisterEntries();
+        XkTableLookup::RegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();
