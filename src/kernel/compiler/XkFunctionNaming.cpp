@@ -138,23 +138,18 @@ template <class T> int32_t ArrayValNameOp(XkFunction::RuntimeContext& context)
     return 49;
 }
 
+bool XkIsEmptyElement(const XkValue& element)
+{
+    return element.IsNull() || element->IsEmpty();
+}
+
 template <class T> int32_t CountOp(XkFunction::RuntimeContext& context)
 {
     const int32_t m = context.Operand<int32_t>(8);
     const auto* source = reinterpret_cast<const T*>(context.pointerStack.Pop());
     qint32 count = 0;
     for (int32_t i = 0; source && i < m; ++i) {
-        const T& element = source[i];
-        bool empty;
-        if constexpr (std::is_same_v<T, XkReal>)
-            empty = XkReal::IsEmptyCoded(double(element));
-        else if constexpr (std::is_same_v<T, QString>)
-            empty = element.isEmpty();
-        else if constexpr (std::is_same_v<T, XkValue>)
-            empty = element.IsNull() || element->IsEmpty();
-        else
-            empty = qint32(element) == XkElementCode::Empty;
-        count += empty ? 0 : 1;
+        count += XkIsEmptyElement(source[i]) ? 0 : 1;
     }
     context.integerStack.Push(count);
     return 12;

@@ -28,6 +28,24 @@ template <class T> int32_t ValNameOp(XkFunction::RuntimeContext& context);
 // (49 bytes). As ValNameOp over the array at the address popped from the
 // pointer stack after the options; "" for a null address.
 template <class T> int32_t ArrayValNameOp(XkFunction::RuntimeContext& context);
+// Whether an element counts as empty for count: a real whose upper 32 bits
+// masked with 0xFFF80000 are 0x7FF80000 (the indefinite value is a value), a
+// 32-bit code 0x80000001, an empty text, a mixed value that is missing or
+// empty.
+inline bool XkIsEmptyElement(const XkReal& element)
+{
+    return XkReal::IsEmptyCoded(double(element));
+}
+inline bool XkIsEmptyElement(const QString& element)
+{
+    return element.isEmpty();
+}
+bool XkIsEmptyElement(const XkValue& element);
+template <class T> bool XkIsEmptyElement(const T& element)
+{
+    return qint32(element) == XkElementCode::Empty;
+}
+
 // int32 element count (12 bytes): pops an array address and pushes the number
 // of its non-empty elements (0 for a null address) onto the integer stack.
 template <class T> int32_t CountOp(XkFunction::RuntimeContext& context);

@@ -5,7 +5,9 @@
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/language/XkCompilerException.h"
+#include "kernel/language/XkDefinition.h"
 #include "kernel/model/XkModel.h"
+#include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/types/XkType.h"
 
@@ -76,4 +78,17 @@ void XkBuiltInFunction::AppendOperand(OpCodes& code, const Parameter& argument, 
     code += argument->Code();
     if (toReal && FamilyOf(argument) == IntegerFamily)
         code += IntToRealOp;
+}
+
+QString XkBuiltInFunction::DefinitionName(const XkNamedObject& object, const XkDefinition& definition)
+{
+    const XkNamedObject* context = &definition.Owner();
+    const XkModel* model = context->Model() ? context->Model() : object.Model();
+    if (!model)
+        return object.Name();
+    const XkSymbolTable& table = model->SymbolTable();
+    const XkLocaleInfo* language = table.Locales().Current();
+    if (!language)
+        return object.Name();
+    return table.Name(object, *language, XkNameFormat::InputDefinitionFormat(), context, context->Parent());
 }

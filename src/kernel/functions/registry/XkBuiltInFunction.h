@@ -41,4 +41,8 @@ protected:
     // Appends an argument's code, an integer argument converted to a real
     // when toReal.
     static void AppendOperand(OpCodes& code, const Parameter& argument, bool toReal);
+    // The object's name as definitions of the definition's object write it:
+    // the model's current language, the input-definition format, seen from
+    // that object and its parent.
+    static QString DefinitionName(const XkNamedObject& object, const XkDefinition& definition);
 };

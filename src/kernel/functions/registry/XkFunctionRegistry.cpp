@@ -17,6 +17,7 @@
 #include "kernel/functions/math/XkSumProductOps.h"
 #include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
+#include "kernel/functions/registry/XkIntrospectionFunctions.h"
 #include "kernel/functions/registry/XkObsoleteFunctions.h"
 #include "kernel/functions/registry/XkTypeEndFunctions.h"
 #include "kernel/functions/profile/XkProfileOps.h"
@@ -406,6 +407,16 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new LastFun(model);
     case 2:
         return new AtFun(model);
+    case 189:
+        return new CountFun(model);
+    case 372:
+        return new EndFun(model);
+    case 400:
+        return new CellFun(model);
+    case 416:
+        return new DefaultFun(model);
+    case 417:
+        return new ReferenceFun(model);
     case 7:
         return new RomanFun(model);
     case 8:
@@ -922,6 +933,7 @@ void XkFunction::Register(XkModel& model)
         XkSumProductOpsRegisterEntries();
         XkProfile::RegisterEntries();
         XkMomentOpsRegisterEntries();
+        XkIntrospectionOpsRegisterEntries();
         XkTimePattern::RegisterEntries();
         XkPairedOpsRegisterEntries();
         XkTableLookup::RegisterEntries();

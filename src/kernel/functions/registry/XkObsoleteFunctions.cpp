@@ -16,13 +16,8 @@ int XkModFun::ObsoleteFunBase::Instead(unsigned) const
 
 QString XkModFun::ObsoleteFunBase::IdToName(int id, const XkDefinition& definition) const
 {
-    const XkSymbolTable& table = Model()->SymbolTable();
-    const XkNamedObject* function = id >= 0 ? table.PredefinedFunction(id) : nullptr;
-    const XkLocaleInfo* language = table.Locales().Current();
-    if (!function || !language)
-        return QString();
-    const XkNamedObject* context = &definition.Owner();
-    return table.Name(*function, *language, XkNameFormat::InputDefinitionFormat(), context, context->Parent());
+    const XkNamedObject* function = id >= 0 ? Model()->SymbolTable().PredefinedFunction(id) : nullptr;
+    return function ? DefinitionName(*function, definition) : QString();
 }
 
 XkFunction::Parameter XkModFun::ObsoleteFunBase::Compile(
