@@ -5,7 +5,9 @@
 #pragma once
 
 #include "kernel/functions/math/XkArithmeticFunctions.h"
+#include "kernel/functions/math/XkBesselFunctions.h"
 #include "kernel/functions/math/XkElementaryFunctions.h"
+#include "kernel/functions/math/XkNeighbourFunctions.h"
 #include "kernel/functions/math/XkNumberSystemFunctions.h"
 #include "kernel/functions/math/XkRoundingFunctions.h"
 #include "kernel/functions/math/XkSumFunctions.h"
@@ -32,10 +34,6 @@ using MInverseFun = Tabled<96>;
 using TransposeFun = Tabled<98>;
 using ColumnsFun = Tabled<100>;
 using RowsFun = Tabled<101>;
-using ErfCFun = Tabled<261>;
-using PredecessorFun = Tabled<401>;
-using SuccessorFun = Tabled<402>;
-using SpanFun = Tabled<403>;
 
 // ---- Functions written with an argument list ------------------------------------------------
 // The functions of the types "real", "mixed" and "text" (and "integer",
@@ -48,11 +46,6 @@ using SumX2pY2Fun = Tabled<72, SumXYBaseFun>;
 using SumXmY2Fun = Tabled<73, SumXYBaseFun>;
 // The functions of the units "degree", "radian" and "grad"; no prefix form.
 using MMultFun = Tabled<97, MMultFunBase>;
-using BesselIFun = Tabled<256>;
-using BesselJFun = Tabled<257>;
-using BesselKFun = Tabled<258>;
-using BesselYFun = Tabled<259>;
-using ErfFun = Tabled<260>;
 using SimplexFun = Tabled<281>;
 using PriorityAllocFun = Tabled<381>;
 using BestMixFun = Tabled<391>;

@@ -653,15 +653,19 @@ constexpr char c_ScalarDigits[] = "0123456789ABCDEF";
 // The value of one digit of the base; -1 for a character that is none.
 int ScalarDigitValue(QChar c, int base)
 {
-    int value = c.digitValue();
-    if (value < 0 && base == 16) {
-        const char16_t u = c.toUpper().unicode();
-        if (u >= u'A' && u <= u'F')
-            value = 10 + (u - u'A');
-    }
+    const int value = base == 16 ? XkScalarRules::HexDigVal(c) : c.digitValue();
     return value < base ? value : -1;
 }
 } // namespace
+
+int XkScalarRules::HexDigVal(QChar c) noexcept
+{
+    const int value = c.digitValue();
+    if (value >= 0)
+        return value;
+    const char16_t u = c.toUpper().unicode();
+    return u >= u'A' && u <= u'F' ? 10 + (u - u'A') : -1;
+}
 
 XkInteger XkScalarRules::FromDigits(const QString& text, int bitsPerDigit) noexcept
 {

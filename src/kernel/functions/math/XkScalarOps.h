@@ -102,6 +102,9 @@ double LogOfBase(double x, double lnBase) noexcept;
 // widened to at least `places` digits; "?" for a special value or places
 // outside 0 to maxPlaces, the empty text for an empty value or places.
 XkInteger FromDigits(const QString& text, int bitsPerDigit) noexcept;
+// The value of one hexadecimal digit: a decimal digit of any script, or
+// "a" to "f" in either case; -1 for any other character.
+int HexDigVal(QChar c) noexcept;
 QString ToDigits(XkInteger value, XkInteger places, int bitsPerDigit, int maxPlaces);
 // Greatest common divisor and least common multiple: empty when either is
 // empty, indefinite for another special or a negative operand (and for a

@@ -937,6 +937,8 @@ void XkFunction::Register(XkModel& model)
         XkTimePattern::RegisterEntries();
         XkPairedOpsRegisterEntries();
         XkTableLookup::RegisterEntries();
+        XkBesselOpsRegisterEntries();
+        XkNeighbourOpsRegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();
