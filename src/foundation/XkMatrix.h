@@ -27,6 +27,7 @@ template<>
 struct XkMatrixElement<XkReal>
 {
     static XkReal Empty() noexcept { return XkReal::NativeEmpty; }
+    static XkReal EmptyNumber() noexcept { return XkReal::NativeEmpty; }
     static XkReal Indefinite() noexcept { return XkReal::NativeIndefinite; }
     static XkReal Number(double x) noexcept { return x; }
     static void AddTo(XkReal& sum, const XkReal& x) noexcept { sum += x; }
@@ -295,7 +296,7 @@ public:
     {
         const int n = m_Rows;
         if (k == XkElementCode::Empty) {
-            Fill(E::Empty());
+            Fill(E::EmptyNumber());
             return;
         }
         if (k > c_LargestPower || k < -c_LargestPower) {

@@ -119,6 +119,7 @@ constexpr FunctionTraits c_MathFunctionTable[] = {
     { 403, c_Prefixed, 11, 11, 0, 1, 1, false, 10707 },
     { 404, c_Call, 11, 11, 0, 1, 2, false, 10708 },
     { 415, c_Prefixed, 11, 11, 0, 1, 1, false, 10763 },
+    { 420, c_Call, 11, 11, 0, 1, 2, false, -1 },
 };
 
 constexpr bool MathFunctionTableSorted()
@@ -130,7 +131,7 @@ constexpr bool MathFunctionTableSorted()
     return true;
 }
 static_assert(MathFunctionTableSorted(), "the rows are found by binary search");
-static_assert(std::size(c_MathFunctionTable) == 96, "one row per created class");
+static_assert(std::size(c_MathFunctionTable) == 97, "one row per created class");
 
 } // namespace
 

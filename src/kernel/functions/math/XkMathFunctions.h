@@ -7,6 +7,8 @@
 #include "kernel/functions/math/XkArithmeticFunctions.h"
 #include "kernel/functions/math/XkBesselFunctions.h"
 #include "kernel/functions/math/XkElementaryFunctions.h"
+#include "kernel/functions/math/XkInverseSvd.h"
+#include "kernel/functions/math/XkMatrixFunctions.h"
 #include "kernel/functions/math/XkNeighbourFunctions.h"
 #include "kernel/functions/math/XkNumberSystemFunctions.h"
 #include "kernel/functions/math/XkRoundingFunctions.h"
@@ -19,21 +21,6 @@ namespace XkModFun {
 // (the run-time operation, the evaluation of constants) with the family's
 // compile step; until then they are the table's base.
 using SumXYBaseFun = TabledFun; // sums over two arrays x and y
-using MMultFunBase = TabledFun;
-using MDivFunBase = TabledFun;
-
-// ---- Operators -------------------------------------------------------------------------------
-using MMultOpFun = Tabled<91, MMultFunBase>;
-using MRDivOpFun = Tabled<92, MDivFunBase>;
-using MLDivOpFun = Tabled<93, MDivFunBase>;
-using MPowOpFun = Tabled<94>;
-
-// ---- Functions also written as prefix operators ------------------------------------------
-using MDetermFun = Tabled<95>;
-using MInverseFun = Tabled<96>;
-using TransposeFun = Tabled<98>;
-using ColumnsFun = Tabled<100>;
-using RowsFun = Tabled<101>;
 
 // ---- Functions written with an argument list ------------------------------------------------
 // The functions of the types "real", "mixed" and "text" (and "integer",
@@ -45,7 +32,6 @@ using SumX2mY2Fun = Tabled<71, SumXYBaseFun>;
 using SumX2pY2Fun = Tabled<72, SumXYBaseFun>;
 using SumXmY2Fun = Tabled<73, SumXYBaseFun>;
 // The functions of the units "degree", "radian" and "grad"; no prefix form.
-using MMultFun = Tabled<97, MMultFunBase>;
 using SimplexFun = Tabled<281>;
 using PriorityAllocFun = Tabled<381>;
 using BestMixFun = Tabled<391>;

@@ -14,6 +14,8 @@
 #include "kernel/functions/logic/XkTextFunctions.h"
 #include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/functions/math/XkMathFunctions.h"
+#include "kernel/functions/math/XkInverseSvd.h"
+#include "kernel/functions/math/XkMatrixOps.h"
 #include "kernel/functions/math/XkSumProductOps.h"
 #include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
@@ -843,6 +845,8 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new PVFun(model);
     case 186:
         return new RateFun(model);
+    case 420:
+        return new MInverseSvdFun(model);
     default:
         return new PendingFun(model, id);
     }
@@ -939,6 +943,8 @@ void XkFunction::Register(XkModel& model)
         XkTableLookup::RegisterEntries();
         XkBesselOpsRegisterEntries();
         XkNeighbourOpsRegisterEntries();
+        XkMatrixOpsRegisterEntries();
+        XkInverseSvdOpsRegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();

@@ -47,7 +47,8 @@ TEST_F(XkFunctionRegistryTest, TableHoldsEveryCatalogueRowAndLeavesVacantIdsNull
     for (const int vacant : { 3, 4, 5, 6, 11, 99, 364 })
         EXPECT_EQ(Function(vacant), nullptr);
     EXPECT_EQ(Table().PredefinedFunction(421), nullptr);
-    EXPECT_NE(dynamic_cast<XkModFun::PendingFun*>(Function(420)), nullptr);
+    EXPECT_NE(dynamic_cast<XkModFun::PendingFun*>(Function(419)), nullptr);
+    EXPECT_NE(dynamic_cast<XkModFun::MInverseSvdFun*>(Function(420)), nullptr);
     EXPECT_NE(dynamic_cast<XkModFun::SpaceMulFun*>(Function(345)), nullptr);
     EXPECT_NE(dynamic_cast<XkModFun::Divz0Fun*>(Function(33)), nullptr);
     EXPECT_NE(dynamic_cast<XkModFun::SinFun*>(Function(80)), nullptr);
