@@ -3,6 +3,7 @@
 #include "kernel/functions/registry/XkBuiltInFunction.h"
 
 #include "kernel/compiler/XkBasicOps.h"
+#include "kernel/compiler/XkFunctionCall.h"
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkDefinition.h"
