@@ -117,6 +117,40 @@ template <class Compile> bool FlowCompileRecord(XkDefinition& element, XkDefinit
     return false;
 }
 
+// Whether the rate's value can stand for the flow's: the same element kind,
+// unit and elements, so that the integration reads it as it lies.
+bool FlowCompileSameElements(const XkValue& rate, const XkValue& flowValue)
+{
+    if (rate.IsNull() || flowValue.IsNull() || !rate->SameStructure(*flowValue)
+        || rate->Type().Family() != flowValue->Type().Family())
+        return false;
+    // No unit and a plain unit both store numbers as they are.
+    const XkUnit a = rate->Type().Unit();
+    const XkUnit b = flowValue->Type().Unit();
+    const auto plain = [](const XkUnit& unit) { return unit.IsNull() || unit.IsNormalFactorlessIdentity(); };
+    if (plain(a) || plain(b))
+        return plain(a) && plain(b);
+    return *a == *b;
+}
+
+// The value of a rate variable that keeps one of its own: its code stores
+// into it, or it has none (a constant). A variable that passes another
+// one's value on (a name alone) may hand on a stock's level, which the
+// integration changes while it reads the rates: such a rate is copied.
+XkValue FlowCompileOwnValue(XkNamedObject* object)
+{
+    auto* variable = dynamic_cast<XkNamedVariable*>(object);
+    if (!variable)
+        return XkValue();
+    const XkVariableDefinition& definition = variable->VariableDefinition();
+    const XkValue& value = definition.Value();
+    const XkFunction::Chunk& main = definition.Chunks().Main();
+    if (value.IsNull() || definition.Flows() || value.Get() != variable->CurrentValue().Get()
+        || (main.HasCodeBytes() && !main.Result))
+        return XkValue();
+    return value;
+}
+
 // The rate type check: the stock's integer kind asks for integer flows.
 void FlowCompileHarmonize(FlowCompileElement& element, FlowCompileNode& node, const XkType& flowType)
 {
@@ -359,8 +393,11 @@ void FlowCompileElement::CompileSimple()
         if (flow.FlowValue().IsNull())
             flow.CreateValue(stock);
 
-        // A rate that names a variable alone is that variable's value.
+        // A rate that names a variable alone may read that variable's value
+        // object (taken before the element loads and the harmonisation
+        // replace the node's value).
         const bool plainVariable = node->Kind == FlowCompileNode::KindVariable && !node->HasCodeBytes();
+        const XkValue variableValue = plainVariable ? FlowCompileOwnValue(node->Referent) : XkValue();
         dims.MayWidenDimensions = false;
         node->LoadIfVariable(dims, *this, XkFunction::LoadElement);
         if (node->ValueEx().IsNull())
@@ -392,8 +429,10 @@ void FlowCompileElement::CompileSimple()
         if (loop && node->HasCodeBytes())
             node->Code().AddForeach(dims.LoopShapeOf(node->Location));
 
+        bool declaredOwn = false;
         if (node->PropertyBits & c_FlowCompileSubPhase) {
-            if (flow.Additive() || flow.Linear())
+            declaredOwn = flow.Additive() || flow.Linear();
+            if (declaredOwn)
                 node->PropertyBits |= c_FlowCompileOwnStorage;
             if (linear || flow.Additive()) {
                 node->PropertyBits &= ~c_FlowCompileSubPhase;
@@ -402,12 +441,14 @@ void FlowCompileElement::CompileSimple()
         }
 
         // Result storage: a plain variable's own value is read where it
-        // lies; any other rate is stored into the flow's value.
+        // lies (a scalar, or an array over the stock's elements) when its
+        // elements are the flow's as stored, unless the flow is declared;
+        // any other rate is stored into the flow's value. The bit of own
+        // storage also marks every loaded element and every re-typed value
+        // as fresh, so the decision rests on the elements themselves.
         void* result = nullptr;
-        const XkValue rate = node->ValueEx();
-        if (plainVariable && !(node->PropertyBits & c_FlowCompileOwnStorage) && !rate.IsNull()
-            && rate->SameStructure(*flow.FlowValue())) {
-            flow.SetFlowValue(rate);
+        if (plainVariable && !declaredOwn && FlowCompileSameElements(variableValue, flow.FlowValue())) {
+            flow.SetFlowValue(variableValue);
         } else {
             XkValue own = flow.FlowValue();
             own.MakeUnshared();
@@ -560,3 +601,4 @@ void FlowCompileElement::CompileComposite()
     if (!hadErrors)
         SetFlag(DefinitionChanged, true);
 }
+

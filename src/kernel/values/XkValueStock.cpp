@@ -11,6 +11,10 @@
 #include "kernel/values/XkValueArithmetic.h"
 #include "kernel/values/XkValueRules_impl.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 namespace XkValueStock {
 namespace {
 
@@ -18,6 +22,18 @@ using namespace XkValueAccess;
 using XkValueRules::Difference;
 using XkValueRules::Scaled;
 using XkValueRules::Sum;
+
+// The element block of a real value, found by its family: every value of
+// the real family stores reals. Cheaper than the class test of Block, which
+// would cost more than the whole step of a scalar stock.
+inline XkReal* RealBlock(RValue& value)
+{
+    return value.Type().Family() == RealFamily ? static_cast<XkReal*>(value.AddressCompact()) : nullptr;
+}
+inline const XkReal* RealBlock(const RValue& value)
+{
+    return RealBlock(const_cast<RValue&>(value));
+}
 
 // One argument of a stock operation read position by position as elements
 // of kind S. A scalar stock reads the argument's one element through its
@@ -34,7 +50,10 @@ public:
             m_Scalar = Read(value);
             return;
         }
-        m_Block = Block<S>(value);
+        if constexpr (std::is_same_v<S, XkReal>)
+            m_Block = RealBlock(value);
+        else
+            m_Block = Block<S>(value);
         if constexpr (std::is_same_v<S, XkInteger>)
             m_Ordinals = m_Block ? nullptr : Block<XkEnumeration>(value);
         else if constexpr (std::is_same_v<S, XkEnumeration>)
@@ -80,11 +99,20 @@ private:
     S m_Scalar {};
 };
 
+// The stock's elements of kind S, null for a stock of another kind.
+template <class S> S* StockBlock(RValue& stock)
+{
+    if constexpr (std::is_same_v<S, XkReal>)
+        return RealBlock(stock);
+    else
+        return Block<S>(stock);
+}
+
 // Applies op(stock element, argument elements...) at every compact position,
 // from the last to the first. A stock of another kind is left alone.
 template <class S, class Op> void Update(RValue& stock, const RValue& a, Op op)
 {
-    S* elements = Block<S>(stock);
+    S* elements = StockBlock<S>(stock);
     if (!elements)
         return;
     const int count = stock.CompactElementCount();
@@ -95,7 +123,7 @@ template <class S, class Op> void Update(RValue& stock, const RValue& a, Op op)
 
 template <class S, class Op> void Update(RValue& stock, const RValue& a, const RValue& b, Op op)
 {
-    S* elements = Block<S>(stock);
+    S* elements = StockBlock<S>(stock);
     if (!elements)
         return;
     const int count = stock.CompactElementCount();
@@ -103,6 +131,65 @@ template <class S, class Op> void Update(RValue& stock, const RValue& a, const R
     const Operand<S> second(b, !IsArray(stock), count);
     for (int i = count - 1; i >= 0; --i)
         op(elements[i], first[i], second[i]);
+}
+
+// A real array stock over real blocks: first the plain IEEE form of the
+// rule, plain(s, a[, b]), in one branch-free pass that keeps the stock
+// element wherever the plain result is not a number (a special operand or
+// an invalid operation); then the full rule, full(s, a[, b]), at exactly
+// those positions, where the element is still the old one. Where the plain
+// result is a number it is the rule's result, so only the rare elements pay
+// for the special values. Any other shape goes through Update.
+template <class Plain, class... Operands>
+[[gnu::always_inline]] inline bool PlainRealPass(
+    XkReal* __restrict elements, int count, Plain plain, const Operands* __restrict... operands)
+{
+    // x - x is +0.0 (no bit set) for every finite x and a NaN otherwise.
+    uint64_t suspect = 0;
+    for (int i = 0; i < count; ++i) {
+        const double old = double(elements[i]);
+        const double result = plain(old, double(operands[i])...);
+        suspect |= std::bit_cast<uint64_t>(result - result);
+        elements[i] = XkReal(result == result ? result : old);
+    }
+    return suspect != 0;
+}
+
+template <class Plain, class Full, class... Operands>
+void UpdateReals(RValue& stock, Plain plain, Full full, const Operands&... operands)
+{
+    XkReal* elements = RealBlock(stock);
+    const bool array = elements && IsArray(stock);
+    const std::array<const XkReal*, sizeof...(Operands)> blocks { (array ? RealBlock(operands) : nullptr)... };
+    const int count = array ? stock.CompactElementCount() : 0;
+    bool fast = array;
+    for (size_t k = 0; k < blocks.size(); ++k)
+        fast = fast && blocks[k] && blocks[k] != elements;
+    if (!fast) {
+        // A stock that is its own operand takes the element path.
+        Update<XkReal>(stock, operands..., full);
+        return;
+    }
+    XK_ASSERT(((operands.CompactElementCount() >= count) && ...));
+    const auto run = [&](auto... block) { return PlainRealPass(elements, count, plain, block...); };
+    bool suspect = false;
+    if constexpr (sizeof...(Operands) == 1)
+        suspect = run(blocks[0]);
+    else
+        suspect = run(blocks[0], blocks[1]);
+    if (!suspect)
+        return;
+    for (int i = count - 1; i >= 0; --i) {
+        const auto redo = [&](auto... block) {
+            const double result = plain(double(elements[i]), double(block[i])...);
+            if (result != result)
+                full(elements[i], block[i]...);
+        };
+        if constexpr (sizeof...(Operands) == 1)
+            redo(blocks[0]);
+        else
+            redo(blocks[0], blocks[1]);
+    }
 }
 
 // Integer and enumeration stocks share their rules on the codes.
@@ -193,27 +280,35 @@ double MovedFraction(double step, double width)
 
 void AccumulateReal(RValue& stock, const RValue& flow, const XkReal& factor)
 {
-    Update<XkReal>(stock, flow, [factor](XkReal& s, XkReal f) { s = Sum(s, Scaled(f, factor)); });
+    const double k = double(factor);
+    UpdateReals(
+        stock, [k](double s, double f) { return s + f * k; },
+        [factor](XkReal& s, XkReal f) { s = Sum(s, Scaled(f, factor)); }, flow);
 }
 
 void AccumulateReal(RValue& stock, const RValue& flow)
 {
-    Update<XkReal>(stock, flow, [](XkReal& s, XkReal f) { s = Sum(s, f); });
+    UpdateReals(
+        stock, [](double s, double f) { return s + f; }, [](XkReal& s, XkReal f) { s = Sum(s, f); }, flow);
 }
 
 void DrainReal(RValue& stock, const RValue& flow, const XkReal& factor)
 {
-    Update<XkReal>(stock, flow, [factor](XkReal& s, XkReal f) { s = Difference(s, Scaled(f, factor)); });
+    const double k = double(factor);
+    UpdateReals(
+        stock, [k](double s, double f) { return s - f * k; },
+        [factor](XkReal& s, XkReal f) { s = Difference(s, Scaled(f, factor)); }, flow);
 }
 
 void DrainReal(RValue& stock, const RValue& flow)
 {
-    Update<XkReal>(stock, flow, [](XkReal& s, XkReal f) { s = Difference(s, f); });
+    UpdateReals(
+        stock, [](double s, double f) { return s - f; }, [](XkReal& s, XkReal f) { s = Difference(s, f); }, flow);
 }
 
 void AssignNumber(RValue& stock, const RValue& source)
 {
-    Update<XkReal>(stock, source, [](XkReal& s, XkReal x) { s = x; });
+    UpdateReals(stock, [](double, double x) { return x; }, [](XkReal& s, XkReal x) { s = x; }, source);
 }
 
 void AssignDifference(RValue& stock, const RValue& a, const RValue& b)
@@ -223,13 +318,18 @@ void AssignDifference(RValue& stock, const RValue& a, const RValue& b)
 
 void AssignDifference(RValue& stock, const RValue& a, const RValue& b, const XkReal& factor)
 {
-    Update<XkReal>(stock, a, b, [factor](XkReal& s, XkReal x, XkReal y) { s = Scaled(Difference(x, y), factor); });
+    const double k = double(factor);
+    UpdateReals(
+        stock, [k](double, double x, double y) { return (x - y) * k; },
+        [factor](XkReal& s, XkReal x, XkReal y) { s = Scaled(Difference(x, y), factor); }, a, b);
 }
 
 void IntegrateDifference(RValue& stock, const RValue& a, const RValue& b, const XkReal& factor)
 {
-    Update<XkReal>(
-        stock, a, b, [factor](XkReal& s, XkReal x, XkReal y) { s = Sum(s, Scaled(Difference(x, y), factor)); });
+    const double k = double(factor);
+    UpdateReals(
+        stock, [k](double s, double x, double y) { return s + (x - y) * k; },
+        [factor](XkReal& s, XkReal x, XkReal y) { s = Sum(s, Scaled(Difference(x, y), factor)); }, a, b);
 }
 
 void IntegrateDifference(RValue& stock, const RValue& a, const RValue& b)

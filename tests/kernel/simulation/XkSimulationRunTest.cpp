@@ -6,6 +6,7 @@
 #include "kernel/variables/XkBuiltInVariables.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -125,6 +126,41 @@ TEST(XkSimulationMethods, AStockFeedingItselfGrowsByEachMethodsFactor)
         const std::vector<double> values = SimulationRunValues(m, "S", row.method);
         ASSERT_EQ(values.size(), 2u);
         EXPECT_NEAR(values[1], 3.0 * row.factor, 1e-12);
+    }
+}
+
+// A stock over a list integrates element by element, reading its rate
+// variables' arrays as they lie.
+TEST(XkSimulationMethods, AListStockMovesEachElementByItsOwnRates)
+{
+    const char* const model = "Keys = [north, south]\n"
+                              "Supply = {Keys | 5.0, 2.0}\n"
+                              "Out = S / 4.0\n"
+                              "S = stock {Keys | 100.0, 10.0} inflow Supply outflow Out\n";
+    SimulationModel m;
+    SimulationRunLoad(m, QStringLiteral("0.0 to 2.0 step 0.5"), model);
+    m.SetMethod(2);
+    XkNamedObject* s = m.Find(QStringLiteral("S"));
+    ASSERT_TRUE(s);
+    m.Recorder->Watch(*s);
+    ASSERT_TRUE(m.Run());
+    QMutexLocker lock(&m.Model->Mutex());
+    const double h = 0.5;
+    const double supply[] = { 5.0, 2.0 };
+    const double start[] = { 100.0, 10.0 };
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(e);
+        // RK-4 of dS/dt = supply - S / 4.
+        double y = start[e];
+        const auto slope = [&](double level) { return supply[e] - level / 4.0; };
+        for (int step = 1; step <= 4; ++step) {
+            const double k1 = slope(y);
+            const double k2 = slope(y + k1 * h / 2);
+            const double k3 = slope(y + k2 * h / 2);
+            const double k4 = slope(y + k3 * h);
+            y += (k1 + 2 * k2 + 2 * k3 + k4) * h / 6;
+            EXPECT_NEAR(m.Recorder->At(*s, step, e), y, 1e-9 * std::fabs(y)) << step;
+        }
     }
 }
 

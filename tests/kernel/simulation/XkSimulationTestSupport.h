@@ -97,9 +97,19 @@ public:
     }
     XkUndoManager& UndoManager() override { return m_Manager; }
     void OnSimulationComplete(const XkValue&) override { Log(QStringLiteral("complete")); }
-    void OnSimulationAdvance(int step, int, const XkValue&) override { Log(QStringLiteral("advance %1").arg(step)); }
+    void OnSimulationAdvance(int step, int, const XkValue&) override
+    {
+        if (StepHook)
+            StepHook(step);
+        else
+            Log(QStringLiteral("advance %1").arg(step));
+    }
     void OnAnalysisStateChanged(XkAnalysisState state) override { Log(QStringLiteral("state %1").arg(int(state))); }
-    void OnModelComputed() override { Log(QStringLiteral("computed")); }
+    void OnModelComputed() override
+    {
+        if (!StepHook)
+            Log(QStringLiteral("computed"));
+    }
 
     void Log(const QString& entry)
     {
@@ -128,6 +138,11 @@ public:
         std::lock_guard lock(m_Mutex);
         return m_Log;
     }
+
+    // When set, each step is handed to it (on the evaluator thread) instead
+    // of being logged: logging allocates, and a benchmark counts the
+    // allocations of its steps here.
+    std::function<void(int step)> StepHook;
 
 private:
     XkNullUndoWindow m_Window;
