@@ -208,6 +208,17 @@ void XkEvaluator::AddPausedTime()
     m_StopClock = -1;
 }
 
+void XkEvaluator::RescaleElapsed(int to, int from)
+{
+    const qint64 now = Now();
+    if (m_StartClock != -1 && from > 0) {
+        const qint64 end = m_StopClock != -1 ? m_StopClock : now;
+        const double elapsed = double(end - m_StartClock) * double(to) / double(from);
+        m_StartClock = now - qint64(elapsed);
+    }
+    m_StopClock = now;
+}
+
 // --- The thread --------------------------------------------------------------
 
 void XkEvaluator::StartThread()

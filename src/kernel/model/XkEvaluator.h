@@ -119,6 +119,9 @@ public:
     void MarkStopped();
     // Moves the start clock forward by the time spent since the stop clock.
     void AddPausedTime();
+    // Going back from step `from` to step `to`: the run's elapsed time is
+    // scaled by to / from, and the pause clock starts now.
+    void RescaleElapsed(int to, int from);
 
     // --- The thread.
     // Starts the thread (and the model's refresh timer after it).

@@ -186,6 +186,20 @@ XkNamedVariable* SimulationVariable(const XkModel& model, int id)
     return dynamic_cast<XkNamedVariable*>(model.SymbolTable().PredefinedVariable(id));
 }
 
+// "seed" takes the uncertainty run's current seed, written into its value
+// where the compiled code reads it (a new value object would leave that
+// code reading the old one).
+void SimulationSetSeed(const XkModel& model, qint32 seed)
+{
+    XkNamedVariable* variable = SimulationVariable(model, XkBuiltInVariables::SeedId);
+    if (!variable)
+        return;
+    const XkValue& value = variable->VariableDefinition().Value();
+    if (value.IsNull() || value->Type().Family() != IntegerFamily || value->DimensionCount() > 0)
+        return;
+    const_cast<XkValue::RValue&>(*value).AssignElement(0u, XkInteger(seed));
+}
+
 bool SimulationWelldefined(const XkNamedObject* object)
 {
     return object && object->WelldefinedStructure();
@@ -460,6 +474,8 @@ void XkEvaluator::Simulation::Compute()
         } else {
             integrator.AdvanceDiscrete(m_StepIdx, m_StepIdx < m_HistoricalSteps - 1);
         }
+        if (m_Stepwise)
+            SimulationSetSeed(model, evaluator.GetUncertainty().CurrentSeed());
         SetCounter(evaluator, dimension, m_StepIdx);
         model.UpdateArchivedVariables();
         integrator.Execute(m_StepIdx == 0, m_StepIdx < m_HistoricalSteps);
@@ -558,6 +574,7 @@ void XkEvaluator::Simulation::GoToStepBackward(int step)
     XkIntegrator& integrator = evaluator.Integrator();
     XkModelArchiveSeam& archive = *model.Seams().Archive;
     const int old = m_StepIdx;
+    evaluator.RescaleElapsed(step, old);
     m_CumStepsDone = step;
     m_StepIdx = step;
     m_PauseAtStep = step;

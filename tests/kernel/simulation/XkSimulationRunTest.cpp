@@ -250,7 +250,14 @@ TEST(XkSimulationRuns, GoingBackWipesTheStepsAfterTheTargetAndRestoresTheStocks)
     XkEvaluator::Simulation& simulation = m.Model->Evaluator().GetSimulation();
     XkNamedObject& stock = *m.Find(QStringLiteral("S"));
     ASSERT_EQ(simulation.StepIdx(), 20) << "the run completed";
+    const XkEvaluator& evaluator = m.Model->Evaluator();
+    ASSERT_NE(evaluator.StartClock(), -1);
+    ASSERT_NE(evaluator.StopClock(), -1);
+    const qint64 elapsed = evaluator.StopClock() - evaluator.StartClock();
     simulation.GoToStepBackward(4);
+    // The run's elapsed time shrinks with the steps left, and the pause
+    // clock runs from now.
+    EXPECT_EQ(evaluator.StopClock() - evaluator.StartClock(), qint64(double(elapsed) * 4 / 20));
     EXPECT_EQ(m.Recorder->Wipes, QStringList { "4 15" });
     EXPECT_EQ(simulation.StepIdx(), 4);
     EXPECT_EQ(double(stock.CastToVariable().CurrentValue()->Real()), values[4]);
@@ -275,4 +282,22 @@ TEST(XkSimulationRuns, TheStepsUpToStartFutureAreHistorical)
         simulation.SetStepIdx(step);
         EXPECT_EQ(simulation.CurrentStepHistorical(), step <= 2) << step;
     }
+}
+
+TEST(XkSimulationRuns, AnInteractiveRunSetsSeedToTheCurrentSeed)
+{
+    SimulationModel m;
+    SimulationRunLoad(m, QStringLiteral("0.0 to 2.0 step 1.0"), "Rate = 2.0\nS = stock 10.0 inflow Rate\n");
+    {
+        QMutexLocker lock(&m.Model->Mutex());
+        XkEvaluator::Uncertainty& uncertainty = m.Model->Evaluator().GetUncertainty();
+        uncertainty.SetFixedSeed(true);
+        uncertainty.SetInitialSeed(7);
+    }
+    ASSERT_FALSE(SimulationRunValues(m, "S", -1).empty());
+    QMutexLocker lock(&m.Model->Mutex());
+    ASSERT_TRUE(m.Model->Evaluator().GetSimulation().Stepwise());
+    XkNamedObject* seed = m.Model->SymbolTable().PredefinedVariable(XkBuiltInVariables::SeedId);
+    ASSERT_TRUE(seed);
+    EXPECT_EQ(int(seed->CastToVariable().CurrentValue()->Integer()), 7);
 }
