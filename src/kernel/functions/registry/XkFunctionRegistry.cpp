@@ -19,6 +19,7 @@
 #include "kernel/functions/math/XkSumProductOps.h"
 #include "kernel/functions/math/XkUnitFunctions.h"
 #include "kernel/functions/profile/XkProfileFunctions.h"
+#include "kernel/functions/registry/XkEvalFunction.h"
 #include "kernel/functions/registry/XkIntrospectionFunctions.h"
 #include "kernel/functions/registry/XkObsoleteFunctions.h"
 #include "kernel/functions/registry/XkTypeEndFunctions.h"
@@ -411,6 +412,8 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new AtFun(model);
     case 189:
         return new CountFun(model);
+    case 365:
+        return new EvalFun(model);
     case 372:
         return new EndFun(model);
     case 400:
@@ -938,6 +941,7 @@ void XkFunction::Register(XkModel& model)
         XkProfile::RegisterEntries();
         XkMomentOpsRegisterEntries();
         XkIntrospectionOpsRegisterEntries();
+        XkEvalOpsRegisterEntries();
         XkTimePattern::RegisterEntries();
         XkPairedOpsRegisterEntries();
         XkTableLookup::RegisterEntries();
