@@ -111,7 +111,8 @@ XkValue EvalAtRunTime(XkFunction::RuntimeContext& context, QString& message)
 
 void EvalWarn(XkFunction::RuntimeContext& context, const QString& message)
 {
-    context.definition->AddRuntimeWarningErrorInfo(message, 0);
+    if (context.definition)
+        context.definition->AddRuntimeWarningErrorInfo(message, 0);
 }
 
 } // namespace

@@ -87,14 +87,25 @@ TEST_F(XkEvalFunctionTest, VaryingTextsReadAtRunTimeWithWarnings)
     t.Variable(QStringLiteral("number"), XkStringType::NativeBase()->CreateValue(QStringLiteral("2.5")));
     XkFunction::Parameter real = Compile(QStringLiteral("eval(number, \"en\", \"0.0\")"));
     EXPECT_EQ(real->Value()->Type().Family(), RealFamily);
-    EXPECT_EQ(Bits(real, false), B(2.5));
+    EXPECT_FALSE(real->IsConstant());
+    real->AddReturn();
+    double number = 0.0;
+    context.Execute(&t.Definition(), &number, real->Code());
+    EXPECT_EQ(number, 2.5);
+    // Code run outside any definition reads nothing: indefinite.
+    context.Execute(nullptr, &number, real->Code());
+    EXPECT_EQ(std::bit_cast<uint64_t>(number), c_ScalarIndefinite);
 }
 
 TEST_F(XkEvalFunctionTest, TypeDefinitionsReadTypeExpressions)
 {
+    XkTermlessTestObject subset(t.m.model, XkNamedObject::ReservedWordObject, t.m.globals, 0, 52);
+    subset.SetName(t.m.english, QStringLiteral("subset"));
+    t.m.table.PredefinedKeyword(52) = &subset;
     XkDefinedTestObject typeOwner(t.m.model, XkNamedObject::TypeObject, t.m.root);
-    EXPECT_EQ(EvalError(typeOwner.Def, { QStringLiteral("subset x") }), QStringLiteral("[ expected."));
+    EXPECT_EQ(EvalError(typeOwner.Def, { QStringLiteral("subset len") }), QStringLiteral("[ expected."));
     t.m.model.ErrorInfo().Clear();
+    t.m.table.PredefinedKeyword(52) = nullptr;
 }
 
 TEST_F(XkEvalFunctionTest, TwoModelsEvaluateAtOnce)
@@ -107,7 +118,10 @@ TEST_F(XkEvalFunctionTest, TwoModelsEvaluateAtOnce)
             XkFunction::ExpressionDimensions dims;
             const XkFunction::Parameter result
                 = model.Operator(365)->Compile(dims, model.Definition(), XkSourceLocation(), arguments, 0);
-            if (int(result->Value()->Integer()) != 2 * i || XkFunction::m_pLastCompiledFunction != model.Operator(365))
+            // The last function compiled on this thread is one of this
+            // model's, whatever the other thread compiles meanwhile.
+            const auto* last = dynamic_cast<const XkBuiltInFunction*>(XkFunction::m_pLastCompiledFunction);
+            if (int(result->Value()->Integer()) != 2 * i || !last || last->Model() != &model.m.model)
                 ++failures;
         }
     };
