@@ -5,6 +5,7 @@
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/functions/arrays/XkLookupFunctions.h"
 #include "kernel/functions/arrays/XkTableLookupOps.h"
+#include "kernel/functions/dynamic/XkMemoryFunctions.h"
 #include "kernel/functions/dynamic/XkTimePatternFunctions.h"
 #include "kernel/functions/dynamic/XkTimePatternOps.h"
 #include "kernel/functions/logic/XkDateFunctions.h"
@@ -851,6 +852,8 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
     case 420:
         return new MInverseSvdFun(model);
     default:
+        if (XkBuiltInFunction* memory = MakeMemoryFunction(model, id))
+            return memory;
         return new PendingFun(model, id);
     }
 }
