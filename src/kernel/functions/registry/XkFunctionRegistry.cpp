@@ -4,6 +4,8 @@
 
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/functions/arrays/XkLookupFunctions.h"
+#include "kernel/functions/arrays/XkSortFunction.h"
+#include "kernel/functions/arrays/XkSupervisorsFunction.h"
 #include "kernel/functions/arrays/XkTableLookupOps.h"
 #include "kernel/functions/dynamic/XkMemoryFunctions.h"
 #include "kernel/functions/dynamic/XkTimePatternFunctions.h"
@@ -703,6 +705,8 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new SpanFun(model);
     case 404:
         return new ObjectIdFun(model);
+    case 405:
+        return new SortFun(model);
     case 409:
         return new SelectEraFun(model);
     case 410:
@@ -757,6 +761,8 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new CritBinomFun(model);
     case 415:
         return new VolatileFun(model);
+    case 419:
+        return new SupervisorsFun(model);
     case 149:
         return new IsEmptyFun(model);
     case 150:
@@ -952,6 +958,8 @@ void XkFunction::Register(XkModel& model)
         XkNeighbourOpsRegisterEntries();
         XkMatrixOpsRegisterEntries();
         XkInverseSvdOpsRegisterEntries();
+        XkSort::RegisterEntries();
+        XkFunction::OpCodes::RegisterEntrySize(&XkSupervisors::SupervisorsOp, XkSupervisors::c_EntrySize);
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();
@@ -976,7 +984,7 @@ struct PendingHelp
 // The help topics known for the functions that wait for their compile step.
 constexpr PendingHelp c_PendingHelp[] = { { 0, 10047 }, { 1, 10048 }, { 163, 10034 }, { 164, 10035 },
     { 189, 10049 }, { 362, 10474 }, { 365, 10710 }, { 372, 10522 }, { 400, 10701 }, { 410, 10758 },
-    { 411, 10762 }, { 412, 10760 }, { 413, 10759 }, { 416, 10764 }, { 417, 10765 }, { 419, 10775 } };
+    { 411, 10762 }, { 412, 10760 }, { 413, 10759 }, { 416, 10764 }, { 417, 10765 } };
 } // namespace
 
 PendingFun::PendingFun(XkModel& model, int id)
