@@ -6,6 +6,7 @@
 // array whenever its code runs.
 #pragma once
 
+#include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/functions/registry/XkBuiltInFunction.h"
 
 namespace XkModFun {
