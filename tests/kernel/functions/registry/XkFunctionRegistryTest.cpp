@@ -3,6 +3,7 @@
 // model is complete.
 #include "kernel/functions/registry/XkFunctionRegistry.h"
 
+#include "kernel/functions/arrays/XkSupervisorsFunction.h"
 #include "kernel/functions/math/XkMathFunctions.h"
 #include "kernel/model/XkPredefinedTestSupport.h"
 
@@ -47,7 +48,7 @@ TEST_F(XkFunctionRegistryTest, TableHoldsEveryCatalogueRowAndLeavesVacantIdsNull
     for (const int vacant : { 3, 4, 5, 6, 11, 99, 364 })
         EXPECT_EQ(Function(vacant), nullptr);
     EXPECT_EQ(Table().PredefinedFunction(421), nullptr);
-    EXPECT_NE(dynamic_cast<XkModFun::PendingFun*>(Function(419)), nullptr);
+    EXPECT_NE(dynamic_cast<XkModFun::SupervisorsFun*>(Function(419)), nullptr);
     EXPECT_NE(dynamic_cast<XkModFun::MInverseSvdFun*>(Function(420)), nullptr);
     EXPECT_NE(dynamic_cast<XkModFun::SpaceMulFun*>(Function(345)), nullptr);
     EXPECT_NE(dynamic_cast<XkModFun::Divz0Fun*>(Function(33)), nullptr);
