@@ -1102,6 +1102,65 @@ void FuzzDefinitionText(const std::uint8_t* data, std::size_t size)
     }
 }
 
+// --- serialised texts of the concrete definitions ----------------------------
+
+// Stored definition text read back as a document load or an undo step reads
+// it, into the edited model with one more object, v = {i = 1 to 3 | 1, 2, 3}:
+// the first byte picks an object's main definition (a variable, unit, list,
+// type or component), or v's dimension or its elements; the text is set
+// through the serialised-text commands as one step, which is then undone.
+struct FuzzSerializedDefinitionModel : FuzzEditedModel
+{
+    FuzzSerializedDefinitionModel()
+    {
+        XkNamedObject* created = nullptr;
+        if (!Step([&] { root->CreateNamedObject(QStringLiteral("v = {i = 1 to 3 | 1, 2, 3}"), English(), created, false); })
+            || !created || created->ObjectType() != XkNamedObject::VariableObject)
+            XkFuzzFail("serialized_definition", "the model's objects could not be made");
+        model->UndoManager().DiscardFrom(nullptr);
+        objects.push_back(created);
+        texts.append(Text(*created));
+        children = Children();
+        XkVariableDefinition& definition = created->CastToVariable().VariableDefinition();
+        if (definition.DimensionPart().Definitions().empty() || definition.ElementPart().Definitions().empty())
+            XkFuzzFail("serialized_definition", "v has no dimension or element part");
+        parts = { definition.DimensionPart().Definitions().front()->Location(),
+            definition.ElementPart().Definitions().front()->Location() };
+    }
+
+    std::vector<XkDefinitionLocation> parts;
+};
+
+void FuzzSerializedDefinition(const std::uint8_t* data, std::size_t size)
+{
+    static FuzzSerializedDefinitionModel* const fixture = [] {
+        XkTransaction::c_ShowWarning = [](const QString&, const QString&) {};
+        return new FuzzSerializedDefinitionModel;
+    }();
+    FuzzSerializedDefinitionModel& m = *fixture;
+    const FuzzSplit split = FuzzSplitFirst(data, size);
+    const QString text = QString::fromUtf8(split.rest);
+    const std::size_t pick = split.selector % (m.objects.size() + m.parts.size());
+    try {
+        m.Step([&] {
+            XkTransaction& transaction = *m.model->UndoManager().CurrentTransaction();
+            if (pick < m.objects.size())
+                transaction.Execute(XkSetTextCommand(*m.objects[pick], text));
+            else
+                transaction.Execute(XkSetSubtextCommand(*m.objects.back(), m.parts[pick - m.objects.size()], text));
+        });
+        m.Restore();
+    } catch (const XkException&) {
+        m.Restore();
+    }
+    if (m.Children() != m.children)
+        XkFuzzFail("serialized_definition", "undo left the model with other objects");
+    for (std::size_t index = 0; index < m.objects.size(); ++index) {
+        if (m.Text(*m.objects[index]) != m.texts[qsizetype(index)])
+            XkFuzzFail("serialized_definition", "undo did not give an object its text back");
+    }
+}
+
 // --- typed texts: values, types, names and dimension entries ------------------
 
 // The readers behind the small text fields of the application, on the model
@@ -1413,6 +1472,7 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "equation_writeback", FuzzEquationWriteBack },
     { "definition_text", FuzzDefinitionText },
     { "typed_text", FuzzTypedText },
+    { "serialized_definition", FuzzSerializedDefinition },
     { "value_elements_xml", FuzzValueElementsXml },
     { "list_type_xml", FuzzListTypeXml },
     { "number_template", FuzzNumberTemplate },
