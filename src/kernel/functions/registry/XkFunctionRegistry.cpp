@@ -4,6 +4,7 @@
 
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/functions/arrays/XkLookupFunctions.h"
+#include "kernel/functions/arrays/XkMatchFunctions.h"
 #include "kernel/functions/arrays/XkSortFunction.h"
 #include "kernel/functions/arrays/XkSupervisorsFunction.h"
 #include "kernel/functions/arrays/XkTableLookupOps.h"
@@ -607,6 +608,8 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new OrFun(model);
     case 127:
         return new XOrFun(model);
+    case 128:
+        return new MatchFun(model);
     case 139:
         return new LookupBackwardFun(model);
     case 140:
@@ -635,6 +638,8 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new ErfCFun(model);
     case 281:
         return new SimplexFun(model);
+    case 282:
+        return new DimensionFun(model);
     case 332:
         return new GammaFun(model);
     case 187:
@@ -959,6 +964,7 @@ void XkFunction::Register(XkModel& model)
         XkMatrixOpsRegisterEntries();
         XkInverseSvdOpsRegisterEntries();
         XkSort::RegisterEntries();
+        XkMatch::RegisterEntries();
         XkFunction::OpCodes::RegisterEntrySize(&XkSupervisors::SupervisorsOp, XkSupervisors::c_EntrySize);
     });
     using namespace XkFunctionRegistry;
