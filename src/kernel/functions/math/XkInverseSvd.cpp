@@ -262,16 +262,7 @@ XkFunction::Parameter XkModFun::MInverseSvdFun::Compile(ExpressionDimensions&, X
     }
     *code += mixed ? MInverseSvdOp<XkValue> : MInverseSvdOp<XkReal>;
     *code += new ArithCodes::OwnedValueObject(XkValue(result->Clone()));
-    Parameter node(ArithSpan(location, parameters.back()), result);
-    node->ConstValue = result;
-    node->PropertyBits = matrix->PropertyBits;
-    node->SourceChunks = matrix->SourceChunks;
-    if (threshold) {
-        node->PropertyBits |= (*threshold)->PropertyBits;
-        node->SourceChunks.unite((*threshold)->SourceChunks);
-    }
-    node.SetCode(code);
-    return node;
+    return ArithNodeWithCode(ArithSpan(location, parameters.back()), parameters, result, code);
 }
 
 template <class T> int32_t MInverseSvdOp(XkFunction::RuntimeContext& context)

@@ -108,6 +108,30 @@ bool ArithAllConstant(const ArithParameters& operands)
     return operands.Constant();
 }
 
+XkConstPtr<XkType> ArithRealTypeOf(const XkUnit& unit)
+{
+    const XkUnit trimmed = unit.IsNull() ? unit : unit.TrimTerms();
+    if (trimmed.IsNull() || trimmed.IsSame(XkUnit::DefaultUnit()) || trimmed.IsNormalTermlessIdentity())
+        return XkConstPtr<XkType>(XkRealType::NativeBase());
+    return XkRealType::Create(
+        trimmed, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
+}
+
+ArithParameter ArithNodeWithCode(const XkSourceLocation& location, const ArithParameters& operands,
+    const XkValue& result, const XkPtr<ArithCodes>& code)
+{
+    ArithParameter node(location, result);
+    node->ConstValue = result;
+    node->PropertyBits = 0;
+    node->SourceChunks.clear();
+    for (const ArithParameter& operand : operands) {
+        node->PropertyBits |= operand->PropertyBits;
+        node->SourceChunks.unite(operand->SourceChunks);
+    }
+    node.SetCode(code);
+    return node;
+}
+
 ArithParameter ArithGenerateCounted(const XkSourceLocation& location, const ArithParameters& operands,
     const XkValue& result, ArithOperation operation)
 {

@@ -48,6 +48,9 @@ XkValue ArithPlainInteger(XkInteger x);
 XkValue ArithPlainLogical(XkLogical x);
 XkValue ArithPlainText(const QString& text);
 XkValue ArithRealResult(const XkType& type, XkReal x);
+// The real type of a unit: the built-in real type when the trimmed unit has
+// no base-unit factors, else an unbounded continuous real type over it.
+XkConstPtr<XkType> ArithRealTypeOf(const XkUnit& unit);
 // From the first node's first token to the last node's last token.
 XkSourceLocation ArithSpan(const ArithParameter& first, const ArithParameter& last);
 // From the call's first token to the node's last token.
@@ -96,6 +99,11 @@ ArithParameter ArithEmit(const XkSourceLocation& location, std::initializer_list
 {
     return ArithEmitFrom(location, operands, result, operation, mask, inlineOperands);
 }
+
+// A node holding the result and the given code, with the property bits
+// and code chunks of every operand.
+ArithParameter ArithNodeWithCode(const XkSourceLocation& location, const ArithParameters& operands,
+    const XkValue& result, const XkPtr<ArithCodes>& code);
 
 // As ArithEmit, but a constant when no operand depends on anything.
 template <class Inline>

@@ -4,6 +4,7 @@
 // come with their operations.
 #pragma once
 
+#include "kernel/functions/math/XkAllocationFunctions.h"
 #include "kernel/functions/math/XkArithmeticFunctions.h"
 #include "kernel/functions/math/XkBesselFunctions.h"
 #include "kernel/functions/math/XkElementaryFunctions.h"
@@ -12,6 +13,7 @@
 #include "kernel/functions/math/XkNeighbourFunctions.h"
 #include "kernel/functions/math/XkNumberSystemFunctions.h"
 #include "kernel/functions/math/XkRoundingFunctions.h"
+#include "kernel/functions/math/XkSumArrayFunctions.h"
 #include "kernel/functions/math/XkSumFunctions.h"
 
 namespace XkModFun {
@@ -20,21 +22,12 @@ namespace XkModFun {
 // The bases of the families: each gets the operations its family shares
 // (the run-time operation, the evaluation of constants) with the family's
 // compile step; until then they are the table's base.
-using SumXYBaseFun = TabledFun; // sums over two arrays x and y
 
 // ---- Functions written with an argument list ------------------------------------------------
 // The functions of the types "real", "mixed" and "text" (and "integer",
 // IntFun); they have no names of their own.
 using TextFun = Tabled<363>;
-using SeriessumFun = Tabled<66>;
-using SumProductFun = Tabled<70>;
-using SumX2mY2Fun = Tabled<71, SumXYBaseFun>;
-using SumX2pY2Fun = Tabled<72, SumXYBaseFun>;
-using SumXmY2Fun = Tabled<73, SumXYBaseFun>;
 // The functions of the units "degree", "radian" and "grad"; no prefix form.
-using SimplexFun = Tabled<281>;
-using PriorityAllocFun = Tabled<381>;
-using BestMixFun = Tabled<391>;
 using ObjectIdFun = Tabled<404>;
 
 } // namespace XkModFun

@@ -85,16 +85,6 @@ bool MatrixHarmonizePair(ArithParameter& a, ArithParameter& b)
     return false;
 }
 
-// A real type of the unit: the built-in one when nothing of a unit is left.
-XkConstPtr<XkType> MatrixRealType(const XkUnit& unit)
-{
-    const XkUnit trimmed = unit.IsNull() ? unit : unit.TrimTerms();
-    if (trimmed.IsNull() || trimmed.IsSame(XkUnit::DefaultUnit()) || trimmed.IsNormalTermlessIdentity())
-        return XkConstPtr<XkType>(XkRealType::NativeBase());
-    return XkRealType::Create(
-        trimmed, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints);
-}
-
 XkUnit MatrixUnitOf(const ArithParameter& p)
 {
     const XkUnit unit = ArithUnit(p);
@@ -228,14 +218,9 @@ ArithParameter MatrixTranspose(const XkSourceLocation& location, ArithParameter&
     if (vector) {
         // The vector's storage already is the one-row matrix: its code
         // stays as it is.
-        ArithParameter node(span, result);
-        node->ConstValue = result;
-        node->PropertyBits = a->PropertyBits;
-        node->SourceChunks = a->SourceChunks;
         XkPtr<ArithCodes> code(new ArithCodes);
         *code += a->Code();
-        node.SetCode(code);
-        return node;
+        return ArithNodeWithCode(span, ArithParameters { a }, result, code);
     }
     return MatrixNode(span, { &a }, result, MatrixTransposeOp(ArithFamily(a)), true, { r, q });
 }
@@ -327,7 +312,7 @@ XkFunction::Parameter XkModFun::MMultFunBase::Compile(ExpressionDimensions&, XkD
     }
     const XkSourceLocation span = ArithSpan(location, right);
     const XkConstPtr<XkType> type
-        = mixed ? MatrixMixedType() : MatrixRealType(MatrixUnitOf(left) * MatrixUnitOf(right));
+        = mixed ? MatrixMixedType() : ArithRealTypeOf(MatrixUnitOf(left) * MatrixUnitOf(right));
     const bool fold = MatrixFoldable({ &left, &right });
     if (dimensions.isEmpty()) {
         if (mixed) {
@@ -419,7 +404,7 @@ XkFunction::Parameter XkModFun::MDivFunBase::Compile(ExpressionDimensions&, XkDe
     const XkSourceLocation span = ArithSpan(location, second);
     // The unit of the dividend over that of the inverted matrix.
     const XkUnit unit = left ? MatrixUnitOf(second) / MatrixUnitOf(first) : MatrixUnitOf(first) / MatrixUnitOf(second);
-    const XkConstPtr<XkType> type = mixed ? MatrixMixedType() : MatrixRealType(unit);
+    const XkConstPtr<XkType> type = mixed ? MatrixMixedType() : ArithRealTypeOf(unit);
     XkValue result = MatrixResult(*type, dimensions);
     if (MatrixFoldable({ &first, &second })) {
         if (mixed) {
@@ -487,7 +472,7 @@ XkFunction::Parameter XkModFun::MPowOpFun::Compile(ExpressionDimensions&, XkDefi
     else if (k == 1)
         type = XkConstPtr<XkType>(&MatrixValue(a)->Type());
     else
-        type = MatrixRealType(MatrixUnitOf(a) ^ k);
+        type = ArithRealTypeOf(MatrixUnitOf(a) ^ k);
     XkValue result = MatrixResult(*type, { MatrixDimension(a, 0), MatrixDimension(a, 1) });
     if (MatrixFoldable({ &a, &exponent })) {
         if (mixed)

@@ -122,27 +122,19 @@ template <class S> SumPair<S> SumPopPair(SumContext& context)
 template <class T> using SumStored
     = std::conditional_t<std::is_same_v<T, XkReal>, double, std::conditional_t<std::is_same_v<T, XkInteger>, int, XkValue>>;
 
-// A two-array reduction of reals or integers: null operands give empty,
-// every other pair goes to the kind's term.
-template <class T, class RealTerm, class IntegerTerm>
-int32_t SumTwoArrays(SumContext& context, RealTerm realTerm, IntegerTerm integerTerm)
+// A two-array reduction of reals or integers: null operands give empty.
+template <class T> int32_t SumTwoArrays(SumContext& context, XkSumRules::PairTerm term)
 {
     const int32_t n = std::max(context.Operand<int32_t>(8), 0);
     if constexpr (std::is_same_v<T, XkReal>) {
         const SumPair<double> pair = SumPopPair<double>(context);
         context.realStack.Push(
-            pair.x && pair.y ? SumOfPairs(pair.x, pair.y, n, realTerm) : XkReal::NativeEmpty);
+            pair.x && pair.y ? XkSumRules::SumOfPairsOfReals(term, pair.x, pair.y, n) : XkReal::NativeEmpty);
     } else {
         static_assert(std::is_same_v<T, XkInteger>);
         const SumPair<int> pair = SumPopPair<int>(context);
-        XkInteger sum = 0;
-        if (pair.x && pair.y) {
-            for (int32_t i = 0; i < n; ++i)
-                sum = XkInteger::Add(sum, integerTerm(pair.x[i], pair.y[i]));
-        } else {
-            sum = XkInteger::Empty;
-        }
-        context.integerStack.Push(int(sum));
+        context.integerStack.Push(
+            int(pair.x && pair.y ? XkSumRules::SumOfPairsOfIntegers(term, pair.x, pair.y, n) : XkInteger::Empty));
     }
     return XkSumProductEntry::c_SumXY;
 }
@@ -156,71 +148,104 @@ template <class T> int32_t SumProductArrayOp(XkFunction::RuntimeContext& context
     const unsigned long long* addresses = context.pointerStack.PopBlock(arrays);
     const bool complete
         = arrays > 0 && std::none_of(addresses, addresses + arrays, [](unsigned long long a) { return a == 0; });
-    const auto array = [addresses](int k) { return reinterpret_cast<const SumStored<T>*>(addresses[k]); };
-    if constexpr (std::is_same_v<T, XkReal>) {
-        double sum = XkReal::NativeEmpty;
-        if (complete && arrays == 2) {
-            sum = SumOfProducts(array(0), array(1), n);
-        } else if (complete) {
-            sum = 0.0;
-            for (int32_t i = 0; i < n; ++i) {
-                double product = array(0)[i];
-                for (int k = 1; k < arrays; ++k)
-                    product = SumProductFactor(product, array(k)[i]);
-                sum = SumAccumulate(sum, product);
-            }
-        }
-        context.realStack.Push(sum);
-    } else if constexpr (std::is_same_v<T, XkInteger>) {
-        XkInteger sum = XkInteger::Empty;
-        if (complete) {
-            sum = 0;
-            for (int32_t i = 0; i < n; ++i) {
-                XkInteger product = array(0)[i];
-                for (int k = 1; k < arrays; ++k)
-                    product = XkInteger::Mul(product, array(k)[i]);
-                sum = XkInteger::Add(sum, product);
-            }
-        }
-        context.integerStack.Push(int(sum));
-    } else {
-        static_assert(std::is_same_v<T, XkValue>);
-        XkValue sum;
-        if (complete) {
-            for (int32_t i = 0; i < n; ++i) {
-                XkValue product = array(0)[i];
-                for (int k = 1; k < arrays; ++k)
-                    product = XkValueArithmetic::Mul(product, array(k)[i]);
-                XkValueArithmetic::AddAssign(sum, product);
-            }
-        }
-        context.PushValue(sum);
-    }
+    const auto* blocks = reinterpret_cast<const SumStored<T>* const*>(addresses);
+    if constexpr (std::is_same_v<T, XkReal>)
+        context.realStack.Push(complete ? XkSumRules::SumOfProductsOfReals(blocks, arrays, n) : XkReal::NativeEmpty);
+    else if constexpr (std::is_same_v<T, XkInteger>)
+        context.integerStack.Push(
+            int(complete ? XkSumRules::SumOfProductsOfIntegers(blocks, arrays, n) : XkInteger::Empty));
+    else
+        context.PushValue(complete ? XkSumRules::SumOfProductsOfValues(blocks, arrays, n) : XkValue());
     return XkSumProductEntry::c_SumProduct;
+}
+
+double XkSumRules::SumOfProductsOfReals(const double* const* arrays, int m, int32_t n) noexcept
+{
+    if (m == 2)
+        return SumOfProducts(arrays[0], arrays[1], n);
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        double product = arrays[0][i];
+        for (int k = 1; k < m; ++k)
+            product = SumProductFactor(product, arrays[k][i]);
+        sum = SumAccumulate(sum, product);
+    }
+    return sum;
+}
+
+XkInteger XkSumRules::SumOfProductsOfIntegers(const int* const* arrays, int m, int32_t n) noexcept
+{
+    XkInteger sum = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        XkInteger product = arrays[0][i];
+        for (int k = 1; k < m; ++k)
+            product = XkInteger::Mul(product, arrays[k][i]);
+        sum = XkInteger::Add(sum, product);
+    }
+    return sum;
+}
+
+XkValue XkSumRules::SumOfProductsOfValues(const XkValue* const* arrays, int m, int32_t n)
+{
+    XkValue sum;
+    for (int32_t i = 0; i < n; ++i) {
+        XkValue product = arrays[0][i];
+        for (int k = 1; k < m; ++k)
+            product = XkValueArithmetic::Mul(product, arrays[k][i]);
+        XkValueArithmetic::AddAssign(sum, product);
+    }
+    return sum;
+}
+
+double XkSumRules::SumOfPairsOfReals(PairTerm term, const double* x, const double* y, int32_t n) noexcept
+{
+    switch (term) {
+    case PairTerm::X2mY2:
+        return SumOfPairs(x, y, n, [](double a, double b) { return SumDifference(SumSquare(a), SumSquare(b)); });
+    case PairTerm::X2pY2:
+        return SumOfPairs(x, y, n, [](double a, double b) { return SumTotal(SumSquare(a), SumSquare(b)); });
+    case PairTerm::XmY2:
+        break;
+    }
+    return SumOfPairs(x, y, n, [](double a, double b) { return SumSquare(SumDifference(a, b)); });
+}
+
+XkInteger XkSumRules::SumOfPairsOfIntegers(PairTerm term, const int* x, const int* y, int32_t n) noexcept
+{
+    XkInteger sum = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        XkInteger pair;
+        switch (term) {
+        case PairTerm::X2mY2:
+            pair = XkInteger::Sub(XkInteger::Mul(x[i], x[i]), XkInteger::Mul(y[i], y[i]));
+            break;
+        case PairTerm::X2pY2:
+            pair = XkInteger::Add(XkInteger::Mul(x[i], x[i]), XkInteger::Mul(y[i], y[i]));
+            break;
+        case PairTerm::XmY2: {
+            const XkInteger difference = XkInteger::Sub(x[i], y[i]);
+            pair = XkInteger::Mul(difference, difference);
+            break;
+        }
+        }
+        sum = XkInteger::Add(sum, pair);
+    }
+    return sum;
 }
 
 template <class T> int32_t SumX2mY2Op(XkFunction::RuntimeContext& context)
 {
-    return SumTwoArrays<T>(
-        context, [](double x, double y) { return SumDifference(SumSquare(x), SumSquare(y)); },
-        [](int x, int y) { return XkInteger::Sub(XkInteger::Mul(x, x), XkInteger::Mul(y, y)); });
+    return SumTwoArrays<T>(context, XkSumRules::PairTerm::X2mY2);
 }
 
 template <class T> int32_t SumX2pY2Op(XkFunction::RuntimeContext& context)
 {
-    return SumTwoArrays<T>(
-        context, [](double x, double y) { return SumTotal(SumSquare(x), SumSquare(y)); },
-        [](int x, int y) { return XkInteger::Add(XkInteger::Mul(x, x), XkInteger::Mul(y, y)); });
+    return SumTwoArrays<T>(context, XkSumRules::PairTerm::X2pY2);
 }
 
 template <class T> int32_t SumXmY2Op(XkFunction::RuntimeContext& context)
 {
-    return SumTwoArrays<T>(
-        context, [](double x, double y) { return SumSquare(SumDifference(x, y)); },
-        [](int x, int y) {
-            const XkInteger difference = XkInteger::Sub(x, y);
-            return XkInteger::Mul(difference, difference);
-        });
+    return SumTwoArrays<T>(context, XkSumRules::PairTerm::XmY2);
 }
 
 int32_t SumProductElementCount(std::initializer_list<const XkValue*> operands)

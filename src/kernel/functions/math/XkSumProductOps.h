@@ -37,6 +37,23 @@ int32_t SumProductElementCount(std::initializer_list<const XkValue*> operands);
 // constant calls share. Reals: an empty term is skipped, any other NaN
 // makes the result indefinite. A null array counts as no elements.
 namespace XkSumRules {
+// The position-wise products of m arrays of n elements (m >= 1), summed:
+// reals with a product that has an empty factor skipped, from zero;
+// integers by the saturating integer rules, from zero; values by the
+// value arithmetic, from no value.
+double SumOfProductsOfReals(const double* const* arrays, int m, int32_t n) noexcept;
+XkInteger SumOfProductsOfIntegers(const int* const* arrays, int m, int32_t n) noexcept;
+XkValue SumOfProductsOfValues(const XkValue* const* arrays, int m, int32_t n);
+// The terms of the two-array sums: x^2 - y^2, x^2 + y^2 and (x - y)^2,
+// an empty element counting as absent, an indefinite one winning.
+enum class PairTerm
+{
+    X2mY2,
+    X2pY2,
+    XmY2,
+};
+double SumOfPairsOfReals(PairTerm term, const double* x, const double* y, int32_t n) noexcept;
+XkInteger SumOfPairsOfIntegers(PairTerm term, const int* x, const int* y, int32_t n) noexcept;
 // Empty-skipping: empty when every term is (or there is none).
 double SumReals(const double* x, int32_t n) noexcept;
 // The squares of the non-empty terms summed from zero.

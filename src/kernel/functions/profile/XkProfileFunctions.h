@@ -8,6 +8,8 @@
 
 #include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/functions/registry/XkBuiltInFunction.h"
+#include "kernel/compiler/XkFunctionCall.h"
+#include "kernel/compiler/XkFunctionParameter.h"
 
 namespace XkModFun {
 

@@ -966,6 +966,8 @@ void XkFunction::Register(XkModel& model)
         XkSort::RegisterEntries();
         XkMatch::RegisterEntries();
         XkFunction::OpCodes::RegisterEntrySize(&XkSupervisors::SupervisorsOp, XkSupervisors::c_EntrySize);
+        XkSumArrayOpsRegisterEntries();
+        XkAllocationOpsRegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();
