@@ -8,6 +8,7 @@
 #include "foundation/XkPtr.h"
 #include "foundation/XkUndo.h"
 #include "foundation/XkUndoServices.h"
+#include "kernel/model/XkDocumentation.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkModelCurrencyServices.h"
 #include "kernel/model/XkModelSeams.h"
@@ -637,6 +638,12 @@ public:
     XkTotals& Totals() const { return *m_Totals; }
     XkUserList& Users() { return m_Users; }
     XkElementDirectory& ElementDirectory() const { return *m_ElementDirectory; }
+    // The objects' descriptions, design notes and scenario descriptions.
+    XkDocumentationMap& DocumentationMap(XkDocumentationId id) { return m_DocumentationMaps[std::size_t(id)]; }
+    const XkDocumentationMap& DocumentationMap(XkDocumentationId id) const
+    {
+        return m_DocumentationMaps[std::size_t(id)];
+    }
     XkDeserializeContext& LoadContext() { return m_LoadContext; }
     XkSemaphore& DiagramPaintedSemaphore() { return m_DiagramPainted; }
     bool NameChangeNotificationsOff() const { return m_NameChangeNotificationsOff; }
@@ -774,6 +781,9 @@ private:
     // Outlives the objects, whose sinks leave it when they go.
     std::unique_ptr<XkLinkInfo> m_LinkInfo;
     std::unique_ptr<XkTotals> m_Totals;
+    // Outlive the objects, which take their documentation along.
+    std::array<XkDocumentationMap, 3> m_DocumentationMaps { XkDocumentationMap(DescriptionId),
+        XkDocumentationMap(DesignNoteId), XkDocumentationMap(ScenarioDescriptionId) };
     // Last, so that the objects it destroys still find every other member.
     XkSymbolTable m_SymbolTable;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kernel/language/XkDefinition.h"
+#include "kernel/model/XkDocumentation.h"
 #include "kernel/model/XkNamedObject.h"
 
 // Takes no definition text; its rich text comes with the documentation
@@ -55,7 +56,21 @@ public:
     // True while a label is being cloned.
     static thread_local bool c_Cloning;
 
+    // The label's text in each language, and its size on diagrams.
+    XkLabel& Text() { return m_Text; }
+    const XkLabel& Text() const { return m_Text; }
+    double Width() const { return m_Width; }
+    double Height() const { return m_Height; }
+    void SetSize(double width, double height)
+    {
+        m_Width = width;
+        m_Height = height;
+    }
+
 private:
     LabelDefinition m_Definition;
+    XkLabel m_Text { *this };
+    double m_Width = 0;
+    double m_Height = 0;
     XkNamedObject* m_pParent;
 };

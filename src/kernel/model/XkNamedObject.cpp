@@ -80,6 +80,10 @@ XkNamedObject::~XkNamedObject()
                  << "Removing dying object with Id" << m_ElementId << "from PendingSetTextClone";
     if (m_pModel && m_ppThisOfKind)
         m_pModel->SymbolTable().ObjectListRemove(*this);
+    if (m_pModel) {
+        for (XkDocumentationId id : { DescriptionId, DesignNoteId, ScenarioDescriptionId })
+            m_pModel->DocumentationMap(id).Remove(*this);
+    }
     // A stored text naming the id must find nothing rather than this dead
     // object; an undelete registers the id again.
     if (m_pModel && m_ElementId != 0 && m_pModel->ElementDirectory().At(m_ElementId) == this)
