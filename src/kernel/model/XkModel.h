@@ -158,6 +158,9 @@ public:
     static QString Tr(const char* text);
 
     // -- The model part's tags and grammar (XkModelPartTags.cpp, XkModelPartSchema.cpp)
+    // The namespace of the model part and the XLink namespace.
+    static constexpr const char* c_ModelNamespace = "https://www.korvella.com/dataflowml.model";
+    static constexpr const char* c_XlinkNamespace = "http://www.w3.org/1999/xlink";
     // Enters every element, attribute and list of the model part into a
     // document's registry, then the conditional formats' and the external
     // data models' tags.

@@ -102,6 +102,21 @@ int XkModelOwner::UserMode() const
     return 1;
 }
 
+XkNamedDiagram* XkModelOwner::HomeNamedDiagramPtr() const
+{
+    return nullptr;
+}
+
+QList<XkNamedObject*> XkModelOwner::LabelsInDiagram(const XkNamedDiagram&) const
+{
+    return {};
+}
+
+bool XkModelOwner::Encrypted() const
+{
+    return false;
+}
+
 void XkModelOwner::OnStart()
 { }
 

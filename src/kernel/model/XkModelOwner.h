@@ -10,6 +10,7 @@
 
 class XkLocaleId;
 class XkModel;
+class XkNamedDiagram;
 class XkNamedObject;
 class XkUndoManager;
 enum class XkAnalysisState : qint32;
@@ -74,6 +75,11 @@ public:
 
     // 0 analysis, 1 design, 2 game, 3 interactive analysis.
     virtual int UserMode() const;
+    // --- Saving. The home diagram (none by default), the labels a diagram
+    // shows (none by default) and whether the document is encrypted (no).
+    virtual XkNamedDiagram* HomeNamedDiagramPtr() const;
+    virtual QList<XkNamedObject*> LabelsInDiagram(const XkNamedDiagram& diagram) const;
+    virtual bool Encrypted() const;
 
     // --- Languages. A language joined or left the model's list.
     virtual void OnLocaleInserted(const XkLocaleId& language);

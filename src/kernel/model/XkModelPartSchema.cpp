@@ -11,9 +11,9 @@
 using namespace XkModelTags;
 
 namespace {
-const QString c_ModelNamespaceUri = QStringLiteral("https://www.korvella.com/dataflowml.model");
+const QString c_ModelNamespaceUri = QLatin1String(XkModel::c_ModelNamespace);
 const QString c_TypesNamespaceUri = QStringLiteral("https://www.korvella.com/types");
-const QString c_XlinkNamespaceUri = QStringLiteral("http://www.w3.org/1999/xlink");
+const QString c_XlinkNamespaceUri = QLatin1String(XkModel::c_XlinkNamespace);
 const QString c_XmlSchemaNamespaceUri = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 
 struct Child

@@ -67,6 +67,11 @@ XkNamedObject* XkModelArchiveSeam::ActiveScenario() const
     return nullptr;
 }
 
+const XkArchivedModel* XkModelArchiveSeam::ArchivedModel(const XkNamedObject&) const
+{
+    return nullptr;
+}
+
 XkModelGameSeam::~XkModelGameSeam() = default;
 bool XkModelGameSeam::Started() const
 {

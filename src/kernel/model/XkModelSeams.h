@@ -18,6 +18,7 @@
 
 class XkDeserializeContext;
 class XkModel;
+class XkArchivedModel;
 class XkNamedObject;
 class XkSerializable;
 class XkTypeClientNotification;
@@ -69,6 +70,8 @@ public:
     virtual void SetMustUpdate(XkUndoManager& manager, XkNamedObject& scenario);
     // The active scenario, null when none.
     virtual XkNamedObject* ActiveScenario() const;
+    // The archived model of a scenario submodel, or null.
+    virtual const XkArchivedModel* ArchivedModel(const XkNamedObject& scenario) const;
     // An object's definition begins changing: true when a scenario needs to
     // hear the end; and ends changing.
     virtual bool OnBeginSetDefinition(XkNamedObject& object);

@@ -67,6 +67,11 @@ public:
         m_Height = height;
     }
 
+protected:
+    // The model part: the size, and the text after the names.
+    void StoreKindAttributes(XkOutputStorage& storage) const override;
+    void StoreKindElements(XkOutputStorage& storage) const override;
+
 private:
     LabelDefinition m_Definition;
     XkLabel m_Text { *this };

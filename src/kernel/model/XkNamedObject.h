@@ -36,6 +36,8 @@ class XkNamedType;
 class XkNamedUnit;
 class XkNamedVariable;
 class XkNumberTemplate;
+class XkOutputStorage;
+class XkSerializeContext;
 struct XkObjectStatus;
 class XkParser;
 class XkProbe;
@@ -359,6 +361,29 @@ public:
     virtual void OnDocumentationChanged(XkTextDocument& document, bool flag);
     // Whether the component is a script function (kind function only).
     virtual bool IsScriptFunction() const { return false; }
+
+    // -- Storing in the model part (XkNamedObjectStore.cpp, XkSerializeContext.cpp)
+    // Writes the object's element: its attributes, names, documentation,
+    // the elements of its kind and its stored children, and clears its
+    // must-store mark. A scenario written into a package while the model
+    // part is stored becomes a link to a part of its own.
+    void Store(XkOutputStorage& storage) const;
+    // Written right after the Id of a probe's element.
+    virtual void StoreCustomAttributes(XkOutputStorage&) const { }
+    // Orders the elements of a list type.
+    static bool ListOrderLessThan(const XkNamedObject* a, const XkNamedObject* b)
+    {
+        return a->ListOrder() < b->ListOrder();
+    }
+    // Marks the object, its ancestors and (transitively) the sources of its
+    // definition as stored by an export of scenarios.
+    void SetMustStoreSelfAncestorsAndSources(XkSerializeContext& context) const;
+    // The copy of a variable in the active scenario, or null.
+    XkNamedObject* FindCurrentScenarioCopy() const;
+    // The name in the current language as definitions write it.
+    QString NameInMessages() const;
+    // A well-defined unit that is a base unit.
+    virtual bool IsAtomicUnit() const { return false; }
 
     // -- Serializable --------------------------------------------------------
     quint32 ElementId() const override { return m_ElementId; }
@@ -1234,10 +1259,36 @@ protected:
     // data (used by lower layers and their tests).
     XkNamedObject();
 
+    // The writer's steps that kinds add to: the attributes of the kind
+    // (right after the Id, or the label's size), the definition, the
+    // elements of the kind after the documentation, and the stored
+    // children. The defaults write nothing, the definition's stored tokens
+    // and the children the model's index lists under the object.
+    virtual void StoreKindAttributes(XkOutputStorage&) const { }
+    virtual void StoreDefinition(XkOutputStorage& storage) const;
+    virtual void StoreKindElements(XkOutputStorage&) const { }
+    virtual void StoreChildObjects(XkOutputStorage& storage) const;
+    // Whether the definition step applies; by default when the kind has a
+    // definition text.
+    virtual bool StoresDefinition() const;
+    // Marks the sources of the definition: by default the objects its
+    // tokens name.
+    virtual void MarkDefinitionSources(XkSerializeContext& context) const;
+    // The definition's tokens in their stored form (the binary way).
+    static QByteArray StoredTokens(const XkNamedObject& object, const XkDefinition& definition);
+    // Stores one child under the general rule (skipping the kinds and the
+    // predefined objects that are not stored).
+    static void StoreChild(const XkNamedObject& child, XkOutputStorage& storage);
+
 private:
     friend class XkSymbolTable;
     friend class XkModel;
 
+    // The writer's steps of the lock, of a scenario's attributes and of its
+    // settings elements.
+    void StoreLock(XkOutputStorage& storage) const;
+    void StoreScenarioAttributes(XkOutputStorage& storage) const;
+    void StoreScenarioSettings(XkOutputStorage& storage) const;
     // The merge of SetLoadedNames: conflicts, the removal of names the
     // loaded list lacks, the undo record, then the names set.
     void SetMergedNames(XkObjectNameList names, QSet<XkNamedObject*>& affected);

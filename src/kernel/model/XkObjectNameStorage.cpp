@@ -25,11 +25,6 @@ QString XmlLanguage(const XkLocaleInfo& language)
     return language.Locale().Id().ToXmlLang();
 }
 
-bool IsScenario(const XkNamedObject& object)
-{
-    return object.Kind() == XkNamedObject::SubmodelObject && object.TestFlag(XkNamedObject::c_ArchivedModelRoot);
-}
-
 // Reads the data and child elements in front of the wanted element; false
 // when the enclosing element ends first.
 bool SeekElement(XkInputStorage& storage, XkTag wanted, const char* operation)
@@ -172,7 +167,7 @@ void XkNamedObject::SetLoadedNames(XkObjectNameList names)
         for (XkNamedObject* object : std::as_const(affected))
             object->FireOnNameChanged(object != this);
     }
-    if (IsScenario(*this)) {
+    if (IsScenarioRoot()) {
         const XkLocaleInfo& current = *table.Locales().Current();
         const XkLocaleInfo* language = table.PreferredLocale(*this, current);
         const int group = XkSymbolTable::c_ObjectTypeToNameGroup[ObjectType()];

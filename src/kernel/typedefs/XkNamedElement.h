@@ -109,6 +109,10 @@ public:
     XkNamedElement& CastToElement() override { return *this; }
     bool DerivedCanSetParent(QString& reason) const override;
 
+protected:
+    // The model part: the ordinal, outside the non-discarding mode.
+    void StoreKindAttributes(XkOutputStorage& storage) const override;
+
 private:
     XkNamedObject* m_Parent;
     XkConstPtr<XkType> m_List;

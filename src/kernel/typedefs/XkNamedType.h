@@ -163,6 +163,12 @@ public:
     XkNamedType& CastToType() override { return *this; }
     bool DerivedCanSetParent(QString& reason) const override;
 
+protected:
+    // The model part: the role in scenarios; the elements of a list in
+    // list order.
+    void StoreKindAttributes(XkOutputStorage& storage) const override;
+    void StoreChildObjects(XkOutputStorage& storage) const override;
+
 private:
     bool UserOrEditable() const;
 

@@ -127,6 +127,7 @@ public:
     QString Text(const XkLocaleInfo& language, const XkNameFormat& format, const XkNumberTemplate& numberTemplate,
         bool forEditing) const override;
     bool WelldefinedStructure() const override { return !m_Definition.UnitPtr().IsNull(); }
+    bool IsAtomicUnit() const override;
     XkDefinition& Definition() override { return m_Definition; }
     const XkDefinition& Definition() const override { return m_Definition; }
     XkDefinition* DefinitionPtr() override { return &m_Definition; }
@@ -135,6 +136,10 @@ public:
     bool IsCurrency() const override { return UnitDefinition().IsCurrency(); }
     XkNamedUnit& CastToUnit() override { return *this; }
     bool DerivedCanSetParent(QString&) const override { return true; }
+
+protected:
+    // The model part: the unit id (not in a copy).
+    void StoreKindAttributes(XkOutputStorage& storage) const override;
 
 private:
     static bool IsBasicPredefinedId(int predefinedId);

@@ -87,6 +87,10 @@ public:
     void SetType(const XkConstPtr<XkType>& type) { m_Type = type; }
     XkNamedObject* Definer() const { return m_Definer; }
 
+protected:
+    // The model part: the dimension's position.
+    void StoreKindAttributes(XkOutputStorage& storage) const override;
+
 private:
     XkNamedObject* m_Parent;
     XkNamedObject* m_Definer;

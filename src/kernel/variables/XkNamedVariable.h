@@ -349,6 +349,12 @@ public:
         XkUndoManager& manager, int start, int count, int length, int offset, int stride, bool insert);
     bool IsEmptyDataValues(int start, int count, int offset, int stride) const;
 
+protected:
+    // The model part: the role in scenarios and the consolidation; the
+    // index objects of the dimensions come first among the children.
+    void StoreKindAttributes(XkOutputStorage& storage) const override;
+    void StoreChildObjects(XkOutputStorage& storage) const override;
+
 private:
     XkNamedObject* m_Parent;
     XkPtr<XkArchiveVariable> m_ArchiveVariable;
