@@ -8,11 +8,11 @@
 #include "kernel/storage/XkBinOutputStorage.h"
 #include "kernel/storage/XkXmlOutputStorage.h"
 #include "kernel/storage/XkZip.h"
+#include "support/XkBenchZlib.h"
 
 #include <QBuffer>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 namespace {
 constexpr int c_Variables = 10000;
@@ -58,47 +58,37 @@ template <class Storage> void WritePart(Storage& storage, const XkNamedObject& r
     storage.WriteEndDocument();
 }
 
-QByteArray XmlPart(XkZip& zip)
+// The part as a save writes it, through a storage made over the buffer.
+template <class MakeStorage> QByteArray Part(XkZip& zip, MakeStorage makeStorage)
 {
     static ModelTags tags;
     XkOutputStorage::StorePartInZip parts(zip);
     XkSerializeContext context(Model().model.Model.get(), 0);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter writer(&buffer);
-    XkXmlOutputStorage storage(&context, tags, parts, writer);
     XkScopedSetting<bool> saving(XkSerializable::c_NondiscardingDelete, false);
-    WritePart(storage, Model().model.Root());
+    makeStorage(buffer, tags, context, parts);
     return buffer.data();
+}
+
+QByteArray XmlPart(XkZip& zip)
+{
+    return Part(zip, [](QBuffer& buffer, const XkTags& tags, XkSerializeContext& context,
+                         XkOutputStorage::StorePart& parts) {
+        QXmlStreamWriter writer(&buffer);
+        XkXmlOutputStorage storage(&context, tags, parts, writer);
+        WritePart(storage, Model().model.Root());
+    });
 }
 
 QByteArray BinaryPart(XkZip& zip)
 {
-    static ModelTags tags;
-    XkOutputStorage::StorePartInZip parts(zip);
-    XkSerializeContext context(Model().model.Model.get(), 0);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    XkStorageWriter writer(buffer);
-    XkBinOutputStorage storage(&context, tags, parts, writer);
-    XkScopedSetting<bool> saving(XkSerializable::c_NondiscardingDelete, false);
-    WritePart(storage, Model().model.Root());
-    return buffer.data();
-}
-
-QByteArray ZlibDeflate(const QByteArray& input)
-{
-    z_stream stream {};
-    deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray output(qsizetype(deflateBound(&stream, uLong(input.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-    stream.avail_in = uInt(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = uInt(output.size());
-    deflate(&stream, Z_FINISH);
-    output.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return output;
+    return Part(zip, [](QBuffer& buffer, const XkTags& tags, XkSerializeContext& context,
+                         XkOutputStorage::StorePart& parts) {
+        XkStorageWriter writer(buffer);
+        XkBinOutputStorage storage(&context, tags, parts, writer);
+        WritePart(storage, Model().model.Root());
+    });
 }
 
 template <QByteArray (*Write)(XkZip&)> void BM_WriteModelPart(benchmark::State& state)
@@ -122,7 +112,7 @@ template <QByteArray (*Write)(XkZip&)> void BM_ZlibDeflatePart(benchmark::State&
     XkZip zip;
     const QByteArray part = Write(zip);
     for (auto _ : state) {
-        const QByteArray deflated = ZlibDeflate(part);
+        const QByteArray deflated = XkBenchZlibDeflate(part);
         benchmark::DoNotOptimize(deflated.constData());
     }
     state.SetBytesProcessed(state.iterations() * part.size());

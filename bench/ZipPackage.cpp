@@ -7,6 +7,7 @@
 // and reports operator-new allocations per iteration.
 #include "support/XkBenchAllocations.h"
 #include "support/XkBenchPart.h"
+#include "support/XkBenchZlib.h"
 
 #include "kernel/storage/XkBinOutputStorage.h"
 #include "kernel/storage/XkCircularBuffer.h"
@@ -37,21 +38,6 @@ using XkBenchPart::Tags;
 const QByteArray& PartBytes()
 {
     return XkBenchPart::XmlBytes();
-}
-
-QByteArray ZlibDeflate(const QByteArray& input)
-{
-    z_stream stream {};
-    deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray output(qsizetype(deflateBound(&stream, uLong(input.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-    stream.avail_in = uInt(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = uInt(output.size());
-    deflate(&stream, Z_FINISH);
-    output.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return output;
 }
 
 QByteArray ZlibInflate(const QByteArray& input, qsizetype size)
@@ -117,7 +103,7 @@ void BM_ZlibDeflateAndCrc(benchmark::State& state)
     Warm();
     const long long before = XkBenchAllocations();
     for (auto _ : state) {
-        const QByteArray deflated = ZlibDeflate(part);
+        const QByteArray deflated = XkBenchZlibDeflate(part);
         const quint32 crc = quint32(::crc32(0, reinterpret_cast<const Bytef*>(part.constData()), uInt(part.size())));
         if (deflated.size() < 1000 || crc == 0)
             state.SkipWithError("wrong deflate");
@@ -164,7 +150,7 @@ BENCHMARK(BM_ZipLoadAndDecode)->Unit(benchmark::kMillisecond);
 
 const QByteArray& Deflated()
 {
-    static const QByteArray deflated = ZlibDeflate(PartBytes());
+    static const QByteArray deflated = XkBenchZlibDeflate(PartBytes());
     return deflated;
 }
 
