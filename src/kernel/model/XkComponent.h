@@ -266,6 +266,10 @@ public:
     // settings, names and stamps; no definition.
     XkNamedObject* CloneForArchive(XkNamedObject& parent) const override;
 
+protected:
+    // The model part: the role selection of the definition.
+    void StoreKindAttributes(XkOutputStorage& storage) const override;
+
 private:
     XkNamedObject* m_pParent;
     ComponentDefinition m_Definition;

@@ -107,6 +107,10 @@ public:
     void SetHomeDiagramForRoles(XkRoleSet roles);
     XkRoleSet GetHomeDiagramForRoles() const;
 
+protected:
+    // The model part: the game roles that may view the diagram.
+    void StoreKindElements(XkOutputStorage& storage) const override;
+
 private:
     XkDiagramDefinition m_Definition;
     XkNamedObject* m_pParent;

@@ -8,6 +8,8 @@
 #include "kernel/model/XkNamedLabel.h"
 #include "kernel/model/XkSerializeContext.h"
 #include "kernel/storage/XkXmlOutputStorage.h"
+#include "kernel/typedefs/XkNamedType.h"
+#include "kernel/types/XkLogicalType.h"
 
 #include <QBuffer>
 #include <QXmlStreamWriter>
@@ -289,4 +291,28 @@ TEST(XkSerializeContext, AScenarioLackingAnInputLeavesNothingBehind)
     EXPECT_EQ(XkSerializable::c_StoreVersion, 99);
     EXPECT_FALSE(home.TestFlag(K::c_LoadingMark));
     EXPECT_FALSE(root.TestFlag(K::c_LoadingMark));
+}
+
+namespace {
+// The role list of a game with three roles (the logical type has three
+// elements).
+class RoleList : public XkTestObject
+{
+public:
+    using XkTestObject::XkTestObject;
+    const XkType* ListTypePtr() const override { return XkLogicalType::NativeBase(); }
+};
+} // namespace
+
+TEST(XkNamedObjectStore, ADiagramListsTheRolesThatMayViewIt)
+{
+    XkTestNamedModel m;
+    XkNamedDiagram diagram(m.model, m.root, 0);
+    EXPECT_FALSE(Contains(Written(diagram), "RoleAccess"));
+    RoleList roles(m.model, K::TypeObject, m.globals);
+    m.table.PredefinedType(XkNamedType::RoleListId) = &roles;
+    diagram.DiagramDefinition().RawSetRoleAccess(0b101);
+    const std::string text = Written(diagram);
+    m.table.PredefinedType(XkNamedType::RoleListId) = nullptr;
+    EXPECT_TRUE(Contains(text, "<m:RoleAccess><m:Role>0</m:Role><m:Role>2</m:Role></m:RoleAccess>")) << text;
 }
