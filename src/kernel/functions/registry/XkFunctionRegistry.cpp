@@ -862,6 +862,40 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new RateFun(model);
     case 420:
         return new MInverseSvdFun(model);
+    case 157:
+        return new YearFun(model);
+    case 158:
+        return new MonthFun(model);
+    case 159:
+        return new DayFun(model);
+    case 160:
+        return new HourFun(model);
+    case 161:
+        return new MinuteFun(model);
+    case 162:
+        return new SecondFun(model);
+    case 164:
+        return new TimeFun(model);
+    case 166:
+        return new TodayFun(model);
+    case 167:
+        return new NowFun(model);
+    case 168:
+        return new Days360Fun(model);
+    case 169:
+        return new EDateFun(model);
+    case 170:
+        return new EOMonthFun(model);
+    case 171:
+        return new NetWorkdaysFun(model);
+    case 172:
+        return new WeekdayFun(model);
+    case 173:
+        return new WeeknumFun(model);
+    case 174:
+        return new WorkdayFun(model);
+    case 175:
+        return new YearfracFun(model);
     default:
         if (XkBuiltInFunction* memory = MakeMemoryFunction(model, id))
             return memory;
