@@ -566,6 +566,14 @@ template <XkModFun::TimePartFunBase::Part P, DateScale S> int32_t DatePartOp(XkF
 
 using DatePart = XkModFun::TimePartFunBase;
 
+// The element storage of the holidays (reals, which the one double of an
+// XkTime overlays) that the code pushed before; null without holidays.
+const XkTime* DatePopHolidays(XkFunction::RuntimeContext& context)
+{
+    const auto* elements = reinterpret_cast<const double*>(context.pointerStack.Pop());
+    return static_cast<const XkTime*>(static_cast<const void*>(elements));
+}
+
 } // namespace
 
 int32_t YearSIOp(XkFunction::RuntimeContext& context)
@@ -728,7 +736,7 @@ int32_t WeeknumOp(XkFunction::RuntimeContext& context)
 
 int32_t WorkdayOp(XkFunction::RuntimeContext& context)
 {
-    const auto* holidays = reinterpret_cast<const XkTime*>(context.pointerStack.Pop());
+    const XkTime* holidays = DatePopHolidays(context);
     const XkInteger days(context.integerStack.Pop());
     double& top = context.realStack.Top();
     const int count = holidays ? context.Operand<int32_t>(8) : 0;
@@ -738,7 +746,7 @@ int32_t WorkdayOp(XkFunction::RuntimeContext& context)
 
 int32_t NetWorkdaysOp(XkFunction::RuntimeContext& context)
 {
-    const auto* holidays = reinterpret_cast<const XkTime*>(context.pointerStack.Pop());
+    const XkTime* holidays = DatePopHolidays(context);
     const XkTime to(context.realStack.Pop());
     const XkTime from(context.realStack.Pop());
     const int count = holidays ? context.Operand<int32_t>(8) : 0;
