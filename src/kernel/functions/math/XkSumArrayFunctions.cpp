@@ -3,8 +3,11 @@
 #include "kernel/functions/math/XkSumArrayFunctions.h"
 
 #include "foundation/XkException.h"
+#include "kernel/compiler/XkBasicOps.h"
+#include "kernel/functions/math/XkArithmeticOps.h"
 #include "kernel/functions/math/XkMathCompile.h"
 #include "kernel/functions/math/XkSumProductOps.h"
+#include "kernel/functions/math/XkValueMatrix.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkDefinition.h"
 #include "kernel/types/XkMixedType.h"
@@ -87,6 +90,38 @@ XkValue SumArrayMixedResult(const XkValue& fold, bool computed)
     if (computed && fold->Type().Family() != MixedFamily)
         return XkMixedType::NativeBase()->CreateValue(fold);
     return fold;
+}
+
+// A real array in a unit compatible with the type's, but of another
+// scale, becomes the array in the type's unit: the constant is scaled
+// here, computed elements by the arithmetic's array-times-real operation.
+void SumArrayScaleInto(ArithParameter& p, const XkType& type)
+{
+    const XkUnit from = ArithUnit(p);
+    const XkUnit to = type.Unit();
+    if (from.IsNull() || to.IsNull() || ArithIsPoint(p) || !from->Compatible(*to) || from->Scale() == to->Scale()
+        || to->Scale() == 0)
+        return;
+    const double factor = from->Scale() / to->Scale();
+    const XkValue& source = SumArrayValue(p);
+    XkValue scaled = type.CreateValue(source->Dimensions());
+    const int n = std::min(source->CompactElementCount(), scaled->CompactElementCount());
+    const auto* in = static_cast<const XkReal*>(source->AddressCompact());
+    auto* out = static_cast<XkReal*>(scaled->AddressCompact());
+    for (int i = 0; i < n; ++i)
+        out[i] = XkMatrixElement<XkReal>::Mul(in[i], XkReal(factor));
+    if (p->IsConstant()) {
+        p = ArithParameter(p->Location, scaled);
+        p->MaterializeConstant();
+        return;
+    }
+    XkPtr<ArithCodes> code(new ArithCodes);
+    *code += p->Code();
+    *code += LiteralValOp<XkReal>;
+    *code += factor;
+    *code += MulArrayScalarOp<XkReal, XkReal, XkReal>;
+    *code += new ArithCodes::OwnedValueObject(XkValue(scaled->Clone()));
+    p = ArithNodeWithCode(p->Location, ArithParameters { p }, scaled, code);
 }
 
 // A real scalar argument of "series sum": integers and errors promoted.
@@ -219,7 +254,9 @@ XkFunction::Parameter XkModFun::SumXYBaseFun::Compile(ExpressionDimensions&, XkD
                 (*p)->PromoteToRealArray();
         }
         type = SumArrayValue(x)->Type() ^ 2;
-        // y harmonised to x's type (currencies and time bases converted).
+        // y harmonised to x's type (currencies and time bases converted),
+        // then scaled into x's unit: km and m sum as lengths.
+        SumArrayScaleInto(y, SumArrayValue(x)->Type());
         y->HarmonizeAndVerifyCompatibleArray(definition, SumArrayValue(x)->Type(), false, false, false);
     }
     y->VerifyCompatibleArray(SumArrayValue(x));

@@ -26,8 +26,8 @@ public:
         Parameters& parameters, unsigned vectorMask) const override;
 };
 
-// Two integer or real arrays x and y over the same elements, y of a type
-// compatible with x's.
+// Two integer or real arrays x and y over the same elements; y is taken
+// in x's unit.
 class SumXYBaseFun : public TabledFun
 {
 public:

@@ -81,7 +81,7 @@ TEST_F(XkSumArrayFunctionsTest, SumsOfProductsAndPairs)
     EXPECT_EQ(Both(70, "sumprod", { empties, y }), B(0));
 }
 
-TEST_F(XkSumArrayFunctionsTest, UnitsMultiply)
+TEST_F(XkSumArrayFunctionsTest, UnitsMultiplyAndConvert)
 {
     XkUnitDefinition second { XkUnit::c_SecondId };
     const XkValue metres = Array<XkReal>(*Unit(m_Metre, 1.0), *m_List, { 1, 2, 3 });
@@ -92,6 +92,13 @@ TEST_F(XkSumArrayFunctionsTest, UnitsMultiply)
     const XkUnit metreSecond = XkUnit(m_Metre, 1.0, 0.0, false) * XkUnit(second, 1.0, 0.0, false);
     EXPECT_TRUE(product->TypeEx()->Unit()->Compatible(*metreSecond));
     EXPECT_EQ(Bits(product, false), B(6));
+
+    // y in x's unit: 1 km and 1000 m cancel, computed or folded.
+    const XkValue km = Array<XkReal>(*Unit(m_Metre, 1000.0), *m_List, { 1, 1, 1 });
+    const XkValue thousand = Array<XkReal>(*Unit(m_Metre, 1.0), *m_List, { 1000, 1000, 1000 });
+    EXPECT_EQ(Both(73, "sumxmy2", { km, thousand }), B(0));
+    EXPECT_EQ(Both(73, "sumxmy2", { thousand, km }), B(0));
+    EXPECT_EQ(Both(71, "sumx2my2", { thousand, km }), B(0));
 
 }
 
