@@ -13,6 +13,7 @@
 #include "kernel/functions/dynamic/XkTimePatternOps.h"
 #include "kernel/functions/logic/XkDateFunctions.h"
 #include "kernel/functions/logic/XkFinancialFunctions.h"
+#include "kernel/functions/logic/XkListIntrospectionFunctions.h"
 #include "kernel/functions/logic/XkLogicFunctions.h"
 #include "kernel/functions/logic/XkPredicateFunctions.h"
 #include "kernel/functions/logic/XkTextFunctions.h"
@@ -896,6 +897,16 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new WorkdayFun(model);
     case 175:
         return new YearfracFun(model);
+    case 360:
+        return new UnitFun(model);
+    case 361:
+        return new TypeFun(model);
+    case 396:
+        return new ToplevelFun(model);
+    case 397:
+        return new LevelFun(model);
+    case 418:
+        return new ValueFun(model);
     default:
         if (XkBuiltInFunction* memory = MakeMemoryFunction(model, id))
             return memory;
