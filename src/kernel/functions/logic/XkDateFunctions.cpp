@@ -411,42 +411,51 @@ XkFunction::Parameter XkModFun::ClockFunBase::Compile(
 
 // ---- Spreadsheet date functions ----------------------------------------------------------
 
+namespace {
+// days360 and year fraction: two points in time on the seconds scale and an
+// element of the basis list (omitted: "US 360", pushed as the literal
+// given). Returns the basis code.
+int DateVerifyBasisCall(const XkSymbolTable& table, XkDefinition& definition, XkFunction::Parameters& parameters)
+{
+    parameters[0]->VerifyPointInTime();
+    parameters[1]->VerifyPointInTime();
+    if (parameters.size() > 2)
+        parameters[2]->HarmoinizeAndVerifyElementScalar(DateNamedList(table, XkNamedType::BasisListId), definition);
+    return DateCodeOf(parameters, 2, 0);
+}
+
+XkFunction::Parameter DateBasisResult(const XkSourceLocation& location, const XkValue& result,
+    const XkFunction::Parameters& parameters, XkFunction::Operation omittedLiteral, XkFunction::Operation operation)
+{
+    const bool omitted = parameters.size() == 2;
+    return DateGenerate(location, result, parameters, [=](XkFunction::OpCodes& code) {
+        if (omitted)
+            DateAppendLiteral(code, omittedLiteral, 0);
+        code += operation;
+    });
+}
+} // namespace
+
 XkFunction::Parameter XkModFun::Days360Fun::Compile(ExpressionDimensions&, XkDefinition& definition,
     const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
     m_pLastCompiledFunction = this;
-    parameters[0]->VerifyPointInTime();
-    parameters[1]->VerifyPointInTime();
-    if (parameters.size() > 2)
-        parameters[2]->HarmoinizeAndVerifyElementScalar(
-            DateNamedList(Model()->SymbolTable(), XkNamedType::BasisListId), definition);
-    const XkInteger days = XkTime::Days360(XkTime(DateRealOf(parameters, 0)), XkTime(DateRealOf(parameters, 1)),
-        XkEnumeration(DateCodeOf(parameters, 2, 0)));
-    const bool omitted = parameters.size() == 2;
-    return DateGenerate(location, XkIntegerType::NativeBase()->CreateValue(days), parameters, [omitted](OpCodes& code) {
-        if (omitted)
-            DateAppendLiteral(code, LiteralValOp<XkEnumeration>, 0);
-        code += Days360Op;
-    });
+    const int basis = DateVerifyBasisCall(Model()->SymbolTable(), definition, parameters);
+    const XkInteger days = XkTime::Days360(
+        XkTime(DateRealOf(parameters, 0)), XkTime(DateRealOf(parameters, 1)), XkEnumeration(basis));
+    return DateBasisResult(location, XkIntegerType::NativeBase()->CreateValue(days), parameters,
+        LiteralValOp<XkEnumeration>, Days360Op);
 }
 
 XkFunction::Parameter XkModFun::YearfracFun::Compile(ExpressionDimensions&, XkDefinition& definition,
     const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
     m_pLastCompiledFunction = this;
-    parameters[0]->VerifyPointInTime();
-    parameters[1]->VerifyPointInTime();
-    if (parameters.size() > 2)
-        parameters[2]->HarmoinizeAndVerifyElementScalar(
-            DateNamedList(Model()->SymbolTable(), XkNamedType::BasisListId), definition);
-    const XkReal fraction = XkTime::YearFrac(XkTime(DateRealOf(parameters, 0)), XkTime(DateRealOf(parameters, 1)),
-        XkEnumeration(DateCodeOf(parameters, 2, 0)));
-    const bool omitted = parameters.size() == 2;
-    return DateGenerate(location, XkRealType::NativeBase()->CreateValue(fraction), parameters, [omitted](OpCodes& code) {
-        if (omitted)
-            DateAppendLiteral(code, LiteralValOp<XkInteger>, 0);
-        code += YearfracOp;
-    });
+    const int basis = DateVerifyBasisCall(Model()->SymbolTable(), definition, parameters);
+    const XkReal fraction = XkTime::YearFrac(
+        XkTime(DateRealOf(parameters, 0)), XkTime(DateRealOf(parameters, 1)), XkEnumeration(basis));
+    return DateBasisResult(
+        location, XkRealType::NativeBase()->CreateValue(fraction), parameters, LiteralValOp<XkInteger>, YearfracOp);
 }
 
 XkFunction::Parameter XkModFun::EDateFunBase::Compile(ExpressionDimensions&, XkDefinition& definition,
