@@ -44,6 +44,14 @@ void XkModelArchiveSeam::WipeTimeSeriesTail(int, int)
 { }
 void XkModelArchiveSeam::UpdateArchiveVariable(XkNamedObject&, int, const int*)
 { }
+const void* XkModelArchiveSeam::CurrentIntrospectiveValue(XkNamedObject&, int64_t)
+{
+    return nullptr;
+}
+const void* XkModelArchiveSeam::PreviousIntrospectiveValue(XkNamedObject&, int64_t)
+{
+    return nullptr;
+}
 QList<XkNamedObject*> XkModelArchiveSeam::Scenarios() const
 {
     return {};

@@ -62,6 +62,15 @@ public:
     virtual void WipeTimeSeriesTail(int dimension, int fromStep);
     // Brings a variable's archive variable up to date at the position.
     virtual void UpdateArchiveVariable(XkNamedObject& variable, int count, const int* counters);
+    // The variable's own stored values, read back by the functions that give
+    // a variable memory: the address of the element at the element offset
+    // stored at the run's current time-step position (for a variable whose
+    // values carry no time marks, the one value its first evaluation of the
+    // run stored), and the one stored a time step earlier. Null where the
+    // variable stores none (the neutral answer). The element has the kind
+    // of the variable's value.
+    virtual const void* CurrentIntrospectiveValue(XkNamedObject& variable, int64_t offset);
+    virtual const void* PreviousIntrospectiveValue(XkNamedObject& variable, int64_t offset);
     // The scenarios in order, and a scenario's copy of a model object.
     virtual QList<XkNamedObject*> Scenarios() const;
     virtual XkNamedObject* FindCopy(XkNamedObject& scenario, XkNamedObject& object) const;

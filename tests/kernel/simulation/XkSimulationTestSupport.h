@@ -43,6 +43,7 @@ public:
     void UpdateValues(int count, const int* counters) override
     {
         const int step = count > 0 ? counters[count - 1] : 0;
+        m_LastStored = step;
         for (XkNamedObject* variable : m_Watched) {
             std::vector<XkValue>& steps = m_Values[variable];
             if (int(steps.size()) <= step)
@@ -65,6 +66,18 @@ public:
                 const_cast<XkValue::RValue&>(*current).AssignAssumingSameStructure(*steps[size_t(step)]);
         }
     }
+    // Every watched variable is kept per step. A variable whose values carry
+    // no time marks stores the same value at every step, so the value of
+    // the first step stands for its one stored value; the previous value is
+    // the one stored last, before the step now computed.
+    const void* CurrentIntrospectiveValue(XkNamedObject& variable, int64_t offset) override
+    {
+        return StoredElement(variable, 0, offset);
+    }
+    const void* PreviousIntrospectiveValue(XkNamedObject& variable, int64_t offset) override
+    {
+        return m_LastStored < 0 ? nullptr : StoredElement(variable, m_LastStored, offset);
+    }
     using XkModelArchiveSeam::WipeValues;
     void WipeValues(int first, int count) override { Wipes.append(QStringLiteral("%1 %2").arg(first).arg(count)); }
 
@@ -81,8 +94,23 @@ public:
     QStringList Wipes;
 
 private:
+    const void* StoredElement(XkNamedObject& variable, int step, int64_t offset) const
+    {
+        const auto found = m_Values.constFind(&variable);
+        if (found == m_Values.constEnd() || step < 0 || int(found->size()) <= step || (*found)[size_t(step)].IsNull())
+            return nullptr;
+        const XkValue::RValue& value = *(*found)[size_t(step)];
+        const int64_t count = value.CompactElementCount();
+        if (offset < 0 || offset >= count)
+            return nullptr;
+        const char* first = static_cast<const char*>(value.AddressCompact());
+        const char* last = static_cast<const char*>(value.AddressCompactEnd());
+        return first + offset * ((last - first) / count);
+    }
+
     QList<XkNamedObject*> m_Watched;
     QMap<XkNamedObject*, std::vector<XkValue>> m_Values;
+    int m_LastStored = -1;
 };
 
 // Records what the evaluator tells its owner, and waits for an entry with a

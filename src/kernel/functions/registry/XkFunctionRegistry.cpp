@@ -9,6 +9,7 @@
 #include "kernel/functions/arrays/XkSupervisorsFunction.h"
 #include "kernel/functions/arrays/XkTableLookupOps.h"
 #include "kernel/functions/dynamic/XkMemoryFunctions.h"
+#include "kernel/functions/dynamic/XkInitialFunctions.h"
 #include "kernel/functions/dynamic/XkTimePatternFunctions.h"
 #include "kernel/functions/dynamic/XkTimePatternOps.h"
 #include "kernel/functions/logic/XkDateFunctions.h"
@@ -701,6 +702,10 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new PriorityAllocFun(model);
     case 391:
         return new BestMixFun(model);
+    case 386:
+        return new InitialFun(model);
+    case 387:
+        return new SampleIfFun(model);
     case 398:
         return new MixedFun(model);
     case 401:
@@ -1010,6 +1015,7 @@ void XkFunction::Register(XkModel& model)
         XkInverseSvdOpsRegisterEntries();
         XkSort::RegisterEntries();
         XkMatch::RegisterEntries();
+        XkIntrospective::RegisterEntries();
         XkFunction::OpCodes::RegisterEntrySize(&XkSupervisors::SupervisorsOp, XkSupervisors::c_EntrySize);
         XkSumArrayOpsRegisterEntries();
         XkAllocationOpsRegisterEntries();
