@@ -10,6 +10,7 @@
 #include "kernel/functions/math/XkValueMatrix.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkDefinition.h"
+#include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkType.h"
