@@ -7,6 +7,7 @@
 #include "kernel/functions/arrays/XkMatchFunctions.h"
 #include "kernel/functions/arrays/XkSortFunction.h"
 #include "kernel/functions/arrays/XkSupervisorsFunction.h"
+#include "kernel/functions/arrays/XkVectorFunctions.h"
 #include "kernel/functions/arrays/XkTableLookupOps.h"
 #include "kernel/functions/dynamic/XkMemoryFunctions.h"
 #include "kernel/functions/dynamic/XkInitialFunctions.h"
@@ -716,8 +717,12 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new SpanFun(model);
     case 404:
         return new ObjectIdFun(model);
+    case 399:
+        return new VectorFun(model);
     case 405:
         return new SortFun(model);
+    case 406:
+        return new ArrayFun(model);
     case 409:
         return new SelectEraFun(model);
     case 410:
@@ -1016,6 +1021,7 @@ void XkFunction::Register(XkModel& model)
         XkSort::RegisterEntries();
         XkMatch::RegisterEntries();
         XkIntrospective::RegisterEntries();
+        XkVectorOps::RegisterEntries();
         XkFunction::OpCodes::RegisterEntrySize(&XkSupervisors::SupervisorsOp, XkSupervisors::c_EntrySize);
         XkSumArrayOpsRegisterEntries();
         XkAllocationOpsRegisterEntries();
