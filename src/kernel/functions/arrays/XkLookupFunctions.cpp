@@ -57,11 +57,8 @@ XkFunction::Parameter Helper_LookupFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
     m_pLastCompiledFunction = this;
+    VerifyParameterCount(location, parameters);
     const unsigned count = unsigned(parameters.size());
-    if (count > MaxParCount())
-        ThrowTooManyParameters(location);
-    if (count < MinParCount())
-        ThrowTooFewParameters(location);
     parameters[0].CompileScalar(dims, definition, true);
     parameters[1].CompileArray(dims, definition, true);
     if (count == 5)

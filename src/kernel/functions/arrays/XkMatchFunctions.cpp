@@ -178,8 +178,7 @@ XkFunction::Parameter DimensionFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
     m_pLastCompiledFunction = this;
-    if (unsigned(parameters.size()) != 2)
-        parameters.size() > 2 ? ThrowTooManyParameters(location) : ThrowTooFewParameters(location);
+    VerifyParameterCount(location, parameters);
     parameters[0].CompileScalar(dims, definition, true);
     parameters[1].CompileIfNode(dims, definition);
     return Compile(dims, definition, location, parameters, 0);
@@ -212,10 +211,7 @@ XkFunction::Parameter MatchFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
     m_pLastCompiledFunction = this;
-    if (unsigned(parameters.size()) > MaxParCount())
-        ThrowTooManyParameters(location);
-    if (unsigned(parameters.size()) < MinParCount())
-        ThrowTooFewParameters(location);
+    VerifyParameterCount(location, parameters);
     parameters[0].CompileScalar(dims, definition, true);
     parameters[1].CompileIfNode(dims, definition);
     if (parameters.size() == 3)

@@ -101,10 +101,7 @@ XkFunction::Parameter SortFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
     m_pLastCompiledFunction = this;
-    if (unsigned(parameters.size()) > MaxParCount())
-        ThrowTooManyParameters(location);
-    if (unsigned(parameters.size()) < MinParCount())
-        ThrowTooFewParameters(location);
+    VerifyParameterCount(location, parameters);
     parameters[0].CompileArray(dims, definition, true);
     if (parameters.size() == 2)
         parameters[1].CompileScalar(dims, definition, true);

@@ -127,8 +127,7 @@ XkFunction::Parameter SupervisorsFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
     m_pLastCompiledFunction = this;
-    if (unsigned(parameters.size()) != 2)
-        parameters.size() > 2 ? ThrowTooManyParameters(location) : ThrowTooFewParameters(location);
+    VerifyParameterCount(location, parameters);
     parameters[0].CompileArray(dims, definition, true);
     parameters[1].CompileArray(dims, definition, true);
     return Compile(dims, definition, location, parameters, 0);

@@ -214,10 +214,7 @@ XkFunction::Parameter VectorFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
     m_pLastCompiledFunction = this;
-    if (unsigned(parameters.size()) > MaxParCount())
-        ThrowTooManyParameters(location);
-    if (unsigned(parameters.size()) < MinParCount())
-        ThrowTooFewParameters(location);
+    VerifyParameterCount(location, parameters);
     parameters[0].CompileIfNode(dims, definition);
     for (int i = 1; i < parameters.size(); ++i)
         parameters[i].CompileScalarOrArray(dims, definition, true);
@@ -281,10 +278,7 @@ XkFunction::Parameter ArrayFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
     m_pLastCompiledFunction = this;
-    if (unsigned(parameters.size()) > MaxParCount())
-        ThrowTooManyParameters(location);
-    if (unsigned(parameters.size()) < MinParCount())
-        ThrowTooFewParameters(location);
+    VerifyParameterCount(location, parameters);
     for (Parameter& argument : parameters)
         argument.CompileArray(dims, definition, true);
     return Compile(dims, definition, location, parameters, 0);

@@ -74,6 +74,15 @@ XkFunction::Parameter XkBuiltInFunction::FoldedResult(
     return Parameter(location, result);
 }
 
+void XkBuiltInFunction::VerifyParameterCount(const XkSourceLocation& location, const Parameters& parameters) const
+{
+    const unsigned count = unsigned(parameters.size());
+    if (count > MaxParCount())
+        ThrowTooManyParameters(location);
+    if (count < MinParCount())
+        ThrowTooFewParameters(location);
+}
+
 void XkBuiltInFunction::AppendOperand(OpCodes& code, const Parameter& argument, bool toReal)
 {
     code += argument->Code();

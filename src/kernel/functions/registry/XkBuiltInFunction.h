@@ -38,6 +38,10 @@ protected:
     // A result computed at compile time; an error value that no argument
     // brought in means the kinds or units do not fit.
     static Parameter FoldedResult(const XkSourceLocation& location, const XkValue& result, const Parameters& arguments);
+    // "Too many parameters." or "Too few parameters." at the call when the
+    // count lies outside MinParCount to MaxParCount (for the functions that
+    // compile their own arguments).
+    void VerifyParameterCount(const XkSourceLocation& location, const Parameters& parameters) const;
     // Appends an argument's code, an integer argument converted to a real
     // when toReal.
     static void AppendOperand(OpCodes& code, const Parameter& argument, bool toReal);
