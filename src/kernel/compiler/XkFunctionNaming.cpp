@@ -29,51 +29,23 @@ template <class T> T NamingPop(XkFunction::RuntimeContext& context)
         return std::bit_cast<T>(qint32(context.integerStack.Pop()));
 }
 
-// The options of the text function, popped last argument first, and the
-// language it asks for (null: the model has none such).
-struct NamingOptions
-{
-    const XkLocaleInfo* language = nullptr;
-    const XkNamedObject* scope = nullptr;
-    const XkNamedObject* object = nullptr; // the object whose definition calls
-    XkNameFormat format;
-};
+} // namespace
 
-NamingOptions NamingPopOptions(XkFunction::RuntimeContext& context, const XkNamedObject* object, int n, bool list)
+XkNamingOptions XkNamingOptionsOf(const XkModel& model, const XkNamedObject* object, int n, bool list,
+    const QString& language, qint32 shortForm, bool plural, bool quote, bool path, const XkNamedObject* scope)
 {
-    NamingOptions options;
+    XkNamingOptions options;
     options.object = object;
-    options.scope = object ? object->Parent() : nullptr;
-    const XkSymbolTable::LocaleCollection& locales = context.model->SymbolTable().Locales();
+    options.scope = scope ? scope : object ? object->Parent() : nullptr;
+    const XkSymbolTable::LocaleCollection& locales = model.SymbolTable().Locales();
     options.language = locales.Current();
-    qint32 shortForm = XkElementCode::Indefinite;
-    bool plural = false;
-    bool quote = false;
-    bool path = false;
-    if (n >= 2 && n <= 7) {
-        if (n == 7) {
-            const unsigned long long scope = context.pointerStack.Pop();
-            if (scope)
-                options.scope = reinterpret_cast<const XkNamedObject*>(scope);
-        }
-        if (n >= 6)
-            path = context.integerStack.Pop() == qint32(XkLogical::True);
-        if (n >= 5)
-            quote = context.integerStack.Pop() == qint32(XkLogical::True);
-        if (n >= 4)
-            plural = context.integerStack.Pop() == qint32(XkLogical::True);
-        if (n >= 3)
-            shortForm = qint32(context.integerStack.Pop());
-        const QString text = context.PopString();
-        if (text.startsWith(QLatin1Char('_'))) {
-            options.language = locales.Neutral();
-        } else if (!text.isEmpty()) {
-            QString language;
-            QString country;
-            options.language = XkLocaleId::Split(text, language, country)
-                ? locales.Find(XkLocaleId(language, country), false)
-                : nullptr;
-        }
+    if (n >= 2 && language.startsWith(QLatin1Char('_'))) {
+        options.language = locales.Neutral();
+    } else if (n >= 2 && !language.isEmpty()) {
+        QString code;
+        QString country;
+        options.language
+            = XkLocaleId::Split(language, code, country) ? locales.Find(XkLocaleId(code, country), true) : nullptr;
     }
     XkNameFormat format(XkLogical::False, path ? XkLogical::True : XkLogical::False, quote, quote,
         std::bit_cast<XkLogical>(shortForm), plural);
@@ -86,7 +58,35 @@ NamingOptions NamingPopOptions(XkFunction::RuntimeContext& context, const XkName
     return options;
 }
 
-QString NamingText(const XkValue& value, const NamingOptions& options)
+namespace {
+
+// The options of the text function, popped last argument first, and the
+// language it asks for (null: the model has none such).
+XkNamingOptions NamingPopOptions(XkFunction::RuntimeContext& context, const XkNamedObject* object, int n, bool list)
+{
+    const XkNamedObject* scope = nullptr;
+    qint32 shortForm = XkElementCode::Indefinite;
+    bool plural = false;
+    bool quote = false;
+    bool path = false;
+    QString language;
+    if (n >= 2 && n <= 7) {
+        if (n == 7)
+            scope = reinterpret_cast<const XkNamedObject*>(context.pointerStack.Pop());
+        if (n >= 6)
+            path = context.integerStack.Pop() == qint32(XkLogical::True);
+        if (n >= 5)
+            quote = context.integerStack.Pop() == qint32(XkLogical::True);
+        if (n >= 4)
+            plural = context.integerStack.Pop() == qint32(XkLogical::True);
+        if (n >= 3)
+            shortForm = qint32(context.integerStack.Pop());
+        language = context.PopString();
+    }
+    return XkNamingOptionsOf(*context.model, object, n, list, language, shortForm, plural, quote, path, scope);
+}
+
+QString NamingText(const XkValue& value, const XkNamingOptions& options)
 {
     // Names are written as seen from the scope; without one (an object at the
     // top of the model), from the calling object itself.
@@ -101,7 +101,7 @@ template <class T> int32_t ValNameOp(XkFunction::RuntimeContext& context)
     const XkType& type = context.Owned<XkFunction::OpCodes::OwnedTypeObject>(8)->Type();
     const auto* object = context.Operand<const XkNamedObject*>(24);
     const int n = context.Operand<uint8_t>(32);
-    const NamingOptions options = NamingPopOptions(context, object, n, type.Family() == EnumerationFamily);
+    const XkNamingOptions options = NamingPopOptions(context, object, n, type.Family() == EnumerationFamily);
     const T element = NamingPop<T>(context);
     if (!options.language) {
         context.PushText(QString());
@@ -125,7 +125,7 @@ template <class T> int32_t ArrayValNameOp(XkFunction::RuntimeContext& context)
     const XkType& type = context.Owned<XkFunction::OpCodes::OwnedTypeObject>(24)->Type();
     const auto* object = context.Operand<const XkNamedObject*>(40);
     const int n = context.Operand<uint8_t>(48);
-    const NamingOptions options = NamingPopOptions(context, object, n, type.Family() == EnumerationFamily);
+    const XkNamingOptions options = NamingPopOptions(context, object, n, type.Family() == EnumerationFamily);
     const void* source = reinterpret_cast<const void*>(context.pointerStack.Pop());
     if (!options.language || !source) {
         context.PushText(QString());
@@ -153,6 +153,54 @@ template <class T> int32_t CountOp(XkFunction::RuntimeContext& context)
     }
     context.integerStack.Push(count);
     return 12;
+}
+
+int32_t ObjNameOp(XkFunction::RuntimeContext& context)
+{
+    const auto* object = context.Operand<const XkNamedObject*>(8);
+    const int n = context.Operand<uint8_t>(16);
+    const XkNamingOptions options = NamingPopOptions(context, object, n, object && object->HasOrdinal());
+    if (!options.language || !object) {
+        context.PushText(QString());
+        return 17;
+    }
+    context.PushText(context.model->SymbolTable().Name(*object, *options.language, options.format, nullptr, options.scope));
+    return 17;
+}
+
+namespace {
+template <bool ValueDimensions> int32_t NamingTypeOp(XkFunction::RuntimeContext& context)
+{
+    const XkType& type = context.Owned<XkFunction::OpCodes::OwnedTypeObject>(8)->Type();
+    const auto* object = context.Operand<const XkNamedObject*>(24);
+    const int n = context.Operand<uint8_t>(32);
+    const XkNamingOptions options = NamingPopOptions(context, object, n, type.Family() == EnumerationFamily);
+    if (!options.language || !object) {
+        context.PushText(QString());
+        return 33;
+    }
+    if constexpr (ValueDimensions)
+        context.PushText(type.ValueDimText(*options.language, options.format, *object));
+    else
+        context.PushText(type.Text(*options.language, options.format, XkNumberTemplate(), *object));
+    return 33;
+}
+} // namespace
+
+int32_t TypeNameOp(XkFunction::RuntimeContext& context)
+{
+    return NamingTypeOp<false>(context);
+}
+
+int32_t TypeTextOp(XkFunction::RuntimeContext& context)
+{
+    return NamingTypeOp<true>(context);
+}
+
+int32_t PushObjectOp(XkFunction::RuntimeContext& context)
+{
+    context.pointerStack.Push(reinterpret_cast<unsigned long long>(context.Operand<const XkNamedObject*>(8)));
+    return 16;
 }
 
 #define XK_NAMING_INSTANCES(T)                                                                                         \

@@ -10,11 +10,44 @@
 
 #include "foundation/XkSimpleType.h"
 #include "kernel/compiler/XkFunction.h"
+#include "kernel/model/XkNameFormat.h"
 
 #include <QString>
 
+class XkLocaleInfo;
+class XkModel;
+class XkNamedObject;
 class XkParameterValue;
 class XkSourceLocation;
+
+// The language, name format and scope of the name and text functions from
+// their options: n is the argument count (1 to 7), list tells whether the
+// subject is of the list family (with five arguments or fewer its path
+// option becomes indefinite), shortForm a logical code (indefinite when
+// absent); without a scope the names are seen from the object's parent. A
+// language text starting with "_" names the model's neutral language, an
+// empty one keeps the model's current language; a language the model lacks
+// leaves the language null ("en" also finds the built-in English entry).
+struct XkNamingOptions
+{
+    const XkLocaleInfo* language = nullptr;
+    const XkNamedObject* scope = nullptr;
+    const XkNamedObject* object = nullptr; // the object whose definition calls
+    XkNameFormat format;
+};
+XkNamingOptions XkNamingOptionsOf(const XkModel& model, const XkNamedObject* object, int n, bool list,
+    const QString& language, qint32 shortForm, bool plural, bool quote, bool path, const XkNamedObject* scope);
+
+// Object address, uint8 count (17 bytes): pops the options and pushes the
+// object's name seen from the scope (the object's parent without one).
+int32_t ObjNameOp(XkFunction::RuntimeContext& context);
+// Owned type, context object address, uint8 count (33 bytes): pops the
+// options and pushes the type's written form (TypeNameOp) or its
+// value-dimension text (TypeTextOp).
+int32_t TypeNameOp(XkFunction::RuntimeContext& context);
+int32_t TypeTextOp(XkFunction::RuntimeContext& context);
+// Object address (16 bytes): pushes it on the pointer stack.
+int32_t PushObjectOp(XkFunction::RuntimeContext& context);
 
 // Owned value type, context object address, uint8 argument count n (33
 // bytes). Pops the options given (n = 7: the scope object from the pointer

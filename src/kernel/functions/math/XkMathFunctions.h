@@ -26,7 +26,6 @@ namespace XkModFun {
 // ---- Functions written with an argument list ------------------------------------------------
 // The functions of the types "real", "mixed" and "text" (and "integer",
 // IntFun); they have no names of their own.
-using TextFun = Tabled<363>;
 // The functions of the units "degree", "radian" and "grad"; no prefix form.
 using ObjectIdFun = Tabled<404>;
 

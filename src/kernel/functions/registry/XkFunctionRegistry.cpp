@@ -28,6 +28,7 @@
 #include "kernel/functions/profile/XkProfileFunctions.h"
 #include "kernel/functions/registry/XkEvalFunction.h"
 #include "kernel/functions/registry/XkIntrospectionFunctions.h"
+#include "kernel/functions/registry/XkNameFunctions.h"
 #include "kernel/functions/registry/XkObsoleteFunctions.h"
 #include "kernel/functions/registry/XkTypeEndFunctions.h"
 #include "kernel/functions/profile/XkProfileOps.h"
@@ -419,6 +420,8 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new AtFun(model);
     case 189:
         return new CountFun(model);
+    case 362:
+        return new NameFun(model);
     case 365:
         return new EvalFun(model);
     case 372:
@@ -688,7 +691,7 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
     case 346:
         return new PerFun(model);
     case 363:
-        return new TextFun(model);
+        return new XkModFun::TextFun(model);
     case 367:
         return new ProfileAllocFun(model);
     case 368:
@@ -1011,6 +1014,7 @@ void XkFunction::Register(XkModel& model)
         XkMomentOpsRegisterEntries();
         XkIntrospectionOpsRegisterEntries();
         XkEvalOpsRegisterEntries();
+        XkNameOpsRegisterEntries();
         XkTimePattern::RegisterEntries();
         XkPairedOpsRegisterEntries();
         XkTableLookup::RegisterEntries();
