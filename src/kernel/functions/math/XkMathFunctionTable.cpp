@@ -110,7 +110,6 @@ constexpr FunctionTraits c_MathFunctionTable[] = {
     { 332, c_Prefixed, 11, 11, 0, 1, 1, false, 10410 },
     { 345, c_Operator, 8, 8, 0, 2, 2, true, 10425 },
     { 346, c_Operator, 7, 7, 0, 2, 2, true, 10426 },
-    { 363, c_Call, 11, 11, 0, 1, 7, false, 10476 },
     { 381, c_Call, 11, 11, 0, 3, 3, false, 10531 },
     { 391, c_Call, 11, 11, 0, 3, 5, false, 10654 },
     { 398, c_Call, 11, 11, 0, 1, 1, false, 10697 },
@@ -131,7 +130,7 @@ constexpr bool MathFunctionTableSorted()
     return true;
 }
 static_assert(MathFunctionTableSorted(), "the rows are found by binary search");
-static_assert(std::size(c_MathFunctionTable) == 97, "one row per created class");
+static_assert(std::size(c_MathFunctionTable) == 96, "one row per created class");
 
 } // namespace
 

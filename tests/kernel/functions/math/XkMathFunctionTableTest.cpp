@@ -42,7 +42,7 @@ TEST_F(XkMathFunctionTableTest, EveryClassStandsForItsOwnRow)
     for (const XkModFun::FunctionTraits* row = XkModFun::TraitsBegin(); row != XkModFun::TraitsEnd(); ++row)
         rows.insert(row->id);
     EXPECT_EQ(ids, rows);
-    EXPECT_EQ(ids.size(), 97u);
+    EXPECT_EQ(ids.size(), 96u);
     EXPECT_EQ(XkModFun::TraitsOf(11), nullptr);
     EXPECT_EQ(XkModFun::TraitsOf(421), nullptr);
 }
