@@ -214,10 +214,7 @@ XkFunction::Parameter XkModFun::EndFun::Compile(
 XkFunction::Parameter XkModFun::CountFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
-    if (parameters.size() > int(MaxParCount()))
-        ThrowTooManyParameters(location);
-    if (parameters.size() < int(MinParCount()))
-        ThrowTooFewParameters(location);
+    VerifyParameterCount(location, parameters);
     ExpressionDimensions nested(dims, true);
     parameters[0].CompileIfNode(nested, definition);
     return Compile(nested, definition, location, parameters, 0);

@@ -77,10 +77,7 @@ XkFunction::Parameter NamingResult(
 XkFunction::Parameter XkModFun::NamingFun::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
-    if (parameters.size() > int(MaxParCount()))
-        ThrowTooManyParameters(location);
-    if (parameters.size() < int(MinParCount()))
-        ThrowTooFewParameters(location);
+    VerifyParameterCount(location, parameters);
     {
         ExpressionDimensions nested(dims, true);
         Parameter& subject = parameters[0];
