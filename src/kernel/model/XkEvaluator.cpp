@@ -249,7 +249,9 @@ bool XkEvaluator::IsUserInterfaceThread() const
 void XkEvaluator::Sleep()
 {
     m_Model.RefreshTimer().Pause();
+    m_Sleeping.store(true);
     m_Wake.acquire();
+    m_Sleeping.store(false);
     m_Model.RefreshTimer().Resume();
 }
 

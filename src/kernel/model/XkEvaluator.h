@@ -112,6 +112,9 @@ public:
     bool GameInputPending() const { return m_GameInputPending.load(); }
     int ProbeNesting() const { return m_ProbeNesting.load(); }
     XkSemaphore& WakeSemaphore() { return m_Wake; }
+    // The thread waits for work and no request to wake it is pending: no run
+    // starts until someone triggers one.
+    bool Idle() const { return m_Sleeping.load() && m_Wake.available() == 0; }
     // Processor-clock ticks; -1 when not set.
     qint64 StartClock() const { return m_StartClock; }
     qint64 StopClock() const { return m_StopClock; }
@@ -241,6 +244,7 @@ private:
     QElapsedTimer m_TempoTimer;
     std::atomic<int> m_ProbeNesting { 0 };
     XkSemaphore m_Wake { 0 };
+    std::atomic<bool> m_Sleeping { false };
     std::atomic<XkAnalysisState> m_State { XkAnalysisState::Reset };
     std::atomic<bool> m_AutoEvaluate { true };
     qint64 m_StartClock = -1;

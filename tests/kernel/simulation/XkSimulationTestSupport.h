@@ -30,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace XkSimulationTest {
@@ -254,7 +255,17 @@ struct SimulationModel
         Model->Evaluator().SetAutoEvaluate(true);
         Model->StartEvaluator();
         Model->Start();
-        return Owner.WaitFor(QStringLiteral("complete"), mark);
+        if (!Owner.WaitFor(QStringLiteral("complete"), mark))
+            return false;
+        // Every change while the model was built asked for a run too: the
+        // runs they queued end before the test reads the one it started.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!Model->Evaluator().Idle()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
 
     RecordingOwner Owner;
