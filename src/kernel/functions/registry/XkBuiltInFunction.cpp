@@ -102,11 +102,3 @@ QString XkBuiltInFunction::DefinitionName(const XkNamedObject& object, const XkD
         return object.Name();
     return table.Name(object, *language, XkNameFormat::InputDefinitionFormat(), context, context->Parent());
 }
-
-void XkBuiltInFunction::VerifyParameterCount(const XkSourceLocation& location, const Parameters& parameters) const
-{
-    if (unsigned(parameters.size()) > MaxParCount())
-        ThrowTooManyParameters(location);
-    if (unsigned(parameters.size()) < MinParCount())
-        ThrowTooFewParameters(location);
-}

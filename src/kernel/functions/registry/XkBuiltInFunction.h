@@ -45,9 +45,6 @@ protected:
     // Appends an argument's code, an integer argument converted to a real
     // when toReal.
     static void AppendOperand(OpCodes& code, const Parameter& argument, bool toReal);
-    // "Too many parameters." or "Too few parameters." at the call's location
-    // for an argument count outside the function's range.
-    void VerifyParameterCount(const XkSourceLocation& location, const Parameters& parameters) const;
     // The object's name as definitions of the definition's object write it:
     // the model's current language, the input-definition format, seen from
     // that object and its parent.
