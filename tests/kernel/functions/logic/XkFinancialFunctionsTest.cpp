@@ -126,6 +126,8 @@ TEST_F(XkFinancialFunctionsTest, AnnuityFunctionsFoldAndRunAlike)
         { "cumipmt(0.01, 12, 1000, 1, 12)", "cumipmt(r, 12, 1000, 1, 12)", -66.1859 },
         { "cumprinc(0.01, 12, 1000, 1, 12)", "cumprinc(r, 12, 1000, 1, 12)", 1000 },
         { "cumprinc(0.01, 12, 1000, 3, 5)", "cumprinc(r, 12, 1000, 3, 5)", 243.72 },
+        // A rate in percent is read as the plain number it stands for.
+        { "cumprinc(1 %, 12, 1000, 3, 5)", "cumprinc(r, 12, 1000, 3, 5)", 243.72 },
         { "cumipmt(0.01, 12, 1000, 1, 12, 1 = 1)", "cumipmt(r, 12, 1000, 1, 12, 1 = 1)", -55.6290 },
         { "rate(10, -100, 800, 0)", "rate(ten, -100, 800, 0)", 0.042775 },
     };
