@@ -63,6 +63,13 @@ bool XkAppSettings::XmlLineBreaks() const
     return store.value(QStringLiteral("XMLLineBreaks"), true).toBool();
 }
 
+QString XkAppSettings::HelpDeskAddress() const
+{
+    const QSettings store(QString::fromLatin1(c_OrganizationName), QString::fromLatin1(c_AppName));
+    return store.value(QStringLiteral("HelpDeskAddress"), QStringLiteral("https://support.zarn.example/helpdesk"))
+        .toString();
+}
+
 int XkAppSettings::XmlIndentation() const
 {
     const QSettings store(QString::fromLatin1(c_OrganizationName), QString::fromLatin1(c_AppName));

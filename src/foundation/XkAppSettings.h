@@ -40,6 +40,10 @@ public:
     virtual bool XmlLineBreaks() const;
     virtual int XmlIndentation() const;
 
+    // The page where users post support tickets: the setting
+    // "HelpDeskAddress".
+    virtual QString HelpDeskAddress() const;
+
     // The texts that hide the set-password envelope and the recipients' keys
     // entry of a package from casual view. They protect nothing: any copy of
     // the program can open what they hide, so nothing secret is ever put

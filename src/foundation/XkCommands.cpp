@@ -207,8 +207,17 @@ void XkCopyCommand::Do(XkUndoManager& manager)
     }
     XkCopyRootDeserializer root(manager, targets, *m_Created, m_KnownAddresses);
     XkXmlContentHandler handler(root);
-    for (const auto& fragment : *m_Fragments)
-        XkReadPropertyXml(fragment.second, handler);
+    // A tag or property the readers do not know is an internal fault for
+    // our own snapshots; in pasted text it is damaged data, which the user
+    // is told of while the transaction rolls the paste back.
+    try {
+        for (const auto& fragment : *m_Fragments)
+            XkReadPropertyXml(fragment.second, handler);
+    } catch (const XkSystemException& error) {
+        qCWarning(lcCommands, "paste: %s", qUtf8Printable(error.Message()));
+        throw XkUserException(
+            QCoreApplication::translate("XkCopyCommand", "The pasted data is damaged. Nothing was pasted."));
+    }
 
     for (auto& [target, objects] : *m_Created) {
         const auto dropped = std::remove_if(
@@ -368,13 +377,21 @@ XkDeserializer* XkCopyRootDeserializer::Map(XkLiveId stored) const
 {
     if (stored == 0)
         return nullptr;
-    XkDeserializer* receiver = m_Addresses.value(stored, nullptr);
-    if (!receiver && m_OwnProcess)
-        receiver = XkLiveRegistry::Instance().Resolve<XkDeserializer>(stored);
+    XkDeserializer* receiver = MapOptional(stored);
     if (!receiver) {
         qCWarning(lcCommands, "paste: reference %llx names no object", stored);
         ++m_Unresolved;
     }
+    return receiver;
+}
+
+XkDeserializer* XkCopyRootDeserializer::MapOptional(XkLiveId stored) const
+{
+    if (stored == 0)
+        return nullptr;
+    XkDeserializer* receiver = m_Addresses.value(stored, nullptr);
+    if (!receiver && m_OwnProcess)
+        receiver = XkLiveRegistry::Instance().Resolve<XkDeserializer>(stored);
     return receiver;
 }
 

@@ -193,6 +193,8 @@ public:
     void OnElementFinished(XkSerializable& object) override;
     void Register(QByteArray& addressBytes, XkDeserializer* receiver) override;
     XkDeserializer* Map(XkLiveId stored) const override;
+    XkDeserializer* MapOptional(XkLiveId stored) const override;
+    bool CreatedByLoad(XkLiveId stored) const override { return stored != 0 && m_Addresses.contains(stored); }
     void RegisterId(quint32 stored, const XkSerializable& live) override;
     void MapId(quint32& id) const override;
     int MapGalleryIndex(int stored) override;

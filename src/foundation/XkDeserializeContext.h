@@ -76,6 +76,12 @@ public:
     // reference and maps every one to null; the contexts of this process's
     // own snapshots resolve the rest through the live-object registry.
     virtual XkDeserializer* Map(XkLiveId stored) const;
+    // As Map, for a reference whose absence the reader handles itself (it
+    // drops what refers to nothing): a paste does not count it against the
+    // paste.
+    virtual XkDeserializer* MapOptional(XkLiveId stored) const { return Map(stored); }
+    // Whether the stored reference names an object this load created.
+    virtual bool CreatedByLoad(XkLiveId) const { return false; }
     // Reads and maps an address value; null as well when the object is not
     // a T.
     template <class T> T* MapAddress(const QByteArray& addressBytes) const

@@ -39,9 +39,16 @@ void XkDiagram::Open()
     if (m_Canvas)
         return;
     m_Canvas = std::make_unique<XkCanvas>(*this);
+    m_Canvas->setSceneRect(0, 0, XkRootGui::c_PageExtent, XkRootGui::c_PageExtent);
     m_Root->TraverseCreateVisualization();
+    m_Root->SetSize(m_Canvas->sceneRect().width(), m_Canvas->sceneRect().height());
     m_Root->SetCanvas(m_Canvas.get());
     m_Root->UpdateChildZ();
+}
+
+void XkDiagram::CheckSize(bool)
+{
+    ++m_SizeChecks;
 }
 
 bool XkDiagram::PageLocked() const

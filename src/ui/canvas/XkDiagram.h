@@ -22,6 +22,29 @@ class XkUndoManager;
 class XkDiagram : public XkSelection
 {
 public:
+    // The page's diagram-level settings, which its root element reads and
+    // writes as properties. Tile sizes and the print scale of 0 are
+    // automatic.
+    struct Settings
+    {
+        qint32 symbolStyle = 0;
+        qint32 viewPathSetting = 0;
+        bool markDelayLinks = false;
+        bool markIndirectLinks = false;
+        bool markInitialLinks = false;
+        bool showLinks = true;
+        bool showDelayLinks = true;
+        bool showIndirectLinks = true;
+        bool showInitialLinks = true;
+        bool displayPolarities = false;
+        bool showClusters = true;
+        qint32 lowestShownLinkWeight = 0;
+        qint32 tileWidth = 0;
+        qint32 tileHeight = 0;
+        bool excludeFromPrinting = false;
+        double printScale = 0;
+    };
+
     // The page of a document; named object null for a preview page.
     XkDiagram(XkDocument& document, XkNamedObject* namedObject);
     ~XkDiagram() override;
@@ -68,6 +91,20 @@ public:
     // Shows the page's context menu for the selection at a point.
     virtual void DisplayContextMenu(const QPoint& point);
 
+    Settings& PageSettings() { return m_Settings; }
+    const Settings& PageSettings() const { return m_Settings; }
+    void SetDisplayPolarities(bool on) { m_Settings.displayPolarities = on; MarkLinkDisplayChanged(); }
+    void SetShowClusters(bool on) { m_Settings.showClusters = on; }
+    void SetLowestShownLinkWeight(qint32 weight) { m_Settings.lowestShownLinkWeight = weight; MarkLinkDisplayChanged(); }
+    // The links must be shown anew.
+    void MarkLinkDisplayChanged() { ++m_LinkDisplayChanges; }
+    int LinkDisplayChanges() const { return m_LinkDisplayChanges; }
+    // Fits the scene to the page's elements and tiles.
+    virtual void CheckSize(bool shrink);
+    int SizeChecks() const { return m_SizeChecks; }
+    bool IsSpreadsheetDiagram() const { return m_SpreadsheetDiagram; }
+    void SetSpreadsheetDiagram(bool on) { m_SpreadsheetDiagram = on; }
+
 protected:
     // What the permission checks read of the page's named object.
     virtual bool PageLocked() const;
@@ -86,4 +123,8 @@ private:
     double m_Zoom = 1.0;
     double m_DpiZoom = 1.0;
     QPointF m_LastMouseClick;
+    Settings m_Settings;
+    int m_LinkDisplayChanges = 0;
+    int m_SizeChecks = 0;
+    bool m_SpreadsheetDiagram = false;
 };

@@ -432,6 +432,9 @@ protected:
     // Unlinks a child without a command (a child that is being dropped).
     void RemoveChildDirectly(XkGuiElement* child) { m_Children.removeAll(child); }
     void AttachToParentItem(XkGuiElement& child);
+    // Points the element at a parent without entering it in the parent's
+    // list (readers do that through the child commands).
+    void SetParentField(XkGuiElement* parent) { m_Parent = parent; }
 
     // Copy operations and loading the library leave z numbering to the end.
     static bool LoadingExternal();

@@ -10,10 +10,12 @@
 #include "ui/diagram/XkSelectable.h"
 
 #include <QSet>
+#include <memory>
 #include <vector>
 
 class QMimeData;
 class XkDragAndDropEvent;
+class XkGuiLink;
 class XkNamedObject;
 class XkOutliner;
 
@@ -23,6 +25,37 @@ public:
     // Set while a page property set on a source page is copied to its
     // clones.
     static thread_local bool c_SettingFromOriginal;
+
+    static constexpr QLatin1StringView c_ZTag { "Z" };
+    static constexpr QLatin1StringView c_ShadowZTag { "ShadowZ" };
+    // A property of older data, read and ignored.
+    static constexpr QLatin1StringView c_ChildCountTag { "ChildCount" };
+    static constexpr QLatin1StringView c_ParentTag { "Parent" };
+    // The attribute of symbols, labels and documentation elements that
+    // names their object.
+    static constexpr QLatin1StringView c_NamedObjectTag { "NamedObject" };
+
+    // The element tags that the creator knows besides those each class
+    // registers, and those whose named object is checked when read.
+    static constexpr QLatin1StringView c_SpreadsheetTag { "XkSpreadsheet" };
+    static constexpr QLatin1StringView c_GuiSymbolTag { "XkGuiSymbol" };
+    static constexpr QLatin1StringView c_DrawingElementTag { "XkDrawingElement" };
+    static constexpr QLatin1StringView c_ChartTag { "XkChart" };
+    static constexpr QLatin1StringView c_DocumentationElementTag { "XkDocumentationElement" };
+    static constexpr QLatin1StringView c_EmbeddedDocumentationElementTag { "XkEmbeddedDocumentationElement" };
+    static constexpr QLatin1StringView c_GuiLabelTag { "XkGuiLabel" };
+
+    // Spreadsheets and charts built so far while a view is read, and those
+    // to leave out of the loaded document (by count from 1; -1 names every
+    // spreadsheet, and -(k + 1) exempts the k-th from either).
+    static thread_local int s_IndexLoadingSpreadsheetAccessor;
+    static thread_local int s_IndexLoadingChartAccessor;
+    static thread_local QSet<int> s_IndexSpreadsheetsToBeDiscarded;
+    static thread_local QSet<int> s_IndexChartsToBeDiscarded;
+
+    // Whether a named object has documentation of a kind (-1: of any kind);
+    // installed by the documentation texts, none answers no.
+    static bool (*c_HasDocumentation)(const XkNamedObject& object, int kind);
 
     // Creates the elements of a page by tag, for undo and paste. Each
     // element class registers a factory for its tag.
@@ -36,25 +69,93 @@ public:
         { }
         XkSerializable* Create(const QString& tag, XkDeserializeContext& context, void* storage) override;
         static void RegisterTag(const QString& tag, Factory factory);
+        XkDiagram& Diagram() const { return m_Diagram; }
 
     private:
         XkDiagram& m_Diagram;
+    };
+
+    // Reads a list of child elements: each child tag builds the child and
+    // inserts the one before; the end inserts the last.
+    class Deserializer : public XkCollectionDeserializer
+    {
+    public:
+        explicit Deserializer(RGuiCreator& creator);
+        // A child built and not inserted goes with the reader.
+        ~Deserializer() override;
+        XkDeserializer* CreateElement(
+            const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
+        XkSelectableGuiElement* Current() const { return m_Current; }
+
+    protected:
+        // Builds the child of a tag, or answers the discarder for a child to
+        // drop; the child becomes current.
+        XkDeserializer* CreateChild(const QString& tag, XkDeserializeContext& context,
+            const QXmlStreamAttributes& attributes, XkSelectableGuiElement*& built);
+
+        XkSelectableGuiElement* m_Current = nullptr;
+        XkPtr<RGuiCreator> m_Creator;
+    };
+
+    // The "GuiVector" element: the children of an element, which always
+    // hang under the page's root or a chart.
+    class VectorDeserializer : public Deserializer
+    {
+    public:
+        static constexpr QLatin1StringView c_ElementVectorTag { "GuiVector" };
+
+        VectorDeserializer(XkGuiElement& element, RGuiCreator& creator);
+        XkDeserializer* CreateElement(
+            const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
+        void Insert() override;
+        // Inserts the last child; the element that made the reader then
+        // lets it go.
+        void EndElement(XkDeserializeContext& context) override;
+        XkGuiElement* Target() const { return m_Target; }
+
+    private:
+        friend class XkSelectableGuiElement;
+        XkGuiElement* m_Target;
+        // The element that made the reader and holds it.
+        XkSelectableGuiElement* m_Owner = nullptr;
+    };
+
+    class SingleDeserializer
+    {
+    public:
+        // A tag constant that nothing writes or reads.
+        static constexpr QLatin1StringView c_SingleElementTag { "SingleGui" };
     };
 
     explicit XkSelectableGuiElement(XkDiagram& diagram);
     explicit XkSelectableGuiElement(XkSelectableGuiElement& parent);
     ~XkSelectableGuiElement() override;
 
-    // --- property XML of the geometry ---
+    // --- property XML ---
     void SetProperty(const QString& name, const QByteArray& value, XkDeserializeContext& context) override;
     using XkDeserializer::SetProperty;
     QString PropertyToString(const QString& name) const override;
     void SerializeProperties(QTextStream& stream) const override;
+    void SerializeContents(QTextStream&) const override { }
+    void SerializeChildren(QTextStream& stream) const override;
+    bool HasSerializableChildren() const override;
+    bool HasSerializableContents() const override { return false; }
     bool SupportsProperty(const QString& name) const override;
     bool MustSerializeAddress() const override { return true; }
+    void Contents(const QString&) override { }
+    XkSerializable* Member(const QString& tag, const QString& memberId) override;
+    XkDeserializer* CreateElement(
+        const QString& tag, XkDeserializeContext& context, const QXmlStreamAttributes& attributes) override;
     int GetGalleryContext() const override { return 1; }
     void EndElement(XkDeserializeContext& context) override;
     XkRCreator* Creator() override;
+    // Whether the element has a custom outline; a drawing without one is
+    // left out of data written for versions 48 and 49.
+    virtual bool IsCustomShape() const { return false; }
+    // Whether a chart is a scatter chart (left out of data for version 36
+    // and older).
+    virtual bool IsScatter() const { return false; }
+    virtual bool IsSpreadsheet() const { return false; }
 
     // --- selectable ---
     Type SelectionType() const override { return ElementSelection; }
@@ -167,12 +268,21 @@ public:
     static std::vector<XkNamedObject*> ToVector(const QSet<XkNamedObject*>& set);
     static QSet<XkNamedObject*> ToSet(const std::vector<XkNamedObject*>& objects);
 
+protected:
+    // The element a child list read for this element hangs its children
+    // under: this element for the root or a chart, else the page's root.
+    XkGuiElement* ChildTarget();
+
 private:
+    friend class VectorDeserializer;
     template <class Operation> void Walk(Operation operation);
+    void SetParentFromAddress(const QByteArray& value, XkDeserializeContext& context);
     bool AskPage(bool controlCheck, bool (XkDiagram::*control)(QString&) const,
         bool (XkDiagram::*symbol)(QString&, bool) const, QString& reason) const;
 
     std::vector<XkConnectorPoint*> m_Connectors;
+    // The child list being read, until its end tag.
+    std::unique_ptr<VectorDeserializer> m_VectorReader;
 };
 
 // The mix-in of the elements that show a named object (symbols, labels).
@@ -182,4 +292,6 @@ public:
     virtual ~XkNamedGuiObject() = default;
     virtual XkSelectableGuiElement* CastToElement() = 0;
     virtual XkNamedObject* NamedObject() const = 0;
+    // Points a newly made element at its object.
+    virtual void SetNamedObject(XkNamedObject*) { }
 };

@@ -18,6 +18,20 @@ XkDocument::~XkDocument()
         c_pCurrentGallery = nullptr;
 }
 
+void XkDocument::RemoveDiagram(XkDiagram& diagram)
+{
+    m_Diagrams.removeAll(&diagram);
+    m_Clones.remove(&diagram);
+    if (XkDiagram* source = m_CloneSources.take(&diagram))
+        m_Clones[source].removeAll(&diagram);
+}
+
+void XkDocument::AddClone(XkDiagram& source, XkDiagram& clone)
+{
+    m_Clones[&source].append(&clone);
+    m_CloneSources.insert(&clone, &source);
+}
+
 void XkDocument::OnGalleryEntryInserted(int index)
 {
     for (XkDiagram* diagram : m_Diagrams)

@@ -6,10 +6,13 @@
 #include "foundation/XkUndoServices.h"
 #include "ui/gallery/XkGallery.h"
 
+#include <QHash>
+#include <QMultiHash>
 #include <QSet>
 #include <QVector>
 
 class XkDiagram;
+class XkGuiElement;
 class XkMainWindow;
 class XkModel;
 class XkSerializable;
@@ -52,8 +55,17 @@ public:
 
     // The pages of the document, told of gallery changes.
     void AddDiagram(XkDiagram& diagram) { m_Diagrams.append(&diagram); }
-    void RemoveDiagram(XkDiagram& diagram) { m_Diagrams.removeAll(&diagram); }
+    // Also forgets the page as a clone and as a source of clones.
+    void RemoveDiagram(XkDiagram& diagram);
     const QVector<XkDiagram*>& Diagrams() const { return m_Diagrams; }
+
+    // Clone pages show the elements of a source page: the page's clones,
+    // the source of a clone, and the clones of each element.
+    void AddClone(XkDiagram& source, XkDiagram& clone);
+    QVector<XkDiagram*> Clones(const XkDiagram& source) const { return m_Clones.value(&source); }
+    XkDiagram* CloneSource(const XkDiagram& clone) const { return m_CloneSources.value(&clone, nullptr); }
+    void AddElementClone(const XkGuiElement& source, XkGuiElement& clone) { m_ElementClones.insert(&source, &clone); }
+    QList<XkGuiElement*> ElementClones(const XkGuiElement& source) const { return m_ElementClones.values(&source); }
 
     void OnGalleryEntryInserted(int index) override;
     void OnGalleryEntryRemoved(int index) override;
@@ -73,4 +85,7 @@ private:
     QSet<const XkDiagram*> m_DirtyDiagrams;
     QSet<const XkSerializable*> m_Deleted;
     QVector<XkDiagram*> m_Diagrams;
+    QHash<const XkDiagram*, QVector<XkDiagram*>> m_Clones;
+    QHash<const XkDiagram*, XkDiagram*> m_CloneSources;
+    QMultiHash<const XkGuiElement*, XkGuiElement*> m_ElementClones;
 };
