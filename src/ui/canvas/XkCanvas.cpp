@@ -47,15 +47,23 @@ XkConnectorPoint* XkOutliner::ConnectorOutline(XkConnectorPoint* point) const
     return nullptr;
 }
 
+void XkOutliner::Initialize(const QVector<XkOutlineable*>& outlineables)
+{
+    Clear();
+    m_Outlineables = outlineables;
+}
+
 void XkOutliner::Clear()
 {
     m_Rects.clear();
+    m_Shapes.clear();
     m_Connectors.clear();
+    m_Outlineables.clear();
 }
 
 bool XkOutliner::IsEmpty() const
 {
-    return m_Rects.isEmpty() && m_Connectors.empty();
+    return m_Rects.isEmpty() && m_Shapes.isEmpty() && m_Connectors.empty();
 }
 
 XkDragAndDropEvent::XkDragAndDropEvent(QDropEvent* event, const QPointF& scenePos)

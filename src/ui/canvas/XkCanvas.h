@@ -2,11 +2,16 @@
 // elements, and the drag event that drop targets receive.
 #pragma once
 
+#include <QBrush>
 #include <QByteArray>
 #include <QGraphicsScene>
 #include <QHash>
+#include <QList>
+#include <QPen>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
+#include <QVector>
 #include <memory>
 #include <vector>
 
@@ -46,6 +51,22 @@ public:
     XkOutliner();
     ~XkOutliner();
 
+    // Starts outlining the objects.
+    void Initialize(const QVector<XkOutlineable*>& outlineables);
+    const QVector<XkOutlineable*>& Outlineables() const { return m_Outlineables; }
+    // Shows the outlines recorded so far.
+    void Outline() { ++m_OutlineCount; }
+    int OutlineCount() const { return m_OutlineCount; }
+    // The recorded outline polygons of an object; none by default.
+    QList<QPolygonF> Shape(XkOutlineable* outlineable) const { return m_Shapes.value(outlineable); }
+    void AddShape(XkOutlineable* outlineable, const QList<QPolygonF>& shape) { m_Shapes.insert(outlineable, shape); }
+    // The rectangle outlines are clipped to (empty: none), and how they
+    // are drawn: a dashed one-pixel pen and no fill.
+    const QRectF& ClipRect() const { return m_ClipRect; }
+    void SetClipRect(const QRectF& rect) { m_ClipRect = rect; }
+    const QPen& Pen() const { return m_Pen; }
+    const QBrush& Brush() const { return m_Brush; }
+
     void AddBoundingRect(XkOutlineable* outlineable, const QRectF& rect);
     // The recorded outline, or an empty rectangle.
     QRectF BoundingRect(XkOutlineable* outlineable) const;
@@ -58,6 +79,12 @@ public:
 
 private:
     QHash<XkOutlineable*, QRectF> m_Rects;
+    QHash<XkOutlineable*, QList<QPolygonF>> m_Shapes;
+    QVector<XkOutlineable*> m_Outlineables;
+    QRectF m_ClipRect;
+    QPen m_Pen { QBrush(Qt::black), 1.0, Qt::DashLine };
+    QBrush m_Brush { Qt::NoBrush };
+    int m_OutlineCount = 0;
     std::vector<std::pair<XkConnectorPoint*, std::unique_ptr<XkConnectorPoint>>> m_Connectors;
 };
 

@@ -93,9 +93,17 @@ public:
 
     Settings& PageSettings() { return m_Settings; }
     const Settings& PageSettings() const { return m_Settings; }
-    void SetDisplayPolarities(bool on) { m_Settings.displayPolarities = on; MarkLinkDisplayChanged(); }
+    void SetDisplayPolarities(bool on)
+    {
+        m_Settings.displayPolarities = on;
+        MarkLinkDisplayChanged();
+    }
     void SetShowClusters(bool on) { m_Settings.showClusters = on; }
-    void SetLowestShownLinkWeight(qint32 weight) { m_Settings.lowestShownLinkWeight = weight; MarkLinkDisplayChanged(); }
+    void SetLowestShownLinkWeight(qint32 weight)
+    {
+        m_Settings.lowestShownLinkWeight = weight;
+        MarkLinkDisplayChanged();
+    }
     // The links must be shown anew.
     void MarkLinkDisplayChanged() { ++m_LinkDisplayChanges; }
     int LinkDisplayChanges() const { return m_LinkDisplayChanges; }

@@ -48,7 +48,7 @@ void ResolveAutomatic(XkGalleryRef& reference, int defaultIndex)
 }
 
 // The page settings that are booleans, by property name.
-bool XkDiagram::Settings::* PageFlag(const QString& name)
+bool XkDiagram::Settings::*PageFlag(const QString& name)
 {
     static const QHash<QString, bool XkDiagram::Settings::*> flags {
         { XkDeserializer::c_DelayMarkTag, &XkDiagram::Settings::markDelayLinks },
@@ -196,11 +196,11 @@ void XkRootGui::MoveChildZ(QVector<XkGuiElement*>& moved, XkActionId action)
 
 bool XkRootGui::SynchronizedProperty(const QString& name)
 {
-    return name == c_FillTag || name == c_ForegroundColorTag || name == c_BackgroundColorTag
-        || name == c_SymbolStyleTag || PageFlag(name) || name == c_TileWidthTag || name == c_TileHeightTag
-        || name == c_DisplayPolaritiesTag || name == c_PrintScaleTag || name == c_AutoTileWidthTag
-        || name == c_AutoTileHeightTag || name == c_AutoPrintScaleTag || name == c_LowestLinkWeightTag
-        || name == c_ShowClustersTag || name == c_ViewPathSettingTag;
+    return name == c_FillTag || name == c_ForegroundColorTag || name == c_BackgroundColorTag || name == c_SymbolStyleTag
+        || PageFlag(name) || name == c_TileWidthTag || name == c_TileHeightTag || name == c_DisplayPolaritiesTag
+        || name == c_PrintScaleTag || name == c_AutoTileWidthTag || name == c_AutoTileHeightTag
+        || name == c_AutoPrintScaleTag || name == c_LowestLinkWeightTag || name == c_ShowClustersTag
+        || name == c_ViewPathSettingTag;
 }
 
 bool XkRootGui::SupportsProperty(const QString& name) const
@@ -270,11 +270,13 @@ QString XkRootGui::PropertyToString(const QString& name) const
         XkNamedDiagram* named = NamedDiagramOf(Diagram());
         quint64 roles = 0;
         if (named)
-            roles = name == c_DiagramAccessTag ? named->DiagramDefinition().RoleAccess() : named->GetHomeDiagramForRoles();
+            roles = name == c_DiagramAccessTag ? named->DiagramDefinition().RoleAccess()
+                                               : named->GetHomeDiagramForRoles();
         return ObjectToString(roles);
     }
     if (name == c_FillColorTag)
-        throw XkSystemException(__LINE__, __FILE__, QStringLiteral("XkRootGui::PropertyToString: Deprecated tag: ") + name);
+        throw XkSystemException(
+            __LINE__, __FILE__, QStringLiteral("XkRootGui::PropertyToString: Deprecated tag: ") + name);
     return XkSelectableGuiElement::PropertyToString(name);
 }
 
@@ -483,8 +485,8 @@ void XkRootGui::ShowDocumentation(bool show)
     XkSelectableGuiElement* existing = EmbeddedDocumentation();
     if (show && !existing) {
         XkSerializable* created = nullptr;
-        if (!transaction->Execute(XkCreateCommand(
-                &created, XkPtr<XkRCreator>(Creator()), QString(c_EmbeddedDocumentationElementTag))))
+        if (!transaction->Execute(
+                XkCreateCommand(&created, XkPtr<XkRCreator>(Creator()), QString(c_EmbeddedDocumentationElementTag))))
             return;
         auto* element = dynamic_cast<XkSelectableGuiElement*>(created);
         if (!element)

@@ -11,6 +11,7 @@
 #include "ui/canvas/XkDiagram.h"
 #include "ui/diagram/XkDragObject.h"
 #include "ui/diagram/XkGraphicsRectItem.h"
+#include "ui/diagram/XkHighlight.h"
 #include "ui/diagram/XkRootGui.h"
 #include "ui/document/XkDocument.h"
 #include "ui/shell/XkApplication.h"
@@ -19,6 +20,7 @@
 #include <QDataStream>
 #include <QHash>
 #include <QKeyEvent>
+#include <QPainterPath>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -200,6 +202,40 @@ void XkSelectableGuiElement::UpdateOutliner(XkOutliner& outliner)
         const QPointF mapped(o.x() + (point->point.x() - e.x()) * sx, o.y() + (point->point.y() - e.y()) * sy);
         outliner.AddConnectorPoint(point, new XkConnectorPoint(point->owner, this, mapped));
     }
+}
+
+// --- highlight -------------------------------------------------------------
+
+XkHighlight* XkSelectableGuiElement::Highlight()
+{
+    return new XkDefaultHighlight(*this);
+}
+
+QRectF XkSelectableGuiElement::OutlinedRect(XkOutliner* outliner, const QRectF& fallback) const
+{
+    if (outliner) {
+        const QRectF outlined = outliner->BoundingRect(const_cast<XkSelectableGuiElement*>(this));
+        if (outlined.width() > 0 && outlined.height() > 0)
+            return outlined;
+    }
+    return fallback;
+}
+
+QPointF XkSelectableGuiElement::CenterPoint(XkOutliner* outliner) const
+{
+    return OutlinedRect(outliner, DefiningRect()).center();
+}
+
+QPainterPath XkSelectableGuiElement::MiniHighlightShape() const
+{
+    QPainterPath path;
+    path.addRect(DefiningRect());
+    return path;
+}
+
+QPainterPath XkSelectableGuiElement::MiniHighlightInnerShape() const
+{
+    return MiniHighlightShape();
 }
 
 // --- permissions -------------------------------------------------------------

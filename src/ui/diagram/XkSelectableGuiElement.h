@@ -14,7 +14,9 @@
 #include <vector>
 
 class QMimeData;
+class QPainterPath;
 class XkDragAndDropEvent;
+class XkHighlight;
 class XkGuiLink;
 class XkNamedObject;
 class XkOutliner;
@@ -171,6 +173,19 @@ public:
     void UpdateOutliner(XkOutliner& outliner) override;
     QGraphicsItem* GenerateOutline(XkDiagram&, QGraphicsItem*) override { return nullptr; }
 
+    // --- highlight ---
+    // The highlight that marks the element while it is selected; the
+    // caller (the selection) owns it.
+    virtual XkHighlight* Highlight();
+    // Told when the highlight that marks the element goes.
+    virtual void HighlightCleared(XkHighlight*) { }
+    // The centre of the element, or of its outline while it is outlined.
+    virtual QPointF CenterPoint(XkOutliner* outliner) const;
+    // The outline around which a mini highlight is drawn, and the inside
+    // that the mini highlight leaves out.
+    virtual QPainterPath MiniHighlightShape() const;
+    virtual QPainterPath MiniHighlightInnerShape() const;
+
     // --- tree ---
     bool Selectable() const override { return true; }
     XkSelectableGuiElement* SelectionProxy() override { return this; }
@@ -190,6 +205,11 @@ public:
     virtual QRectF ResizeRect() const { return DefiningRect(); }
     virtual double AutoWidth() const { return Width(); }
     virtual double AutoHeight() const { return Height(); }
+    // What a double click on a resize handle sizes the element to, after
+    // the element agreed to size the concerned sides.
+    virtual bool PrepareForAutoResize(bool, bool) { return true; }
+    virtual double AutoResizeWidth() const { return AutoWidth(); }
+    virtual double AutoResizeHeight() const { return AutoHeight(); }
 
     // --- permissions ---
     virtual bool Movable(QString& reason) const;
@@ -272,6 +292,9 @@ protected:
     // The element a child list read for this element hangs its children
     // under: this element for the root or a chart, else the page's root.
     XkGuiElement* ChildTarget();
+    // The outliner's rectangle of the element when it has an area, else
+    // the fallback.
+    QRectF OutlinedRect(XkOutliner* outliner, const QRectF& fallback) const;
 
 private:
     friend class VectorDeserializer;

@@ -2,8 +2,6 @@
 // children, the creator that builds an element from its tag, and the readers
 // of child lists that check symbols, labels and documentation elements
 // against their named objects.
-#include "ui/diagram/XkSelectableGuiElement.h"
-
 #include "foundation/XkAppSettings.h"
 #include "foundation/XkDeserializeContext.h"
 #include "foundation/XkException.h"
@@ -12,6 +10,7 @@
 #include "kernel/model/XkNamedObject.h"
 #include "ui/canvas/XkDiagram.h"
 #include "ui/diagram/XkRootGui.h"
+#include "ui/diagram/XkSelectableGuiElement.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -94,8 +93,8 @@ QString XkSelectableGuiElement::PropertyToString(const QString& name) const
     // Without a shadow item the shadow lies where the element does.
     if (name == c_ShadowZTag)
         return ObjectToString(ShadowItem() ? ShadowItem()->zValue() : ShadowZ());
-    throw XkSystemException(
-        __LINE__, __FILE__, QStringLiteral("XkSelectableGuiElement: Unknown property name in PropertyToString(): ") + name);
+    throw XkSystemException(__LINE__, __FILE__,
+        QStringLiteral("XkSelectableGuiElement: Unknown property name in PropertyToString(): ") + name);
 }
 
 void XkSelectableGuiElement::SetProperty(const QString& name, const QByteArray& value, XkDeserializeContext& context)

@@ -1,10 +1,9 @@
-#include "ui/diagram/XkSelectableGuiElement.h"
-
 #include "XkDiagramTestSupport.h"
 #include "foundation/XkCommands.h"
 #include "foundation/XkException.h"
 #include "foundation/XkLiveRegistry.h"
 #include "foundation/XkPropertyXml.h"
+#include "ui/diagram/XkSelectableGuiElement.h"
 
 #include <gtest/gtest.h>
 
@@ -185,8 +184,8 @@ TEST(SelectableGuiElementXml, DiscardSetsLeaveOutSpreadsheetsByCountAndExemption
         XkSelectableGuiElement::s_IndexLoadingSpreadsheetAccessor = 0;
         XkSelectableGuiElement::s_IndexSpreadsheetsToBeDiscarded = c.discard;
         RootReader reader(f.Manager(), f.Root());
-        const QString sheet = QStringLiteral("<XkSpreadsheet") + Attribute("Width", ObjectToString(double(10)))
-            + QStringLiteral("/>");
+        const QString sheet
+            = QStringLiteral("<XkSpreadsheet") + Attribute("Width", ObjectToString(double(10))) + QStringLiteral("/>");
         reader.DeserializeFromString("<XkRootGui><GuiVector>" + sheet + sheet + sheet + "</GuiVector></XkRootGui>");
         XkSelectableGuiElement::s_IndexSpreadsheetsToBeDiscarded.clear();
         EXPECT_EQ(f.Root().Children().size(), c.kept);
@@ -247,8 +246,8 @@ TEST(SelectableGuiElementXml, PastedElementsWhoseObjectIsMissingVanishSilentlyAn
         XkTestNamedModel other;
         deadId = other.Make(XkNamedObject::LabelObject, other.root, QStringLiteral("gone"))->LiveId();
     }
-    const QString token = Attribute(XkDeserializer::c_ProcessTokenTag,
-        ObjectToString(XkLiveRegistry::Instance().ProcessToken()));
+    const QString token
+        = Attribute(XkDeserializer::c_ProcessTokenTag, ObjectToString(XkLiveRegistry::Instance().ProcessToken()));
     const QString text = "<Copy" + token + "><GuiVector>" + "<XkGuiLabel" + NamedObjectAttribute(label->LiveId())
         + "/><XkGuiSymbol" + NamedObjectAttribute(0x123456789abcULL) + "/><XkGuiSymbol" + NamedObjectAttribute(deadId)
         + "/><" + QString(TestElement::c_Tag) + "/></GuiVector></Copy>";
