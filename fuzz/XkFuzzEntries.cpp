@@ -17,10 +17,10 @@
 #include "kernel/crypto/XkClEnvelope.h"
 #include "kernel/crypto/XkClKeysDocument.h"
 #include "kernel/language/XkDefinitionTestSupport.h"
-#include "kernel/language/XkSetTextCommand.h"
 #include "kernel/language/XkFlatZarnEquationParser.h"
 #include "kernel/language/XkParser.h"
 #include "kernel/language/XkSerializedText.h"
+#include "kernel/language/XkSetTextCommand.h"
 #include "kernel/language/XkStoringTokenlist.h"
 #include "kernel/language/XkTokenlist.h"
 #include "kernel/language/XkTokens.h"
@@ -30,13 +30,13 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNamedObjectTestSupport.h"
 #include "kernel/model/XkSubmodel.h"
+#include "kernel/storage/XkBinInputStorage.h"
+#include "kernel/storage/XkXmlInputStorage.h"
+#include "kernel/storage/XkZip.h"
 #include "kernel/typedefs/XkElementListType.h"
 #include "kernel/typedefs/XkListSubrangeType.h"
 #include "kernel/typedefs/XkNamedElement.h"
 #include "kernel/typedefs/XkNamedType.h"
-#include "kernel/storage/XkBinInputStorage.h"
-#include "kernel/storage/XkXmlInputStorage.h"
-#include "kernel/storage/XkZip.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkLogicalType.h"
@@ -63,20 +63,23 @@
 #include "kernel/variables/XkTimeDimensionInfo.h"
 #include "kernel/variables/XkVariableDefinition.h"
 #include "kernel/variables/XkVariableTestSupport.h"
+#include "ui/canvas/XkDiagram.h"
+#include "ui/diagram/XkRootGui.h"
+#include "ui/document/XkDocument.h"
 #include "ui/gallery/XkGallery.h"
 #include "ui/gallery/XkGalleryEntries.h"
 #include "ui/gallery/XkPicture.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QByteArray>
-#include <QXmlStreamReader>
 #include <QDataStream>
 #include <QDomDocument>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMap>
 #include <QStringList>
 #include <QTextStream>
+#include <QXmlStreamReader>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -788,8 +791,8 @@ void FuzzUnitText(const std::uint8_t* data, std::size_t size)
         const XkPtr<XkUnit::RUnit> first = m.unit.UnitDefinition().UnitPtr();
         if (!first.IsNull()) {
             const QString written = XkDefinitionCommands::InputText(m.unit.Definition(), m.English());
-            (void)first->Text(XkReal(2.5), m.English(), XkNameFormat::DisplayValueFormat(),
-                m.English().NumberTemplate(), m.unit);
+            (void)first->Text(
+                XkReal(2.5), m.English(), XkNameFormat::DisplayValueFormat(), m.English().NumberTemplate(), m.unit);
             m.Define(written);
             const XkPtr<XkUnit::RUnit> again = m.unit.UnitDefinition().UnitPtr();
             if (again.IsNull() || again->Scale() != first->Scale() || again->Offset() != first->Offset()
@@ -980,9 +983,8 @@ struct FuzzEditedModel
         owner.mode = DesignMode;
         model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))));
         root = model->SymbolTable().PredefinedSubmodel(XkNamedSubmodel::ModelId);
-        for (const char* line :
-            { "a = 3 m", "widget = unit 0.5 m", "L = [p, q, r]", "Size = 1 to 5", "b = 2 widget", "x = a * 2",
-                "Kit = component" }) {
+        for (const char* line : { "a = 3 m", "widget = unit 0.5 m", "L = [p, q, r]", "Size = 1 to 5", "b = 2 widget",
+                 "x = a * 2", "Kit = component" }) {
             XkNamedObject* created = nullptr;
             if (!Step([&] { root->CreateNamedObject(QString::fromLatin1(line), English(), created, false); })
                 || !created)
@@ -1236,8 +1238,8 @@ void FuzzTypedText(const std::uint8_t* data, std::size_t size)
         case 1: {
             // A value of a type asked for: a number, a list's element or a
             // subrange's.
-            const XkType* types[] = { XkRealType::NativeBase(), XkStringType::NativeBase(), list.TypePtr(),
-                range.TypePtr() };
+            const XkType* types[]
+                = { XkRealType::NativeBase(), XkStringType::NativeBase(), list.TypePtr(), range.TypePtr() };
             const XkType* type = types[(split.selector / 6) % 4];
             if (type)
                 (void)x.CompileScalar(text, m.English(), *type);
@@ -1455,6 +1457,42 @@ void FuzzBinPart(const std::uint8_t* data, std::size_t size)
     } catch (const XkUserException&) { }
 }
 
+// --- diagram elements -------------------------------------------------------------
+
+// The page as property XML, children included.
+QString FuzzPageText(XkDiagram& page)
+{
+    XkScopedSetting<bool> copying(XkSerializable::c_NondiscardingDelete, false);
+    return page.Root().SerializeToString();
+}
+
+// Pasted elements: a paste goes in, or it is refused as a user error and
+// leaves the page as it was.
+void FuzzElementXml(const std::uint8_t* data, std::size_t size)
+{
+    if (!FuzzCanPaint())
+        return;
+    const QString text = QString::fromUtf8(FuzzBytes(data, size));
+    XkDocument document;
+    XkDiagram page(document, nullptr);
+    const QString before = FuzzPageText(page);
+    const XkCopyFragments fragments { { &page.Root(), text } };
+    XkCopyCreated created;
+    XkUndoManager& manager = document.UndoManager();
+    bool pasted = false;
+    {
+        XkTransactionCloser closer(manager);
+        auto* transaction = new XkStandardTransaction(manager, QStringLiteral("Paste"));
+        try {
+            pasted = transaction->Execute(XkCopyCommand(&fragments, &created, nullptr, nullptr));
+        } catch (const XkSystemException&) {
+            XkFuzzFail("element_xml", "pasted data reached an internal fault");
+        }
+    }
+    if (!pasted && FuzzPageText(page) != before)
+        XkFuzzFail("element_xml", "a refused paste changed the page");
+}
+
 const XkFuzzEntry c_FuzzEntries[] = {
     { "base85", FuzzBase85 },
     { "property_xml", FuzzPropertyXml },
@@ -1485,6 +1523,7 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "envelope", FuzzEnvelope },
     { "xml_part", FuzzXmlPart },
     { "bin_part", FuzzBinPart },
+    { "element_xml", FuzzElementXml },
     { nullptr, nullptr },
 };
 

@@ -201,16 +201,17 @@ void XkCopyCommand::Do(XkUndoManager& manager)
     // Pasted text comes from outside: nothing is applied unless every
     // fragment parses.
     QList<XkSerializable*> targets;
-    for (const auto& [target, text] : *m_Fragments) {
-        XkCheckPropertyXml(text);
-        targets.append(target);
-    }
+    for (const auto& fragment : *m_Fragments)
+        targets.append(fragment.first);
     XkCopyRootDeserializer root(manager, targets, *m_Created, m_KnownAddresses);
     XkXmlContentHandler handler(root);
-    // A tag or property the readers do not know is an internal fault for
-    // our own snapshots; in pasted text it is damaged data, which the user
-    // is told of while the transaction rolls the paste back.
+    // Text that does not parse, or a tag or property the readers do not
+    // know, is an internal fault for our own snapshots; in pasted text it is
+    // damaged data, which the user is told of while the transaction rolls
+    // the paste back.
     try {
+        for (const auto& fragment : *m_Fragments)
+            XkCheckPropertyXml(fragment.second);
         for (const auto& fragment : *m_Fragments)
             XkReadPropertyXml(fragment.second, handler);
     } catch (const XkSystemException& error) {

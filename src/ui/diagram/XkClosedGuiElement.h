@@ -16,6 +16,7 @@
 #include "foundation/XkGalleryRef.h"
 #include "foundation/XkSimpleType.h"
 #include "foundation/XkUndo.h"
+#include "kernel/storage/XkTags.h"
 #include "ui/diagram/XkSelectableGuiElement.h"
 
 #include <QGraphicsRectItem>
@@ -25,6 +26,8 @@
 #include <array>
 
 class XkGraphicsRectItem;
+class XkInputStorage;
+class XkOutputStorage;
 
 class XkClosedGuiElement : public XkSelectableGuiElement
 {
@@ -250,6 +253,25 @@ public:
     QGraphicsItem* GenerateOutline(XkDiagram& diagram, QGraphicsItem* item) override;
 
     void CalculateMemoryUsage(XkGuiMemoryUsageStatistics& stats) const override;
+
+    // --- view part ---
+    // The element's tag in the view part.
+    virtual XkTag ElementTag() const = 0;
+    virtual void Store(XkOutputStorage& storage) const;
+    virtual void StoreAttributes(XkOutputStorage& storage) const;
+    virtual void StoreChildren(XkOutputStorage& storage) const;
+    virtual bool StoreLocation() const { return true; }
+    virtual bool StoreFill() const { return true; }
+    virtual bool StoreLine() const { return true; }
+    // Whether the size is written even when it is the automatic size.
+    virtual bool ForceStoreSize() const { return true; }
+    virtual void Load(XkInputStorage& storage);
+    virtual void LoadAttributes(XkInputStorage& storage);
+    virtual void LoadChildren(XkInputStorage& storage);
+    void LoadFill(XkInputStorage& storage);
+    void LoadLine(XkInputStorage& storage);
+    void LoadLocation(XkInputStorage& storage);
+    void LoadMargins(XkInputStorage& storage);
 
 protected:
     // Whether the drag event carries a set that holds this element or one

@@ -11,6 +11,7 @@
 #include "kernel/model/XkNamedDiagram.h"
 #include "ui/canvas/XkCanvas.h"
 #include "ui/canvas/XkDiagram.h"
+#include "ui/diagram/XkClosedGuiElement.h"
 #include "ui/diagram/XkGraphicsRectItem.h"
 #include "ui/document/XkDocument.h"
 
@@ -513,6 +514,38 @@ bool XkRootGui::VisitAllAccessors(XkAccessorVisitor& visitor)
             return true;
     }
     return false;
+}
+
+void XkRootGui::GetControls(QSet<XkClosedGuiElement*>& controls) const
+{
+    for (XkGuiElement* child : Children()) {
+        const XkGuiType type = child->GuiType();
+        auto* closed = dynamic_cast<XkClosedGuiElement*>(child);
+        if (closed && (type == GuiControl || (type == GuiLabel && closed->Tag() == c_GuiLabelTag)))
+            controls.insert(closed);
+    }
+}
+
+// The pages of the page's properties: colours and lines and arrows unless
+// the page is a spreadsheet page, the pages of a book, and the access of
+// game roles to a diagram of a game model.
+void XkRootGui::PropertyPages(XkPropertyPageMap& pages) const
+{
+    XkSelectableGuiElement::PropertyPages(pages);
+    XkDiagram* diagram = Diagram();
+    if (!diagram)
+        return;
+    if (!diagram->IsSpreadsheetDiagram()) {
+        pages[XkPropertyPageId(1)] = XkLogical::True;
+        pages[XkPropertyPageId(12)] = XkLogical::True;
+    }
+    if (diagram->Book())
+        pages[XkPropertyPageId(11)] = XkLogical::True;
+    XkNamedObject* named = diagram->NamedObject();
+    XkModel* model = named ? named->Model() : nullptr;
+    if (NamedDiagramOf(diagram) && !named->IsPartOfScenarios() && model && model->Seams().Game
+        && model->Seams().Game->GameType() != 0)
+        pages[XkPropertyPageId(13)] = XkLogical::True;
 }
 
 // --- memory report -------------------------------------------------------------

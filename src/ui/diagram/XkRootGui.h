@@ -12,6 +12,7 @@
 
 #include <array>
 
+class XkClosedGuiElement;
 class XkGraphicsRectItem;
 
 // Visits the accessors behind the charts and spreadsheets of a page; an
@@ -112,6 +113,9 @@ public:
     // The page's embedded documentation element, or null.
     XkSelectableGuiElement* EmbeddedDocumentation() const;
     bool VisitAllAccessors(XkAccessorVisitor& visitor);
+    // Adds the closed elements of kind GuiControl and the labels.
+    void GetControls(QSet<XkClosedGuiElement*>& controls) const;
+    void PropertyPages(XkPropertyPageMap& pages) const override;
 
 private:
     XkGraphicsRectItem* m_Item = nullptr;

@@ -20,6 +20,7 @@ class XkHighlight;
 class XkGuiLink;
 class XkNamedObject;
 class XkOutliner;
+class XkOutputStorage;
 
 class XkSelectableGuiElement : public XkSelectable, public XkGuiElement, public XkDropTarget
 {
@@ -96,6 +97,9 @@ public:
             const QXmlStreamAttributes& attributes, XkSelectableGuiElement*& built);
 
         XkSelectableGuiElement* m_Current = nullptr;
+        // Whether the reader deletes the pending child when the read fails:
+        // not when an undo record made for it deletes it.
+        bool m_OwnsCurrent = true;
         XkPtr<RGuiCreator> m_Creator;
     };
 
@@ -243,6 +247,8 @@ public:
     // Adds connections whose ends are all in the set, through the subtree.
     void ExpandDragSet(XkSelectableSet& set);
     virtual int DeleteOrder() const { return 0; }
+    // Whether the view part leaves the element out.
+    virtual bool ExcludeFromStore(XkOutputStorage&) const { return false; }
 
     // --- deletion and copying ---
     void PreDelete(bool detach) override;

@@ -64,7 +64,7 @@ bool XkSelectableGuiElement::SupportsProperty(const QString& name) const
 
 void XkSelectableGuiElement::SerializeProperties(QTextStream& stream) const
 {
-    if (c_NondiscardingDelete)
+    if (c_NondiscardingDelete && Parent())
         PropertyToStream(c_ParentTag, SerializeAddress(dynamic_cast<const XkSelectableGuiElement*>(Parent())), stream);
     for (QLatin1StringView name : { c_AutoSizeTag, c_XTag, c_YTag, c_WidthTag, c_HeightTag })
         PropertyToStream(name, PropertyToString(name), stream);
@@ -277,7 +277,8 @@ XkSelectableGuiElement::Deserializer::Deserializer(RGuiCreator& creator)
 
 XkSelectableGuiElement::Deserializer::~Deserializer()
 {
-    delete m_Current;
+    if (m_OwnsCurrent)
+        delete m_Current;
 }
 
 XkDeserializer* XkSelectableGuiElement::Deserializer::CreateElement(
@@ -340,8 +341,13 @@ XkDeserializer* XkSelectableGuiElement::Deserializer::CreateChild(const QString&
         throw XkSystemException(__LINE__, __FILE__, QStringLiteral("XkRCreator::Create: Unknown tag: ") + tag);
     }
     m_Current = built;
-    if (c_LoadingExternal && context.UndoManager())
+    // A paste records the deletion of what it creates, and so does an
+    // import here.
+    m_OwnsCurrent = !(c_CopyOperation && built->GenerateUndoOnCopy());
+    if (c_LoadingExternal && context.UndoManager()) {
         context.UndoManager()->Add(*new XkDeleteCommand(built, false));
+        m_OwnsCurrent = false;
+    }
     return built;
 }
 

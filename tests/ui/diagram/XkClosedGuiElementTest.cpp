@@ -5,9 +5,15 @@
 #include "foundation/XkException.h"
 #include "foundation/XkPropertyTree.h"
 #include "foundation/XkPropertyXml.h"
+#include "kernel/model/XkElementDirectory.h"
+#include "kernel/storage/XkXmlInputStorage.h"
+#include "kernel/storage/XkXmlOutputStorage.h"
+#include "ui/diagram/XkViewTags.h"
 #include "ui/geometry/XkPath.h"
 
 #include <QPicture>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,10 +27,14 @@ public:
     explicit TestClosed(XkDiagram& diagram)
         : XkClosedGuiElement(diagram)
     { }
+    static constexpr XkTag c_ElementTag = 6999;
+
     QString Tag() const override { return c_Tag; }
+    XkTag ElementTag() const override { return c_ElementTag; }
     bool IsRectangle() const override { return rectangle; }
     bool SupportsMargins() const override { return true; }
     bool CanChangeShape() const override { return true; }
+    bool CanChangeMargins() const override { return true; }
     bool IsRichText() const override { return richText; }
     bool IsCustomShape() const override { return !custom.isEmpty(); }
     const QList<QPolygonF>* CustomShape() const override { return custom.isEmpty() ? nullptr : &custom; }
@@ -50,6 +60,56 @@ void SetWithUndo(DiagramFixture& f, XkSerializable& target, const QString& name,
     tree.Add(name, value);
     f.InTransaction(
         [&] { f.Manager().CurrentTransaction()->Execute(XkSetPropertyCommand(false, target, tree.toString(1))); });
+}
+
+// The view part's tags of closed elements, with a page element around the
+// test element.
+struct ViewTags : XkTags
+{
+    static constexpr XkTag c_Page = 6998;
+
+    ViewTags()
+    {
+        XkViewTags::RegisterClosedElementTags(*this);
+        Register(c_Page, "v:Page", c_NoTag, c_NoTag);
+        Register(TestClosed::c_ElementTag, "v:TestClosed", c_NoTag, XkViewTags::c_ClosedElementSuper);
+    }
+};
+
+// The element written as the view part writes it, at a format version.
+QByteArray StoreElement(const TestClosed& element, qint32 version, bool everything = false)
+{
+    ViewTags tags;
+    XkOutputStorage::StorePart sink;
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    XkXmlOutputStorage out(nullptr, tags, sink, writer);
+    out.SetStoreDefaults(everything);
+    XkScopedSetting<qint32> storeVersion(XkSerializable::c_StoreVersion, version);
+    out.WriteBeginDocument(QString(), true, true);
+    out.WriteBeginElement(ViewTags::c_Page);
+    out.WriteNamespace(QStringLiteral("http://zarn.example/view"), QStringLiteral("v"));
+    element.Store(out);
+    out.WriteEndElement();
+    out.WriteEndDocument();
+    return xml;
+}
+
+// Reads the element back into another; answers the load's warnings.
+QStringList LoadElement(TestClosed& element, const QByteArray& xml, qint32 version)
+{
+    ViewTags tags;
+    XkElementDirectory directory;
+    XkDeserializeContext context;
+    XkInputStorage::LoadPart parts;
+    QStringList warnings;
+    QXmlStreamReader reader(xml);
+    XkXmlInputStorage in(tags, reader, directory, context, parts, warnings, version);
+    while (in.ReadToken() != XkInputStorage::EndDocument) {
+        if (in.CurrentToken() == XkInputStorage::BeginElement && in.CurrentTag() == TestClosed::c_ElementTag)
+            element.Load(in);
+    }
+    return warnings;
 }
 
 } // namespace
@@ -285,4 +345,59 @@ TEST(ClosedGuiElementProperties, RemovingTheFillEntryFallsBackToTheDefaultWithUn
     EXPECT_EQ(element->BackgroundRef().Word(), 250u);
     f.Manager().UndoTo(nullptr);
     EXPECT_EQ(element->FillRef().Word(), 250u);
+}
+
+TEST(ClosedGuiElementStorage, AnAutomaticElementWritesItsLocationOnly)
+{
+    DiagramFixture f;
+    auto* element = f.Add<TestClosed>(QRectF(10, 20, 30, 40));
+    const QString xml = QString::fromUtf8(StoreElement(*element, 99));
+    EXPECT_TRUE(xml.contains("<v:Location Left=\"10\" Top=\"20\" Width=\"30\" Height=\"40\"/>")) << xml.toStdString();
+    EXPECT_FALSE(xml.contains("AutoSize"));
+    EXPECT_FALSE(xml.contains("v:Fill"));
+    EXPECT_FALSE(xml.contains("v:Line"));
+    EXPECT_FALSE(xml.contains("v:Margins"));
+    const QString everything = QString::fromUtf8(StoreElement(*element, 99, true));
+    EXPECT_TRUE(everything.contains("v:Fill")) << everything.toStdString();
+    EXPECT_TRUE(everything.contains("v:Line"));
+}
+
+TEST(ClosedGuiElementStorage, ElementsReadBackWithTheirReferencesMarginsAndPlace)
+{
+    DiagramFixture f;
+    auto* element = f.Add<TestClosed>(QRectF(10, 20, 30, 40));
+    element->SetAutoSize(false);
+    XkDeserializeContext context;
+    element->SetProperty(XkDeserializer::c_FillTag, ObjectToString(XkGalleryRef(7)), context);
+    element->SetProperty(XkDeserializer::c_LineTag, ObjectToString(XkGalleryRef(0xFF112233)), context);
+    element->SetStoredMargin(1, 4);
+    element->SetStoredMargin(2, 6);
+    auto* copy = f.Add<TestClosed>(QRectF(0, 0, 10, 10));
+    for (const qint32 version : { 48, 99 }) {
+        SCOPED_TRACE(version);
+        const QByteArray xml = StoreElement(*element, version);
+        const QStringList warnings = LoadElement(*copy, xml, version);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        EXPECT_EQ(copy->DefiningRect(), QRectF(10, 20, 30, 40));
+        EXPECT_FALSE(copy->AutoSize());
+        EXPECT_EQ(copy->FillRef().Word(), 7u);
+        EXPECT_EQ(copy->LineRef().Word(), 0xFF112233u);
+        EXPECT_EQ(copy->TopMargin(), 4);
+        EXPECT_EQ(copy->RightMargin(), 6);
+    }
+}
+
+TEST(ClosedGuiElementStorage, OldRichTextsGetMarginsOfTwelveAndStrangeChildrenWarn)
+{
+    DiagramFixture f;
+    auto* element = f.Add<TestClosed>(QRectF(0, 0, 10, 10));
+    const QByteArray xml = "<v:Page xmlns:v=\"http://zarn.example/view\"><v:TestClosed>"
+                           "<v:Location Left=\"1\" Top=\"2\" Width=\"3\" Height=\"4\"/><v:Page/>"
+                           "</v:TestClosed></v:Page>";
+    element->richText = true;
+    const QStringList warnings = LoadElement(*element, xml, 73);
+    EXPECT_EQ(warnings.size(), 1);
+    for (int edge = 0; edge < 4; ++edge)
+        EXPECT_EQ(element->StoredMargin(edge), 12);
+    EXPECT_EQ(element->DefiningRect(), QRectF(1, 2, 3, 4));
 }

@@ -285,6 +285,22 @@ TEST(SelectableGuiElementXml, APasteWithAnUnknownTagLeavesThePageUnchangedAndThe
     EXPECT_FALSE(XkSerializable::c_CopyOperation);
     EXPECT_TRUE(XkSerializable::c_NondiscardingDelete);
 
+    // A child whose own properties are damaged goes with the rolled-back
+    // paste, once.
+    const XkCopyFragments damagedChild { { &f.Root(),
+        "<Copy><GuiVector><" + QString(TestElement::c_Tag) + " Bogus=\"00\"/></GuiVector></Copy>" } };
+    XkCopyCreated none;
+    f.InTransaction([&] {
+        pasted = f.Manager().CurrentTransaction()->Execute(XkCopyCommand(&damagedChild, &none, nullptr, nullptr));
+    });
+    EXPECT_FALSE(pasted);
+    EXPECT_EQ(f.Root().Children().size(), 1);
+    const XkCopyFragments unparsed { { &f.Root(), QStringLiteral("<Copy><GuiVector>") } };
+    f.InTransaction(
+        [&] { pasted = f.Manager().CurrentTransaction()->Execute(XkCopyCommand(&unparsed, &none, nullptr, nullptr)); });
+    EXPECT_FALSE(pasted);
+    EXPECT_EQ(catcher.warnings.size(), 3);
+
     // A delete afterwards is recorded for undo as usual.
     f.InTransaction([&] { f.Manager().CurrentTransaction()->Execute(XkDeleteCommand(kept, true)); });
     EXPECT_TRUE(f.Root().Children().isEmpty());
