@@ -338,6 +338,13 @@ XkDeserializer* XkCopyRootDeserializer::CreateElement(
         ByteToObject(bytes, token);
     }
     m_OwnProcess = m_OwnProcess && token == XkLiveRegistry::Instance().ProcessToken();
+    // The outermost element carries the token alone: a property on it would
+    // change the target outside the paste's undo record.
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        if (attribute.name() != c_ProcessTokenTag)
+            ThrowFault(
+                __LINE__, QStringLiteral("%1::CreateElement(%2) - Unexpected attribute"), attribute.name().toString());
+    }
     XkSerializable* target = m_Targets.at(next);
     m_Created.append(std::make_pair(target, QList<XkSerializable*>()));
     return target;

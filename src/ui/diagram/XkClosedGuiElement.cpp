@@ -173,7 +173,7 @@ void XkClosedGuiElement::MapShapeFromShapeType(ShapeType type)
         m_ShapeRef = XkGalleryRef(0);
         break;
     default:
-        throw XkSystemException(__LINE__, "mac_desktop/XkDiagram/xkclosedguielement",
+        throw XkSystemException(529, "mac_desktop/XkDiagram/xkclosedguielement",
             QStringLiteral("XkClosedGuiElement::MapShapeFromShapeType(): Unknown shape type."));
     }
 }
@@ -241,7 +241,7 @@ QPolygonF XkClosedGuiElement::OuterShape(XkOutliner* outliner) const
 
 void XkClosedGuiElement::GenerateOuterCustomShape(QPolygonF&, XkOutliner*) const
 {
-    throw XkSystemException(__LINE__, "XkDiagram/xkclosedguielement",
+    throw XkSystemException(269, "XkDiagram/xkclosedguielement",
         QStringLiteral("XkClosedGuiElement::GenerateOuterCustomShape: Not reimplemented for custom use."));
 }
 

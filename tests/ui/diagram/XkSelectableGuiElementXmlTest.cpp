@@ -3,6 +3,7 @@
 #include "foundation/XkException.h"
 #include "foundation/XkLiveRegistry.h"
 #include "foundation/XkPropertyXml.h"
+#include "ui/diagram/XkRootGui.h"
 #include "ui/diagram/XkSelectableGuiElement.h"
 
 #include <gtest/gtest.h>
@@ -299,7 +300,16 @@ TEST(SelectableGuiElementXml, APasteWithAnUnknownTagLeavesThePageUnchangedAndThe
     f.InTransaction(
         [&] { pasted = f.Manager().CurrentTransaction()->Execute(XkCopyCommand(&unparsed, &none, nullptr, nullptr)); });
     EXPECT_FALSE(pasted);
-    EXPECT_EQ(catcher.warnings.size(), 3);
+    // A property on the outermost element would change the page outside
+    // the paste's record.
+    const XkCopyFragments propertyOnTarget { { &f.Root(),
+        "<Copy " + QString(XkDeserializer::c_FillTag) + "=\"00000007\"><GuiVector/></Copy>" } };
+    f.InTransaction([&] {
+        pasted = f.Manager().CurrentTransaction()->Execute(XkCopyCommand(&propertyOnTarget, &none, nullptr, nullptr));
+    });
+    EXPECT_FALSE(pasted);
+    EXPECT_EQ(f.Root().Fill().Word(), 0x10001u);
+    EXPECT_EQ(catcher.warnings.size(), 4);
 
     // A delete afterwards is recorded for undo as usual.
     f.InTransaction([&] { f.Manager().CurrentTransaction()->Execute(XkDeleteCommand(kept, true)); });
