@@ -33,6 +33,7 @@
 #include "kernel/functions/registry/XkTypeEndFunctions.h"
 #include "kernel/functions/profile/XkProfileOps.h"
 #include "kernel/functions/statistics/XkMomentFunctions.h"
+#include "kernel/functions/statistics/XkMinMaxFunctions.h"
 #include "kernel/functions/statistics/XkPairedFunctions.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
@@ -686,6 +687,14 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new ConfidenceFun(model);
     case 255:
         return new StandardizeFun(model);
+    case 196:
+        return new MaxFun(model);
+    case 198:
+        return new MinFun(model);
+    case 407:
+        return new MinZFun(model);
+    case 408:
+        return new MaxZFun(model);
     case 345:
         return new SpaceMulFun(model);
     case 346:
@@ -1029,6 +1038,7 @@ void XkFunction::Register(XkModel& model)
         XkFunction::OpCodes::RegisterEntrySize(&XkSupervisors::SupervisorsOp, XkSupervisors::c_EntrySize);
         XkSumArrayOpsRegisterEntries();
         XkAllocationOpsRegisterEntries();
+        XkMinMaxOpsRegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();

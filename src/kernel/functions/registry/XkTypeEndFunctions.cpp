@@ -90,6 +90,9 @@ XkValue XkModFun::FirstLastFun::Compute(const XkValue* elements, int count) cons
 
 XkValue XkModFun::FirstLastFun::MinMaxType(const XkType& type, QString& message) const
 {
+    // A countable type without elements has no first or last one.
+    if (type.Countable() && type.Cardinality() <= 0)
+        return type.CreateValue();
     if (IsLast()) {
         if (type.HasUpperLimit())
             return type.Last();
@@ -100,36 +103,6 @@ XkValue XkModFun::FirstLastFun::MinMaxType(const XkType& type, QString& message)
         return type.First();
     message = XkCompilerTr("Type has no first value.");
     return XkValue();
-}
-
-XkFunction::Parameter XkModFun::FirstLastFun::Compile(
-    ExpressionDimensions&, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters, unsigned) const
-{
-    m_pLastCompiledFunction = this;
-    const Parameter& argument = parameters[0];
-    const XkType* type = nullptr;
-    if (parameters.size() == 1 && argument->Kind == Parameter::RParameter::KindType) {
-        type = argument->ReferentType.Get();
-    } else if (parameters.size() == 1 && argument->Kind == Parameter::RParameter::KindNamedType && argument->Referent) {
-        auto* named = dynamic_cast<XkNamedType*>(argument->Referent);
-        if (named) {
-            definition.AddSourceRestartIfDirty(named->Definition());
-            if (!named->WelldefinedStructure())
-                ThrowUsingUndefinedObject(argument->Location, *named, definition);
-            type = named->TypePtr();
-        }
-    }
-    if (!type)
-        ThrowCompilerMessage(location, "%s(function) not implemented yet");
-    // A countable type without elements has no first or last one: its
-    // empty value.
-    if (type->Countable() && type->Cardinality() <= 0)
-        return Parameter(location, type->CreateValue());
-    QString message;
-    const XkValue value = MinMaxType(*type, message);
-    if (value.IsNull())
-        throw XkCompilerException(message, argument->Location);
-    return Parameter(location, value);
 }
 
 template <class T, class Significant>

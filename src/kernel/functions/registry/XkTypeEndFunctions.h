@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kernel/functions/registry/XkFunctionRegistry.h"
+#include "kernel/functions/statistics/XkMinMaxFunctions.h"
 
 namespace XkModFun {
 
@@ -15,35 +16,31 @@ namespace XkModFun {
 // value and the infinities are not); an integer, list element, logical or
 // error code other than 0x80000001; a text of one character or more; a mixed
 // value that exists and is not empty.
-class FirstLastFun : public XkBuiltInFunction
+class FirstLastFun : public Helper_MinMaxFun
 {
 public:
     // Id 0 is "first", 1 "last".
     FirstLastFun(XkModel& model, int id)
-        : XkBuiltInFunction(model, id)
+        : Helper_MinMaxFun(model, id)
     { }
     int HelpID() const override { return IsLast() ? 10048 : 10047; }
-    bool IsFunction() const override { return true; }
-    unsigned MinParCount() const override { return 1; }
-    unsigned MaxParCount() const override { return 255; }
-    // A type argument is not a value to load.
-    bool PreloadVariables() const override { return false; }
-    // A type argument: its first or last value as a constant, the named
-    // type becoming a source so that the value follows a change of it.
-    Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters, unsigned vectorMask) const override;
+    // One argument is a scalar or a type, never an array.
+    bool SupportNumbersOnly() const override { return false; }
+    bool SupportArrays() const override { return false; }
 
     // The first (last: the last) non-empty element; the kind's empty value
     // when there is none.
-    XkReal Compute(const XkReal* elements, int count) const;
-    XkInteger Compute(const XkInteger* elements, int count) const;
-    XkEnumeration Compute(const XkEnumeration* elements, int count) const;
-    XkLogical Compute(const XkLogical* elements, int count) const;
-    QString Compute(const QString* elements, int count) const;
-    XkValue Compute(const XkValue* elements, int count) const;
-    // The type's first value (last: its last value); null, and the message,
-    // for a type without that limit.
-    XkValue MinMaxType(const XkType& type, QString& message) const;
+    XkReal Compute(const XkReal* elements, int count) const override;
+    XkInteger Compute(const XkInteger* elements, int count) const override;
+    XkEnumeration Compute(const XkEnumeration* elements, int count) const override;
+    XkLogical Compute(const XkLogical* elements, int count) const override;
+    QString Compute(const QString* elements, int count) const override;
+    XkValue Compute(const XkValue* elements, int count) const override;
+    // The type's first value (last: its last value), the empty value of a
+    // countable type without elements; null, and the message, for a type
+    // without that limit.
+    XkValue MinMaxType(const XkType& type, QString& message) const override;
+    Operation MinMaxListOp(int family) const override { return XkFirstLastListOp(IsLast(), family); }
 
 private:
     bool IsLast() const { return FunctionIdentifier() == 1; }
