@@ -4,6 +4,8 @@
 // value), each against a plain loop over doubles computing the same
 // statistic in the same run. Every result is checked against the plain
 // loop's; the one-pass executors and the kernels must allocate nothing.
+#include "kernel/compiler/XkCompilerTestSupport.h"
+#include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/functions/statistics/XkMappingFun.h"
 #include "kernel/functions/statistics/XkMomentStatistics.h"
 #include "kernel/types/XkIntegerType.h"
@@ -185,6 +187,75 @@ void Plain(benchmark::State& state, double (*plain)(const std::vector<double>&))
 
 using F = XkKeyEx::MappingFunFamily;
 
+// A compiled call over the array "x", run once per iteration.
+class CompiledCall
+{
+public:
+    explicit CompiledCall(const char* text)
+    {
+        m_Model.Variable(QStringLiteral("x"), Source());
+        XkFunction::ExpressionDimensions dims;
+        const XkToken* cursor = m_Model.Tokens(QString::fromUtf8(text));
+        m_Node = XkFunction::GetExpr(dims, m_Model.Definition(), cursor, 0);
+        m_Code = m_Node->Code();
+        m_Code.End();
+    }
+    double Run()
+    {
+        m_Context.Execute(nullptr, nullptr, m_Code);
+        return m_Context.realStack.Pop();
+    }
+
+private:
+    XkExpressionTestModel m_Model;
+    XkFunction::RuntimeContext m_Context { m_Model.m.model };
+    XkFunction::Parameter m_Node;
+    XkFunction::OpCodes m_Code;
+};
+
+double PlainExtreme(const std::vector<double>& x, bool max)
+{
+    double result = XkReal::NativeEmpty;
+    for (double v : x) {
+        if (PlainEmpty(v))
+            continue;
+        if (PlainEmpty(result) || (max ? v > result : v < result))
+            result = v;
+    }
+    return result;
+}
+double PlainMin(const std::vector<double>& x)
+{
+    return PlainExtreme(x, false);
+}
+double PlainMax(const std::vector<double>& x)
+{
+    return PlainExtreme(x, true);
+}
+
+void Compiled(benchmark::State& state, const char* text, double (*plain)(const std::vector<double>&))
+{
+    if (!XkBenchAllocationsCountEveryRoute()) {
+        state.SkipWithError("allocations are not counted");
+        return;
+    }
+    CompiledCall call(text);
+    // The first run sizes the stacks.
+    double result = call.Run();
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = XkBenchAllocations();
+        result = call.Run();
+        allocations += XkBenchAllocations() - before;
+        benchmark::DoNotOptimize(result);
+    }
+    if (result != plain(Elements()))
+        state.SkipWithError("wrong result");
+    if (allocations != 0)
+        state.SkipWithError("allocated");
+    state.counters["allocations"] = double(allocations);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(Plain, Sum, PlainSumOnly);
@@ -199,3 +270,7 @@ BENCHMARK_CAPTURE(Measure, ExecutorVariance, Executor<F::VarId>, PlainVariance, 
 BENCHMARK_CAPTURE(Plain, Kurtosis, PlainKurtosis);
 BENCHMARK_CAPTURE(Measure, KernelKurtosis, KernelKurtosis, PlainKurtosis, true);
 BENCHMARK_CAPTURE(Measure, ExecutorKurtosis, Executor<F::KurtId>, PlainKurtosis, false);
+BENCHMARK_CAPTURE(Plain, Min, PlainMin);
+BENCHMARK_CAPTURE(Compiled, Min, "min(x)", PlainMin);
+BENCHMARK_CAPTURE(Plain, Max, PlainMax);
+BENCHMARK_CAPTURE(Compiled, Max, "max(x)", PlainMax);

@@ -94,14 +94,18 @@ struct MomentEntry
     XkFunction::Operation integerArray;
     XkFunction::Operation reals;
     XkFunction::Operation integers;
+    XkFunction::Operation enumerationArray;
+    XkFunction::Operation enumerations;
     double (*foldReals)(const XkCArr<double>&) noexcept;
     double (*foldIntegers)(const XkCArr<int>&) noexcept;
+    double (*foldEnumerations)(const XkCArr<int>&) noexcept;
 };
 
 template <int Id> constexpr MomentEntry MomentEntryOf()
 {
     return { Id, MomentArrayOp<Id, XkReal>, MomentArrayOp<Id, XkInteger>, MomentScalarsOp<Id, XkReal>,
-        MomentScalarsOp<Id, XkInteger>, MomentOf<Id, XkReal, double>, MomentOf<Id, XkInteger, int> };
+        MomentScalarsOp<Id, XkInteger>, MomentArrayOp<Id, XkEnumeration>, MomentScalarsOp<Id, XkEnumeration>,
+        MomentOf<Id, XkReal, double>, MomentOf<Id, XkInteger, int>, MomentOf<Id, XkEnumeration, int> };
 }
 
 const MomentEntry c_MomentEntries[] = {
@@ -127,17 +131,50 @@ const MomentEntry& MomentEntryFor(int id)
     return c_MomentEntries[1];
 }
 
-// The result type from a real argument's type: the variances and the
-// deviation squared square its unit, kurtosis and skewness have none, the
-// others keep it.
+// The result type from the numeric type of real arguments: kurtosis and
+// skewness have no unit; the deviations of points in time are spans, the
+// squared statistics square the unit; the others keep the type.
 XkConstPtr<XkType> MomentResultType(int id, const XkType* realType)
 {
     if (!realType || id == XkModFun::KurtFun::c_Id || id == XkModFun::SkewFun::c_Id)
         return XkConstPtr<XkType>(XkRealType::NativeBase());
-    if (id == XkModFun::VarFun::c_Id || id == XkModFun::VarPFun::c_Id || id == XkModFun::DevSqFun::c_Id)
-        return (*realType) ^ 2;
+    const XkUnit unit = realType->Unit();
+    const auto unbounded = [](const XkUnit& u) {
+        return XkConstPtr<XkType>(
+            new XkRealType(u, XkReal::MinusInfinity, XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
+    };
+    if (id == XkModFun::VarFun::c_Id || id == XkModFun::VarPFun::c_Id || id == XkModFun::DevSqFun::c_Id) {
+        if (unit.IsNull() || unit.IsNormalFactorlessIdentity())
+            return XkConstPtr<XkType>(realType);
+        return unbounded(unit.AsNormal() ^ 2);
+    }
+    if (id == XkModFun::StDevFun::c_Id || id == XkModFun::StDevPFun::c_Id || id == XkModFun::AveDevFun::c_Id) {
+        if (!unit.IsNull() && unit->IsPoint())
+            return unbounded(unit.AsNormal());
+    }
     return XkConstPtr<XkType>(realType);
 }
+
+// The mean and the means of reciprocals and logarithms need numbers in
+// themselves: no list elements, no points in time.
+bool MomentAcceptsEnumeration(int id)
+{
+    return id != XkModFun::AverageFun::c_Id && id != XkModFun::GeoMeanFun::c_Id && id != XkModFun::HarMeanFun::c_Id;
+}
+bool MomentAcceptsPointUnit(int id)
+{
+    return id != XkModFun::GeoMeanFun::c_Id && id != XkModFun::HarMeanFun::c_Id;
+}
+
+struct MomentHelp
+{
+    int id;
+    int topic;
+};
+constexpr MomentHelp c_MomentHelp[] = { { XkModFun::AverageFun::c_Id, 10372 }, { XkModFun::AveDevFun::c_Id, 10382 },
+    { XkModFun::DevSqFun::c_Id, 10381 }, { XkModFun::GeoMeanFun::c_Id, 10373 }, { XkModFun::HarMeanFun::c_Id, 10374 },
+    { XkModFun::KurtFun::c_Id, 10375 }, { XkModFun::SkewFun::c_Id, 10376 }, { XkModFun::StDevFun::c_Id, 10377 },
+    { XkModFun::StDevPFun::c_Id, 10378 }, { XkModFun::VarFun::c_Id, 10379 }, { XkModFun::VarPFun::c_Id, 10380 } };
 
 } // namespace
 
@@ -146,8 +183,17 @@ XkFunction::Parameter XkModFun::MomentFun_Helper::CompileFromNode(
 {
     if (parameters.size() != 1)
         return XkFunction::CompileFromNode(dims, definition, location, parameters);
-    parameters[0].CompileScalarOrArray(dims, definition, true);
+    parameters[0].CompileArray(dims, definition, true);
     return Compile(dims, definition, location, parameters, 0);
+}
+
+int XkModFun::MomentFun_Helper::HelpID() const
+{
+    for (const MomentHelp& help : c_MomentHelp) {
+        if (help.id == FunctionIdentifier())
+            return help.topic;
+    }
+    return -1;
 }
 
 XkFunction::Parameter XkModFun::MomentFun_Helper::Compile(ExpressionDimensions&, XkDefinition& definition,
@@ -158,55 +204,90 @@ XkFunction::Parameter XkModFun::MomentFun_Helper::Compile(ExpressionDimensions&,
     const MomentEntry& entry = MomentEntryFor(id);
     const XkSourceLocation span = ArithSpan(location, parameters.back());
     Parameter& first = parameters[0];
+    const auto refuse = [&](const Parameter& p, int family) {
+        if (family == EnumerationFamily)
+            ThrowRealOrIntegerExpected(p->Location);
+        ThrowArgumentTypeUnsupported(p->Location, *this, family, &definition.Owner());
+    };
 
-    // ---- One array over all its dimensions ----
+    // ---- One array over all its dimensions: always computed ----
     if (parameters.size() == 1 && !first->ConstValue.IsNull() && first->ConstValue->DimensionCount() > 0) {
         const XkValue& array = first->ConstValue;
         const int32_t n = SumProductElementCount({ &array });
         const auto inlineCount = [n](ArithCodes& code) { code += n; };
         const void* stored = array.IsNull() || n <= 0 ? nullptr : array->AddressCompact();
-        switch (ArithFamily(first)) {
+        const auto ints = [&](double (*fold)(const XkCArr<int>&) noexcept) {
+            return stored ? fold({ static_cast<const int*>(stored), uint32_t(n) }) : XkReal::NativeEmpty;
+        };
+        const int family = ArithFamily(first);
+        switch (family) {
         case RealFamily: {
-            if (ArithIsPoint(first))
+            if (ArithIsPoint(first) && !MomentAcceptsPointUnit(id))
                 ThrowNormalUnitExpected(first->Location);
             const double x = stored ? entry.foldReals({ static_cast<const double*>(stored), uint32_t(n) })
                                     : XkReal::NativeEmpty;
-            return ArithGenerate(span, { &first }, MomentResultType(id, &array->Type())->CreateValueFromReal(x),
+            return ArithEmit(span, { &first }, MomentResultType(id, &array->Type())->CreateValueFromReal(x),
                 entry.realArray, 0, inlineCount);
         }
-        case IntegerFamily: {
-            const double x = stored ? entry.foldIntegers({ static_cast<const int*>(stored), uint32_t(n) })
-                                    : XkReal::NativeEmpty;
-            return ArithGenerate(span, { &first }, ArithPlainReal(x), entry.integerArray, 0, inlineCount);
-        }
+        case IntegerFamily:
+            return ArithEmit(span, { &first }, ArithPlainReal(ints(entry.foldIntegers)), entry.integerArray, 0,
+                inlineCount);
+        case EnumerationFamily:
+            if (!MomentAcceptsEnumeration(id))
+                refuse(first, family);
+            return ArithEmit(span, { &first }, ArithPlainReal(ints(entry.foldEnumerations)), entry.enumerationArray,
+                0, inlineCount);
         default:
-            ThrowRealOrIntegerExpected(first->Location);
+            refuse(first, family);
         }
     }
 
     // ---- The arguments as scalars ----
     const XkType* realType = nullptr;
+    int integers = 0;
+    int enumerations = 0;
     for (const Parameter& p : parameters) {
-        switch (ArithFamily(p)) {
+        const int family = ArithFamily(p);
+        switch (family) {
         case IntegerFamily:
+            ++integers;
             break;
-        case RealFamily:
-            if (ArithIsPoint(p))
-                ThrowNormalUnitExpected(p->Location);
-            if (!realType)
+        case EnumerationFamily:
+            if (!MomentAcceptsEnumeration(id))
+                refuse(p, family);
+            ++enumerations;
+            break;
+        case RealFamily: {
+            // The first real with a unit gives the type, else the last real.
+            if (!realType || realType->Unit().IsNull() || realType->Unit().IsNormalFactorlessIdentity())
                 realType = p->TypeEx();
+            if (ArithIsPoint(p) && !MomentAcceptsPointUnit(id))
+                ThrowNormalUnitExpected(p->Location);
             break;
+        }
         default:
-            ThrowRealOrIntegerExpected(p->Location);
+            refuse(p, family);
         }
     }
-    if (!realType) {
+    const int count = int(parameters.size());
+    if (integers == count || enumerations == count) {
+        const bool listElements = enumerations == count;
         QVector<int> x;
-        for (const Parameter& p : parameters)
-            x.append(int(ArithIntegerOf(p)));
+        for (qsizetype i = 0; i < parameters.size(); ++i) {
+            if (listElements && i > 0)
+                parameters[i]->VerifyCompatible(*first->TypeEx());
+            x.append(listElements ? int(XkEnumeration(parameters[i]->ConstValue.IsNull()
+                                            ? XkEnumeration::Empty
+                                            : parameters[i]->ConstValue->Enumeration()))
+                                  : int(ArithIntegerOf(parameters[i])));
+        }
+        const XkCArr<int> view { x.constData(), uint32_t(x.size()) };
         return ArithGenerateCounted(span, parameters,
-            ArithPlainReal(entry.foldIntegers({ x.constData(), uint32_t(x.size()) })), entry.integers);
+            ArithPlainReal(listElements ? entry.foldEnumerations(view) : entry.foldIntegers(view)),
+            listElements ? entry.enumerations : entry.integers);
     }
+    if (!realType || enumerations > 0)
+        throw XkCompilerException(XkCompilerTr("Type or unit mismatch."), location);
     const XkConstPtr<XkType> type(realType);
     QVector<double> x;
     for (Parameter& p : parameters) {
@@ -228,5 +309,7 @@ void XkMomentOpsRegisterEntries()
         Code::RegisterEntrySize(entry.integerArray, c_MomentArrayEntry);
         Code::RegisterEntrySize(entry.reals, c_MomentScalarsEntry);
         Code::RegisterEntrySize(entry.integers, c_MomentScalarsEntry);
+        Code::RegisterEntrySize(entry.enumerationArray, c_MomentArrayEntry);
+        Code::RegisterEntrySize(entry.enumerations, c_MomentScalarsEntry);
     }
 }

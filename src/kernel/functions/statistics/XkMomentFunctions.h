@@ -1,9 +1,10 @@
 // "average", "variance", "variance population", "standard deviation",
 // "standard deviation population", "average deviation", "deviation
 // squared", "geometric mean", "harmonic mean", "kurtosis" and "skewness":
-// one argument is taken as a whole array, more as scalars. Reals and
-// integers are accepted; a constant call folds with the template its
-// operation calls.
+// one argument is taken as a whole array, more as scalars. Reals, integers
+// and - but for the average and the geometric and harmonic means - list
+// elements are accepted; a constant argument list folds with the template
+// its operation calls, an array always runs.
 #pragma once
 
 #include "kernel/functions/registry/XkBuiltInFunction.h"
@@ -19,6 +20,8 @@ public:
     XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 11; }
     unsigned MinParCount() const override { return 1; }
     unsigned MaxParCount() const override { return 255; }
+    int HelpID() const override;
+    // One argument must be an array.
     Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters) override;
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,

@@ -27,6 +27,7 @@ protected:
             StatisticsTestVector<XkInteger>(*XkIntegerType::NativeBase(), { 2, XkElementCode::Empty, 8 }));
         t.Variable(QStringLiteral("len"), Metres()->CreateValueFromReal(2.0));
         t.Variable(QStringLiteral("wid"), Metres()->CreateValueFromReal(4.0));
+        t.Variable(QStringLiteral("when"), RealIn(m_Second, true)->CreateValueFromReal(100.0));
     }
 };
 
@@ -47,9 +48,10 @@ TEST_F(XkMomentFunctionsTest, ComputedAndFoldedCallsAgree)
         { "skewness(a, b, c, d)", "skew(1, 2, 3, 10)", 1.7636326148 },
         { "harmonic_mean(a, b, 4)", "harmean(1, 2, 4)", 12.0 / 7.0 },
         { "geometric_mean(i, e, j)", "geo_mean(2, 8)", 4.0 },
-        { "variance(a)", "var(5)", XkReal::NativePlusInfinity },
+        { "variance(a, e)", nullptr, XkReal::NativePlusInfinity },
+        { "variance(a, c)", "var(1, 3)", 2.0 },
         { "variance(e, e)", nullptr, XkReal::NativeEmpty },
-        { "variance_population(e)", nullptr, XkReal::NativeEmpty },
+        { "variance_population(e, e)", nullptr, XkReal::NativeEmpty },
         { "standard_deviation(i, j)", "st_dev(2, 8)", std::sqrt(18.0) },
         { "st_dev_p(a, c)", "standard_deviation_population(1, 3)", 1.0 },
         { "var_p(a, c)", "var_p(1, 3)", 1.0 },
@@ -87,15 +89,28 @@ TEST_F(XkMomentFunctionsTest, UnitsCarryIntoTheResult)
 
 TEST_F(XkMomentFunctionsTest, OtherKindsAreRefused)
 {
-    for (const char* text : { "average(s)", "variance(a, s)" }) {
-        try {
-            Compile(QString::fromUtf8(text));
-            ADD_FAILURE() << text;
-        } catch (const XkCompilerException& error) {
-            EXPECT_EQ(error.Message(), QStringLiteral("Real or integer expected.")) << text;
-            EXPECT_EQ(XkFunction::m_pLastCompiledFunction, t.Operator(text[0] == 'a' ? 188 : 209));
-        }
-    }
+    EXPECT_EQ(Refusal(QStringLiteral("variance(a)")), QStringLiteral("Array expected."));
+    EXPECT_EQ(Refusal(QStringLiteral("var(5)")), QStringLiteral("Array expected."));
+    const QString unsupported = Refusal(QStringLiteral("variance(a, s)"));
+    EXPECT_TRUE(unsupported.contains(QStringLiteral("does not support argument type"))) << unsupported.toStdString();
+    EXPECT_EQ(XkFunction::m_pLastCompiledFunction, t.Operator(209));
+    EXPECT_EQ(Refusal(QStringLiteral("geo_mean(when, when)")), QStringLiteral("Normal unit expected."));
+    EXPECT_EQ(Refusal(QStringLiteral("harmean(when, when)")), QStringLiteral("Normal unit expected."));
+}
+
+TEST_F(XkMomentFunctionsTest, PointsInTime)
+{
+    // Deviations of points in time are spans.
+    const XkFunction::Parameter deviation = Compile(QStringLiteral("st_dev(when, when)"));
+    EXPECT_FALSE(deviation->Value()->Type().Unit()->IsPoint());
+    const XkFunction::Parameter average = Compile(QStringLiteral("average(when, when)"));
+    EXPECT_TRUE(average->Value()->Type().Unit()->IsPoint());
+}
+
+TEST_F(XkMomentFunctionsTest, ConstantArraysStillRun)
+{
+    const XkFunction::Parameter node = Compile(QStringLiteral("average(reals)"));
+    EXPECT_FALSE(node->IsConstant());
 }
 
 } // namespace
