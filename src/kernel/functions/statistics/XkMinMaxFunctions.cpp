@@ -159,7 +159,10 @@ template <Pick P, class T> int32_t ListOp(ExtremeContext& context)
     const int count = static_cast<unsigned char>(context.code[8]);
     if constexpr (std::is_same_v<T, XkReal>) {
         const double* x = context.realStack.PopBlock(count);
-        context.realStack.Push(double(Fold<P>(reinterpret_cast<const XkReal*>(x), count)));
+        double result = count > 0 ? x[0] : XkReal::NativeEmpty;
+        for (int i = 1; i < count; ++i)
+            result = RealPair<P>(result, x[i]);
+        context.realStack.Push(result);
     } else if constexpr (std::is_same_v<T, QString>) {
         QVector<QString>& stack = context.textStack;
         const QString result = Fold<P>(stack.constData() + stack.size() - count, count);
