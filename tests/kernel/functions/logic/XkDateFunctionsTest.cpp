@@ -7,48 +7,27 @@
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/compiler/XkExpressionDimensions.h"
 #include "kernel/compiler/XkLoadOps.h"
+#include "kernel/functions/logic/XkDocumentFunctionsTestSupport.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkDefinitionTestSupport.h"
 #include "kernel/model/XkTimeTypes.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/units/XkTime.h"
-#include "kernel/units/XkUnitModelTestSupport.h"
 
 #include <QDate>
 #include <QTime>
 #include <cstring>
 
 namespace {
-class XkDateFunctionsTest : public XkUnitModelTest
+class XkDateFunctionsTest : public XkDocumentFunctionsTest
 {
 protected:
-    XkDateFunctionsTest()
-    {
-        Complete();
-        XkModel::LocalChange change(*model);
-        owner = std::make_unique<XkDefinedTestObject>(
-            *model, XkNamedObject::VariableObject, Table().PredefinedSubmodel(XkNamedSubmodel::ModelId));
-        owner->SetName(English(), QStringLiteral("result"));
-    }
     ~XkDateFunctionsTest() override
     {
-        tokens.clear();
-        model->ErrorInfo().Clear();
-        owner.reset();
-        variables.clear();
         XkDateClock::Install(nullptr);
     }
 
-    // A variable under the model, holding the value.
-    void Variable(const QString& name, const XkValue& value)
-    {
-        XkModel::LocalChange change(*model);
-        variables.push_back(
-            std::make_unique<XkNamedVariable>(*model, Table().PredefinedSubmodel(XkNamedSubmodel::ModelId)));
-        variables.back()->SetName(English(), name);
-        variables.back()->SetValue(value);
-    }
     // The element a text gives, as a double: folded, or computed by its
     // code (integers and list elements as their codes).
     double Value(const char* text, bool constant)
@@ -74,18 +53,6 @@ protected:
         return family == RealFamily ? context.realStack.Pop() : double(context.integerStack.Pop());
     }
 
-    // The expression compiled in the owner's definition.
-    XkFunction::Parameter Compile(const QString& text)
-    {
-        {
-            XkModel::LocalChange change(*model);
-            owner->Def.SetText(text, English(), ParseInput);
-        }
-        tokens = owner->Def.GetTokens().List();
-        const XkToken* cursor = tokens.constData();
-        XkFunction::ExpressionDimensions dims;
-        return XkFunction::GetExpr(dims, owner->Def, cursor, 0);
-    }
     QString Error(const QString& text)
     {
         try {
@@ -104,9 +71,6 @@ protected:
         return context.realStack.Pop();
     }
 
-    std::unique_ptr<XkDefinedTestObject> owner;
-    std::vector<std::unique_ptr<XkNamedVariable>> variables;
-    QList<XkToken> tokens;
 };
 
 QDateTime c_DateTestNow;

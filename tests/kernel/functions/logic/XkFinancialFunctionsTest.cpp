@@ -5,14 +5,14 @@
 
 #include "kernel/compiler/XkCompilerTestSupport.h"
 #include "kernel/compiler/XkExpressionDimensions.h"
+#include "kernel/functions/logic/XkDocumentFunctionsTestSupport.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkDefinitionTestSupport.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkTimeTypes.h"
-#include "kernel/units/XkTime.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
-#include "kernel/units/XkUnitModelTestSupport.h"
+#include "kernel/units/XkTime.h"
 #include "kernel/values/XkDimensions.h"
 
 #include <cmath>
@@ -20,45 +20,10 @@
 
 namespace {
 
-class XkFinancialFunctionsTest : public XkUnitModelTest
+class XkFinancialFunctionsTest : public XkDocumentFunctionsTest
 {
 protected:
-    XkFinancialFunctionsTest()
-    {
-        Complete();
-        XkModel::LocalChange change(*model);
-        owner = std::make_unique<XkDefinedTestObject>(
-            *model, XkNamedObject::VariableObject, Table().PredefinedSubmodel(XkNamedSubmodel::ModelId));
-        owner->SetName(English(), QStringLiteral("result"));
-    }
-    ~XkFinancialFunctionsTest() override
-    {
-        tokens.clear();
-        model->ErrorInfo().Clear();
-        owner.reset();
-        variables.clear();
-    }
 
-    // A variable under the model, holding the value.
-    void Variable(const QString& name, const XkValue& value)
-    {
-        XkModel::LocalChange change(*model);
-        variables.push_back(
-            std::make_unique<XkNamedVariable>(*model, Table().PredefinedSubmodel(XkNamedSubmodel::ModelId)));
-        variables.back()->SetName(English(), name);
-        variables.back()->SetValue(value);
-    }
-    XkFunction::Parameter Compile(const QString& text)
-    {
-        {
-            XkModel::LocalChange change(*model);
-            owner->Def.SetText(text, English(), ParseInput);
-        }
-        tokens = owner->Def.GetTokens().List();
-        const XkToken* cursor = tokens.constData();
-        XkFunction::ExpressionDimensions dims;
-        return XkFunction::GetExpr(dims, owner->Def, cursor, 0);
-    }
     QString Error(const QString& text)
     {
         try {
@@ -99,9 +64,6 @@ protected:
     }
     QString FirstMessage() { return model->ErrorInfo().FirstErrorMessage(owner.get(), {}, true); }
 
-    std::unique_ptr<XkDefinedTestObject> owner;
-    std::vector<std::unique_ptr<XkNamedVariable>> variables;
-    QList<XkToken> tokens;
 };
 
 TEST_F(XkFinancialFunctionsTest, AnnuityFunctionsFoldAndRunAlike)

@@ -5,51 +5,17 @@
 
 #include "kernel/compiler/XkExpressionDimensions.h"
 #include "kernel/compiler/XkFunctionParameter.h"
+#include "kernel/functions/logic/XkDocumentFunctionsTestSupport.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkDefinitionTestSupport.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
-#include "kernel/units/XkUnitModelTestSupport.h"
 
 namespace {
 
-class XkListIntrospectionFunctionsTest : public XkUnitModelTest
+class XkListIntrospectionFunctionsTest : public XkDocumentFunctionsTest
 {
 protected:
-    XkListIntrospectionFunctionsTest()
-    {
-        Complete();
-        XkModel::LocalChange change(*model);
-        owner = std::make_unique<XkDefinedTestObject>(
-            *model, XkNamedObject::VariableObject, Table().PredefinedSubmodel(XkNamedSubmodel::ModelId));
-        owner->SetName(English(), QStringLiteral("result"));
-    }
-    ~XkListIntrospectionFunctionsTest() override
-    {
-        tokens.clear();
-        model->ErrorInfo().Clear();
-        owner.reset();
-        variables.clear();
-    }
-    void Variable(const QString& name, const XkValue& value)
-    {
-        XkModel::LocalChange change(*model);
-        variables.push_back(
-            std::make_unique<XkNamedVariable>(*model, Table().PredefinedSubmodel(XkNamedSubmodel::ModelId)));
-        variables.back()->SetName(English(), name);
-        variables.back()->SetValue(value);
-    }
-    XkFunction::Parameter Compile(const QString& text)
-    {
-        {
-            XkModel::LocalChange change(*model);
-            owner->Def.SetText(text, English(), ParseInput);
-        }
-        tokens = owner->Def.GetTokens().List();
-        const XkToken* cursor = tokens.constData();
-        XkFunction::ExpressionDimensions dims;
-        return XkFunction::GetExpr(dims, owner->Def, cursor, 0);
-    }
     std::string Error(const char* text)
     {
         try {
@@ -60,9 +26,6 @@ protected:
         return std::string();
     }
 
-    std::unique_ptr<XkDefinedTestObject> owner;
-    std::vector<std::unique_ptr<XkNamedVariable>> variables;
-    QList<XkToken> tokens;
 };
 
 TEST_F(XkListIntrospectionFunctionsTest, UnitAndTypeOfAnArgument)
