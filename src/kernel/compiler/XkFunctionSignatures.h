@@ -1,5 +1,5 @@
 // The signatures of a function: for each accepted way of calling it the
-// arguments (name, value specification, default), the result, the call form
+// arguments (name, accepted values, default), the result, the call form
 // and which arguments repeat. They feed the signature tips of the equation
 // editor; for functions written in the script language they also give the
 // argument counts and how each argument is compiled.
@@ -97,7 +97,7 @@ struct Argument
     // The text of a name or default code; "" for codes without one.
     static QString AsText(const XkLocaleInfo& locale, NameSpec code);
     // The argument at a position of a call (from 0): its name with every "#"
-    // made the position plus one, and with withSpec its value specification
+    // made the position plus one, and with withSpec the values it accepts
     // and default.
     QString AsText(const XkLocaleInfo& locale, int index, bool withSpec) const;
 };
