@@ -429,7 +429,11 @@ bool FactorIsTemplateOutsider(const XkNamedObject& object, const XkDefinition& d
 FactorParameter FactorUnit(const XkSourceLocation& location, XkNamedObject& unit, const XkDefinition& definition)
 {
     const auto* unitDefinition = dynamic_cast<const XkUnitDefinition*>(unit.DefinitionPtr());
-    if (!unitDefinition || unitDefinition->UnitPtr().IsNull())
+    // A unit defined through itself ("2 widget" as widget's definition, or
+    // "." for the unit itself) is circular: compiled against its last unit it
+    // would grow by its factor with each recompile. Only the definition that
+    // is the own name alone makes a base unit, and it never reaches here.
+    if (!unitDefinition || unitDefinition->UnitPtr().IsNull() || &unit == &definition.Owner())
         ThrowUsingUndefinedObject(location, unit, definition);
     XkUnit normal = unitDefinition->Unit();
     if (normal->IsPoint())

@@ -56,7 +56,9 @@ public:
     // True while a label is being cloned.
     static thread_local bool c_Cloning;
 
-    // The label's text in each language, and its size on diagrams.
+    // The label's text in each language, and its size on diagrams. The
+    // object's written text (with a language and a format) stays reachable.
+    using XkNamedObject::Text;
     XkLabel& Text() { return m_Text; }
     const XkLabel& Text() const { return m_Text; }
     double Width() const { return m_Width; }

@@ -310,6 +310,23 @@ TEST_F(UnitDefinitionCompile, FaultsBecomeErrorRecordsAndDropTheUnit)
     }
 }
 
+// A unit defined through itself would be compiled against its last unit and
+// grow by its factor with every recompile; it is a circular definition,
+// however the self-reference is written.
+TEST_F(UnitDefinitionCompile, AUnitDefinedThroughItselfIsCircular)
+{
+    for (const char* text : { "2 widget", "5 .", "#__s/widget", "@(2 widget, 0@#__K)" }) {
+        SCOPED_TRACE(text);
+        UnitDefinitionTestUnit& unit = NewUnit(QString(), QStringLiteral("widget"));
+        Define(unit, QStringLiteral("#__m"));
+        ASSERT_FALSE(unit.Def.UnitPtr().IsNull());
+        Define(unit, QString::fromUtf8(text));
+        EXPECT_EQ(Error(unit), QStringLiteral("Circular definition of widget."));
+        EXPECT_TRUE(unit.Def.UnitPtr().IsNull());
+        unit.SetName(t.m.english, QString());
+    }
+}
+
 TEST_F(UnitDefinitionCompile, RecompilingTheSameTextChangesNothing)
 {
     UnitDefinitionTestUnit& km = NewUnit(QString(), QStringLiteral("km"));
