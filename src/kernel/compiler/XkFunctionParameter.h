@@ -128,6 +128,10 @@ public:
     static constexpr uint32_t c_NonStaticBits = 0x101EFF;
     // The bits of a variable that pass to a node reading it.
     static constexpr uint32_t c_InheritedBits = 0xBBFFF;
+    // Bits 25-29: the 1-based subscript position that "redim" left
+    // non-specific in a reference (0: none); concatenate joins along it.
+    static constexpr int c_NonSpecificShift = 25;
+    static constexpr uint32_t c_NonSpecificMask = 0x1Fu << c_NonSpecificShift;
 
     // A placeholder (kind 0).
     explicit RParameter(const XkSourceLocation& location);

@@ -50,8 +50,8 @@ constexpr uint16_t c_SubscriptAnalysisRedimBits = c_SubscriptAnalysisRedim | c_S
 constexpr uint32_t c_SubscriptAnalysisReadsSamples = 0x10000;
 constexpr uint32_t c_SubscriptAnalysisHistoryOverTime = 0x8000;
 constexpr uint32_t c_SubscriptAnalysisMixedModelRead = 0x4000;
-constexpr int c_SubscriptAnalysisNonSpecificShift = 25;
-constexpr uint32_t c_SubscriptAnalysisNonSpecificMask = 0x1Fu << c_SubscriptAnalysisNonSpecificShift;
+constexpr int c_SubscriptAnalysisNonSpecificShift = SubscriptAnalysisNode::c_NonSpecificShift;
+constexpr uint32_t c_SubscriptAnalysisNonSpecificMask = SubscriptAnalysisNode::c_NonSpecificMask;
 // The bits under which a subscript counts as reading model data only.
 constexpr uint32_t c_SubscriptAnalysisVaryingBits
     = SubscriptAnalysisNode::c_NonStaticBits | SubscriptAnalysisNode::c_NonConstantBits;

@@ -154,12 +154,13 @@ template <class T> int32_t ArrayOp(XkFunction::RuntimeContext& context)
     return c_ArrayEntrySize;
 }
 
-namespace {
 XkFunction::Operation ValueToArrayOperation(int family)
 {
     return XkOperationByFamily<true>(
         family, [](auto kind) -> XkFunction::Operation { return &ValueToArrayOp<decltype(kind)>; });
 }
+
+namespace {
 XkFunction::Operation VectorOperation(int family)
 {
     return XkOperationByFamily<true>(

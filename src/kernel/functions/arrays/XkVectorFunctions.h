@@ -61,6 +61,8 @@ template <class T> int32_t VectorOp(XkFunction::RuntimeContext& context);
 // source's storage, then one key storage per result dimension; pushes the
 // result's storage. 28 bytes.
 template <class T> int32_t ArrayOp(XkFunction::RuntimeContext& context);
+// The ValueToArrayOp of a family (XkTypeFamily numbering); null for none.
+XkFunction::Operation ValueToArrayOperation(int family);
 constexpr int32_t c_ValueEntrySize = 24;
 constexpr int32_t c_VectorEntrySize = 24;
 constexpr int32_t c_ArrayEntrySize = 28;

@@ -3,6 +3,7 @@
 #include "kernel/functions/registry/XkFunctionRegistry.h"
 
 #include "kernel/compiler/XkBasicOps.h"
+#include "kernel/functions/arrays/XkConcatFunction.h"
 #include "kernel/functions/arrays/XkLookupFunctions.h"
 #include "kernel/functions/arrays/XkMatchFunctions.h"
 #include "kernel/functions/arrays/XkSortFunction.h"
@@ -929,6 +930,8 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new LevelFun(model);
     case 418:
         return new ValueFun(model);
+    case 366:
+        return new ConcatFun(model);
     default:
         if (XkBuiltInFunction* memory = MakeMemoryFunction(model, id))
             return memory;
@@ -1039,6 +1042,7 @@ void XkFunction::Register(XkModel& model)
         XkSumArrayOpsRegisterEntries();
         XkAllocationOpsRegisterEntries();
         XkMinMaxOpsRegisterEntries();
+        XkConcat::RegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();
