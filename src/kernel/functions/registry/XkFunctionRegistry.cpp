@@ -36,6 +36,7 @@
 #include "kernel/functions/statistics/XkMomentFunctions.h"
 #include "kernel/functions/statistics/XkMinMaxFunctions.h"
 #include "kernel/functions/statistics/XkPairedFunctions.h"
+#include "kernel/functions/statistics/XkOrderFunctions.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelSeams.h"
@@ -932,6 +933,26 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new ValueFun(model);
     case 366:
         return new ConcatFun(model);
+    case 102:
+        return new CountEmptyFun(model);
+    case 195:
+        return new LargeFun(model);
+    case 197:
+        return new MedianFun(model);
+    case 199:
+        return new ModeFun(model);
+    case 200:
+        return new PercentileFun(model);
+    case 201:
+        return new PercentRankFun(model);
+    case 202:
+        return new QuartileFun(model);
+    case 203:
+        return new RankFun(model);
+    case 205:
+        return new SmallFun(model);
+    case 208:
+        return new TrimMeanFun(model);
     default:
         if (XkBuiltInFunction* memory = MakeMemoryFunction(model, id))
             return memory;
@@ -1043,6 +1064,7 @@ void XkFunction::Register(XkModel& model)
         XkAllocationOpsRegisterEntries();
         XkMinMaxOpsRegisterEntries();
         XkConcat::RegisterEntries();
+        XkOrderOpsRegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();
