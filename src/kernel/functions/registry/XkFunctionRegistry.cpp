@@ -37,6 +37,7 @@
 #include "kernel/functions/statistics/XkMinMaxFunctions.h"
 #include "kernel/functions/statistics/XkPairedFunctions.h"
 #include "kernel/functions/statistics/XkOrderFunctions.h"
+#include "kernel/functions/statistics/XkFrequencyFunctions.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelSeams.h"
@@ -953,6 +954,12 @@ XkBuiltInFunction* MakeFunction(XkModel& model, int id)
         return new SmallFun(model);
     case 208:
         return new TrimMeanFun(model);
+    case 191:
+        return new FrequencyFun(model);
+    case 388:
+        return new SumEventsFun(model);
+    case 389:
+        return new CountEventsFun(model);
     default:
         if (XkBuiltInFunction* memory = MakeMemoryFunction(model, id))
             return memory;
@@ -1065,6 +1072,7 @@ void XkFunction::Register(XkModel& model)
         XkMinMaxOpsRegisterEntries();
         XkConcat::RegisterEntries();
         XkOrderOpsRegisterEntries();
+        XkFrequencyOpsRegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();
