@@ -2,8 +2,10 @@
 // kernels (sum, mean, variance, kurtosis over a view) and the aggregation
 // executors (through the family table and the plain iterator over an array
 // value), each against a plain loop over doubles computing the same
-// statistic in the same run. Every result is checked against the plain
-// loop's; the one-pass executors and the kernels must allocate nothing.
+// statistic in the same run; compiled min, max and inverse first (over
+// zeros and empties set only at the end, so that it walks them all). Every
+// result is checked against the plain loop's; the one-pass executors, the
+// kernels and the compiled calls must allocate nothing.
 #include "kernel/compiler/XkCompilerTestSupport.h"
 #include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/functions/statistics/XkMappingFun.h"
@@ -35,18 +37,35 @@ const std::vector<double>& Elements()
     return elements;
 }
 
+// Zeros, every tenth element empty, the last one set.
+const std::vector<double>& TailElements()
+{
+    static const std::vector<double> elements = [] {
+        std::vector<double> x(c_Count, 0.0);
+        for (int i = 3; i < c_Count; i += 10)
+            x[size_t(i)] = XkReal::NativeEmpty;
+        x.back() = 1.0;
+        return x;
+    }();
+    return elements;
+}
+
+// Elements in an array value over 1 to their count.
+XkValue ArrayOf(const std::vector<double>& elements)
+{
+    const XkConstPtr<XkType> keys(new XkIntegerType(XkInteger(1), XkInteger(1), XkInteger(int(elements.size()))));
+    const XkDimensions dimensions(QVector<XkDimension> { XkDimension(*keys) });
+    XkValue value(new XkArrayValue<XkReal>(*XkRealType::NativeBase(), dimensions));
+    auto* storage = static_cast<XkReal*>(value->AddressCompact());
+    for (size_t i = 0; i < elements.size(); ++i)
+        storage[i] = elements[i];
+    return value;
+}
+
 // The same elements in an array value, for the executors.
 const XkValue& Source()
 {
-    static const XkValue source = [] {
-        const XkConstPtr<XkType> keys(new XkIntegerType(XkInteger(1), XkInteger(1), XkInteger(c_Count)));
-        const XkDimensions dimensions(QVector<XkDimension> { XkDimension(*keys) });
-        XkValue value(new XkArrayValue<XkReal>(*XkRealType::NativeBase(), dimensions));
-        auto* storage = static_cast<XkReal*>(value->AddressCompact());
-        for (int i = 0; i < c_Count; ++i)
-            storage[i] = Elements()[size_t(i)];
-        return value;
-    }();
+    static const XkValue source = ArrayOf(Elements());
     return source;
 }
 
@@ -191,9 +210,9 @@ using F = XkKeyEx::MappingFunFamily;
 class CompiledCall
 {
 public:
-    explicit CompiledCall(const char* text)
+    explicit CompiledCall(const char* text, const XkValue& x = Source())
     {
-        m_Model.Variable(QStringLiteral("x"), Source());
+        m_Model.Variable(QStringLiteral("x"), x);
         XkFunction::ExpressionDimensions dims;
         const XkToken* cursor = m_Model.Tokens(QString::fromUtf8(text));
         m_Node = XkFunction::GetExpr(dims, m_Model.Definition(), cursor, 0);
@@ -204,6 +223,11 @@ public:
     {
         m_Context.Execute(nullptr, nullptr, m_Code);
         return m_Context.realStack.Pop();
+    }
+    int RunInteger()
+    {
+        m_Context.Execute(nullptr, nullptr, m_Code);
+        return m_Context.integerStack.Pop();
     }
 
 private:
@@ -233,27 +257,60 @@ double PlainMax(const std::vector<double>& x)
     return PlainExtreme(x, true);
 }
 
-void Compiled(benchmark::State& state, const char* text, double (*plain)(const std::vector<double>&))
+// Runs a compiled call in the loop; checks its result against the plain
+// loop's and that it allocated nothing.
+template <class Result>
+void MeasureCompiled(benchmark::State& state, CompiledCall& call, Result (CompiledCall::*run)(), Result expected)
 {
     if (!XkBenchAllocationsCountEveryRoute()) {
         state.SkipWithError("allocations are not counted");
         return;
     }
-    CompiledCall call(text);
     // The first run sizes the stacks.
-    double result = call.Run();
+    Result result = (call.*run)();
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = XkBenchAllocations();
-        result = call.Run();
+        result = (call.*run)();
         allocations += XkBenchAllocations() - before;
         benchmark::DoNotOptimize(result);
     }
-    if (result != plain(Elements()))
+    if (result != expected)
         state.SkipWithError("wrong result");
     if (allocations != 0)
         state.SkipWithError("allocated");
     state.counters["allocations"] = double(allocations);
+}
+
+void Compiled(benchmark::State& state, const char* text, double (*plain)(const std::vector<double>&))
+{
+    CompiledCall call(text);
+    MeasureCompiled(state, call, &CompiledCall::Run, plain(Elements()));
+}
+
+// The position (from 1) of the first element neither empty nor zero.
+int PlainInvFirst(const std::vector<double>& x)
+{
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (!PlainEmpty(x[i]) && x[i] != 0.0)
+            return int(i) + 1;
+    }
+    return XkElementCode::Empty;
+}
+
+void PlainPosition(benchmark::State& state)
+{
+    int result = 0;
+    for (auto _ : state) {
+        result = PlainInvFirst(TailElements());
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void CompiledPosition(benchmark::State& state)
+{
+    CompiledCall call("invfirst(x)", ArrayOf(TailElements()));
+    MeasureCompiled(state, call, &CompiledCall::RunInteger, c_Count);
 }
 
 } // namespace
@@ -274,3 +331,5 @@ BENCHMARK_CAPTURE(Plain, Min, PlainMin);
 BENCHMARK_CAPTURE(Compiled, Min, "min(x)", PlainMin);
 BENCHMARK_CAPTURE(Plain, Max, PlainMax);
 BENCHMARK_CAPTURE(Compiled, Max, "max(x)", PlainMax);
+BENCHMARK(PlainPosition);
+BENCHMARK(CompiledPosition);

@@ -38,6 +38,8 @@
 #include "kernel/functions/statistics/XkPairedFunctions.h"
 #include "kernel/functions/statistics/XkOrderFunctions.h"
 #include "kernel/functions/statistics/XkFrequencyFunctions.h"
+#include "kernel/functions/statistics/XkInversePositionFunctions.h"
+#include "kernel/functions/statistics/XkStatisticalFunctionTable.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelSeams.h"
@@ -1073,6 +1075,7 @@ void XkFunction::Register(XkModel& model)
         XkConcat::RegisterEntries();
         XkOrderOpsRegisterEntries();
         XkFrequencyOpsRegisterEntries();
+        XkInversePosition::RegisterEntries();
     });
     using namespace XkFunctionRegistry;
     XkSymbolTable& table = model.SymbolTable();
@@ -1096,8 +1099,8 @@ struct PendingHelp
 };
 // The help topics known for the functions that wait for their compile step.
 constexpr PendingHelp c_PendingHelp[] = { { 0, 10047 }, { 1, 10048 }, { 163, 10034 }, { 164, 10035 },
-    { 189, 10049 }, { 362, 10474 }, { 365, 10710 }, { 372, 10522 }, { 400, 10701 }, { 410, 10758 },
-    { 411, 10762 }, { 412, 10760 }, { 413, 10759 }, { 416, 10764 }, { 417, 10765 } };
+    { 189, 10049 }, { 362, 10474 }, { 365, 10710 }, { 372, 10522 }, { 400, 10701 }, { 416, 10764 },
+    { 417, 10765 } };
 } // namespace
 
 PendingFun::PendingFun(XkModel& model, int id)
@@ -1122,7 +1125,22 @@ bool PendingFun::IsPrefixOnly() const
 
 bool PendingFun::IsPrefix() const
 {
-    return IsPrefixOnly();
+    const XkStatisticalFunctionArity* statistical = XkStatisticalFunctionArityOf(FunctionIdentifier());
+    return IsPrefixOnly() || (statistical && statistical->prefix);
+}
+
+unsigned PendingFun::MinParCount() const
+{
+    if (const XkStatisticalFunctionArity* statistical = XkStatisticalFunctionArityOf(FunctionIdentifier()))
+        return statistical->minArgs;
+    return IsPrefixOnly() ? 1 : 0;
+}
+
+unsigned PendingFun::MaxParCount() const
+{
+    if (const XkStatisticalFunctionArity* statistical = XkStatisticalFunctionArityOf(FunctionIdentifier()))
+        return statistical->maxArgs;
+    return IsPrefixOnly() ? 1 : 255;
 }
 
 XkFunction::Parameter PendingFun::Compile(

@@ -1,5 +1,4 @@
-// The element rules of first, last and the inverse positions, and first and
-// last of a type.
+// The element rules of first and last, and first and last of a type.
 #include "kernel/functions/registry/XkTypeEndFunctions.h"
 
 #include "kernel/compiler/XkFunctionCall.h"
@@ -103,33 +102,4 @@ XkValue XkModFun::FirstLastFun::MinMaxType(const XkType& type, QString& message)
         return type.First();
     message = XkCompilerTr("Type has no first value.");
     return XkValue();
-}
-
-template <class T, class Significant>
-int XkModFun::InvFirstLastFun::Scan(const T* elements, int count, Significant significant) const
-{
-    return FirstLastIndex(count, FromEnd(), [elements, &significant](int at) { return significant(elements[at]); });
-}
-
-int XkModFun::InvFirstLastFun::ComputePos(const XkReal* elements, int count) const
-{
-    return Scan(elements, count, [](const XkReal& x) {
-        const double native = double(x);
-        return !XkReal::IsEmptyCoded(native) && !XkReal::IsZeroLike(native);
-    });
-}
-
-int XkModFun::InvFirstLastFun::ComputePos(const XkInteger* elements, int count) const
-{
-    return Scan(elements, count, [](const XkInteger& n) { return int(n) != 0 && int(n) != XkElementCode::Empty; });
-}
-
-int XkModFun::InvFirstLastFun::ComputePos(const XkEnumeration* elements, int count) const
-{
-    return Scan(elements, count, [](const XkEnumeration& e) { return int(e) != XkElementCode::Empty; });
-}
-
-int XkModFun::InvFirstLastFun::ComputePos(const XkLogical* elements, int count) const
-{
-    return Scan(elements, count, [](const XkLogical& b) { return int(b) != XkElementCode::Empty; });
 }

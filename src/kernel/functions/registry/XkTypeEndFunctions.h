@@ -1,8 +1,6 @@
 // first and last: the first or last non-empty value among their arguments,
-// or the first or last value of a type; and the inverse positions (invfirst,
-// invlast, invend, invpeak): where in an array's dimension the first or last
-// significant element stands. This file holds their element rules and the
-// compile of a type argument; the calls over values compile with the
+// or the first or last value of a type. This file holds their element rules
+// and the compile of a type argument; the calls over values compile with the
 // statistical functions.
 #pragma once
 
@@ -59,77 +57,6 @@ class LastFun : public FirstLastFun
 public:
     explicit LastFun(XkModel& model)
         : FirstLastFun(model, 1)
-    { }
-};
-
-// The inverse positions. Significant: a real neither empty nor zero (upper 32
-// bits masked with 0x7FF80000 zero: both zeros and the subnormals below
-// 2^-1023); an integer neither 0 nor empty; a list element or logical not
-// empty (ordinal 0 and false count). The position is 0-based, -1 for none.
-class InvPositionFun : public PendingFun
-{
-public:
-    InvPositionFun(XkModel& model, int id)
-        : PendingFun(model, id)
-    { }
-    bool IsPrefix() const override { return false; }
-    bool IsFunction() const override { return true; }
-    unsigned MinParCount() const override { return 1; }
-    unsigned MaxParCount() const override { return 1; }
-};
-
-class InvFirstLastFun : public InvPositionFun
-{
-public:
-    using InvPositionFun::InvPositionFun;
-    // The first significant element (invlast, invend: the last).
-    int ComputePos(const XkReal* elements, int count) const;
-    int ComputePos(const XkInteger* elements, int count) const;
-    int ComputePos(const XkEnumeration* elements, int count) const;
-    int ComputePos(const XkLogical* elements, int count) const;
-
-private:
-    template <class T, class Significant> int Scan(const T* elements, int count, Significant significant) const;
-    // invlast and invend scan from the end.
-    bool FromEnd() const { return FunctionIdentifier() != 410; }
-};
-
-class InvFirstFun : public InvFirstLastFun
-{
-public:
-    explicit InvFirstFun(XkModel& model)
-        : InvFirstLastFun(model, 410)
-    { }
-};
-
-class InvLastFun : public InvFirstLastFun
-{
-public:
-    explicit InvLastFun(XkModel& model)
-        : InvFirstLastFun(model, 413)
-    { }
-
-protected:
-    InvLastFun(XkModel& model, int id)
-        : InvFirstLastFun(model, id)
-    { }
-};
-
-// invend: the position of invlast; its compile gives the end of the interval
-// there when the dimension's type consists of intervals.
-class InvEndFun : public InvLastFun
-{
-public:
-    explicit InvEndFun(XkModel& model)
-        : InvLastFun(model, 411)
-    { }
-};
-
-class InvPeakFun : public InvPositionFun
-{
-public:
-    explicit InvPeakFun(XkModel& model)
-        : InvPositionFun(model, 412)
     { }
 };
 

@@ -1,5 +1,5 @@
-// first and last over elements and types, the inverse positions, and the
-// obsolete distribution names.
+// first and last over elements and types, and the obsolete distribution
+// names.
 #include "kernel/functions/registry/XkObsoleteFunctions.h"
 #include "kernel/functions/registry/XkTypeEndFunctions.h"
 
@@ -67,27 +67,6 @@ TEST_F(XkTypeEndFunctionsTest, FirstAndLastOfATypeNeedItsLimit)
     const XkToken* cursor = t.Tokens(QStringLiteral("last(digits)"));
     const XkFunction::Parameter last = XkFunction::GetExpr(dims, t.Definition(), cursor, 0);
     EXPECT_EQ(int(last->Value()->Integer()), 9);
-}
-
-TEST_F(XkTypeEndFunctionsTest, InversePositionsFindSignificantElements)
-{
-    const auto& invFirst = Function<XkModFun::InvFirstLastFun>(410);
-    const auto& invLast = Function<XkModFun::InvFirstLastFun>(413);
-    const auto& invEnd = Function<XkModFun::InvFirstLastFun>(411);
-    const XkReal reals[] = { 0.0, XkReal::Empty, 0.5 };
-    EXPECT_EQ(invFirst.ComputePos(reals, 3), 2);
-    // Both zeros and the subnormals below 2^-1023 do not count; the
-    // indefinite value does.
-    const XkReal small[] = { -0.0, std::bit_cast<double>(0x0007FFFFFFFFFFFFull), XkReal::Indefinite, 0.0 };
-    EXPECT_EQ(invFirst.ComputePos(small, 4), 2);
-    EXPECT_EQ(invLast.ComputePos(small, 4), 2);
-    const XkLogical logicals[] = { XkLogical::Empty, XkLogical::False, XkLogical::True };
-    EXPECT_EQ(invFirst.ComputePos(logicals, 3), 1);
-    const XkInteger zeros[] = { 0, 0, XkInteger::Empty };
-    EXPECT_EQ(invLast.ComputePos(zeros, 3), -1);
-    EXPECT_EQ(invEnd.ComputePos(zeros, 0), -1);
-    const XkEnumeration ordinals[] = { XkEnumeration(0), XkEnumeration() };
-    EXPECT_EQ(invEnd.ComputePos(ordinals, 2), 0);
 }
 
 TEST_F(XkTypeEndFunctionsTest, ObsoleteNamesFailNamingTheirReplacements)
