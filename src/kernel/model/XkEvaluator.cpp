@@ -602,7 +602,6 @@ void XkEvaluator::ExecuteConstants()
 
 void XkEvaluator::PrepareInstructions()
 {
-    m_Model.DiscardScriptEngine();
     m_Model.RequestFullValueBoundsCheck();
     XkIntegrator& integrator = *m_Integrator;
     const auto assemble = [&] {

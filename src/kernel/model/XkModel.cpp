@@ -219,15 +219,14 @@ XkModel::~XkModel()
         if (threadsRunning)
             StopThreads();
     }
-    if (m_ScriptEngine) {
-        m_ScriptEngine->DeleteLater();
-        m_ScriptEngine = nullptr;
-    }
     m_ErrorInfo.Clear();
     ClearObjectLists();
     // Every named object goes with the model, the predefined ones included.
     m_SymbolTable.WhenDestroyed();
     ClearObjectLists();
+    // After the objects: their compiled code holds functions of the engine.
+    if (XkModelScriptEngine* engine = m_ScriptEngine.exchange(nullptr))
+        engine->DeleteLater();
     try {
         EndChange(true);
     } catch (const XkException& error) {
@@ -284,11 +283,10 @@ void XkModel::PrepareToDie()
     // Callers may hold the model or not; the threads are stopped with every
     // level released either way.
     const std::lock_guard lock(m_Mutex);
-    if (m_ScriptEngine) {
-        m_ScriptEngine->Interrupt(XkModel::Tr("Model is closing"));
-        m_ScriptEngine->DeleteLater();
-        m_ScriptEngine = nullptr;
-    }
+    // The engine itself goes with the model, after the compiled code that
+    // holds its functions.
+    if (XkModelScriptEngine* engine = m_ScriptEngine.load())
+        engine->Interrupt(XkModel::Tr("Model is closing"));
     ++m_InternalOperationDepth;
     m_Closing.store(true, std::memory_order_release);
     m_Seams.Accessors->ClearChangedAccessors();
@@ -321,12 +319,12 @@ void XkModel::SetCurrentUser(const QString& name, const QString& organisation)
 
 XkModelScriptEngine& XkModel::ScriptEngine()
 {
-    if (!m_ScriptEngine) {
+    if (!m_ScriptEngine.load()) {
         if (!XkModelSeams::c_CreateScriptEngine)
             throw XkSystemException(__LINE__, __FILE__, XkSystemException::InvalidCallDetail("ScriptEngine"));
-        m_ScriptEngine = XkModelSeams::c_CreateScriptEngine(*this);
+        m_ScriptEngine.store(XkModelSeams::c_CreateScriptEngine(*this));
     }
-    return *m_ScriptEngine;
+    return *m_ScriptEngine.load();
 }
 
 int XkModel::AcquireUnitID(int id)

@@ -414,9 +414,9 @@ public:
     bool UnderConstruction() const { return m_UnderConstruction; }
 
     void SetCurrentUser(const QString& name, const QString& organisation);
+    // Made on first use and kept for the model's life: the compiled calls
+    // of script functions hold their evaluator functions in it.
     XkModelScriptEngine& ScriptEngine();
-    // Schedules the script engine's deletion; a new one is made on demand.
-    void DiscardScriptEngine();
     // A model built for loading is complete.
     void SetUnderConstruction(bool on) { m_UnderConstruction = on; }
     int AcquireUnitID(int id);
@@ -752,7 +752,8 @@ private:
     int m_CompileDepth = 0;
     std::map<XkNamedObject*, QString> m_TextsToSetLater;
     QList<XkNamedObject*> m_ClearArchivedDefinitionLater;
-    XkModelScriptEngine* m_ScriptEngine = nullptr;
+    // Made on first use under the mutex; read without it by Stop.
+    std::atomic<XkModelScriptEngine*> m_ScriptEngine { nullptr };
     QSet<XkNamedObject*> m_ArchivedVariablesToUpdate;
     QList<QPair<XkNamedObject*, quint32>> m_RoleSelectionsToApply;
     XkElementDirectory* m_ElementDirectory;

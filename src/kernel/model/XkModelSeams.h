@@ -237,8 +237,11 @@ class XkModelScriptEngine
 {
 public:
     virtual ~XkModelScriptEngine();
-    // Aborts the running evaluation with a script error carrying the message.
+    // Aborts the running evaluation with a script error carrying the
+    // message; every later call fails the same way until Resume. Called
+    // from any thread, without the model's mutex.
     virtual void Interrupt(const QString& message) = 0;
+    virtual void Resume() = 0;
     // Deletes the engine on its own thread.
     virtual void DeleteLater() = 0;
 };

@@ -40,14 +40,6 @@ void XkModel::StartEvaluator()
     m_Evaluator->StartThread();
 }
 
-void XkModel::DiscardScriptEngine()
-{
-    if (!m_ScriptEngine)
-        return;
-    m_ScriptEngine->DeleteLater();
-    m_ScriptEngine = nullptr;
-}
-
 XkModel::LocalSuspendEvaluator::LocalSuspendEvaluator(XkModel& model)
     : m_Model(model)
 {
@@ -167,9 +159,16 @@ void XkModel::Start()
 
 void XkModel::Stop()
 {
+    // A script that runs on the evaluator holds the mutex: it is ended
+    // first, and the engine takes calls again once the evaluator stopped.
+    XkModelScriptEngine* engine = m_ScriptEngine.load();
+    if (engine)
+        engine->Interrupt(QString());
     QMutexLocker lock(&m_Mutex);
     if (!m_Seams.Game->Started())
         m_Evaluator->Stop(1);
+    if (engine)
+        engine->Resume();
 }
 
 void XkModel::ForwardStep()

@@ -9,6 +9,8 @@
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNamedDiagram.h"
 #include "kernel/model/XkSubmodel.h"
+#include "kernel/scripting/XkScriptEngine.h"
+#include "kernel/scripting/XkScriptFun.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkNamedUnit.h"
@@ -45,5 +47,7 @@ void XkKernelStartUp()
         XkNamedVariable::InstallRegistration();
         XkNamedType::InstallRegistration();
         XkModelSeams::c_Install = &KernelStartUpInstallSeams;
+        XkScriptFun::InstallRegistration();
+        XkModelSeams::c_CreateScriptEngine = [](XkModel&) -> XkModelScriptEngine* { return new XkScriptEngine(); };
     });
 }
