@@ -446,6 +446,18 @@ void XkNamedObject::CreateNamedObject(
         if (deferParsing) {
             model.RegisterForParsing(*object);
             objectDefinition.SetUnparsedText(definition, language);
+        } else if (kind == XkNamedObject::FunctionObject) {
+            // A script that does not pass its check yet (the template, say)
+            // is kept as written with the check's error recorded, for the
+            // user to complete.
+            try {
+                XkDefinitionCommands::SetText(objectDefinition, model.UndoManager(), definition, &language, ParseInput);
+            } catch (const XkParser::Exception&) {
+                XkTokens tokens(objectDefinition);
+                tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), definition, XkToken::TextToken));
+                tokens.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib()));
+                objectDefinition.SetTokens(tokens);
+            }
         } else {
             XkDefinitionCommands::SetText(objectDefinition, model.UndoManager(), definition, &language, ParseInput);
         }
