@@ -192,13 +192,20 @@ XkValue::RValue& LevelSlot(XkVariableDefinition::IntegrationData& data, int i)
 
 template <class Visit> void XkIntegrator::ForEachLevelData(Visit visit)
 {
-    const auto levels = [&](LevelList& list) {
-        for (auto* level = list.First(); level; level = LevelList::Next(*level))
-            visit(level->Data());
-    };
-    levels(m_ContinuousLevels[0]);
-    if (!m_Historical)
-        levels(m_ContinuousLevels[1]);
+    if (m_Packed) {
+        // The packed levels have their own walk.
+        const size_t count = m_Historical ? m_UnpackedLevelsWithoutHistory : m_UnpackedLevels.size();
+        for (size_t n = 0; n < count; ++n)
+            visit(*m_UnpackedLevels[n]);
+    } else {
+        const auto levels = [&](LevelList& list) {
+            for (auto* level = list.First(); level; level = LevelList::Next(*level))
+                visit(level->Data());
+        };
+        levels(m_ContinuousLevels[0]);
+        if (!m_Historical)
+            levels(m_ContinuousLevels[1]);
+    }
     for (auto* integral = m_AutoIntegrators.First(); integral; integral = AutoIntegratorList::Next(*integral))
         visit(integral->Data());
 }
@@ -206,6 +213,7 @@ template <class Visit> void XkIntegrator::ForEachLevelData(Visit visit)
 void XkIntegrator::SaveLevels(int i)
 {
     ForEachLevelData([i](XkVariableDefinition::IntegrationData& data) { LevelSlot(data, i).AssignNumber(LevelSlot(data, 0)); });
+    PackedSave(i);
     if (m_SpecialStocks.Count() > 0)
         m_SpecialStocks.SaveLevels(i);
 }
@@ -213,6 +221,7 @@ void XkIntegrator::SaveLevels(int i)
 void XkIntegrator::RestoreLevels(int i)
 {
     ForEachLevelData([i](XkVariableDefinition::IntegrationData& data) { LevelSlot(data, 0).AssignNumber(LevelSlot(data, i)); });
+    PackedRestore(i);
     if (m_SpecialStocks.Count() > 0)
         m_SpecialStocks.RestoreLevels(i);
 }
@@ -222,6 +231,7 @@ void XkIntegrator::SetNetFlows(int i, int j)
     ForEachLevelData([i, j](XkVariableDefinition::IntegrationData& data) {
         LevelSlot(data, i).AssignDifference(LevelSlot(data, 0), LevelSlot(data, j));
     });
+    PackedSetNetFlows(i, j, nullptr);
     if (m_SpecialStocks.Count() > 0)
         m_SpecialStocks.SetNetFlows(i, j);
 }
@@ -231,6 +241,7 @@ void XkIntegrator::SetNetFlows(int i, int j, const XkReal& factor)
     ForEachLevelData([&](XkVariableDefinition::IntegrationData& data) {
         LevelSlot(data, i).AssignDifference(LevelSlot(data, 0), LevelSlot(data, j), factor);
     });
+    PackedSetNetFlows(i, j, &factor);
     if (m_SpecialStocks.Count() > 0)
         m_SpecialStocks.SetNetFlows(i, j, factor);
 }
@@ -240,6 +251,7 @@ void XkIntegrator::IncNetFlows(int i, int j)
     ForEachLevelData([i, j](XkVariableDefinition::IntegrationData& data) {
         LevelSlot(data, i).IntegrateDifference(LevelSlot(data, 0), LevelSlot(data, j));
     });
+    PackedIncNetFlows(i, j, nullptr);
     if (m_SpecialStocks.Count() > 0)
         m_SpecialStocks.IncNetFlows(i, j);
 }
@@ -249,6 +261,7 @@ void XkIntegrator::IncNetFlows(int i, int j, const XkReal& factor)
     ForEachLevelData([&](XkVariableDefinition::IntegrationData& data) {
         LevelSlot(data, i).IntegrateDifference(LevelSlot(data, 0), LevelSlot(data, j), factor);
     });
+    PackedIncNetFlows(i, j, &factor);
     if (m_SpecialStocks.Count() > 0)
         m_SpecialStocks.IncNetFlows(i, j, factor);
 }
@@ -256,6 +269,7 @@ void XkIntegrator::IncNetFlows(int i, int j, const XkReal& factor)
 void XkIntegrator::IncLevels(int i)
 {
     ForEachLevelData([i](XkVariableDefinition::IntegrationData& data) { LevelSlot(data, 0).AccumulateReal(LevelSlot(data, i)); });
+    PackedIncLevels(i, nullptr);
     if (m_SpecialStocks.Count() > 0)
         m_SpecialStocks.IncLevels(i);
 }
@@ -265,6 +279,7 @@ void XkIntegrator::IncLevels(int i, const XkReal& factor)
     ForEachLevelData([&](XkVariableDefinition::IntegrationData& data) {
         LevelSlot(data, 0).AccumulateReal(LevelSlot(data, i), factor);
     });
+    PackedIncLevels(i, &factor);
     if (m_SpecialStocks.Count() > 0)
         m_SpecialStocks.IncLevels(i, factor);
 }
@@ -293,17 +308,22 @@ void XkIntegrator::BeginIntegrate()
     m_Context.subPhase = 0;
     m_Context.subPhaseCount = SubPhaseCount();
     const int slotCount = TempValCount();
-    for (LevelList& list : m_ContinuousLevels)
-        for (auto* level = list.First(); level; level = LevelList::Next(*level)) {
-            if (slotCount > 0)
+    UnpackRun();
+    for (int list = 0; list < 2; ++list)
+        for (auto* level = m_ContinuousLevels[list].First(); level; level = LevelList::Next(*level)) {
+            if (slotCount > 0 && !(m_PackRuns && PackLevel(*level, list, slotCount))) {
                 level->AllocateTempIntegrData(slotCount);
-            else
+                AddUnpackedLevel(level->Data(), list);
+            } else {
                 level->FreeTempIntegrData();
+            }
         }
     for (auto* integral = m_AutoIntegrators.First(); integral; integral = AutoIntegratorList::Next(*integral))
         integral->AllocateTempIntegrData(slotCount);
     if (m_SpecialStocks.Count() > 0)
         m_SpecialStocks.AllocateTempIntegrData(slotCount, m_Context.step == 0);
+    if (m_PackRuns)
+        PackRun();
 }
 
 void XkIntegrator::EndIntegrate()
@@ -312,6 +332,7 @@ void XkIntegrator::EndIntegrate()
     // had begun.
     if (m_IntegrateDepth > 0)
         --m_IntegrateDepth;
+    UnpackRun();
     for (LevelList& list : m_ContinuousLevels)
         for (auto* level = list.First(); level; level = LevelList::Next(*level))
             level->FreeTempIntegrData();
@@ -345,12 +366,24 @@ void XkIntegrator::IntegrateAutoLevels(const XkReal& span)
         m_SpecialStocks.Integrate(span);
 }
 
+void XkIntegrator::IntegrateContinuousReal(FlowCategory category, double dt, double weight)
+{
+    if (m_Historical)
+        return;
+    if (m_Packed) {
+        IntegratePackedFlows(category, FlowIntegrationSpan(dt, weight), dt, weight);
+        return;
+    }
+    if (category == ContinuousRealOutflow)
+        IntegrateLevels(category, [dt, weight](FlowIntegrationFlow& flow) { flow.IntegrateRealOutflow(dt, weight); });
+    else
+        IntegrateLevels(category, [dt, weight](FlowIntegrationFlow& flow) { flow.IntegrateRealInflow(dt, weight); });
+}
+
 void XkIntegrator::ContinuousRealFlows(double h, double weight)
 {
-    IntegrateLevels(ContinuousRealOutflow,
-        [h, weight](XkVariableDefinition::FlowDefinition& flow) { flow.IntegrateRealOutflow(h, weight); });
-    IntegrateLevels(ContinuousRealInflow,
-        [h, weight](XkVariableDefinition::FlowDefinition& flow) { flow.IntegrateRealInflow(h, weight); });
+    IntegrateContinuousReal(ContinuousRealOutflow, h, weight);
+    IntegrateContinuousReal(ContinuousRealInflow, h, weight);
     // The last Runge-Kutta span is h / 6 as divided, not h times 1/6.
     IntegrateAutoLevels(weight == c_OneSixth ? FlowIntegrationSpan(h / 6, 1.0) : FlowIntegrationSpan(h, weight));
 }
@@ -487,9 +520,9 @@ void XkIntegrator::Advance(int step, bool historical)
         }
         m_Context.subPhase = 0;
     } else {
-        IntegrateLevels(ContinuousRealOutflow, [h](Flow& flow) { flow.IntegrateRealOutflow(h, 1.0); });
+        IntegrateContinuousReal(ContinuousRealOutflow, h, 1.0);
         NextStage(true, XkReal(1.0));
-        IntegrateLevels(ContinuousRealInflow, [h](Flow& flow) { flow.IntegrateRealInflow(h, 1.0); });
+        IntegrateContinuousReal(ContinuousRealInflow, h, 1.0);
         IntegrateAutoLevels(FlowIntegrationSpan(h, 1.0));
     }
 

@@ -167,6 +167,8 @@ void XkIntegrator::Initialize()
     for (FlowList& list : m_Flows)
         list.Restart();
     m_AutoIntegrators.Restart();
+    // The packed run holds what the old filing listed.
+    UnpackRun();
     for (auto& list : m_StagedStocks)
         list.clear();
     for (auto& list : m_StagedVariables)
@@ -446,7 +448,18 @@ void XkIntegrator::Execute(bool firstPass, bool historical)
         return;
     }
     const auto everyStep = [](uint32_t flags) { return (flags & c_EveryStep) != 0; };
-    if (m_Model->Seams().Game->Started()) {
+    const bool game = m_Model->Seams().Game->Started();
+    // A historical step also runs the stocks' initial values, whose mark
+    // the game's set-up moves: those steps walk the lists.
+    if (m_Packed && !game && !historical) {
+        RunPass(IndependentEveryStep);
+        RunPass(StaticDependentEveryStep);
+        m_Model->CopyStaticValuesFromArchive(historical);
+        RunPass(DynamicDependentEveryStep);
+        RunPass(DependentFlowEveryStep);
+        return;
+    }
+    if (game) {
         // Chunks fed by players' decisions run again in every step.
         const auto gameStep = [](uint32_t flags) {
             return (flags & c_EveryStep)
@@ -475,6 +488,12 @@ void XkIntegrator::ExecuteSubstep(const XkReal& time)
 {
     if (XkValue::RValue* value = TimeValue())
         *value = time;
+    if (m_Packed) {
+        RunPass(IndependentSubPhase);
+        RunPass(DynamicDependentSubPhase);
+        RunPass(DependentFlowSubPhase);
+        return;
+    }
     const auto subPhase = [](uint32_t flags) { return (flags & c_EverySubPhase) != 0; };
     IntegratorRun(m_Lists[IndependentList], m_Context, subPhase);
     IntegratorRun(m_Lists[DynamicDependentList], m_Context, subPhase);

@@ -261,6 +261,10 @@ public:
     void BeginIntegrate();
     void EndIntegrate();
     bool Integrating() const { return m_IntegrateDepth > 0; }
+    // Whether a run packs what its steps repeat (XkIntegratorPacking.cpp);
+    // on unless switched off, which makes every step walk the definitions
+    // (the two give the same results: tests compare them).
+    void SetPackedRuns(bool on) { m_PackRuns = on; }
     // The method's temporary copies per level and its sub-phases.
     int TempValCount() const;
     int SubPhaseCount() const;
@@ -324,6 +328,57 @@ private:
     using AutoIntegratorList = XkIntrusiveList<XkVariableDefinition::AutoIntegrator,
         &XkVariableDefinition::AutoIntegrator::NextAutoIntegrator>;
 
+    // ---- The packed run (XkIntegratorPacking.cpp) ------------------------------------
+    // While a run integrates, what its steps repeat lies in arrays built when
+    // it begins, so that a step walks contiguous memory instead of the graph
+    // of definitions, flows and values: the chunks each pass of a step runs,
+    // the continuous real flows between a scalar real stock and a scalar
+    // real rate as the addresses of their elements, and the scalar real
+    // levels with their Runge-Kutta copies in one block. Everything else
+    // (arrays, other kinds, staged stocks) keeps its own path, in the same
+    // order, so every result is the one the unpacked walk gives. The arrays
+    // are dropped when the run ends or the chunks are filed again; their
+    // holds keep the values alive meanwhile.
+    enum StepPass
+    {
+        IndependentEveryStep = 0,
+        StaticDependentEveryStep = 1,
+        DynamicDependentEveryStep = 2,
+        DependentFlowEveryStep = 3,
+        IndependentSubPhase = 4,
+        DynamicDependentSubPhase = 5,
+        DependentFlowSubPhase = 6,
+        StepPassCount = 7,
+    };
+    // A continuous real flow: the stock's and the rate's element, or none
+    // (level null) when the flow takes its own path.
+    struct PackedFlow
+    {
+        XkReal* level;
+        const XkReal* rate;
+        XkVariableDefinition::FlowDefinition* flow;
+    };
+    void PackRun();
+    void UnpackRun();
+    // Whether the level takes part in the packed block; the caller then
+    // gives it no integration data of its own.
+    bool PackLevel(XkVariableDefinition::FlowDefinitions::RFlowDefinitions& level, int list, int slotCount);
+    void AddUnpackedLevel(XkVariableDefinition::IntegrationData& data, int list);
+    void RunPass(StepPass pass);
+    // The continuous real flows of a category over dt * weight (the factor),
+    // unless historical.
+    void IntegrateContinuousReal(FlowCategory category, double dt, double weight);
+    void IntegratePackedFlows(FlowCategory category, const XkReal& factor, double dt, double weight);
+    // The packed levels' part of the level operations (slots 1 and up).
+    void PackedSave(int i);
+    void PackedRestore(int i);
+    void PackedSetNetFlows(int i, int j, const XkReal* factor);
+    void PackedIncNetFlows(int i, int j, const XkReal* factor);
+    void PackedIncLevels(int i, const XkReal* factor);
+    XkReal* PackedSlot(int slot) { return m_PackedSlots.data() + size_t(slot - 1) * m_PackedLevels.size(); }
+    // Historical steps leave the levels with an explicit history alone.
+    size_t PackedLevelCount() const { return m_Historical ? m_PackedLevelsWithoutHistory : m_PackedLevels.size(); }
+
     void FetchPredefined();
     // Steps 3 and 4 of Initialize: the seconds-per-month setter, and "time",
     // "time step" and "start time" written for step 0.
@@ -376,4 +431,15 @@ private:
     int m_IntegrateDepth = 0;
     Counts m_Counts;
     XkModel::SpecialStocks m_SpecialStocks;
+    bool m_PackRuns = true;
+    bool m_Packed = false;
+    std::vector<Chunk*> m_StepChunks[StepPassCount];
+    std::vector<PackedFlow> m_PackedFlows[2];
+    std::vector<XkReal*> m_PackedLevels;
+    size_t m_PackedLevelsWithoutHistory = 0;
+    // The levels with integration data of their own, in list order.
+    std::vector<XkVariableDefinition::IntegrationData*> m_UnpackedLevels;
+    size_t m_UnpackedLevelsWithoutHistory = 0;
+    std::vector<XkReal> m_PackedSlots;
+    std::vector<XkValue> m_PackedHolds;
 };

@@ -6,6 +6,7 @@
 #include "kernel/variables/XkBuiltInVariables.h"
 
 #include <gtest/gtest.h>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -300,4 +301,62 @@ TEST(XkSimulationRuns, AnInteractiveRunSetsSeedToTheCurrentSeed)
     XkNamedObject* seed = m.Model->SymbolTable().PredefinedVariable(XkBuiltInVariables::SeedId);
     ASSERT_TRUE(seed);
     EXPECT_EQ(int(seed->CastToVariable().CurrentValue()->Integer()), 7);
+}
+
+// A run packs the scalar stocks, their flows and the chunks its steps run
+// into arrays; each step then gives every stock, bit for bit, the values
+// that the walk over the definitions gives: several flows into one stock in
+// their order, a stock read as another's rate while both move, a list stock
+// beside the scalars, a discrete flow, a rate that becomes indefinite (the
+// special-value rule), and historical steps.
+TEST(XkSimulationMethods, APackedRunGivesTheValuesOfTheWalkOverTheDefinitions)
+{
+    const char* const model = "Zero = 0.0\nBroken = Zero / Zero\nSupply = 5.0\nTake = 1.0\n"
+                              "Drain = A / 4.0\nLeak = B / 8.0\n"
+                              "A = stock 100.0 inflow Supply outflow Drain outflow Leak\n"
+                              "B = stock 10.0 inflow Drain outflow Leak\n"
+                              "C = stock 1.0 inflow Broken inflow Supply\n"
+                              "E = stock 0.0 inflow A outflow B\n"
+                              "D = stock 50.0 additive outflow Take inflow Supply\n"
+                              "Keys = [k0, k1]\nOut = L / 2.0\n"
+                              "L = stock {Keys | 3.0, 4.0} inflow Supply outflow Out\n";
+    const char* const stocks[] = { "A", "B", "C", "D", "E", "L" };
+    const auto run = [&](int method, bool packed) {
+        SimulationModel m;
+        m.SetHorizon(QStringLiteral("0.0 to 3.0 step 0.5"));
+        m.SetPredefined(XkBuiltInVariables::StartFutureId, QStringLiteral("1.0"));
+        const QVector<XkNamedObject*> created = m.Load(QString::fromUtf8(model));
+        EXPECT_FALSE(created.isEmpty());
+        m.SetMethod(method);
+        {
+            QMutexLocker lock(&m.Model->Mutex());
+            m.Model->Integrator().SetPackedRuns(packed);
+        }
+        std::vector<XkNamedObject*> watched;
+        for (const char* name : stocks) {
+            XkNamedObject* stock = m.Find(QString::fromUtf8(name));
+            EXPECT_TRUE(stock) << name;
+            if (!stock)
+                return std::vector<uint64_t>();
+            m.Recorder->Watch(*stock);
+            watched.push_back(stock);
+        }
+        EXPECT_TRUE(m.Run());
+        QMutexLocker lock(&m.Model->Mutex());
+        std::vector<uint64_t> bits;
+        for (XkNamedObject* stock : watched)
+            for (int step = 0; step < m.Recorder->Steps(*stock); ++step)
+                for (int element = 0; element < (stock == watched.back() ? 2 : 1); ++element)
+                    bits.push_back(std::bit_cast<uint64_t>(m.Recorder->At(*stock, step, element)));
+        return bits;
+    };
+    for (const int method : { -1, 0, 1, 2 }) {
+        SCOPED_TRACE(method);
+        const std::vector<uint64_t> walked = run(method, false);
+        ASSERT_EQ(walked.size(), size_t(7 * 7));
+        // C took the indefinite rate at the first step after the history.
+        EXPECT_TRUE(std::isnan(std::bit_cast<double>(walked[3 * 7 - 1])));
+        EXPECT_FALSE(std::isnan(std::bit_cast<double>(walked[2 * 7])));
+        EXPECT_EQ(run(method, true), walked);
+    }
 }
