@@ -109,6 +109,8 @@ public:
     virtual void PaintDiagram();
     // Arranges that model.DiagramPainted() is called once the current diagram
     // has handled what was posted before; by default at once (no diagram).
+    // With a diagram: XkEvaluatorEvent::PostDiagramPainted, whose event
+    // also answers when the diagram goes away before handling it.
     virtual void NotifyWhenDiagramPainted(XkModel& model);
     // Sets whether the current rich-text cursor keeps its place while tied
     // value texts change; returns the previous setting.

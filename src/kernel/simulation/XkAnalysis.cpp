@@ -15,8 +15,13 @@
 #include "kernel/variables/XkNamedVariable.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <bit>
 #include <cmath>
+
+// The stepping's trace: pauses, go-tos and the end of each computation.
+// Off by default; QT_LOGGING_RULES="zarn.simulation.debug=true" shows it.
+Q_LOGGING_CATEGORY(lcSimulation, "zarn.simulation", QtWarningMsg)
 
 namespace {
 // Positions of the levels' dimensions among the implicit dimensions.
@@ -488,21 +493,30 @@ void XkEvaluator::Simulation::Compute()
         evaluator.OnSimulationForward(m_CumStepsDone, m_StepCount, TimeValue());
         for (;;) {
             while ((m_StepIdx == m_PauseAtStep && m_Stepwise) || m_AdvanceBlocked) {
+                if (real)
+                    qCDebug(lcSimulation) << "Compute" << "m_PauseAtStep:" << m_PauseAtStep << " -> -1 PAUSE";
+                else
+                    qCDebug(lcSimulation, "%s m_PauseAtStep %d -> -1 PAUSE", "Compute", m_PauseAtStep);
                 evaluator.SetGoToPending(false);
                 evaluator.Pause();
             }
-            if (!Running(evaluator))
+            if (!Running(evaluator)) {
+                qCDebug(lcSimulation) << "Reset called during pause";
                 return;
+            }
             if (!real || !evaluator.EndTempo())
                 break;
         }
     }
     evaluator.SetPauseRequested(false);
     evaluator.OnSimulationComplete(TimeValue());
+    qCDebug(lcSimulation) << "done, m_StepIdx: " << m_StepIdx << "m_PauseAtStep:" << m_PauseAtStep << "State:"
+                          << int(evaluator.State());
 }
 
 void XkEvaluator::Simulation::PauseOn()
 {
+    qCDebug(lcSimulation) << "PauseOn" << "before lock";
     m_Evaluator.SetPauseRequested(true);
     m_Evaluator.ExitTempoDelay();
     m_Evaluator.MarkStopped();
@@ -512,6 +526,7 @@ void XkEvaluator::Simulation::PauseOn()
 
 void XkEvaluator::Simulation::PauseOff()
 {
+    qCDebug(lcSimulation) << "PauseOff" << "before lock";
     m_Evaluator.SetPauseRequested(false);
     m_Evaluator.ExitTempoDelay();
     m_Evaluator.AddPausedTime();
@@ -523,6 +538,7 @@ void XkEvaluator::Simulation::PauseOff()
 
 void XkEvaluator::Simulation::ForwardStep(unsigned steps)
 {
+    qCDebug(lcSimulation) << "ForwardStep" << "Steps: " << steps;
     GoToStep(m_Evaluator.CurrentStep() + int(steps));
 }
 
@@ -535,6 +551,7 @@ void XkEvaluator::Simulation::GoToStep(int step)
 {
     const int target = qBound(0, step, m_StepCount - 1);
     const int current = m_Evaluator.CurrentStep();
+    qCDebug(lcSimulation) << "GoToStep" << "step:" << target << ", was: " << current;
     if (target < current && m_Evaluator.State() != XkAnalysisState::Reset) {
         GoToStepBackward(target);
         m_Evaluator.Model().Owner().OnStop();
@@ -573,6 +590,7 @@ void XkEvaluator::Simulation::GoToStepBackward(int step)
     XkModel& model = evaluator.Model();
     XkIntegrator& integrator = evaluator.Integrator();
     XkModelArchiveSeam& archive = *model.Seams().Archive;
+    qCDebug(lcSimulation) << "GoToStepBackward" << "step:" << step;
     const int old = m_StepIdx;
     evaluator.RescaleElapsed(step, old);
     m_CumStepsDone = step;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kernel/model/XkEvaluator.h"
+#include "kernel/model/XkEvaluatorEvent.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelTestSupport.h"
 #include "kernel/simulation/XkAnalysis.h"
@@ -56,6 +57,17 @@ public:
         m_Answer.acquire();
     }
     void AbortPendingQuestions() override { m_Answer.release(); }
+    // With a diagram, the painting hand-shake posts to it as the document
+    // does to its current diagram.
+    void NotifyWhenDiagramPainted(XkModel& model) override
+    {
+        if (!Diagram) {
+            FakeOwner::NotifyWhenDiagramPainted(model);
+            return;
+        }
+        XkEvaluatorEvent::PostDiagramPainted(*Diagram, model);
+        Log(QStringLiteral("painting posted"));
+    }
 
     void Log(const QString& entry)
     {
@@ -98,6 +110,7 @@ public:
     }
 
     XkModel* Model = nullptr;
+    QObject* Diagram = nullptr;
     int Mode = 1;
     Answer Reply = No;
     QStringList Questions;
