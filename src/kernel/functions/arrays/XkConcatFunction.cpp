@@ -7,6 +7,7 @@
 #include "kernel/functions/arrays/XkVectorFunctions.h"
 #include "kernel/functions/registry/XkElementStack.h"
 #include "kernel/language/XkCompilerException.h"
+#include "kernel/language/XkDefinition.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkStringType.h"
 #include "kernel/values/XkDimension.h"
@@ -364,9 +365,12 @@ XkFunction::Parameter ConcatFun::Compile(ExpressionDimensions&, XkDefinition& de
     if (filled != middle || result->CompactElementCount() != outer * middle * inner)
         ThrowDimensionMismatch(location);
 
+    // Arrays of texts or errors are not joined.
     const Operation concat = XkConcat::ConcatOperation(common->Family());
+    if (!concat)
+        ThrowArgumentTypeUnsupported(parameters[reference]->Location, *this, common->Family(), &definition.Owner());
     const Operation toArray = XkVectorOps::ValueToArrayOperation(common->Family());
-    if (!concat || !toArray)
+    if (!toArray)
         XK_INVALID_CASE(QStringLiteral("Compile"));
     XkPtr<OpCodes> code(new OpCodes);
     for (int i = n - 1; i >= 0; --i) {

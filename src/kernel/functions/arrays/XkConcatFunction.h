@@ -1,5 +1,5 @@
 // concatenate(a1, ..., an): arrays joined along one dimension, or texts
-// joined when no argument is an array. The reference is the argument with the
+// joined when no argument is an array (arrays of texts are refused). The reference is the argument with the
 // most dimensions; the joined dimension is the one where the arguments differ
 // from it, the one a "redim" subscript left non-specific, or else its last
 // standard vector dimension. The new dimension runs over the arguments' keys

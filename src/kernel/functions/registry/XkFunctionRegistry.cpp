@@ -39,7 +39,6 @@
 #include "kernel/functions/statistics/XkOrderFunctions.h"
 #include "kernel/functions/statistics/XkFrequencyFunctions.h"
 #include "kernel/functions/statistics/XkInversePositionFunctions.h"
-#include "kernel/functions/statistics/XkStatisticalFunctionTable.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelSeams.h"
@@ -1125,22 +1124,7 @@ bool PendingFun::IsPrefixOnly() const
 
 bool PendingFun::IsPrefix() const
 {
-    const XkStatisticalFunctionArity* statistical = XkStatisticalFunctionArityOf(FunctionIdentifier());
-    return IsPrefixOnly() || (statistical && statistical->prefix);
-}
-
-unsigned PendingFun::MinParCount() const
-{
-    if (const XkStatisticalFunctionArity* statistical = XkStatisticalFunctionArityOf(FunctionIdentifier()))
-        return statistical->minArgs;
-    return IsPrefixOnly() ? 1 : 0;
-}
-
-unsigned PendingFun::MaxParCount() const
-{
-    if (const XkStatisticalFunctionArity* statistical = XkStatisticalFunctionArityOf(FunctionIdentifier()))
-        return statistical->maxArgs;
-    return IsPrefixOnly() ? 1 : 255;
+    return IsPrefixOnly();
 }
 
 XkFunction::Parameter PendingFun::Compile(

@@ -54,10 +54,8 @@ public:
     int HelpID() const override;
     bool IsPrefix() const override;
     bool IsFunction() const override { return !IsPrefixOnly(); }
-    // A statistical function's own counts; otherwise one for a prefix-only
-    // function, any number for the others.
-    unsigned MinParCount() const override;
-    unsigned MaxParCount() const override;
+    unsigned MinParCount() const override { return IsPrefixOnly() ? 1 : 0; }
+    unsigned MaxParCount() const override { return IsPrefixOnly() ? 1 : 255; }
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 

@@ -4,6 +4,7 @@
 #include "kernel/functions/arrays/XkConcatFunction.h"
 
 #include "kernel/functions/arrays/XkArrayFunctionsTestSupport.h"
+#include "kernel/types/XkMixedType.h"
 #include "kernel/types/XkStringType.h"
 
 namespace {
@@ -13,15 +14,12 @@ class XkConcatFunctionTest : public XkArrayFunctionsTest
 protected:
     XkConcatFunctionTest()
     {
-        // "redim" leaves a subscript non-specific.
-        m_Redim = std::make_unique<XkTermlessTestObject>(t.m.model, XkNamedObject::ReservedWordObject, t.m.globals, 0, 61);
-        m_Redim->SetName(t.m.english, QStringLiteral("redim"));
-        t.m.table.PredefinedKeyword(61) = m_Redim.get();
-    }
-    ~XkConcatFunctionTest() override
-    {
-        t.tokens.clear();
-        t.m.table.PredefinedKeyword(61) = nullptr;
+        // "redim" leaves a subscript non-specific. The model's reserved words
+        // outlive every token that names them.
+        t.objects.push_back(std::make_unique<XkTermlessTestObject>(
+            t.m.model, XkNamedObject::ReservedWordObject, t.m.globals, 0, 61));
+        t.objects.back()->SetName(t.m.english, QStringLiteral("redim"));
+        t.m.table.PredefinedKeyword(61) = t.objects.back().get();
     }
 
     // A real matrix over the two types, elements in storage order.
@@ -47,7 +45,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<XkTermlessTestObject> m_Redim;
     XkFunction::Parameter m_Kept;
 };
 
@@ -73,6 +70,14 @@ TEST_F(XkConcatFunctionTest, VectorsJoinOverTheirPositions)
     EXPECT_EQ(Doubles(Run<XkReal>(QStringLiteral("concat(i, b)"))), (std::vector<double> { 6, 7, 4, 5 }));
     EXPECT_EQ(Run<XkInteger>(QStringLiteral("concat(i, i)")),
         (std::vector<XkInteger> { XkInteger(6), XkInteger(7), XkInteger(6), XkInteger(7) }));
+    // Mixed values join as mixed values.
+    Vector<XkValue>(QStringLiteral("mixed"), Range(1, 2), *XkMixedType::NativeBase(),
+        { XkIntegerType::NativeBase()->CreateValue(XkInteger(1)),
+            XkStringType::NativeBase()->CreateValue(QStringLiteral("a")) });
+    const std::vector<XkValue> values = Run<XkValue>(QStringLiteral("concat(mixed, 5, mixed)"));
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(int(values[2]->Integer()), 5);
+    EXPECT_EQ(values[4]->String(), QStringLiteral("a"));
 }
 
 TEST_F(XkConcatFunctionTest, KeysOfTheNewDimensionComeFromTheArguments)
@@ -178,4 +183,7 @@ TEST_F(XkConcatFunctionTest, TextsJoinAndOtherScalarsAreRefused)
         QStringLiteral("Unable to determine which dimension to concatenate"));
     Vector<XkReal>(QStringLiteral("v"), Range(1, 2), *XkRealType::NativeBase(), { 1.0, 2.0 });
     EXPECT_EQ(t.Error(QStringLiteral("concat(v, \"a\")")), QStringLiteral("Type or unit mismatch."));
+    EXPECT_EQ(t.Error(QStringLiteral("concat(\"a\", 1)")), QStringLiteral("Type or unit mismatch."));
+    Vector<QString>(QStringLiteral("words"), Range(1, 2), *XkStringType::NativeBase(), { QStringLiteral("a"), QString() });
+    EXPECT_TRUE(t.Error(QStringLiteral("concat(words, words)")).endsWith(QStringLiteral("does not support argument type text")));
 }
