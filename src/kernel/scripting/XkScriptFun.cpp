@@ -16,6 +16,7 @@
 #include "kernel/scripting/XkScriptEngine.h"
 #include "kernel/scripting/XkScriptObjects.h"
 #include "kernel/scripting/XkSignatureCompiler.h"
+#include "kernel/typedefs/XkNamedType.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
