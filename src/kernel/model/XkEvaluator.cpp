@@ -10,10 +10,12 @@
 #include "kernel/model/XkRefreshTimer.h"
 #include "kernel/simulation/XkAnalysis.h"
 #include "kernel/simulation/XkIntegrator.h"
+#include "kernel/types/XkIntegerType.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -103,12 +105,27 @@ void XkImplicitDimensions::Update()
     model.Seams().Game->Initialize();
 
     m_ElementCounts.clear();
-    for (int i = 0; i < sensitivity.DimCount(); ++i)
+    m_Types.clear();
+    const auto range = [](int count) {
+        return XkConstPtr<XkType>(new XkIntegerType(XkInteger(1), XkInteger(1), XkInteger(std::max(count, 0))));
+    };
+    m_SensitivityCount = sensitivity.DimCount();
+    for (int i = 0; i < sensitivity.DimCount(); ++i) {
         m_ElementCounts.push_back(sensitivity.ElemCount(i));
-    if (uncertainty.HasDimensionType())
+        m_Types.push_back(range(sensitivity.ElemCount(i)));
+    }
+    m_HasSamples = uncertainty.HasDimensionType();
+    if (m_HasSamples) {
         m_ElementCounts.push_back(uncertainty.RunCount());
-    if (simulation.HasDimensionType())
+        m_Types.push_back(range(uncertainty.RunCount()));
+    }
+    m_HasSimulation = simulation.HasDimensionType();
+    if (m_HasSimulation) {
         m_ElementCounts.push_back(simulation.StepCount());
+        const XkType* horizon = simulation.DimensionType();
+        m_Types.push_back(horizon && horizon->Cardinality() == simulation.StepCount() ? XkConstPtr<XkType>(horizon)
+                                                                                      : range(simulation.StepCount()));
+    }
     m_Counters.assign(m_ElementCounts.size(), 0);
 
     m_Evaluator.InitCounters();
@@ -374,7 +391,8 @@ bool XkEvaluator::Recover(bool& waitNext)
 void XkEvaluator::Pause()
 {
     qDebug() << "Pause";
-    const auto closing = [] { return XkException(EvaluatorTr("%1 : ClosingModel is true").arg(QStringLiteral("Pause"))); };
+    const auto closing
+        = [] { return XkException(EvaluatorTr("%1 : ClosingModel is true").arg(QStringLiteral("Pause"))); };
     m_PauseRequested.store(false);
     MarkStopped();
     Owner().OnStop();
@@ -966,6 +984,26 @@ bool XkEvaluator::ForcedDisplayUpdates() const
 bool XkEvaluator::AnyAnalysisEnabled() const
 {
     return m_Simulation->Enabled() || m_Uncertainty->Enabled() || m_Sensitivity->Enabled() || m_Optimization->Enabled();
+}
+
+bool XkEvaluator::SingleRun() const
+{
+    return m_Sensitivity->DimCount() == 0 && m_Uncertainty->DimCount() == 0;
+}
+
+int XkEvaluator::PauseAtStep() const
+{
+    return m_Simulation->PauseAtStep();
+}
+
+int XkEvaluator::CumStepsDone() const
+{
+    return m_Simulation->CumStepsDone();
+}
+
+int XkEvaluator::CumTotalSteps() const
+{
+    return m_Simulation->CumTotalSteps();
 }
 
 int XkEvaluator::StepCount() const

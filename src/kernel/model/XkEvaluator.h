@@ -6,11 +6,12 @@
 // dimensions that the analyses add to every result.
 #pragma once
 
+#include "foundation/XkPtr.h"
 #include "foundation/XkSimpleType.h"
+#include "foundation/XkThreadHandOver.h"
 #include "kernel/units/XkTime.h"
 
 #include <QElapsedTimer>
-#include "foundation/XkThreadHandOver.h"
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -21,6 +22,7 @@ class XkIntegrator;
 class XkModel;
 class XkModelOwner;
 class XkNamedObject;
+class XkType;
 class XkValue;
 class XkEvaluator;
 
@@ -50,11 +52,23 @@ public:
     std::vector<int>& Counters() { return m_Counters; }
     const int* CounterData() const { return m_Counters.data(); }
     void ResetCounters();
+    // The type along each dimension: the simulation's horizon for the
+    // steps, a range 1 ... n for the sensitivity parameters and the samples.
+    const std::vector<XkConstPtr<XkType>>& Types() const { return m_Types; }
+    // How many dimensions the sensitivity parameters lead with, and whether
+    // the samples and the steps follow them.
+    int SensitivityCount() const { return m_SensitivityCount; }
+    bool HasSamples() const { return m_HasSamples; }
+    bool HasSimulation() const { return m_HasSimulation; }
 
 private:
     XkEvaluator& m_Evaluator;
     std::vector<int> m_ElementCounts;
     std::vector<int> m_Counters;
+    std::vector<XkConstPtr<XkType>> m_Types;
+    int m_SensitivityCount = 0;
+    bool m_HasSamples = false;
+    bool m_HasSimulation = false;
 };
 
 class XkEvaluator : public QThread
@@ -105,6 +119,13 @@ public:
     // The current step: the simulation's step index, at most its last step.
     int CurrentStep() const;
     int TotalSteps() const { return m_TotalSteps; }
+    // What the value archive's feeder asks of the run: no sensitivity or
+    // uncertainty level repeats the simulation; the step at which it
+    // pauses (-1 none); the steps planned and counted over all runs.
+    bool SingleRun() const;
+    int PauseAtStep() const;
+    int CumStepsDone() const;
+    int CumTotalSteps() const;
     bool PauseRequested() const { return m_PauseRequested.load(); }
     void SetPauseRequested(bool on) { m_PauseRequested.store(on); }
     bool GoToPending() const { return m_GoToPending.load(); }

@@ -216,8 +216,15 @@ XkModel::~XkModel()
         const bool threadsRunning = m_Evaluator->isRunning() || m_RefreshTimer->isRunning();
         ++m_InternalOperationDepth;
         m_Closing.store(true, std::memory_order_release);
-        if (threadsRunning)
+        if (threadsRunning) {
             StopThreads();
+        } else {
+            // The archive's feeder starts with the model, not with the
+            // evaluator.
+            m_Seams.Archive->TerminateFeeder();
+            const XkModelMutex::Released released(m_Mutex);
+            m_Seams.Archive->WaitFeeder();
+        }
     }
     m_ErrorInfo.Clear();
     ClearObjectLists();

@@ -2,11 +2,11 @@
 // model needs of them - the steps that make its predefined objects and the
 // seams each new model gets - so that a model built by any program is
 // complete.
-#include "kernel/model/XkModelSeams.h"
-
+#include "kernel/archive/XkArchive.h"
 #include "kernel/functions/registry/XkFunctionRegistry.h"
 #include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkModel.h"
+#include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkNamedDiagram.h"
 #include "kernel/model/XkSubmodel.h"
 #include "kernel/scripting/XkScriptEngine.h"
@@ -23,9 +23,11 @@
 
 namespace {
 // The variables answer the forecast roll's horizon questions and keep the
-// interactive input and value drags of every new model.
+// interactive input and value drags of every new model; the value archive
+// stores its results.
 void KernelStartUpInstallSeams(XkModel& model)
 {
+    model.Seams().Archive = std::make_unique<XkArchive>(model);
     XkNamedVariable::InstallHorizonSeam(model);
     model.Seams().Variables = std::make_unique<XkVariableInputSeam>(model);
 }

@@ -318,11 +318,15 @@ void XkNamedVariable::DoWhenRefreshed()
 
 XkArchiveVariable& XkNamedVariable::AcquireArchiveVariable()
 {
-    // The record takes its shape when the run's outer dimensions are known
-    // (MakeConsistant); until then it holds no stored value.
     if (!m_ArchiveVariable) {
         m_ArchiveVariable = new XkArchiveVariable(*this);
+        m_ArchiveVariable->MakeConsistant();
         Model()->SetMustRunAnalysis();
+        // A value that never changes during a run is stored at once.
+        if ((PropertyBits() & c_DynamicPropertyBits) == 0) {
+            const XkImplicitDimensions& position = Model()->Evaluator().ImplicitDimensions();
+            m_ArchiveVariable->UpdateValue(position.Count(), position.CounterData());
+        }
     }
     return *m_ArchiveVariable;
 }

@@ -3,6 +3,7 @@
 #include "kernel/variables/XkVariableDefinition.h"
 
 #include "foundation/XkSerializable.h"
+#include "kernel/archive/XkArchiveVariable.h"
 #include "kernel/language/XkSerializedText.h"
 #include "kernel/language/XkSourceLocation.h"
 #include "kernel/language/XkTokenlist.h"
@@ -732,6 +733,9 @@ void XkVariableDefinition::Refresh()
         if (variable.PredefinedId() == c_ExchangeRateId && model)
             model->Owner().OnCurrencyStatusChange(Welldefined());
         variable.DefaultCreateArchiveVariable();
+        // The record takes the variable's new shape at once.
+        if (XkArchiveVariable* archive = variable.ArchiveVariable())
+            archive->MakeConsistant();
     } else if (TestFlag(TokensChanged) && model) {
         model->SetChangeFlag(XkModel::DefinitionsRefreshed);
     }

@@ -45,9 +45,11 @@ protected:
     // steps when asked, element i of the stored value holding i.
     XkNamedVariable& Stock(const XkType& type, bool stored = true)
     {
+        // A variable without a value has nothing stored: its record keeps no
+        // stored value when it is made consistent.
         const XkDimensions own(QVector<XkDimension> { XkDimension(*positions) });
-        XkNamedVariable& variable
-            = t.Variable(stored ? QStringLiteral("stock") : QStringLiteral("flow"), type.CreateValue(own));
+        XkNamedVariable& variable = t.Variable(
+            stored ? QStringLiteral("stock") : QStringLiteral("flow"), stored ? type.CreateValue(own) : XkValue());
         if (stored) {
             XkArchiveVariable::OuterDimension time;
             time.dimension = XkDimension(*steps);

@@ -1,6 +1,8 @@
 // A first model read from equations text and simulated on the evaluator
 // thread: a first-order delay written in stock form feeding a stock whose
 // outflow depends on the stock, under Euler and under RK-4.
+#include "kernel/archive/XkArchive.h"
+#include "kernel/archive/XkArchiveVariable.h"
 #include "kernel/simulation/XkSimulationTestSupport.h"
 #include "kernel/variables/XkBuiltInVariables.h"
 
@@ -65,5 +67,30 @@ TEST(XkFirstSimulation, ANewModelCanBeSimulatedOverItsHorizon)
         << qPrintable(m.Model->Evaluator().GetSimulation().GetError())
         << qPrintable(m.Errors({ m.Model->SymbolTable().PredefinedVariable(XkBuiltInVariables::StartTimeId),
                                    m.Model->SymbolTable().PredefinedVariable(XkBuiltInVariables::StartFutureId) })
-                .join(QLatin1Char('/')));
+                          .join(QLatin1Char('/')));
+}
+
+TEST(XkFirstSimulation, TheValueArchiveKeepsEveryStepOfTheRun)
+{
+    SimulationModel m(false);
+    ASSERT_NE(XkArchive::Of(*m.Model), nullptr);
+    m.SetHorizon(QStringLiteral("0.0 to 3.0 step 1.0"));
+    m.SetPredefined(XkBuiltInVariables::StartFutureId, QStringLiteral("0.0"));
+    const QVector<XkNamedObject*> created = m.Load(QString::fromUtf8(c_DelayModel));
+    ASSERT_EQ(created.size(), 5);
+    m.SetMethod(-1);
+    ASSERT_TRUE(m.Run()) << qPrintable(m.Owner.LogCopy().join(QLatin1Char('/')));
+    QMutexLocker lock(&m.Model->Mutex());
+    XkNamedObject* stock = m.Find(QStringLiteral("Inventory"));
+    ASSERT_TRUE(stock);
+    const XkArchiveVariable* archive = stock->CastToVariable().ArchiveVariable();
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(archive->SimulationDimIndex(), 0);
+    ASSERT_FALSE(archive->StoredValue().IsNull());
+    const XkValue points = archive->Value(archive->StoredDimensions(), XkArchiveVariable::Point, false);
+    ASSERT_FALSE(points.IsNull());
+    ASSERT_EQ(points->CompactElementCount(), 4);
+    const double expected[] = { 50, 48, 49.3, 51.955 };
+    for (int t = 0; t <= 3; ++t)
+        EXPECT_NEAR(double(points->ValueElement(unsigned(t))->Real()), expected[t], 1e-9 * expected[t]) << "t = " << t;
 }

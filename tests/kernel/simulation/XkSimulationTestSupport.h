@@ -182,13 +182,17 @@ private:
 };
 
 // A new model as the application makes one, with the recorder as its
-// archive. Nothing runs until Start.
+// archive unless asked otherwise. Nothing runs until Start.
 struct SimulationModel
 {
-    SimulationModel()
+    // withRecorder false: the model keeps the value archive the start-up
+    // gave it.
+    explicit SimulationModel(bool withRecorder = true)
         : Model(std::make_unique<XkModel>(Owner, Directory, true))
     {
         Model->WhenCreated(*XkLocale::Acquire(XkLocaleId(QStringLiteral("en"), QStringLiteral("GB"))));
+        if (!withRecorder)
+            return;
         auto recorder = std::make_unique<StepRecorder>();
         Recorder = recorder.get();
         Model->Seams().Archive = std::move(recorder);

@@ -165,6 +165,8 @@ TEST_F(XkScenarioVariableDefinitionTest, DimensionEntriesMustFitTheStoredValues)
         QVector<XkArchiveVariable::OuterDimension> outer;
         if (row.simulation)
             outer.append({ XkArchiveVariable::SimulationDimension, XkDimension(*steps), true });
+        // A scenario copy is made consistent only when asked to.
+        archive.RequestConsistency();
         archive.MakeConsistant(outer);
         try {
             ScenarioViewTestView view(*x, Parse(QString::fromUtf8(row.text)));

@@ -23,8 +23,8 @@
 #include <type_traits>
 #include <vector>
 
-using XkKeyEx::MappingFun;
-using XkKeyEx::MappingFunFamily;
+using MappingFun = XkKeyEx::MappingFun;
+using MappingFunFamily = XkKeyEx::MappingFunFamily;
 
 // ---- The plain iterator ----------------------------------------------------------------------
 

@@ -3,36 +3,14 @@
 // the elements that a subarray iterator selects from a source value and
 // stores it as one element of a result array.
 //
-// The iterator is declared here as a narrow interface: the accessors'
-// selections implement it over keys, step ranges and lists; this layer
-// supplies the plain iterator over every stored element of a value.
+// The iterator (the value archive's) walks the elements that keys, step
+// ranges and lists select; this layer adds the plain iterator over every
+// stored element of a value.
 #pragma once
 
+#include "kernel/archive/XkSubarrayIterator.h"
 #include "kernel/functions/statistics/XkMappingFunFamily.h"
 #include "kernel/values/XkValue.h"
-
-// The per-element callback of an iteration: called with the address of
-// each selected element of the source.
-class XkSubarrayIteratorFun
-{
-public:
-    virtual void operator()(const void* element) = 0;
-
-protected:
-    ~XkSubarrayIteratorFun() = default;
-};
-
-// A selection of the elements of a value.
-class XkSubarrayIterator
-{
-public:
-    virtual ~XkSubarrayIterator() = default;
-    // An upper bound of the number of elements ForAll visits.
-    virtual int MaxCount() const = 0;
-    // Calls fun once for each selected element that exists in the source,
-    // in the selection's order.
-    virtual void ForAll(XkSubarrayIteratorFun& fun, const XkValue::RValue& source) const = 0;
-};
 
 // Every stored element of a value (of a scalar, its one element), in
 // storage order.
@@ -47,12 +25,10 @@ private:
     int m_Count = 0;
 };
 
-namespace XkKeyEx {
-
 // An executor: a constant object that holds nothing but, for the
 // percentiles, its percentile. Executors keep all running state in their
 // call and may run on several threads at once.
-class MappingFun
+class XkKeyEx::MappingFun
 {
 public:
     // Stores the aggregate of the selected elements of source as element
@@ -66,5 +42,3 @@ public:
 protected:
     ~MappingFun() = default;
 };
-
-} // namespace XkKeyEx

@@ -15,7 +15,7 @@
 
 Q_LOGGING_CATEGORY(lcAggregationFamilies, "zarn.statistics.families", QtWarningMsg)
 
-using XkKeyEx::MappingFunFamily;
+using MappingFunFamily = XkKeyEx::MappingFunFamily;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/XkPtr.h"
+#include "kernel/archive/XkKeyEx.h"
 #include "kernel/types/XkType.h"
 
 #include <QString>
@@ -22,11 +23,7 @@ using XkMappingFunId = unsigned int;
 // A set of families: bit i stands for family i.
 using XkMappingFunSet = unsigned int;
 
-namespace XkKeyEx {
-
-class MappingFun;
-
-class MappingFunFamily
+class XkKeyEx::MappingFunFamily
 {
 public:
     enum : XkMappingFunId
@@ -107,8 +104,6 @@ protected:
 private:
     XkMappingFunId m_Id;
 };
-
-} // namespace XkKeyEx
 
 // The families offered for uncertainty dimensions (Min, the percentiles,
 // Max, Count, StDev, VarP, Kurt, Skew) and for statistics dimensions (all

@@ -19,7 +19,7 @@
 
 namespace {
 
-using XkKeyEx::MappingFunFamily;
+using MappingFunFamily = XkKeyEx::MappingFunFamily;
 
 class FamilyTestTranslator : public QTranslator
 {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using XkKeyEx::MappingFunFamily;
+using MappingFunFamily = XkKeyEx::MappingFunFamily;
 using F = MappingFunFamily;
 
 // A selection of stored elements; the source value plays no part.
