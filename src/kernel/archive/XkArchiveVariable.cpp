@@ -48,7 +48,7 @@ int64_t ArchiveElementStride(const XkDimensions& dimensions, int index)
 {
     int64_t stride = 1;
     for (int k = index + 1; k < dimensions.Count(); ++k)
-        stride *= std::max(dimensions->At(k).Size(), 0);
+        stride *= std::max(dimensions->At(k).CompactElementCount(), 0);
     return stride;
 }
 } // namespace
@@ -477,7 +477,7 @@ void XkArchiveVariable::SetDynamicValue(const XkValue& value, int count, const i
     const auto& dimensionDefinitions = m_Variable->VariableDefinition().DimensionPart().Definitions();
     if (!dimensionDefinitions.empty() && dimensionDefinitions.front())
         mode = dimensionDefinitions.front()->TimeMode();
-    const int timeCount = time->Size();
+    const int timeCount = time->CompactElementCount();
     if (int64_t(timeCount) * own > value->CompactElementCount() || base < 0 || base + int64_t(steps) * own > stored) {
         qCDebug(lcArchiveVariable) << "SetDynamicValue: series does not fit";
         return;

@@ -46,7 +46,7 @@ XkValue XkArchiveVariable::Value(const XkDimensions& requested, ReportModeType m
         computed = std::min(evaluator.CurrentStep() + 1, evaluator.StepCount());
     }
     if (time >= 0 && IsScenarioCopy() && time < requested.Count())
-        computed = requested->At(time).Size();
+        computed = requested->At(time).CompactElementCount();
     computed = std::clamp(computed, 0, int(m_SimulationSteps));
 
     if (time < 0)

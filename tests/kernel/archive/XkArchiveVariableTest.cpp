@@ -3,10 +3,13 @@
 // access of history reads.
 #include "kernel/archive/XkArchiveVariable.h"
 
+#include "foundation/XkException.h"
+#include "kernel/archive/XkBasicVariableAccessor.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/values/XkDimensionsTestSupport.h"
 #include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkVariableDefinition.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -123,4 +126,107 @@ TEST_F(XkArchiveVariableTest, AVariableWithoutValueOrGoneKeepsNothing)
     EXPECT_EQ(held->Variable(), nullptr);
     EXPECT_EQ(held->IntrospectiveValue(0, end), nullptr);
     EXPECT_EQ(held->SimStepIdxAtOffset(3), 0u);
+}
+
+namespace {
+// Hears the change notifications of its archive variable.
+class ArchiveVariableTestClient : public XkBasicVariableAccessor
+{
+public:
+    int Fill(bool) override { return 0; }
+    XkMultiAccessor& MultiAccessor() const override { throw XkException(QStringLiteral("not shown")); }
+    void OnSourceDefinitionChange(bool rebuild) override { Notifications.append(rebuild); }
+    QVector<bool> Notifications;
+};
+} // namespace
+
+TEST_F(XkArchiveVariableTest, BlocksOfTwoSensitivityParametersAndTheSteps)
+{
+    SetValue(1, 7);
+    archive->MakeConsistant({ Outer(XkArchiveVariable::SensitivityDimension, 2),
+        Outer(XkArchiveVariable::SensitivityDimension, 4), Outer(XkArchiveVariable::SimulationDimension, 3) });
+    EXPECT_EQ(archive->SimulationDimIndex(), 2);
+    EXPECT_EQ(archive->Strides(), (QVector<uint32_t> { 12, 3, 1 }));
+    const int position[] = { 1, 2, 1 };
+    archive->UpdateValue(3, position);
+    EXPECT_EQ(Stored()[19], 7.0);
+    EXPECT_EQ(archive->StoredValue()->CompactElementCount(), 24);
+    EXPECT_EQ(archive->CurrentIntrospectiveValue(0), Stored() + 19);
+    EXPECT_EQ(archive->PreviousIntrospectiveValue(0), Stored() + 18);
+}
+
+TEST_F(XkArchiveVariableTest, ClientsHearOfAChangeOnlyWhenSomethingWasStored)
+{
+    ArchiveVariableTestClient client;
+    archive->AddClient(client);
+    // Nothing stored yet and no value: made consistent, not changed.
+    archive->MakeConsistant({ Outer(XkArchiveVariable::SimulationDimension, 4) });
+    archive->ConditionalNotifyClients();
+    EXPECT_EQ(client.Notifications, QVector<bool> { false });
+    archive->ConditionalNotifyClients();
+    EXPECT_EQ(client.Notifications.size(), 1);
+
+    SetValue(2, 0);
+    archive->MakeConsistant({ Outer(XkArchiveVariable::SimulationDimension, 4) });
+    archive->ConditionalNotifyClients();
+    // Losing the value loses what was stored, and the clients rebuild.
+    variable->SetValue(XkValue());
+    EXPECT_TRUE(archive->MakeConsistant({ Outer(XkArchiveVariable::SimulationDimension, 4) }));
+    archive->ConditionalNotifyClients();
+    EXPECT_EQ(client.Notifications, (QVector<bool> { false, true, true }));
+    EXPECT_TRUE(archive->StoredValue().IsNull());
+    archive->RemoveClient(client);
+}
+
+TEST_F(XkArchiveVariableTest, ABlockThatNoLongerFitsIsNeverWritten)
+{
+    // Stored for three elements over four steps, then the variable's list
+    // shrinks to two elements during a paused run.
+    SetValue(3, 10);
+    archive->MakeConsistant({ Outer(XkArchiveVariable::SimulationDimension, 4) });
+    const int last[] = { 3 };
+    archive->UpdateValue(1, last);
+    EXPECT_EQ(Stored()[11], 12.0);
+    SetValue(2, 50);
+    archive->UpdateValue(1, last);
+    EXPECT_EQ(Stored()[9], 10.0);
+    EXPECT_EQ(Stored()[11], 12.0);
+    // A step past the stored steps is skipped as well.
+    const int beyond[] = { 4 };
+    SetValue(3, 20);
+    archive->UpdateValue(1, beyond);
+    EXPECT_EQ(archive->StoredValue()->CompactElementCount(), 12);
+    // The next MakeConsistant takes the new shape and stores again.
+    SetValue(2, 50);
+    EXPECT_TRUE(archive->MakeConsistant({ Outer(XkArchiveVariable::SimulationDimension, 4) }));
+    archive->UpdateValue(1, last);
+    EXPECT_EQ(Stored()[7], 51.0);
+}
+
+TEST_F(XkArchiveVariableTest, AnAccumulatedSeriesAddsElementsThatFallOnOneStep)
+{
+    // Stored steps at 0, 1 and 2; the series has points every half step
+    // from -0.5 to 3.
+    SetValue(1, 0);
+    variable->VariableDefinition().DimensionPart().AcquireAt(0).SetTimeMode(4);
+    const XkUnit unit = XkUnit::DefaultUnit();
+    const XkConstPtr<XkType> horizon(
+        new XkRealType(unit, XkReal(0.0), unit.DeriveNormalUnit(XkReal(1.0)), XkInteger(3), Fixpoints));
+    const XkConstPtr<XkType> halves(
+        new XkRealType(unit, XkReal(-0.5), unit.DeriveNormalUnit(XkReal(0.5)), XkInteger(8), Fixpoints));
+    ArchiveVariableTestOuter time;
+    time.dimension = XkDimension(*horizon);
+    archive->MakeConsistant({ time });
+    XkValue series = XkRealType::NativeBase()->CreateValue(
+        XkDimensions(QVector<XkDimension> { XkDimension(*halves), XkDimension(*own) }));
+    series.MakeUnshared();
+    for (int i = 0; i < 8; ++i)
+        series->AssignElement(unsigned(i), XkReal(1.0));
+    const int position[] = { 0 };
+    archive->SetDynamicValue(series, 1, position);
+    // -0.5 falls before the first step; 0 and 0.5 on step 0, 1 and 1.5 on
+    // step 1, and 2, 2.5 and 3 (after the last) on step 2.
+    EXPECT_EQ(Stored()[0], 2.0);
+    EXPECT_EQ(Stored()[1], 2.0);
+    EXPECT_EQ(Stored()[2], 3.0);
 }
