@@ -2,6 +2,7 @@
 // model needs of them - the steps that make its predefined objects and the
 // seams each new model gets - so that a model built by any program is
 // complete.
+#include "kernel/accessors/XkModelAccessors.h"
 #include "kernel/archive/XkArchive.h"
 #include "kernel/functions/registry/XkFunctionRegistry.h"
 #include "kernel/model/XkKeyword.h"
@@ -24,10 +25,12 @@
 namespace {
 // The variables answer the forecast roll's horizon questions and keep the
 // interactive input and value drags of every new model; the value archive
-// stores its results.
+// stores its results, and the accessors' record ends the changes of tables
+// and charts.
 void KernelStartUpInstallSeams(XkModel& model)
 {
     model.Seams().Archive = std::make_unique<XkArchive>(model);
+    model.Seams().Accessors = std::make_unique<XkModelAccessors>(model);
     XkNamedVariable::InstallHorizonSeam(model);
     model.Seams().Variables = std::make_unique<XkVariableInputSeam>(model);
 }
