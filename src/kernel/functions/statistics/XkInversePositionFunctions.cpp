@@ -206,16 +206,6 @@ XkConstPtr<XkType> InvPositionType(XkFunction::Parameter& argument)
     return positions;
 }
 
-XkPtr<XkFunction::OpCodes> InvCode(
-    const XkFunction::Parameter& argument, XkFunction::Operation operation, const XkType& positions)
-{
-    XkPtr<XkFunction::OpCodes> code(new XkFunction::OpCodes);
-    *code += argument->Code();
-    *code += operation;
-    *code += new XkFunction::OpCodes::OwnedTypeObject(positions);
-    return code;
-}
-
 // The real arithmetic of the peak: an empty term of a sum or difference is
 // absent, a product with an empty factor is empty, a quotient divides by an
 // empty divisor as by 0, and every invalid operation gives indefinite.
@@ -357,13 +347,26 @@ template XkReal InvPeakFun::ComputePos<XkInteger, XkInteger>(const XkInteger*, c
 template XkReal InvPeakFun::ComputePos<XkInteger, XkReal>(const XkInteger*, const XkType&);
 template XkReal InvPeakFun::ComputePos<XkInteger, XkEnumeration>(const XkInteger*, const XkType&);
 
-XkFunction::Parameter Helper_InvFirstLastFun::CompileFromNode(
+XkFunction::Parameter InvPositionFun_Helper::CompileFromNode(
     ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
 {
     m_pLastCompiledFunction = this;
     VerifyParameterCount(location, parameters);
     parameters[0].CompileArray(dims, definition, true);
     return Compile(dims, definition, location, parameters, 0);
+}
+
+XkFunction::Parameter InvPositionFun_Helper::PositionResult(const XkSourceLocation& location, const XkValue& value,
+    Operation operation, const XkType& positions, const Parameters& parameters)
+{
+    const Parameter& argument = parameters[0];
+    if (argument->IsConstant())
+        return FoldedResult(location, value, parameters);
+    XkPtr<OpCodes> code(new OpCodes);
+    *code += argument->Code();
+    *code += operation;
+    *code += new OpCodes::OwnedTypeObject(positions);
+    return RuntimeResult(location, value, code, parameters);
 }
 
 XkFunction::Parameter Helper_InvFirstLastFun::Compile(ExpressionDimensions&, XkDefinition& definition,
@@ -394,10 +397,7 @@ XkFunction::Parameter Helper_InvFirstLastFun::Compile(ExpressionDimensions&, XkD
     const Operation operation = FirstLastOp(family, positions->Family());
     if (!operation)
         ThrowCompilerMessage(location, "Dimension type not supported.");
-    const XkValue value = ValueAtOrdinal(*positions, ordinal);
-    if (argument->IsConstant())
-        return FoldedResult(location, value, parameters);
-    return RuntimeResult(location, value, InvCode(argument, operation, *positions), parameters);
+    return PositionResult(location, ValueAtOrdinal(*positions, ordinal), operation, *positions, parameters);
 }
 
 template <class T> int Helper_InvFirstLastFun::Scan(const T* elements, int count) const
@@ -454,15 +454,6 @@ XkValue InvEndFun::ValueAtOrdinal(const XkType& positions, int ordinal) const
     return Helper_InvFirstLastFun::ValueAtOrdinal(positions, ordinal);
 }
 
-XkFunction::Parameter InvPeakFun::CompileFromNode(
-    ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location, Parameters& parameters)
-{
-    m_pLastCompiledFunction = this;
-    VerifyParameterCount(location, parameters);
-    parameters[0].CompileArray(dims, definition, true);
-    return Compile(dims, definition, location, parameters, 0);
-}
-
 XkFunction::Parameter InvPeakFun::Compile(ExpressionDimensions&, XkDefinition& definition,
     const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
@@ -480,10 +471,7 @@ XkFunction::Parameter InvPeakFun::Compile(ExpressionDimensions&, XkDefinition& d
     const void* elements = argument->Value()->AddressCompact();
     const XkReal peak = family == RealFamily ? InvPeakOf<XkReal>(elements, indexFamily, *positions)
                                              : InvPeakOf<XkInteger>(elements, indexFamily, *positions);
-    const XkValue value = positions->CreateValueFromReal(peak);
-    if (argument->IsConstant())
-        return FoldedResult(location, value, parameters);
-    return RuntimeResult(location, value, InvCode(argument, operation, *positions), parameters);
+    return PositionResult(location, positions->CreateValueFromReal(peak), operation, *positions, parameters);
 }
 
 } // namespace XkModFun

@@ -19,8 +19,8 @@
 
 namespace XkModFun {
 
-// The shared compile step of invfirst, invlast and invend.
-class Helper_InvFirstLastFun : public XkBuiltInFunction
+// What the four share: one argument, compiled as an array.
+class InvPositionFun_Helper : public XkBuiltInFunction
 {
 public:
     using XkBuiltInFunction::XkBuiltInFunction;
@@ -29,9 +29,22 @@ public:
     XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 11; }
     unsigned MinParCount() const override { return 1; }
     unsigned MaxParCount() const override { return 1; }
-    // The argument is compiled as an array.
     Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters) override;
+
+protected:
+    // The call's node: the compile-time value, folded for a constant vector,
+    // else computed by the operation, which owns the position type.
+    static Parameter PositionResult(const XkSourceLocation& location, const XkValue& value, Operation operation,
+        const XkType& positions, const Parameters& parameters);
+};
+
+// The shared compile step of invfirst, invlast and invend.
+class Helper_InvFirstLastFun : public InvPositionFun_Helper
+{
+public:
+    using InvPositionFun_Helper::InvPositionFun_Helper;
+
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 
@@ -97,20 +110,14 @@ public:
 
 // invpeak over a vector of reals or integers whose position type is an
 // integer, real or list type.
-class InvPeakFun : public XkBuiltInFunction
+class InvPeakFun : public InvPositionFun_Helper
 {
 public:
     static constexpr int c_Id = 412;
     explicit InvPeakFun(XkModel& model)
-        : XkBuiltInFunction(model, c_Id)
+        : InvPositionFun_Helper(model, c_Id)
     { }
     int HelpID() const override { return 10760; }
-    bool IsFunction() const override { return true; }
-    XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 11; }
-    unsigned MinParCount() const override { return 1; }
-    unsigned MaxParCount() const override { return 1; }
-    Parameter CompileFromNode(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
-        Parameters& parameters) override;
     Parameter Compile(ExpressionDimensions& dims, XkDefinition& definition, const XkSourceLocation& location,
         Parameters& parameters, unsigned vectorMask) const override;
 
