@@ -301,9 +301,10 @@ bool XkArchiveVariable::MakeConsistant(const QVector<OuterDimension>& outer)
 
 void XkArchiveVariable::SetRunPosition(int count, const int* indices)
 {
-    m_RunIndices.resize(std::max(count, 0));
-    for (int i = 0; i < count; ++i)
-        m_RunIndices[i] = indices[i];
+    if (m_RunIndices.size() != std::max(count, 0))
+        m_RunIndices.resize(std::max(count, 0));
+    if (count > 0)
+        std::copy(indices, indices + count, m_RunIndices.data());
 }
 
 int64_t XkArchiveVariable::Block(int count, const int* indices) const
