@@ -134,46 +134,42 @@ double ArchiveStoreSum(const XkValue& value)
     return sum;
 }
 
-void BM_ArchiveStoreReadPoint(benchmark::State& state)
+// Reads the whole history in the mode and sums it; answers the view of the
+// last read for the caller's check.
+XkValue ArchiveStoreRead(
+    benchmark::State& state, ArchiveStoreHistory& h, XkArchiveVariable::ReportModeType mode, bool cumulative)
 {
-    if (!XkBenchAllocationsCountEveryRoute()) {
-        state.SkipWithError("allocations not counted");
-        return;
-    }
-    ArchiveStoreHistory h;
     XkArchiveVariable& archive = h.Archive();
     const XkDimensions dimensions = archive.StoredDimensions();
-    double sum = ArchiveStoreSum(archive.Value(dimensions, XkArchiveVariable::Point, false));
+    XkValue view = archive.Value(dimensions, mode, cumulative);
+    if (!XkBenchAllocationsCountEveryRoute()) {
+        state.SkipWithError("allocations not counted");
+        return view;
+    }
     const long long before = XkBenchAllocations();
     for (auto _ : state) {
-        sum = ArchiveStoreSum(archive.Value(dimensions, XkArchiveVariable::Point, false));
+        view = archive.Value(dimensions, mode, cumulative);
+        double sum = ArchiveStoreSum(view);
         benchmark::DoNotOptimize(sum);
     }
     state.counters["allocs_per_read"] = double(XkBenchAllocations() - before) / double(state.iterations());
-    if (sum != 999.0 * 1000.0 / 2)
+    return view;
+}
+
+void BM_ArchiveStoreReadPoint(benchmark::State& state)
+{
+    ArchiveStoreHistory h;
+    const XkValue view = ArchiveStoreRead(state, h, XkArchiveVariable::Point, false);
+    if (ArchiveStoreSum(view) != 999.0 * 1000.0 / 2)
         state.SkipWithError("wrong sum");
 }
 
 void BM_ArchiveStoreReadCumulatedRate(benchmark::State& state)
 {
-    if (!XkBenchAllocationsCountEveryRoute()) {
-        state.SkipWithError("allocations not counted");
-        return;
-    }
     ArchiveStoreHistory h;
-    XkArchiveVariable& archive = h.Archive();
-    const XkDimensions dimensions = archive.StoredDimensions();
-    double sum = 0;
-    const long long before = XkBenchAllocations();
-    for (auto _ : state) {
-        sum = ArchiveStoreSum(archive.Value(dimensions, XkArchiveVariable::Rate, true));
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["allocs_per_read"] = double(XkBenchAllocations() - before) / double(state.iterations());
+    const XkValue view = ArchiveStoreRead(state, h, XkArchiveVariable::Rate, true);
     // The rate of the running integral over steps of one is the value
-    // itself, but for the last step, which stays empty (NaN-coded empties
-    // are left out of the check by comparing the first 999 steps).
-    const XkValue view = archive.Value(dimensions, XkArchiveVariable::Rate, true);
+    // itself, but for the last step, which stays empty.
     const double* elements = static_cast<const double*>(view->AddressCompact());
     for (int i = 0; i + 1 < c_ArchiveStoreSteps; ++i) {
         if (elements[i] != double(i)) {
