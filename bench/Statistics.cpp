@@ -5,7 +5,9 @@
 // statistic in the same run; compiled min, max and inverse first (over
 // zeros and empties set only at the end, so that it walks them all). Every
 // result is checked against the plain loop's; the one-pass executors, the
-// kernels and the compiled calls must allocate nothing.
+// kernels and the compiled calls must allocate nothing. Compiled percentile
+// and median calls run against std::nth_element on a copy of the counted
+// elements; each may allocate its one working copy per run.
 #include "kernel/compiler/XkCompilerTestSupport.h"
 #include "kernel/compiler/XkExpressionTestSupport.h"
 #include "kernel/functions/statistics/XkMappingFun.h"
@@ -15,6 +17,7 @@
 #include "kernel/values/XkArrayValue.h"
 #include "support/XkBenchAllocations.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <random>
@@ -258,9 +261,10 @@ double PlainMax(const std::vector<double>& x)
 }
 
 // Runs a compiled call in the loop; checks its result against the plain
-// loop's and that it allocated nothing.
+// loop's and that it allocated no more than perRun times per run.
 template <class Result>
-void MeasureCompiled(benchmark::State& state, CompiledCall& call, Result (CompiledCall::*run)(), Result expected)
+void MeasureCompiled(benchmark::State& state, CompiledCall& call, Result (CompiledCall::*run)(), Result expected,
+    long long perRun = 0)
 {
     if (!XkBenchAllocationsCountEveryRoute()) {
         state.SkipWithError("allocations are not counted");
@@ -269,15 +273,17 @@ void MeasureCompiled(benchmark::State& state, CompiledCall& call, Result (Compil
     // The first run sizes the stacks.
     Result result = (call.*run)();
     long long allocations = 0;
+    long long runs = 0;
     for (auto _ : state) {
         const long long before = XkBenchAllocations();
         result = (call.*run)();
         allocations += XkBenchAllocations() - before;
+        ++runs;
         benchmark::DoNotOptimize(result);
     }
     if (result != expected)
         state.SkipWithError("wrong result");
-    if (allocations != 0)
+    if (allocations > perRun * runs)
         state.SkipWithError("allocated");
     state.counters["allocations"] = double(allocations);
 }
@@ -313,6 +319,41 @@ void CompiledPosition(benchmark::State& state)
     MeasureCompiled(state, call, &CompiledCall::RunInteger, c_Count);
 }
 
+// The value at the fraction p of the counted elements: selection on a
+// copy, the next element found by a scan, as a reader would write it.
+double PlainPercentile(const std::vector<double>& x, double p)
+{
+    std::vector<double> copy;
+    copy.reserve(x.size());
+    for (double v : x) {
+        if (!PlainEmpty(v))
+            copy.push_back(v);
+    }
+    const double h = double(copy.size() - 1) * p;
+    const auto k = size_t(h);
+    std::nth_element(copy.begin(), copy.begin() + std::ptrdiff_t(k), copy.end());
+    const double a = copy[k];
+    if (h == double(k))
+        return a;
+    const double b = *std::min_element(copy.begin() + std::ptrdiff_t(k) + 1, copy.end());
+    return a + (h - double(k)) * (b - a);
+}
+double PlainMedian(const std::vector<double>& x)
+{
+    return PlainPercentile(x, 0.5);
+}
+double PlainPercentile90(const std::vector<double>& x)
+{
+    return PlainPercentile(x, 0.9);
+}
+
+// A compiled call that may allocate its working copy once per run.
+void CompiledCopying(benchmark::State& state, const char* text, double (*plain)(const std::vector<double>&))
+{
+    CompiledCall call(text);
+    MeasureCompiled(state, call, &CompiledCall::Run, plain(Elements()), 1);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(Plain, Sum, PlainSumOnly);
@@ -333,3 +374,7 @@ BENCHMARK_CAPTURE(Plain, Max, PlainMax);
 BENCHMARK_CAPTURE(Compiled, Max, "max(x)", PlainMax);
 BENCHMARK(PlainPosition);
 BENCHMARK(CompiledPosition);
+BENCHMARK_CAPTURE(Plain, Median, PlainMedian);
+BENCHMARK_CAPTURE(CompiledCopying, Median, "median(x)", PlainMedian);
+BENCHMARK_CAPTURE(Plain, Percentile90, PlainPercentile90);
+BENCHMARK_CAPTURE(CompiledCopying, Percentile90, "percentile(x, 0.9)", PlainPercentile90);

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -137,20 +138,43 @@ public:
     S* end() noexcept { return m_Data + m_Count; }
     S& operator[](uint32_t i) noexcept { return m_Data[i]; }
 
-    void Sort() { std::sort(begin(), end(), SmallerValue<S>); }
+    void Sort()
+    {
+        WithOrder([this](auto smaller) { std::sort(begin(), end(), smaller); });
+    }
     // The element at position i of the ascending order; the elements
     // before it sort no later, those after it no earlier.
     const S& Select(uint32_t i)
     {
-        std::nth_element(begin(), begin() + i, end(), SmallerValue<S>);
+        WithOrder([this, i](auto smaller) { std::nth_element(begin(), begin() + i, end(), smaller); });
         return m_Data[i];
     }
     // After Select(i): the element at position i + 1 of the ascending order.
-    const S& Next(uint32_t i) { return *std::min_element(begin() + i + 1, end(), SmallerValue<S>); }
-    const S& Smallest() { return *std::min_element(begin(), end(), SmallerValue<S>); }
-    const S& Largest() { return *std::max_element(begin(), end(), SmallerValue<S>); }
+    const S& Next(uint32_t i)
+    {
+        return *WithOrder([this, i](auto smaller) { return std::min_element(begin() + i + 1, end(), smaller); });
+    }
+    const S& Smallest()
+    {
+        return *WithOrder([this](auto smaller) { return std::min_element(begin(), end(), smaller); });
+    }
+    const S& Largest()
+    {
+        return *WithOrder([this](auto smaller) { return std::max_element(begin(), end(), smaller); });
+    }
 
 private:
+    // f(the value order); reals that are all numbers take the plain order
+    // of doubles, which is the same order without the class tests.
+    template <class F> decltype(auto) WithOrder(F f)
+    {
+        if constexpr (c_IsReal<Kind>) {
+            if (!m_Indefinite)
+                return f(std::less<double>());
+        }
+        return f(SmallerValue<S>);
+    }
+
     static constexpr uint32_t c_Inline = 64;
     S m_Inline[c_Inline];
     std::unique_ptr<S[]> m_Heap;
