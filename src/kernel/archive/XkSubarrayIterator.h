@@ -10,16 +10,24 @@
 #include "kernel/values/XkDimensions.h"
 #include "kernel/values/XkValue.h"
 
+#include <cstddef>
 #include <memory>
 
 class XkKeysEx;
 
-// The per-element callback of an iteration: called with the address of
-// each selected element of the source.
+// The callback of an iteration: called with the address of each selected
+// element of the source, or once with a run of selected elements that lie
+// stride bytes apart, so that a contiguous stretch costs one call.
 class XkSubarrayIteratorFun
 {
 public:
     virtual void operator()(const void* element) = 0;
+    virtual void Run(const void* first, int count, std::ptrdiff_t stride)
+    {
+        const auto* element = static_cast<const char*>(first);
+        for (int i = 0; i < count; ++i, element += stride)
+            (*this)(element);
+    }
 
 protected:
     ~XkSubarrayIteratorFun() = default;

@@ -345,7 +345,7 @@ constexpr Record c_Specs[] = {
     Sig(84, Real), A(x, Real), // cosh
     Sig(189, Int), AS(x, Arr, Any), // count
     Sig(189, Int), A(t, Type),
-    Sig(102, Int), AS(x, Arr, Any), // count empty
+    Sig(102, Int), AS(a, Arr, Any), // count empty
     Sig(253), // critbinom
     Sig(178, Amount), A(rate, PRate), A(nper, Int), A(pv, Amount), A(startper, Int), A(endper, Int), A(kind, Int, D0), // cumipmt
     Sig(179, Amount), A(rate, PRate), A(nper, Int), A(pv, Amount), A(startper, Int), A(endper, Int), A(kind, Int, D0), // cumprinc
@@ -597,7 +597,7 @@ constexpr Record c_Specs[] = {
     Sig(126, Log), AS(a, Arr, Log),
     Sig(214, Real), AS(x, Arr, Num), AS(y, Arr, Num), // pearson
     Infix(346, Nm), A(a, Nm), A(b, Nm), // per
-    Sig(200, UX), AS(x, Arr, Any), A(k, Prob), // percentile
+    Sig(200, UX), AS(v, Arr, Any), A(p, Prob), // percentile
     Sig(201, Prob), AS(x, Arr, Any), A(k, Any), A(digits, Int, D3), // percent rank
     Sig(254, Int), A(n, Int), A(k, Int), // permut
     Prefix(28, Nm), A(x, Nm), // "+"

@@ -39,9 +39,7 @@ void XkWholeValueIterator::ForAll(XkSubarrayIteratorFun& fun, const XkValue::RVa
         return;
     const auto* first = static_cast<const char*>(source.AddressCompact());
     const auto* end = static_cast<const char*>(source.AddressCompactEnd());
-    const std::ptrdiff_t stride = (end - first) / count;
-    for (int i = 0; i < count; ++i)
-        fun(first + i * stride);
+    fun.Run(first, count, (end - first) / count);
 }
 
 namespace {
@@ -104,6 +102,13 @@ public:
         : m_Visit(visit)
     { }
     void operator()(const void* element) override { m_Visit(element); }
+    // The visit inlined into the loop over the run.
+    void Run(const void* first, int count, std::ptrdiff_t stride) override
+    {
+        const auto* element = static_cast<const char*>(first);
+        for (int i = 0; i < count; ++i, element += stride)
+            m_Visit(element);
+    }
 
 private:
     Visit& m_Visit;
@@ -112,6 +117,31 @@ private:
 template <class Visit> void ForEach(XkSubarrayIterator& iterator, const XkValue::RValue& source, Visit visit)
 {
     IteratorFun<Visit> fun(visit);
+    iterator.ForAll(fun, source);
+}
+
+// A callback made of a lambda over runs of elements: visit(first, count,
+// stride), a single element being a run of one. A visit that keeps its
+// running state in locals for the length of a run keeps it in registers.
+template <class Visit> class RunFun final : public XkSubarrayIteratorFun
+{
+public:
+    explicit RunFun(Visit& visit)
+        : m_Visit(visit)
+    { }
+    void operator()(const void* element) override { m_Visit(static_cast<const char*>(element), 1, 0); }
+    void Run(const void* first, int count, std::ptrdiff_t stride) override
+    {
+        m_Visit(static_cast<const char*>(first), count, stride);
+    }
+
+private:
+    Visit& m_Visit;
+};
+
+template <class Visit> void ForEachRun(XkSubarrayIterator& iterator, const XkValue::RValue& source, Visit visit)
+{
+    RunFun<Visit> fun(visit);
     iterator.ForAll(fun, source);
 }
 
@@ -303,15 +333,25 @@ public:
             Store(result, position,
                 count == 0 ? XkValue() : XkValue::Div(sum, XkIntegerType::NativeBase()->CreateValue(XkInteger(count))));
         } else if constexpr (std::is_same_v<T, XkReal>) {
-            XkReal sum = XkReal::Empty;
-            ForEach(iterator, source, [&](const void* element) {
-                const XkReal& x = ElementAt<XkReal>(element);
-                if (IsEmptyElement(x))
-                    return;
-                ++count;
-                sum += x;
+            // With the empty elements left out, the plain IEEE sum read
+            // through Settle is the real kind's sum: an indefinite element
+            // or inf + -inf leaves a NaN that stays to the end. -0.0 is the
+            // identity that keeps a lone -0.0.
+            double sum = -0.0;
+            ForEachRun(iterator, source, [&](const char* element, int n, std::ptrdiff_t stride) {
+                double runSum = sum;
+                int runCount = count;
+                for (int i = 0; i < n; ++i, element += stride) {
+                    const double x = double(ElementAt<XkReal>(element));
+                    if (XkReal::IsEmptyCoded(x))
+                        continue;
+                    ++runCount;
+                    runSum += x;
+                }
+                sum = runSum;
+                count = runCount;
             });
-            Store(result, position, count == 0 ? XkReal::Empty : XkReal(XkMoment::Settle(double(sum) / count)));
+            Store(result, position, count == 0 ? XkReal::Empty : XkReal(XkMoment::Settle(sum / count)));
         } else {
             XkInteger sum = XkInteger::Empty;
             ForEach(iterator, source, [&](const void* element) {
