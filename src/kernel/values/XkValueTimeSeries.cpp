@@ -126,11 +126,25 @@ void Integrate(const Series& series, const In* elements, XkReal* out, const QVec
         }
 }
 
+QVector<XkInteger> IntegerPeriodLengths(const XkType& type, int count);
+
 // The real lengths of the first count - 1 periods of a dimension type: the
-// first period starts at ValueAt(0), period p ends at EndValueAt(p).
+// first period starts at ValueAt(0), period p ends at EndValueAt(p). An
+// integer axis gives its integer lengths; any other axis that is not real
+// (a list) counts every period as one.
 QVector<double> RealPeriodLengths(const XkType& type, int count)
 {
     QVector<double> lengths(std::max(count - 1, 0));
+    if (type.Family() == IntegerFamily) {
+        const QVector<XkInteger> integers = IntegerPeriodLengths(type, count);
+        for (int p = 0; p < integers.size(); ++p)
+            lengths[p] = double(XkReal(integers.at(p)));
+        return lengths;
+    }
+    if (type.Family() != RealFamily) {
+        lengths.fill(1.0);
+        return lengths;
+    }
     XkReal start;
     type.ValueAt(0, start);
     for (int p = 0; p + 1 < count; ++p) {

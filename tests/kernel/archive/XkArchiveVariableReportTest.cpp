@@ -5,6 +5,7 @@
 #include "kernel/model/XkEvaluator.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/simulation/XkAnalysis.h"
+#include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkLogicalType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/types/XkStringType.h"
@@ -149,4 +150,17 @@ TEST_F(XkArchiveVariableReportTest, AHorizonWithStepsTwiceAsLongReadsEverySecond
     EXPECT_DOUBLE_EQ(Real(partial, 2), 16);
     EXPECT_TRUE(partial->EmptyElement(3));
     EXPECT_TRUE(partial->EmptyElement(4));
+}
+
+TEST_F(XkArchiveVariableReportTest, AnIntegerHorizonCumulatesOverStepsOfOne)
+{
+    const XkConstPtr<XkType> steps(new XkIntegerType(XkInteger(0), XkInteger(1), XkInteger(4)));
+    XkArchiveVariable& archive = Stored(RealIn(u), steps);
+    At(3, 4);
+    const XkValue cumulated = archive.Value(archive.StoredDimensions(), XkArchiveVariable::Point, true);
+    ASSERT_FALSE(cumulated.IsNull());
+    // 0, 0 + 0, 0 + 1, 1 + 4.
+    const double expected[] = { 0, 0, 1, 5 };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(Real(cumulated, i), expected[i]) << i;
 }
