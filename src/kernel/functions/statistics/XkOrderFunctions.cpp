@@ -640,9 +640,13 @@ XkFunction::Parameter XkModFun::OrderFun_Helper::Compile(ExpressionDimensions&, 
 
     // An omitted order of rank is false, omitted digits of percent rank 3.
     const bool defaulted = parameters.size() == 2 && (id == RankId || id == PercentRankId);
-    const int third = !defaulted ? (parameters.size() == 3 ? int(ArithIntegerOf(parameters[2])) : 0)
-        : id == RankId           ? 0
-                                 : 3;
+    int third = id == RankId ? 0 : 3;
+    if (parameters.size() == 3) {
+        const XkValue& given = parameters[2]->ConstValue;
+        third = given.IsNull()   ? XkElementCode::Empty
+            : id == RankId       ? int(given->Logical())
+                                 : int(given->Integer());
+    }
     const XkValue value = WithId(id, [&](auto identifier) {
         constexpr int Id = decltype(identifier)::value;
         return WithKind(family, [&](auto kind) {
@@ -662,7 +666,6 @@ XkFunction::Parameter XkModFun::OrderFun_Helper::Compile(ExpressionDimensions&, 
             }
         });
     });
-    // A logical argument's constant reads as its code through Integer().
     Parameter fallback;
     if (defaulted)
         fallback = id == RankId ? Parameter(location, XkLogical::False) : Parameter(location, XkInteger(3));

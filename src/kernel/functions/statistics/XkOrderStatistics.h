@@ -207,7 +207,11 @@ inline double RoundToDigits(double v, int digits) noexcept
 {
     // Negation in code arithmetic: empty and indefinite keep their codes,
     // the infinities trade theirs.
-    const int negated = digits == XkElementCode::Empty || digits == XkElementCode::Indefinite ? digits : -digits;
+    // The invalid code reads as indefinite.
+    const int negated = digits == XkElementCode::Empty ? digits
+        : digits == XkElementCode::Indefinite || digits == XkElementCode::Invalid
+        ? XkElementCode::Indefinite
+        : -digits;
     const double h = std::pow(10.0, double(negated));
     if (h == 0.0)
         return v;
@@ -319,8 +323,9 @@ template <class Kind, class S> S XkNonNumericQuartile(const XkCArr<S>& a, int qu
         return S(XkOrder::IndefiniteOf<Kind>());
     if (n == 0)
         return S(XkOrder::EmptyOf<Kind>());
-    const uint32_t positions[] = { 0, (n + 1) / 4, n / 2, (3 * n - 1) / 4, n - 1 };
-    return x.Select(positions[quart]);
+    const uint64_t m = n;
+    const uint64_t positions[] = { 0, (m + 1) / 4, m / 2, (3 * m - 1) / 4, m - 1 };
+    return x.Select(uint32_t(positions[quart]));
 }
 
 // ---- Trimmed mean and median -------------------------------------------------------------------

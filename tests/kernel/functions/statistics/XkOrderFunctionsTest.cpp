@@ -187,6 +187,13 @@ TEST_F(XkOrderFunctionsTest, ConstantCallsFold)
     const XkFunction::Parameter rank = Compile(QStringLiteral("rank({10, 20, 20, 30}, 20)"));
     EXPECT_TRUE(rank->IsConstant());
     EXPECT_EQ(int(rank->Value()->Integer()), 3);
+    // The order argument folds as the logical it is.
+    const XkFunction::Parameter ascending = Compile(QStringLiteral("rank({10, 20, 20, 30}, 30, 1 = 1)"));
+    EXPECT_TRUE(ascending->IsConstant());
+    EXPECT_EQ(int(ascending->Value()->Integer()), 4);
+    const XkFunction::Parameter digits = Compile(QStringLiteral("percent_rank({1, 2, 3, 4}, 2, 1)"));
+    EXPECT_TRUE(digits->IsConstant());
+    EXPECT_NEAR(double(digits->Value()->Real()), 0.3, 1e-12);
     const XkFunction::Parameter empties = Compile(QStringLiteral("count_empty({1.0, 2.0})"));
     EXPECT_TRUE(empties->IsConstant());
     EXPECT_EQ(int(empties->Value()->Integer()), 0);
