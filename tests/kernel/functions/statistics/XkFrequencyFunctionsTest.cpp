@@ -39,6 +39,8 @@ protected:
         m_Quarters = List(QStringLiteral("Quarter"),
             { QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3"), QStringLiteral("Q4") });
         Vector<XkReal>(QStringLiteral("amounts"), Range(1, 3), reals, { 10, 20, 30 });
+        Vector<XkReal>(QStringLiteral("odd"), Range(1, 3), reals,
+            { 10, XkReal::NativeEmpty, XkReal::NativeIndefinite });
         Vector<XkEnumeration>(QStringLiteral("where"), Range(1, 3), *m_Regions,
             { XkEnumeration(0), XkEnumeration(1), XkEnumeration(0) });
         Vector<XkInteger>(QStringLiteral("sales"), Range(1, 3), ints, { 5, 7, 1 });
@@ -105,6 +107,13 @@ TEST_F(XkFrequencyFunctionsTest, EventsAddUpPerKey)
     EXPECT_EQ(regions[0], 40.0);
     EXPECT_EQ(regions[1], 20.0);
     EXPECT_TRUE(XkReal::IsEmptyCoded(regions[2]));
+    // An empty value leaves its cell alone; an indefinite one makes it
+    // indefinite.
+    const std::vector<double> odd = Run<double>(QStringLiteral("sum_events(odd, where)"));
+    ASSERT_EQ(odd.size(), 3u);
+    EXPECT_TRUE(XkReal::IsIndefiniteCoded(odd[0]));
+    EXPECT_TRUE(XkReal::IsEmptyCoded(odd[1]));
+    EXPECT_TRUE(XkReal::IsEmptyCoded(odd[2]));
     EXPECT_EQ(Counts("sum_events(sales, when)"), (std::vector<int> { 6, c_FreqE, 7, c_FreqE }));
     EXPECT_EQ(Counts("count_events(where)"), (std::vector<int> { 2, 1, c_FreqE }));
     // An event with an empty key is left out.
