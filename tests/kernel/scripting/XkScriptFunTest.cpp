@@ -3,13 +3,18 @@
 #include "kernel/scripting/XkScriptFun.h"
 
 #include "kernel/compiler/XkExpressionTestSupport.h"
+#include "kernel/scripting/XkScriptArguments.h"
 #include "kernel/scripting/XkScriptEngine.h"
+#include "kernel/units/XkUnitDefinition.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkLogicalType.h"
 #include "kernel/types/XkStringType.h"
 
 #include <cstring>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -80,6 +85,16 @@ protected:
         return messages.join(QLatin1Char('|'));
     }
 
+    // A point in time in seconds, "date".
+    void XkScalarDate()
+    {
+        t.Variable(QStringLiteral("date"), XkConstPtr<XkType>(new XkRealType(XkUnit(m_Second, 1.0, 0.0, true),
+                                               XkReal::MinusInfinity, XkUnit::ContinuousUnit(),
+                                               XkInteger::PlusInfinity, Fixpoints))
+                                               ->CreateValueFromReal(100.0));
+    }
+
+    XkUnitDefinition m_Second { XkUnit::c_SecondId };
     XkExpressionTestModel t;
     XkFunction::RuntimeContext context { t.m.model };
     std::vector<std::unique_ptr<XkScriptFun>> functions;
@@ -215,4 +230,162 @@ TEST_F(XkScriptFunTest, RunTimeErrorsAreRecordedAndTheRunGoesOn)
     const double result = RunReal(node);
     EXPECT_TRUE(XkReal::IsEmptyCoded(result));
     EXPECT_EQ(RuntimeErrors(), "Error in line 5 of script function fails: Error: bad 3");
+}
+
+namespace {
+
+// A compiler function that stores what it finds in the global "probe" and
+// still makes a constant result.
+QString ScriptFunProbe(const char* statements)
+{
+    return QStringLiteral("signatures = \"_ ( x : object ) : scalar\";\n"
+                          "(function (args, result) {\n"
+                          "  var a = args.at(0); var types = args.types;\n"
+                          "  probe = (function () { %1 })();\n"
+                          "  result.value = types.real ? types.real.createValue() : a.type.createValue();\n"
+                          "  return function (x) { return 0; };\n"
+                          "})")
+        .arg(QString::fromUtf8(statements));
+}
+
+} // namespace
+
+TEST_F(XkScriptFunTest, ArgumentsShowTheirCategoryLengthAndFlags)
+{
+    XkExpressionTestModel& model = t;
+    model.Type("reals", XkRealType::NativeBase());
+    model.Real("x", 2);
+    const struct
+    {
+        const char* statements;
+        const char* call;
+        const char* probe;
+    } rows[] = {
+        { "return a.length + ' ' + a.isNamedVariable;", "p(x)", "1 true" },
+        { "return a.length + ' ' + a.isNamedType + ' ' + a.type.countable;", "p(reals)", "Infinity true false" },
+        { "return a.category;", "p(x)", "2" },
+        { "a.verifyScalar(); return a.category + ' ' + a.data;", "p(x)", "1 2" },
+        { "return a.data;", "p(x)", "" },
+        { "a.isConstant = false; return a.isConstant + ' ' + a.isStatic;", "p(1)", "false true" },
+        { "a.isVolatile = true; var v = a.isVolatile; a.isConstant = true; return v + ' ' + a.isVolatile;", "p(1)",
+            "true false" },
+        { "try { a.value = 5; } catch (e) { return '' + e; }", "p(1)", "TypeError: setValue :XkScriptValue expected" },
+        { "try { args.at(1); } catch (e) { return '' + e; }", "p(1)", "RangeError: at :Index out of range" },
+        { "try { a.match('real'); } catch (e) { return '' + e; }", "p(1)", "TypeError: match :Type expected" },
+        { "try { a.matchNormal('x'); } catch (e) { return '' + e; }", "p(1)",
+            "TypeError: matchNormal :Type or argument expected" },
+        { "var u = args.units; return (u.m !== u.m) + ' ' + (args.units !== u);", "p(1)", "true true" },
+    };
+    Script("p", ScriptFunProbe("return 0;"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.statements);
+        functions.back()->Definition().SetText(ScriptFunProbe(row.statements), t.m.english, ParseInput);
+        const QString error = CompileError(QString::fromUtf8(row.call));
+        XkScriptEngine& engine = static_cast<XkScriptEngine&>(t.m.model.ScriptEngine());
+        if (QString::fromUtf8(row.probe).isEmpty()) {
+            EXPECT_EQ(error.toStdString(), "Line 4: Error compiling script: TypeError: getData :Argument is not a value");
+            continue;
+        }
+        EXPECT_EQ(error.toStdString(), "");
+        EXPECT_EQ(engine.globalObject().property("probe").toString().toStdString(), row.probe);
+    }
+    EXPECT_EQ(XkScriptUnits::staticMetaObject.propertyCount() - XkScriptUnits::staticMetaObject.propertyOffset(), 35);
+}
+
+TEST_F(XkScriptFunTest, RealTypesMadeToMeasure)
+{
+    const struct
+    {
+        const char* statements;
+        const char* probe;
+    } rows[] = {
+        { "var r = types.createReal('2', 8, 1.5); return r.length + ' ' + r.at(1).data;", "4 3.5" },
+        { "var r = types.createReal(0, 10, 2.5); return r.length;", "4" },
+        { "try { types.createReal(0, 10, 3); } catch (e) { return '' + e; }",
+            "TypeError: createReal :Type must have whole number of steps" },
+        { "try { types.createReal(0, 10, a.unit); } catch (e) { return '' + e; }",
+            "TypeError: createReal :Unit mismatch" },
+        { "try { types.createReal(a.type); } catch (e) { return '' + e; }", "TypeError: createReal :Unit expected" },
+        { "try { types.createReal({}, 1, 1); } catch (e) { return '' + e; }",
+            "TypeError: createReal :Start value expected" },
+    };
+    XkScalarDate();
+    Script("p", ScriptFunProbe("return 0;"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.statements);
+        functions.back()->Definition().SetText(ScriptFunProbe(row.statements), t.m.english, ParseInput);
+        EXPECT_EQ(CompileError("p(date)").toStdString(), "");
+        XkScriptEngine& engine = static_cast<XkScriptEngine&>(t.m.model.ScriptEngine());
+        EXPECT_EQ(engine.globalObject().property("probe").toString().toStdString(), row.probe);
+    }
+}
+
+TEST_F(XkScriptFunTest, AnArgumentKeptBeyondItsCompileFailsCleanly)
+{
+    Script("keep", "signatures = \"_ ( x : scalar ) : scalar\";\n(function (args, result) {\n"
+                   "  var old = typeof kept === 'undefined' ? null : kept; kept = args.at(0);\n"
+                   "  if (old) old.data;\n"
+                   "  result.value = kept.type.createValue(); result.data = 1; return null; })");
+    EXPECT_EQ(CompileError("keep(1)"), QString());
+    EXPECT_EQ(CompileError("keep(2)").toStdString(),
+        "Line 4: Error compiling script: TypeError: getData :Argument is no longer valid");
+}
+
+TEST_F(XkScriptFunTest, CompileErrorsOfMembersEndTheCompilerFunction)
+{
+    Script("strict", "signatures = \"_ ( x : scalar ) : scalar\";\n(function (args, result) {\n"
+                     "  try { args.at(0).throwError('my own'); } catch (e) { caught = true; }\n"
+                     "  caught = true; return null; })");
+    EXPECT_EQ(CompileError("strict(1)"), "my own");
+    XkScriptEngine& engine = static_cast<XkScriptEngine&>(t.m.model.ScriptEngine());
+    EXPECT_TRUE(engine.globalObject().property("caught").isUndefined());
+    // The engine takes calls again.
+    Script("twice", c_Twice);
+    EXPECT_EQ(int(Compile("twice(4)")->Value()->Integer()), 8);
+}
+
+TEST_F(XkScriptFunTest, TypeArgumentsReachTheEvaluatorAsTypeObjects)
+{
+    t.Type("reals", XkRealType::NativeBase());
+    t.Real("x", 2);
+    Script("kind", "signatures = \"_ ( t : type , x : scalar ) : scalar\";\n(function (args, result) {\n"
+                   "  result.value = args.at(1).type.createValue();\n"
+                   "  return function (t, x) { return t.isReal && !t.countable ? x + 1 : -1; }; })");
+    const XkFunction::Parameter node = Compile("kind(reals, x)");
+    const QByteArray descriptors = Descriptors(node);
+    ASSERT_FALSE(descriptors.isEmpty());
+    EXPECT_EQ(uint8_t(descriptors[0]), 48);
+    EXPECT_EQ(uint8_t(descriptors[1]), 2);
+    EXPECT_EQ(RunReal(node), 3.0);
+}
+
+TEST_F(XkScriptFunTest, StopEndsARunningScriptAndTheModelStaysUsable)
+{
+    t.Real("x", 1);
+    Script("spin", "signatures = \"_ ( x : scalar ) : scalar\";\n(function (args, result) {\n"
+                   "  result.value = args.at(0).type.createValue();\n"
+                   "  return function (x) { if (x > 0) { while (true) {} } return x; }; })");
+    XkFunction::Parameter node = Compile("spin(x)");
+    node->AddReturn();
+    std::atomic<bool> running { false };
+    double result = 0;
+    // The evaluator computes under the model's mutex, which this thread
+    // gives up meanwhile.
+    std::optional<XkModelMutex::Released> released;
+    released.emplace(t.m.model.Mutex());
+    std::thread evaluator([&] {
+        const std::lock_guard lock(t.m.model.Mutex());
+        running = true;
+        context.Execute(&t.Definition(), &result, node->Code());
+    });
+    while (!running)
+        std::this_thread::yield();
+    t.m.model.Stop();
+    evaluator.join();
+    released.reset();
+    EXPECT_TRUE(XkReal::IsEmptyCoded(result));
+    EXPECT_TRUE(RuntimeErrors().contains("Interrupted")) << RuntimeErrors().toStdString();
+    t.m.model.ErrorInfo().Clear();
+    t.Real("y", -2);
+    EXPECT_EQ(RunReal(Compile("spin(y)")), -2.0);
 }
