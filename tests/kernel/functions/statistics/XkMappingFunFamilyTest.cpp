@@ -3,6 +3,7 @@
 #include "kernel/functions/statistics/XkMappingFunFamily.h"
 
 #include "kernel/compiler/XkExpressionTestSupport.h"
+#include "kernel/functions/statistics/XkMappingFunKey.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/types/XkErrorType.h"
 #include "kernel/types/XkLogicalType.h"
@@ -62,8 +63,8 @@ TEST_F(XkMappingFunFamilyTest, PercentilesAreNamedInEnglishWhateverTheTranslatio
 {
     FamilyTestTranslator translator;
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    const char* const names[] = { "P02", "P05", "P10", "P20", "P30", "P40", "P50", "P60", "P70", "P80", "P90",
-        "P95", "P98" };
+    const char* const names[]
+        = { "P02", "P05", "P10", "P20", "P30", "P40", "P50", "P60", "P70", "P80", "P90", "P95", "P98" };
     for (XkMappingFunId id = MappingFunFamily::P02Id; id <= MappingFunFamily::P98Id; ++id)
         EXPECT_EQ(Family(id).Name(English()), QLatin1String(names[id - 1]));
     // Any other language, the neutral one included, takes the translation.
@@ -79,8 +80,8 @@ TEST_F(XkMappingFunFamilyTest, OtherFamiliesTakeTheirFunctionsName)
     const QString name = t.m.table.Name(*maximum, English(), XkNameFormat::DisplayValueFormat(), nullptr, nullptr);
     EXPECT_FALSE(name.isEmpty());
     EXPECT_EQ(Family(MappingFunFamily::MaxId).Name(English()), name);
-    EXPECT_EQ(Family(MappingFunFamily::MaxId).Text(English(), XkNameFormat::DisplayValueFormat(),
-                  English().NumberTemplate(), *maximum, Fixpoints),
+    EXPECT_EQ(Family(MappingFunFamily::MaxId)
+                  .Text(English(), XkNameFormat::DisplayValueFormat(), English().NumberTemplate(), *maximum, Fixpoints),
         name);
 }
 
@@ -126,8 +127,8 @@ TEST_F(XkMappingFunFamilyTest, ResultTypes)
         EXPECT_TRUE(squared->Unit()->IsEq(*(XkUnit(m_Metre, 1.0, 0.0, false) ^ 2), true)) << id;
         EXPECT_NE(squared.Get(), metres.Get()) << id;
         // A unitless bounded type stays as it is.
-        const XkConstPtr<XkType> plain(new XkRealType(XkUnit::DefaultUnit(), XkReal(0.0), XkUnit::ContinuousUnit(),
-            XkInteger::PlusInfinity, Fixpoints));
+        const XkConstPtr<XkType> plain(new XkRealType(
+            XkUnit::DefaultUnit(), XkReal(0.0), XkUnit::ContinuousUnit(), XkInteger::PlusInfinity, Fixpoints));
         EXPECT_EQ(Family(id).Type(*plain).Get(), plain.Get()) << id;
     }
     // StDev of a point in time: an unbounded type in the span unit.
@@ -153,8 +154,8 @@ TEST_F(XkMappingFunFamilyTest, StatusBarChoiceInCommaSeparatedForm)
     const QString maximum = Family(MappingFunFamily::MaxId).Name(English());
     const QString count = Family(MappingFunFamily::CountId).Name(English());
     XkStatusbarStatFuns choice;
-    choice.FromCsv(English(), QStringLiteral("  ") + count.toUpper() + QStringLiteral(" ,") + maximum
-            + QStringLiteral("  "));
+    choice.FromCsv(
+        English(), QStringLiteral("  ") + count.toUpper() + QStringLiteral(" ,") + maximum + QStringLiteral("  "));
     EXPECT_EQ(choice.Families(), (1u << 14) | (1u << 15));
     EXPECT_EQ(choice.ToCsv(English()), maximum + QLatin1Char(',') + count);
 
@@ -170,3 +171,16 @@ TEST_F(XkMappingFunFamilyTest, StatusBarChoiceInCommaSeparatedForm)
 }
 
 } // namespace
+
+TEST_F(XkMappingFunFamilyTest, AFamilysKeyShowsItsNameAndSelectsNoValue)
+{
+    const XkPtr<XkKeysEx::MappingFunKey> key(new XkKeysEx::MappingFunKey(Family(MappingFunFamily::MaxId), t.m.model));
+    const QString name = Family(MappingFunFamily::MaxId).Name(key->Locale());
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(key->Count(), 1u);
+    EXPECT_EQ(key->operator[](0)->ValueElement()->String(), name);
+    EXPECT_FALSE(*key == key->operator[](0));
+    EXPECT_FALSE(key->IsType());
+    EXPECT_EQ(key->Text(English(), XkNameFormat(), XkNumberTemplate(), *t.m.root, Fixpoints),
+        Family(MappingFunFamily::MaxId).Name(English()));
+}
