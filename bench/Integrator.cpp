@@ -156,7 +156,7 @@ public:
     {
         const int mark = m.Owner.LogSize();
         m.Model->Start();
-        // Ten thousand separate stocks under RK-4 take minutes.
+        // Ten thousand separate stocks under RK-4 take about ten seconds.
         return m.Owner.WaitFor(QStringLiteral("complete"), mark, 600000);
     }
     // Allocations from the end of the first step to the end of the last.
