@@ -64,16 +64,18 @@ void XkModel::RawSetAnalysisOptions(const XkAnalysisOptions& options)
 {
     XkEvaluator& evaluator = *m_Evaluator;
     XkEvaluator::Uncertainty& uncertainty = evaluator.GetUncertainty();
-    evaluator.SensOpt().SetMode(XkSensitivityOptimizationMode(options.SensitivityOptimizationMode));
-    if (evaluator.SensOpt().MaxRuns() != options.MaxRuns) {
-        evaluator.SensOpt().SetMaxRuns(options.MaxRuns);
+    evaluator.SensOpt().RawSetMode(XkSensitivityOptimizationMode(options.SensitivityOptimizationMode));
+    // A stored limit outside its range reads as the default.
+    const int limit = XkEvaluator::SensitivityOptimization::StoredLimit(options.MaxRuns);
+    if (evaluator.SensOpt().MaxRuns() != limit) {
+        evaluator.SensOpt().SetMaxRuns(limit);
         SetChangeFlag(EvaluationStructureChanged);
     }
     if (evaluator.GetOptimization().MaxResults() != options.MaxResults) {
         evaluator.GetOptimization().SetMaxResults(options.MaxResults);
         SetChangeFlag(EvaluationStructureChanged);
     }
-    uncertainty.SetMode(XkUncertaintyMode(options.UncertaintyMode));
+    uncertainty.RawSetMode(XkUncertaintyMode(options.UncertaintyMode));
     uncertainty.SetMaxRunCount(options.UncertaintyMaxRuns);
     uncertainty.SetMaxSamplesPerVariable(options.MaxSamplesPerVariable);
     if (uncertainty.FixedSeed() != options.FixInitialSeed) {

@@ -134,6 +134,9 @@ void XkImplicitDimensions::Update()
         for (XkDefinition* sink : samplesDefinition->Sinks())
             sink->BecomeClean(changed ? quint32(XkDefinition::c_StructureChanged) : 0u);
     }
+    // The definitions over "samples" compiled again: their code is new.
+    if (uncertainty.TakeInstructionsRequest() && !model.UnderConstruction())
+        m_Evaluator.PrepareInstructions();
     if (model.ChangeFlag(XkModel::ImplicitDimensionsChanged) && !model.UnderConstruction())
         model.Owner().OnImplicitDimensionChanged();
 }
@@ -142,12 +145,12 @@ void XkImplicitDimensions::Update()
 
 XkEvaluator::XkEvaluator(XkModel& model)
     : m_Model(model)
-    , m_SensitivityOptimization(std::make_unique<SensitivityOptimization>())
+    , m_SensitivityOptimization(std::make_unique<SensitivityOptimization>(*this))
     , m_Optimization(std::make_unique<Optimization>(*this))
     , m_Sensitivity(std::make_unique<Sensitivity>(*this))
     , m_Uncertainty(std::make_unique<Uncertainty>(*this))
     , m_Simulation(std::make_unique<Simulation>(*this))
-    , m_ParameterVariables(std::make_unique<ParameterVariables>())
+    , m_ParameterVariables(std::make_unique<ParameterVariables>(model))
     , m_ImplicitDimensions(*this)
     , m_Integrator(c_CreateIntegrator ? c_CreateIntegrator(model) : std::make_unique<XkIntegrator>(model))
 { }
@@ -924,6 +927,11 @@ bool XkEvaluator::HasStochasticCode() const
 bool XkEvaluator::SimulationEnabled() const
 {
     return m_Simulation->Enabled();
+}
+
+void XkEvaluator::SetUncertaintyDimensionText()
+{
+    m_Uncertainty->SetUncertaintyDimensionText();
 }
 
 bool XkEvaluator::UncertaintyEnabled() const

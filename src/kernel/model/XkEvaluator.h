@@ -81,6 +81,7 @@ public:
     class Uncertainty;
     class Simulation;
     class ParameterVariables;
+    class ParameterVariable;
 
     // Makes the evaluator's integrator (the simulation engine installs its
     // own; by default the plain XkIntegrator).
@@ -221,7 +222,7 @@ public:
     bool HasStochasticCode() const;
     bool SimulationEnabled() const;
     bool UncertaintyEnabled() const;
-    void SetUncertaintyDimensionText() { }
+    void SetUncertaintyDimensionText();
     bool OptimizationObjectivesChanged() const;
     void ClearOptimizationObjectivesChanged();
     int OptimizationObjectiveCount() const;

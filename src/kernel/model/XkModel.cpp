@@ -608,6 +608,7 @@ void XkModel::EndChange(bool wizardsSuppressed)
         }
 
         m_ChangeDepth = 1;
+        m_Evaluator->SetUncertaintyDimensionText();
         PerformObjectListActions();
         XkSerializable::DeserializeAddress = &XkSerializable::DeserializeAddressFromLiveId;
         if (m_ChangeFlags[InstructionsChanged]) {

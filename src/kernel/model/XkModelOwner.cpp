@@ -203,3 +203,57 @@ bool XkModelOwner::AllowEquationsSave(QString&, bool)
 {
     return true;
 }
+
+void XkModelOwner::OnUncertaintyEnable(bool)
+{ }
+
+void XkModelOwner::OnUncertaintyDisable()
+{ }
+
+void XkModelOwner::OnUncertaintyValid(bool)
+{ }
+
+void XkModelOwner::OnUncertaintyReset(int, int)
+{ }
+
+void XkModelOwner::OnUncertaintyAdvance(int, int)
+{ }
+
+void XkModelOwner::OnUncertaintyComplete()
+{ }
+
+void XkModelOwner::OnSensitivityEnable(bool)
+{ }
+
+void XkModelOwner::OnSensitivityDisable()
+{ }
+
+void XkModelOwner::OnSensitivityValid(bool)
+{ }
+
+void XkModelOwner::OnSensitivityReset(int)
+{ }
+
+void XkModelOwner::OnSensitivityAdvance(int, int)
+{ }
+
+void XkModelOwner::OnSensitivityComplete()
+{ }
+
+void XkModelOwner::OnOptimizationEnable(bool)
+{ }
+
+void XkModelOwner::OnOptimizationDisable()
+{ }
+
+void XkModelOwner::OnOptimizationValid(bool)
+{ }
+
+void XkModelOwner::OnOptimizationReset(int)
+{ }
+
+void XkModelOwner::OnOptimizationAdvance(int, int)
+{ }
+
+void XkModelOwner::OnOptimizationComplete(int, const QString&)
+{ }

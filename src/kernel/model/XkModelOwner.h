@@ -103,6 +103,28 @@ public:
     virtual void OnSimulationDisable();
     virtual void OnSimulationValid(bool valid);
     virtual void OnMustRunAnalysis();
+    // The analysis runs: runs done and sample count, the combinations of a
+    // sensitivity run, the optimiser's limit and evaluations; an
+    // optimisation tells how it ended (0 to 4 a completed run, anything else
+    // a failure) with its completion text.
+    virtual void OnUncertaintyEnable(bool valid);
+    virtual void OnUncertaintyDisable();
+    virtual void OnUncertaintyValid(bool valid);
+    virtual void OnUncertaintyReset(int runs, int samples);
+    virtual void OnUncertaintyAdvance(int runs, int samples);
+    virtual void OnUncertaintyComplete();
+    virtual void OnSensitivityEnable(bool valid);
+    virtual void OnSensitivityDisable();
+    virtual void OnSensitivityValid(bool valid);
+    virtual void OnSensitivityReset(int combinations);
+    virtual void OnSensitivityAdvance(int runs, int combinations);
+    virtual void OnSensitivityComplete();
+    virtual void OnOptimizationEnable(bool valid);
+    virtual void OnOptimizationDisable();
+    virtual void OnOptimizationValid(bool valid);
+    virtual void OnOptimizationReset(int limit);
+    virtual void OnOptimizationAdvance(int evaluations, int limit);
+    virtual void OnOptimizationComplete(int status, const QString& text);
 
     // --- Painting hand-shake.
     // Posts an update to the current diagram.

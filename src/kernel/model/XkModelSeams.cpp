@@ -140,6 +140,16 @@ int XkModelGameSeam::GameType() const
 {
     return 0;
 }
+
+bool XkModelGameSeam::IsClient() const
+{
+    return false;
+}
+
+qint64 XkModelGameSeam::Seed() const
+{
+    return 0;
+}
 // Without a running game every diagram is open to everybody.
 bool XkModelGameSeam::Accessible(quint64) const
 {

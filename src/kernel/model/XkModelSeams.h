@@ -122,6 +122,10 @@ public:
     virtual void OnTypeChanging(XkTypeClientNotification& notification);
     // 0 no game, 1 symmetric, 2 asymmetric (the players' roles differ).
     virtual int GameType() const;
+    // This model takes part in the game as a client; the random-generator
+    // state the host hands to its clients.
+    virtual bool IsClient() const;
+    virtual qint64 Seed() const;
     // Whether the current player may see what the roles (bit i: role i of
     // the role list) are given.
     virtual bool Accessible(quint64 roles) const;

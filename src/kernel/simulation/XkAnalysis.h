@@ -1,15 +1,27 @@
 // The analysis levels of the evaluator: optimisation around sensitivity
 // around uncertainty around the simulation, each running the next once per
-// run of its own. These are the levels' settings, counters and run loops;
-// the integrator computes each step.
+// run of its own and writing its index into the evaluator's implicit
+// dimensions (sensitivity dimensions, then samples, then time). These are
+// the levels' settings, counters and run loops; the integrator computes
+// each step.
 #pragma once
 
+#include "foundation/XkPtr.h"
+#include "foundation/XkUndo.h"
 #include "kernel/model/XkEvaluator.h"
 #include "kernel/types/XkType.h"
+#include "kernel/values/XkValue.h"
 
 #include <QList>
+#include <QString>
+#include <array>
+#include <memory>
 #include <vector>
 
+class XkNamedVariable;
+class XkObjectiveValue;
+class XkParameterValue;
+class XkRandomValue;
 class XkUndoManager;
 
 // 0 DefaultValue, 1 Sensitivity, 2 Optimisation.
@@ -51,32 +63,111 @@ protected:
     bool m_Enabled = false;
 };
 
-class XkEvaluator::SensitivityOptimization
+// One of the eight slots of the parameter variables: the variable last
+// registered in it (kept, so that a redefined variable returns to its slot)
+// and the value its compiled code holds while registered.
+class XkEvaluator::ParameterVariable
 {
 public:
-    XkSensitivityOptimizationMode Mode() const { return m_Mode; }
-    void SetMode(XkSensitivityOptimizationMode mode) { m_Mode = mode; }
-    // "MaxRuns": up to 100,000 runs.
-    int MaxRuns() const { return m_MaxRuns; }
-    void SetMaxRuns(int runs) { m_MaxRuns = runs; }
+    class SetVarCommand;
+
+    explicit ParameterVariable(int slot)
+        : m_Slot(slot)
+    { }
+
+    XkNamedObject* Variable() const { return m_Variable; }
+    XkParameterValue* Value() const { return m_Value; }
+    const XkConstPtr<XkType>& Type() const { return m_Type; }
+    int SlotNumber() const { return m_Slot; }
+    bool AddressPending() const { return m_AddressPending; }
+    // Takes the value (and its variable); the slot's previous variable is
+    // recorded for undo when the manager records.
+    void SetValue(XkParameterValue& value, XkUndoManager* manager);
+    void ClearValue() { m_Value = nullptr; }
+    void RawSetVariable(XkNamedObject* variable, bool pending)
+    {
+        m_Variable = variable;
+        m_AddressPending = pending;
+    }
+    // Takes the value's type; changed when it differs from the last one.
+    void Initialize(bool& changed, int& cardinality);
 
 private:
-    XkSensitivityOptimizationMode m_Mode = DefaultValueMode;
-    int m_MaxRuns = 100;
+    XkNamedObject* m_Variable = nullptr;
+    XkParameterValue* m_Value = nullptr;
+    XkConstPtr<XkType> m_Type;
+    int m_Slot;
+    bool m_AddressPending = false;
 };
 
+// The slots of the model's parameter variables: the first Count() positions
+// hold the registered slots in dimension order.
 class XkEvaluator::ParameterVariables
 {
 public:
-    int Count() const { return int(m_Variables.size()); }
+    static constexpr int c_Slots = 8;
+    class UndoSwapCommand;
+
+    explicit ParameterVariables(XkModel& model);
+    ~ParameterVariables();
+
+    int Count() const { return m_Count; }
+    ParameterVariable& At(int position) const { return *m_Slots[size_t(position)]; }
+    // Gives the value the slot that last held its variable, else the first
+    // free one after the registered ones; a ninth value gets no slot
+    // (slot number -1).
+    void Register(XkParameterValue& value);
+    // Frees the value's slot (not while undoing: the slot stays for redo).
+    void Unregister(XkParameterValue& value);
+    // Moves the slots holding a value to the front in their order, undoably;
+    // changed when anything moved or the count changed.
+    void RemoveUnused(XkUndoManager& manager, bool& changed);
+    // The slot number holding the object as its variable, or -1.
     int Index(const XkNamedObject& variable) const;
-    void Append(XkNamedObject& variable) { m_Variables.append(&variable); }
-    // Drops the variables that no longer vary; sets changed when any went.
-    void RemoveUnused(XkUndoManager& manager, bool& implicitDimensionsChanged);
-    const QList<XkNamedObject*>& Variables() const { return m_Variables; }
+    void Swap(int a, int b) { std::swap(m_Slots[size_t(a)], m_Slots[size_t(b)]); }
+    // The product of the registered slots' cardinalities; saturates to the
+    // indefinite integer when it does not fit.
+    XkInteger Combinations() const;
+    void Initialize(bool& changed, XkInteger& combinations);
+    // Reading "vars": one more registered slot holding a stored address.
+    void AppendPending(XkNamedObject* address);
 
 private:
-    QList<XkNamedObject*> m_Variables;
+    XkModel& m_Model;
+    std::array<std::unique_ptr<ParameterVariable>, c_Slots> m_Slots;
+    int m_Count = 0;
+};
+
+class XkEvaluator::SensitivityOptimization
+{
+public:
+    class SetSensitivityModeCommand;
+
+    // The most combinations a sensitivity run may have by default.
+    static constexpr int c_DefaultLimit = 200;
+
+    explicit SensitivityOptimization(XkEvaluator& evaluator)
+        : m_Evaluator(evaluator)
+    { }
+
+    XkSensitivityOptimizationMode Mode() const { return m_Mode; }
+    // Undoable; marks the analysis settings as changed.
+    void SetMode(XkSensitivityOptimizationMode mode);
+    void RawSetMode(XkSensitivityOptimizationMode mode);
+    // The limit of combinations, and of the optimiser's generated states.
+    int MaxRuns() const { return m_MaxRuns; }
+    void SetMaxRuns(int runs) { m_MaxRuns = runs; }
+    // A stored limit outside 1 to 100000 reads as the default.
+    static int StoredLimit(int runs);
+    void RegisterParameterValue(XkParameterValue& value);
+    void UnregisterParameterValue(XkParameterValue& value);
+    // Every registered parameter takes its default value.
+    void SetDefaultValues();
+
+private:
+    XkEvaluator& m_Evaluator;
+    XkSensitivityOptimizationMode m_Mode = SensitivityMode;
+    int m_MaxRuns = c_DefaultLimit;
 };
 
 class XkEvaluator::Optimization : public XkAnalysisLevel
@@ -103,71 +194,138 @@ public:
 private:
     int m_RunCount = 1;
     int m_Run = 0;
-    int m_MaxResults = 10;
+    int m_MaxResults = 5;
     int m_ObjectiveCount = 0;
     bool m_ObjectivesChanged = false;
 };
 
+// All combinations of the parameter variables' values, one run of the
+// uncertainty level each, one implicit dimension per parameter variable.
 class XkEvaluator::Sensitivity : public XkAnalysisLevel
 {
 public:
     using XkAnalysisLevel::XkAnalysisLevel;
-    void Initialize(ParameterVariables&) { }
-    // One dimension per entry, while the level is active.
-    int DimCount() const { return m_Active ? int(m_Dimensions.size()) : 0; }
-    int ElemCount(int dimension) const { return m_Dimensions.at(size_t(dimension)); }
-    void SetDimensions(std::vector<int> elementCounts) { m_Dimensions = std::move(elementCounts); }
+    void Initialize(ParameterVariables& variables);
+    // One dimension per registered slot in sensitivity mode while enabled.
+    int DimCount() const;
+    int ElemCount(int position) const;
+    XkConstPtr<XkType> DimensionType(int position) const;
+    int Combinations() const { return m_Combinations; }
     int RunCounter() const { return m_RunCounter; }
     void SetRunCounter(int counter) { m_RunCounter = counter; }
     void InitCumRuns(int& total) const;
-    void NotifyReset() { }
-    void Compute();
+    void NotifyReset();
+    // "No independent parameter variables defined.", the limit message, or
+    // the empty text.
+    QString GetError() const;
+    void Compute(int position);
 
 private:
-    std::vector<int> m_Dimensions;
+    void Compute(int slot, int position);
+
+    int m_Combinations = 0;
     int m_RunCounter = 0;
 };
 
+// Monte Carlo over the model's random values: the percentiles of every
+// sample by the mode, the samples dimension, one simulation per sample.
 class XkEvaluator::Uncertainty : public XkAnalysisLevel
 {
 public:
+    class SetUncertaintyModeCommand;
+
     using XkAnalysisLevel::XkAnalysisLevel;
-    // Sets changed when the dimension came, went or changed its size.
-    void Initialize(bool& changed);
-    bool HasDimensionType() const { return m_Active && m_Mode > RandomValueMode; }
-    int DimCount() const { return HasDimensionType() ? 1 : 0; }
-    int RunCount() const { return m_RunCount; }
-    void SetRunCount(int runs) { m_RunCount = runs; }
+
+    // Random values register in their order of creation, which is the
+    // order the runs visit them in.
+    void RegisterRandomValue(XkRandomValue& value);
+    void UnregisterRandomValue(XkRandomValue& value);
+    const std::vector<XkRandomValue*>& RandomValues() const { return m_RandomValues; }
+    const std::vector<XkRandomValue*>& Processes() const { return m_Processes; }
+
+    // The model's 16-bit generator: the next state, and its percentile
+    // (state + 1) / 65537, strictly between 0 and 1.
+    double DrawPercentile();
+    // A seed brought into 0 to 65535.
+    static qint32 BoundedSeed(qint64 seed);
+
     XkUncertaintyMode Mode() const { return m_Mode; }
-    void SetMode(XkUncertaintyMode mode) { m_Mode = mode; }
+    // Undoable; marks the analysis settings as changed.
+    void SetMode(XkUncertaintyMode mode);
+    void RawSetMode(XkUncertaintyMode mode) { m_Mode = mode; }
+    static QString ModeName(XkUncertaintyMode mode);
     int MaxRunCount() const { return m_MaxRunCount; }
     int MaxSamplesPerVariable() const { return m_MaxSamples; }
-    // Store the limit and raise the model's analysis-dimensions flag.
+    // Store the limit and mark the analysis settings as changed.
     void SetMaxRunCount(int runs);
     void SetMaxSamplesPerVariable(int samples);
     bool FixedSeed() const { return m_FixedSeed; }
     void SetFixedSeed(bool on) { m_FixedSeed = on; }
     qint32 InitialSeed() const { return m_InitialSeed; }
-    void SetInitialSeed(qint32 seed) { m_InitialSeed = seed; }
+    void SetInitialSeed(qint64 seed) { m_InitialSeed = BoundedSeed(seed); }
     qint32 CurrentSeed() const { return m_CurrentSeed; }
-    // The seed restarts from the initial one when it is fixed; otherwise the
-    // running seed becomes the initial one.
+    void SetCurrentSeed(qint64 seed) { m_CurrentSeed = BoundedSeed(seed); }
+    bool ProcessesAtMean() const { return m_ProcessesAtMean; }
+    void SetProcessesAtMean(bool on) { m_ProcessesAtMean = on; }
+
+    // The values that count towards the samples.
+    int CountedValues() const;
+    // n: the percentiles of each value in the distribution modes.
+    void UpdateSampleCounts();
+    int PercentilesPerValue() const { return m_PercentilesPerValue; }
+    int SampleCount() const { return m_SampleCount; }
+    int RunCount() const { return m_SampleCount; }
+    int ProcessSamples() const { return m_ProcessSamples; }
+    int RunIndex() const { return m_RunIndex; }
+    int ProgressCounter() const { return m_ProgressCounter; }
+
+    // Keeps the definition text of "samples" current (end of a change).
+    void SetUncertaintyDimensionText();
+    // Decides valid, enabled and the samples dimension; changed when the
+    // dimension came, went or changed.
+    void Initialize(bool& changed);
+    // Whether the samples type changed since the last call: the evaluator
+    // then assembles its code again.
+    bool TakeInstructionsRequest();
+    bool HasDimensionType() const { return !m_DimensionType.IsNull(); }
+    int DimCount() const { return HasDimensionType() ? 1 : 0; }
+    XkConstPtr<XkType> DimensionType() const { return m_DimensionType; }
+    // "Too many random variables" when the samples do not fit an integer.
+    QString GetError() const;
+    // The seed of the coming run: the configured one when fixed, the
+    // game's for a client, otherwise the configured seed records it.
     void InitCounters();
-    void InitCumRuns(int& total) const;
-    void NotifyReset() { }
-    void Compute();
+    void InitCumRuns(int& total);
+    void NotifyReset();
+    // One full run; position: the first implicit dimension that outer runs
+    // have not fixed.
+    void Compute(int position);
 
 private:
-    XkUncertaintyMode m_Mode = MeanValueMode;
-    int m_Run = 0;
-    int m_RunCount = 1;
+    // The sample count mode and values call for (1 when it does not fit).
+    long long ExpectedSamples(int& processSamples) const;
+    void Recurse(size_t value);
+    void RunSimulation(int position);
+    void SetSamplesText(int samples, bool withType);
+
+    std::vector<XkRandomValue*> m_RandomValues;
+    std::vector<XkRandomValue*> m_Processes;
+    XkUncertaintyMode m_Mode = IdealDistributionMode;
     int m_MaxRunCount = 1000;
-    int m_MaxSamples = 1000;
+    int m_MaxSamples = 19;
     bool m_FixedSeed = false;
-    qint32 m_InitialSeed = 1;
-    qint32 m_CurrentSeed = 1;
-    int m_LastDimCount = 0;
-    int m_LastRunCount = 0;
+    qint32 m_InitialSeed = 0;
+    qint32 m_CurrentSeed = 0;
+    bool m_ProcessesAtMean = false;
+    int m_PercentilesPerValue = 19;
+    int m_RunIndex = 0;
+    int m_SampleCount = 1;
+    int m_ProcessSamples = 1;
+    int m_ProgressCounter = 0;
+    int m_CumulativeRuns = 0;
+    int m_DimensionPosition = 0;
+    XkConstPtr<XkType> m_DimensionType;
+    bool m_InstructionsRequested = false;
 };
 
 class XkEvaluator::Simulation : public XkAnalysisLevel
@@ -252,4 +410,63 @@ private:
     bool m_AdvanceBlocked = false;
     bool m_StartedAtStepZero = true;
     XkConstPtr<XkType> m_HorizonType;
+};
+
+// The undo units of the analysis settings.
+class XkEvaluator::Uncertainty::SetUncertaintyModeCommand : public XkUndoUnit
+{
+public:
+    SetUncertaintyModeCommand(XkEvaluator& evaluator, XkUncertaintyMode mode)
+        : m_Evaluator(evaluator)
+        , m_Mode(mode)
+    { }
+    void Do(XkUndoManager& manager) override;
+
+private:
+    XkEvaluator& m_Evaluator;
+    XkUncertaintyMode m_Mode;
+};
+
+class XkEvaluator::SensitivityOptimization::SetSensitivityModeCommand : public XkUndoUnit
+{
+public:
+    SetSensitivityModeCommand(XkEvaluator& evaluator, XkSensitivityOptimizationMode mode)
+        : m_Evaluator(evaluator)
+        , m_Mode(mode)
+    { }
+    void Do(XkUndoManager& manager) override;
+
+private:
+    XkEvaluator& m_Evaluator;
+    XkSensitivityOptimizationMode m_Mode;
+};
+
+class XkEvaluator::ParameterVariable::SetVarCommand : public XkUndoUnit
+{
+public:
+    SetVarCommand(ParameterVariable& slot, XkNamedObject* variable)
+        : m_Slot(slot)
+        , m_Variable(variable)
+    { }
+    void Do(XkUndoManager& manager) override;
+
+private:
+    ParameterVariable& m_Slot;
+    XkNamedObject* m_Variable;
+};
+
+class XkEvaluator::ParameterVariables::UndoSwapCommand : public XkUndoUnit
+{
+public:
+    UndoSwapCommand(ParameterVariables& variables, int a, int b)
+        : m_Variables(variables)
+        , m_A(a)
+        , m_B(b)
+    { }
+    void Do(XkUndoManager& manager) override;
+
+private:
+    ParameterVariables& m_Variables;
+    int m_A;
+    int m_B;
 };

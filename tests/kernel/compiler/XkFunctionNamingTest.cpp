@@ -138,7 +138,8 @@ TEST_F(XkParameterValueOpTest, CodeReadsWhatTheRunsSetBetweenEvaluations)
     XkPtr<XkParameterValue> value(new XkParameterValue(variable, *nine));
     XkAppendParameterValueOp(code, value.Get(), at);
     ASSERT_EQ(code.Size(), 24);
-    EXPECT_EQ(value->SlotNumber(), -1);
+    // The model's first parameter variable takes the first slot.
+    EXPECT_EQ(value->SlotNumber(), 0);
     RunCode();
     EXPECT_EQ(context.integerStack.Pop(), 5);
     // The same code reads each value the runs choose; an index outside the

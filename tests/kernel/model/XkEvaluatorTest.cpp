@@ -7,6 +7,10 @@
 #include "foundation/XkThreadHandOver.h"
 #include "kernel/model/XkRefreshTimer.h"
 #include "kernel/simulation/XkIntegrator.h"
+#include "kernel/simulation/XkParameterValue.h"
+#include "kernel/simulation/XkProbe.h"
+#include "kernel/simulation/XkRandomValue.h"
+#include "kernel/types/XkIntegerType.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -127,39 +131,71 @@ private:
 
 // --- Implicit dimensions -----------------------------------------------------------
 
+namespace {
+// Objects of the analyses in a bare model: parameter values over
+// countable types (each for an object of its own) and random values.
+struct EvaluatorAnalysisObjects
+{
+    explicit EvaluatorAnalysisObjects(XkModel& model)
+        : m_Model(model)
+    { }
+    ~EvaluatorAnalysisObjects() { Clear(); }
+    void Parameter(int elements)
+    {
+        m_Owners.push_back(std::make_unique<XkProbe>(m_Model, nullptr));
+        const XkConstPtr<XkType> type(new XkIntegerType(XkInteger(1), XkInteger(1), XkInteger(elements)));
+        m_Parameters.push_back(XkPtr<XkParameterValue>(new XkParameterValue(*m_Owners.back(), *type)));
+    }
+    void Random()
+    {
+        m_Random.push_back(XkPtr<XkRandomValue>(new XkUniformRandomValue(m_Model, false, XkReal(0.0), XkReal(1.0))));
+    }
+    void Clear()
+    {
+        m_Parameters.clear();
+        m_Random.clear();
+        m_Owners.clear();
+    }
+
+    XkModel& m_Model;
+    std::vector<std::unique_ptr<XkProbe>> m_Owners;
+    std::vector<XkPtr<XkParameterValue>> m_Parameters;
+    std::vector<XkPtr<XkRandomValue>> m_Random;
+};
+} // namespace
+
 TEST(XkImplicitDimensions, AnalysesAddTheirDimensionsInOrder)
 {
     EvaluatorFixture f;
     XkEvaluator& evaluator = f.Evaluator();
-    evaluator.GetSensitivity().SetActive(true);
-    evaluator.GetSensitivity().SetDimensions({ 3, 4 });
-    evaluator.GetUncertainty().SetActive(true);
-    evaluator.GetUncertainty().SetMode(IdealDistributionMode);
-    evaluator.GetUncertainty().SetRunCount(100);
+    EvaluatorAnalysisObjects objects(*f.Model);
+    f.Model->BeginChange();
+    // Sensitivity over 3 and 4 elements, 10 percentiles for each of two
+    // random values.
+    objects.Parameter(3);
+    objects.Parameter(4);
+    evaluator.GetUncertainty().SetMaxRunCount(100);
+    objects.Random();
+    objects.Random();
     evaluator.GetSimulation().SetActive(true);
     evaluator.GetSimulation().SetStepCount(12);
-
-    f.Model->BeginChange();
-    f.Model->SetChangeFlag(XkModel::ImplicitDimensionsChanged);
-    f.Model->SetChangeFlag(XkModel::EvaluationStructureChanged);
     f.Model->EndChange(true);
 
     const XkImplicitDimensions& dimensions = evaluator.ImplicitDimensions();
     EXPECT_EQ(dimensions.ElementCounts(), (std::vector<int> { 3, 4, 100, 12 }));
     EXPECT_EQ(dimensions.Counters(), (std::vector<int> { 0, 0, 0, 0 }));
     EXPECT_EQ(evaluator.TotalSteps(), 3 * 4 * 100 * 12);
-    EXPECT_EQ(f.Owner.DimensionReports, 1);
+    EXPECT_GE(f.Owner.DimensionReports, 1);
 
     // Without analyses nothing is added; the owner is still told.
-    evaluator.GetSensitivity().SetActive(false);
-    evaluator.GetUncertainty().SetActive(false);
-    evaluator.GetSimulation().SetActive(false);
+    const int reports = f.Owner.DimensionReports;
     f.Model->BeginChange();
-    f.Model->SetChangeFlag(XkModel::ImplicitDimensionsChanged);
+    objects.Clear();
+    evaluator.GetSimulation().SetActive(false);
     f.Model->SetChangeFlag(XkModel::EvaluationStructureChanged);
     f.Model->EndChange(true);
     EXPECT_EQ(dimensions.Count(), 0);
-    EXPECT_EQ(f.Owner.DimensionReports, 2);
+    EXPECT_EQ(f.Owner.DimensionReports, reports + 1);
 }
 
 TEST(XkImplicitDimensions, ARebuildUnderConstructionNeverTellsTheOwner)
@@ -222,8 +258,9 @@ TEST(XkEvaluator, AcceptAutoSave)
     XkEvaluator& evaluator = f.Evaluator();
     EXPECT_TRUE(evaluator.AcceptAutoSave());
     // An uncertainty analysis of many steps that is running refuses.
-    evaluator.GetUncertainty().SetActive(true);
-    evaluator.GetUncertainty().SetRunCount(5);
+    EvaluatorAnalysisObjects objects(*f.Model);
+    evaluator.GetUncertainty().SetMaxSamplesPerVariable(5);
+    objects.Random();
     f.Rebuild();
     evaluator.SetState(XkAnalysisState::Running);
     EXPECT_FALSE(evaluator.AcceptAutoSave());
@@ -280,9 +317,10 @@ TEST(XkEvaluator, EveryUncertaintyRunStartsWithTheStartFutureStep)
 {
     EvaluatorFixture f;
     f.MakeSimulation(3);
-    f.Evaluator().GetUncertainty().SetActive(true);
+    EvaluatorAnalysisObjects objects(*f.Model);
     f.Evaluator().GetUncertainty().SetMode(RandomDistributionMode);
-    f.Evaluator().GetUncertainty().SetRunCount(3);
+    f.Evaluator().GetUncertainty().SetMaxSamplesPerVariable(3);
+    objects.Random();
     f.Evaluator().GetSimulation().SetHistoricalSteps(2);
     f.Rebuild();
     f.Model->StartEvaluator();
