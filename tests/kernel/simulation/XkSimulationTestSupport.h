@@ -134,6 +134,22 @@ public:
             Log(QStringLiteral("advance %1").arg(step));
     }
     void OnAnalysisStateChanged(XkAnalysisState state) override { Log(QStringLiteral("state %1").arg(int(state))); }
+    // The analysis runs' progress, handed to the hooks on the evaluator
+    // thread.
+    void OnUncertaintyAdvance(int runs, int samples) override
+    {
+        if (UncertaintyHook)
+            UncertaintyHook(runs, samples);
+    }
+    void OnSensitivityAdvance(int runs, int combinations) override
+    {
+        if (SensitivityHook)
+            SensitivityHook(runs, combinations);
+    }
+    void OnOptimizationComplete(int status, const QString& text) override
+    {
+        Log(QStringLiteral("optimisation %1 %2").arg(status).arg(text));
+    }
     void OnModelComputed() override
     {
         if (!StepHook)
@@ -172,6 +188,8 @@ public:
     // of being logged: logging allocates, and a benchmark counts the
     // allocations of its steps here.
     std::function<void(int step)> StepHook;
+    std::function<void(int runs, int samples)> UncertaintyHook;
+    std::function<void(int runs, int combinations)> SensitivityHook;
 
 private:
     XkNullUndoWindow m_Window;
