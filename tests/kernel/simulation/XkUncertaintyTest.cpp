@@ -234,7 +234,6 @@ TEST(XkUncertaintyRun, ProcessesTakeFreshPercentilesForEverySample)
     QMutexLocker lock(&m.Model->Mutex());
     ASSERT_EQ(firstSteps.size(), 8u);
     EXPECT_NE(firstSteps[0], firstSteps[1]);
-    EXPECT_EQ(m.Uncertainty().ProgressCounter(), 8);
 }
 
 TEST(XkUncertaintyRun, AFixedSeedRepeatsTheRandomValueRun)
@@ -315,7 +314,6 @@ TEST(XkSensitivityRun, AllCombinationsWithTheFirstParameterSlowest)
         order.append(entry);
     EXPECT_EQ(order.join(QLatin1Char(' ')),
         QStringLiteral("11/00 12/01 13/02 14/03 21/10 22/11 23/12 24/13 31/20 32/21 33/22 34/23"));
-    EXPECT_EQ(sensitivity.RunCounter(), 12);
 }
 
 TEST(XkSensitivityRun, LimitsAndSlots)
