@@ -36,6 +36,9 @@ protected:
         try {
             function.Definition().SetText(script, t.m.english, ParseInput);
         } catch (const XkParser::Exception& error) {
+            // The model's records name the function, which ends with this
+            // call: it leaves them as a dying object does.
+            t.m.model.ErrorInfo().Remove(&function, true);
             return error;
         }
         ADD_FAILURE() << "accepted: " << script.toStdString();
