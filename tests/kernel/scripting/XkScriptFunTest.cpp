@@ -21,6 +21,13 @@ namespace {
 class XkScriptFunTest : public ::testing::Test
 {
 protected:
+    ~XkScriptFunTest() override
+    {
+        // The test definition's tokens and the model's records name the
+        // functions, which go before the model: they let go first.
+        t.m.model.ErrorInfo().Clear();
+        t.Definition().SetTokens(XkTokens());
+    }
     XkScriptFun& Script(const QString& name, const QString& script)
     {
         functions.push_back(std::make_unique<XkScriptFun>(t.m.model, t.m.root, 0));
