@@ -97,7 +97,10 @@ void XkScriptCompileContext::End()
     }
     m_Arguments.clear();
     m_Lists.clear();
+    // A script may keep an argument, and with it this context, for as long
+    // as its engine lives: nothing naming the model's objects stays here.
     m_Result = nullptr;
+    m_Location = XkSourceLocation();
 }
 
 // ---- One argument ----------------------------------------------------------------
