@@ -27,6 +27,7 @@ protected:
         // functions, which go before the model: they let go first.
         t.m.model.ErrorInfo().Clear();
         t.Definition().SetTokens(XkTokens());
+        t.tokens.clear();
     }
     XkScriptFun& Script(const QString& name, const QString& script)
     {
