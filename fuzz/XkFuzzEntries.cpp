@@ -26,6 +26,7 @@
 #include "kernel/language/XkTokens.h"
 #include "kernel/model/XkCreateNamedObject.h"
 #include "kernel/model/XkElementDirectory.h"
+#include "kernel/model/XkEquationLoader.h"
 #include "kernel/model/XkLinkInfo.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNamedObjectTestSupport.h"
@@ -1216,6 +1217,51 @@ void FuzzTimeDimension(FuzzEditedModel& m, XkNamedVariable& x, const QString& te
     XkTimeDimensionInfo::ComputeMapping(*oldType, *newType, front, back, offset, oldToNew, newToOld);
 }
 
+// --- equations text ---------------------------------------------------------
+// The first byte picks where the text goes: a full equations text into the
+// whole model, below "model" or below the component Kit, or flat equations
+// below Kit. A refused text leaves the model as it was.
+void FuzzEquationsText(const std::uint8_t* data, std::size_t size)
+{
+    static FuzzEditedModel* const fixture = [] {
+        XkTransaction::c_ShowWarning = [](const QString&, const QString&) {};
+        return new FuzzEditedModel;
+    }();
+    FuzzEditedModel& m = *fixture;
+    const FuzzSplit split = FuzzSplitFirst(data, size);
+    QString text = QString::fromUtf8(split.rest);
+    XkSymbolTable& table = m.model->SymbolTable();
+    XkNamedObject& kit = *m.objects[6];
+    try {
+        m.Step([&] {
+            QTextStream stream(&text, QIODevice::ReadOnly);
+            switch (split.selector % 4) {
+            case 0:
+                XkLoadEquations(table, stream, nullptr);
+                break;
+            case 1:
+                XkLoadEquations(table, stream, m.root);
+                break;
+            case 2:
+                XkLoadEquations(table, stream, &kit);
+                break;
+            default:
+                table.LoadFlatEquations(stream, kit);
+                break;
+            }
+        });
+        m.Restore();
+    } catch (const XkException&) {
+        m.Restore();
+    }
+    if (m.Children() != m.children)
+        XkFuzzFail("equations_text", "undo left the model with other objects");
+    for (std::size_t index = 0; index < m.objects.size(); ++index) {
+        if (m.Text(*m.objects[index]) != m.texts[qsizetype(index)])
+            XkFuzzFail("equations_text", "undo left a definition changed");
+    }
+}
+
 void FuzzTypedText(const std::uint8_t* data, std::size_t size)
 {
     static FuzzEditedModel* const fixture = [] {
@@ -1503,6 +1549,7 @@ const XkFuzzEntry c_FuzzEntries[] = {
     { "lexer", FuzzLexer },
     { "serialized_text", FuzzSerializedText },
     { "flat_equations", FuzzFlatEquations },
+    { "equations_text", FuzzEquationsText },
     { "builtin_names", FuzzBuiltInNames },
     { "unit_text", FuzzUnitText },
     { "scenario_variable", FuzzScenarioVariable },
