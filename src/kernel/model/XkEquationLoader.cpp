@@ -164,6 +164,19 @@ private:
     // continuation lines after it.
     QString GetValue();
     const XkLocaleInfo* GetLocale(const QString& word);
+    // After "trans": the translation language ("name" right after it: the
+    // neutral one) and the word that follows, or "name" when the language
+    // alone opens a names section.
+    QString GetTrans(bool namesByDefault)
+    {
+        const QString word = NextWord();
+        if (word == QLatin1String("name")) {
+            m_TranslationLanguage = GetLocale(QString());
+            return word;
+        }
+        m_TranslationLanguage = GetLocale(word);
+        return namesByDefault ? QStringLiteral("name") : NextWord();
+    }
     XkObjectNames GetNames(const XkLocaleInfo& language);
     void GetNameForm(XkObjectNames& names, int form);
 
@@ -531,16 +544,8 @@ void EquationLoader::GetObject(int kind)
     while (!PeekRightBrace()) {
         QString word = GetAlpha();
         const XkLocaleInfo* translation = m_TranslationLanguage;
-        if (word == QLatin1String("trans")) {
-            const QString next = NextWord();
-            if (next == QLatin1String("name")) {
-                m_TranslationLanguage = GetLocale(QString());
-                word = next;
-            } else {
-                m_TranslationLanguage = GetLocale(next);
-                word = NextWord();
-            }
-        }
+        if (word == QLatin1String("trans"))
+            word = GetTrans(false);
         XkNamedObject& object = *m_CurrentObject;
         const int objectKind = LoaderKindOfWord(word, false);
         if (word == QLatin1String("def")) {
@@ -581,16 +586,9 @@ QVector<XkNamedObject*> EquationLoader::Load()
         SkipWhiteSpace();
         QString key = GetAlpha();
         m_TranslationLanguage = nullptr;
-        if (key == QLatin1String("trans")) {
-            const QString word = NextWord();
-            if (word == QLatin1String("name")) {
-                m_TranslationLanguage = GetLocale(QString());
-                key = word;
-            } else {
-                m_TranslationLanguage = GetLocale(word);
-                key = m_Version > 3 ? NextWord() : QStringLiteral("name");
-            }
-        }
+        // Up to version 3, "trans" and a language open a names section.
+        if (key == QLatin1String("trans"))
+            key = GetTrans(m_Version <= 3);
         const int kind = LoaderKindOfWord(key, false);
         if (key == QLatin1String("korvella") || key == QLatin1String("product") || key == QLatin1String("vendor")) {
             NextWord();

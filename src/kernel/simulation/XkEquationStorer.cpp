@@ -808,27 +808,16 @@ void EquationStorer::StoreTokenlist(const XkTokenlist& tokens, int indentation, 
             continue;
         const QString text = token.AsTextWithoutSpace(language, format, context);
         // Tokens of a writing list carry their kind; parsed ones their type.
-        const bool written = token.Rep()->HasFlag(XkToken::RToken::c_Written);
-        const XkToken::TokenType type = token.Type();
-        if (written) {
-            switch (token.TokenKind()) {
-            case XkToken::Number:
-                document.Word(text, StorerNumber);
-                break;
-            case XkToken::Text:
-                StoreLines(text, indentation, StorerText);
-                break;
-            case XkToken::Object:
-                if (const XkNamedObject* object = token.ObjectPtr())
-                    document.Word(text, object->Kind(), object->PredefinedId() >= 0);
-                else
-                    document.Word(text, StorerUnknown);
-                break;
-            default:
+        XkToken::TokenType type = token.Type();
+        if (token.Rep()->HasFlag(XkToken::RToken::c_Written)) {
+            const XkToken::Kind kind = token.TokenKind();
+            if (kind == XkToken::Word) {
                 document.Word(text, XkNamedObject::ReservedWordObject, false);
-                break;
+                continue;
             }
-            continue;
+            type = kind == XkToken::Number ? XkToken::RealToken
+                : kind == XkToken::Text    ? XkToken::TextToken
+                                           : XkToken::NameToken;
         }
         switch (type) {
         case XkToken::IntegerToken:
@@ -841,6 +830,8 @@ void EquationStorer::StoreTokenlist(const XkTokenlist& tokens, int indentation, 
         case XkToken::NameToken:
             if (const XkNamedObject* object = token.ObjectPtr())
                 document.Word(text, object->Kind(), object->PredefinedId() >= 0);
+            else
+                document.Word(text, StorerUnknown);
             break;
         case XkToken::UnknownNameToken:
         case XkToken::PlaceholderToken:

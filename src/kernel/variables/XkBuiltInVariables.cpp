@@ -10,7 +10,9 @@
 #include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkSubmodel.h"
 #include "kernel/model/XkSymbolTable.h"
+#include "kernel/typedefs/XkRTypeDefinition.h"
 #include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkVariableDefinition.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -129,6 +131,22 @@ void XkNamedVariable::InstallRegistration()
 {
     XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::Variables] = [](XkModel& model) { Register(model); };
     XkPredefinedRegistry::c_Steps[XkPredefinedRegistry::VariablesAfterTypes] = &XkNamedVariable::RegisterAfterTypes;
+    // A stock's flows take their unit from the horizon's time step, which
+    // they do not list among their sources: a new horizon gives every
+    // stock's flows their new types and compiles the stock again (in the
+    // next round of the compile pass).
+    XkRTypeDefinition::c_OnHorizonChanged = [](XkModel& model) {
+        for (XkNamedObject* object = model.SymbolTable().FirstOfKind(XkNamedObject::VariableObject); object;
+             object = object->NextOfKind()) {
+            auto* variable = dynamic_cast<XkNamedVariable*>(object);
+            XkVariableDefinition::FlowDefinitions::RFlowDefinitions* flows
+                = variable ? variable->VariableDefinition().Flows() : nullptr;
+            if (!flows)
+                continue;
+            flows->CreateValue();
+            model.RegisterForCompilation(*object);
+        }
+    };
 }
 
 bool XkNamedVariable::Register(XkModel& model, int submodelIndex, int predefinedId, const XkObjectNames& names,
