@@ -284,3 +284,35 @@ TEST(XkEquationStorer, WritesWhileTheEvaluatorRuns)
     }
     m.Owner.WaitFor(QStringLiteral("complete"));
 }
+
+TEST(XkEquationStorer, ValuesContinueAtTheLineWidthDefinitionsDoNot)
+{
+    EquationsModel m;
+    QStringList keys;
+    QStringList numbers;
+    for (int i = 0; i < 40; ++i) {
+        keys.append(QStringLiteral("k%1").arg(i));
+        numbers.append(QStringLiteral("1000000.5"));
+    }
+    m.Load(QStringLiteral("Keys = [%1]\nBig = {Keys | %2}\n")
+               .arg(keys.join(QStringLiteral(", ")), numbers.join(QStringLiteral(", "))));
+    ASSERT_TRUE(m.Compute());
+    XkStoreEquationsOptions options = EquationsModel::PlainOptions();
+    options.includeValues = true;
+    options.includeTranslations = false;
+    const QStringList lines = m.Write(options, { m.Find(QStringLiteral("Big")) }).split(QLatin1Char('\n'));
+    const qsizetype values = lines.indexOf(QStringLiteral("val {"));
+    ASSERT_GT(values, 0);
+    // The definition stays on its line; the value goes on over lines that
+    // start with the mark and a blank, none much longer than the width.
+    EXPECT_TRUE(lines[values - 2].startsWith(QStringLiteral("\tvar Big = {Keys | 1000000.5"))) << qPrintable(lines.join('\n'));
+    EXPECT_GT(lines[values - 2].size(), 120);
+    int continued = 0;
+    for (qsizetype i = values + 2; i < lines.size() && lines[i] != QStringLiteral("}"); ++i) {
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("\t_ "))) << qPrintable(lines[i]);
+        ++continued;
+    }
+    EXPECT_GT(continued, 0) << qPrintable(lines.join('\n'));
+    for (qsizetype i = values + 1; i < lines.size() && lines[i] != QStringLiteral("}"); ++i)
+        EXPECT_LT(lines[i].size(), 140) << qPrintable(lines[i]);
+}
