@@ -30,7 +30,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -150,8 +149,8 @@ bool SimulateParse(const QStringList& arguments, SimulateArguments& out)
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--method") && i + 1 < arguments.size()) {
             const QString method = arguments[++i];
-            const QStringList methods = { QStringLiteral("euler"), QStringLiteral("rk2"), QStringLiteral("rk3"),
-                QStringLiteral("rk4") };
+            const QStringList methods
+                = { QStringLiteral("euler"), QStringLiteral("rk2"), QStringLiteral("rk3"), QStringLiteral("rk4") };
             const qsizetype index = methods.indexOf(method);
             if (index < 0)
                 return false;

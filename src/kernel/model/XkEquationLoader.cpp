@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QSet>
 #include <QTextStream>
-
 #include <functional>
 
 namespace {
@@ -137,10 +136,8 @@ private:
     void GetGivenChar(QChar c)
     {
         if (Current() != c)
-            throw XkUserException(LoaderTr("Line %1, position %2: %3 expected")
-                                      .arg(m_LineNumber)
-                                      .arg(m_Position + 1)
-                                      .arg(QString(c)));
+            throw XkUserException(
+                LoaderTr("Line %1, position %2: %3 expected").arg(m_LineNumber).arg(m_Position + 1).arg(QString(c)));
         ++m_Position;
     }
     void GetLeftBrace()
@@ -195,7 +192,10 @@ private:
     // With the entry's body: a nested list of the object follows when "{"
     // stands at the position.
     void Nested(XkNamedObject& object, ListKind list, XkDocumentationId documentation);
-    const XkLocaleInfo& TextLanguage() const { return m_TranslationLanguage ? *m_TranslationLanguage : *m_FileLanguage; }
+    const XkLocaleInfo& TextLanguage() const
+    {
+        return m_TranslationLanguage ? *m_TranslationLanguage : *m_FileLanguage;
+    }
 
     // -- Objects -------------------------------------------------------------
     XkNamedObject& GetNamedObject(int kind);
@@ -378,7 +378,8 @@ XkNamedObject& EquationLoader::Create(int kind, const XkObjectNames& names, cons
         FailWith("Line %1: %2", reason);
     XkSerializable* made = nullptr;
     XkPtr<XkUndoUnit> command(new XkCreateCommand(&made,
-        XkPtr<XkRCreator>(new XkNamedObject::RNamedObjectCreator(model, m_Parent, XkNamedObject::c_NeedsGeneratedName, -1)),
+        XkPtr<XkRCreator>(
+            new XkNamedObject::RNamedObjectCreator(model, m_Parent, XkNamedObject::c_NeedsGeneratedName, -1)),
         tag));
     if (XkTransaction* transaction = model.UndoManager().CurrentTransaction())
         transaction->Execute(*command);
@@ -619,8 +620,8 @@ QVector<XkNamedObject*> EquationLoader::Load()
         } else if (key == QLatin1String("descr") || key == QLatin1String("note")
             || key == QLatin1String("scenariodescr")) {
             const XkDocumentationId documentation = key == QLatin1String("descr") ? DescriptionId
-                : key == QLatin1String("note")                                  ? DesignNoteId
-                                                                                : ScenarioDescriptionId;
+                : key == QLatin1String("note")                                    ? DesignNoteId
+                                                                                  : ScenarioDescriptionId;
             GetLeftBrace();
             GetList(DocList, documentation);
             GetRightBrace();

@@ -22,7 +22,6 @@
 #include <QMimeData>
 #include <QMutexLocker>
 #include <QTextStream>
-
 #include <algorithm>
 #include <limits>
 
@@ -173,8 +172,8 @@ public:
     {
         const QString tail = QStringLiteral(" rel=") + StorerAttribute(QStringLiteral("stylesheet"))
             + QStringLiteral(" type=") + StorerAttribute(QStringLiteral("text/css")) + QStringLiteral("/>\n");
-        m_Stream << "<!DOCTYPE HTML PUBLIC " << StorerAttribute(QStringLiteral("-//W3C//DTD HTML 4.01 Transitional//EN"))
-                 << ">\n";
+        m_Stream << "<!DOCTYPE HTML PUBLIC "
+                 << StorerAttribute(QStringLiteral("-//W3C//DTD HTML 4.01 Transitional//EN")) << ">\n";
         m_Stream << "<?xml version=" << StorerAttribute(QStringLiteral("1.0"))
                  << " encoding=" << StorerAttribute(QStringLiteral("utf-8")) << "?>\n";
         m_Stream << "<html>\n<head>\n\t<title>Korvella Zarn Equations</title>\n";
@@ -190,11 +189,10 @@ public:
             const QString path = m_Options->LocalCssFilePath();
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-                throw XkStoreEquationsOptions::CssReadException(
-                    QCoreApplication::translate("exception",
-                        "Cannot open style sheet %1.\nPlease check your local style sheet folder and file name found "
-                        "under Edit | Options | Copy/save equations")
-                        .arg(path));
+                throw XkStoreEquationsOptions::CssReadException(QCoreApplication::translate("exception",
+                    "Cannot open style sheet %1.\nPlease check your local style sheet folder and file name found "
+                    "under Edit | Options | Copy/save equations")
+                                                                    .arg(path));
             m_Stream << "\t<style type=" << StorerAttribute(QStringLiteral("text/css")) << ">\n";
             QTextStream css(&file);
             while (!css.atEnd())
@@ -215,8 +213,8 @@ public:
             m_Stream << "  ";
         // The default real form of the stream: at most six significant
         // digits, no trailing zeros.
-        const QString margin = QStringLiteral("margin-left:") + QString::number((indentation + 1) * m_Options->indentation)
-            + m_Options->indentationUnit;
+        const QString margin = QStringLiteral("margin-left:")
+            + QString::number((indentation + 1) * m_Options->indentation) + m_Options->indentationUnit;
         m_Stream << "<p class=" << StorerAttribute(QStringLiteral("zarn")) << " style=" << StorerAttribute(margin)
                  << ">";
     }
@@ -330,8 +328,9 @@ void EquationStorer::Store()
     } else {
         ActiveAncestorState state;
         state.root = m_Root;
-        StoreObj(0, m_Root, { XkNamedObject::UnitObject, XkNamedObject::ComponentObject, XkNamedObject::SubmodelObject,
-                                XkNamedObject::VariableObject, XkNamedObject::TypeObject },
+        StoreObj(0, m_Root,
+            { XkNamedObject::UnitObject, XkNamedObject::ComponentObject, XkNamedObject::SubmodelObject,
+                XkNamedObject::VariableObject, XkNamedObject::TypeObject },
             &state);
     }
     document.End();
@@ -358,22 +357,21 @@ void EquationStorer::StoreSections()
                     &EquationStorer::StoreScenarioDescrProp, objectKinds);
         }
         if (m_Options.includeNotes && ExplicitObjectHasDocumentation(DesignNoteId))
-            StoreSection(
-                prefix + QStringLiteral("note"), &EquationStorer::HasNoteProp, &EquationStorer::StoreNoteProp, objectKinds);
+            StoreSection(prefix + QStringLiteral("note"), &EquationStorer::HasNoteProp, &EquationStorer::StoreNoteProp,
+                objectKinds);
     };
     documentation(QString());
     if (!m_Options.includeTranslations)
         return;
-    const QVector<int> nameKinds = { XkNamedObject::UnitObject, XkNamedObject::ElementObject,
-        XkNamedObject::ComponentObject, XkNamedObject::SubmodelObject, XkNamedObject::VariableObject,
-        XkNamedObject::TypeObject };
+    const QVector<int> nameKinds
+        = { XkNamedObject::UnitObject, XkNamedObject::ElementObject, XkNamedObject::ComponentObject,
+              XkNamedObject::SubmodelObject, XkNamedObject::VariableObject, XkNamedObject::TypeObject };
     for (const XkLocaleInfo* language : m_Table.Locales().Entries()) {
         if (!language || language == current)
             continue;
         m_StoringLanguage = language;
         const XkLocaleId& id = language->Locale().Id();
-        const QString identifier
-            = id.Language().isEmpty() ? QStringLiteral("neutral") : id.Language() + id.Country();
+        const QString identifier = id.Language().isEmpty() ? QStringLiteral("neutral") : id.Language() + id.Country();
         const QString prefix = QStringLiteral("trans ") + identifier + QLatin1Char(' ');
         if (ExplicitObjectHasNameTranslation())
             StoreSection(prefix + QStringLiteral("name"), &EquationStorer::HasTransProp,
@@ -495,8 +493,7 @@ void EquationStorer::BeginStoreScope(int indentation, const XkNamedObject& objec
     document.BeginLine(indentation);
     document.Word(object.EquationTypeName(), StorerSeparator);
     document.Space();
-    document.Word(
-        object.GetPreferredNames(*m_Table.Locales().Current()), object.Kind(), object.PredefinedId() >= 0);
+    document.Word(object.GetPreferredNames(*m_Table.Locales().Current()), object.Kind(), object.PredefinedId() >= 0);
     document.Space();
     document.LeftBrace();
     document.EndLine();
@@ -681,7 +678,8 @@ void EquationStorer::StoreValProp(const XkNamedObject& object, int indentation)
 {
     const XkLocaleInfo& current = *m_Table.Locales().Current();
     XkFormattingTokenlist tokens(object, current, XkNameFormat::InputDefinitionFormat(), current.NumberTemplate());
-    if (const auto* variable = dynamic_cast<const XkNamedVariable*>(&object); variable && !variable->CurrentValue().IsNull())
+    if (const auto* variable = dynamic_cast<const XkNamedVariable*>(&object);
+        variable && !variable->CurrentValue().IsNull())
         variable->CurrentValue()->GetTokensDeep(tokens, XkToken::WhiteSpaceAndAttrib::NoSpace());
     StoreTokenlist(tokens, indentation, unsigned(std::max(0, m_Options.lineWidth)));
     m_Document->EndLine();

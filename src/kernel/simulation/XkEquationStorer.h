@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QString>
 #include <QVector>
-
 #include <memory>
 
 class QMimeData;
@@ -127,10 +126,10 @@ private:
     bool ExplicitObjectHasDocumentation(XkDocumentationId kind) const;
     bool ExplicitObjectHasNameTranslation() const;
     void StoreDocumentationProp(const XkNamedObject& object, int indentation, XkDocumentationId kind);
-    void StoreNativeDocumentation(const XkNamedObject& object, int indentation, const QString& word,
-        XkDocumentationId kind);
-    void StoreForeignDocumentation(const XkNamedObject& object, int indentation, const QString& word,
-        XkDocumentationId kind);
+    void StoreNativeDocumentation(
+        const XkNamedObject& object, int indentation, const QString& word, XkDocumentationId kind);
+    void StoreForeignDocumentation(
+        const XkNamedObject& object, int indentation, const QString& word, XkDocumentationId kind);
     void StoreForeignNames(const XkNamedObject& object, int indentation);
 
     void StoreTokenlist(const XkTokenlist& tokens, int indentation, unsigned int width);

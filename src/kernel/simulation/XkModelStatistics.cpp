@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMutexLocker>
-
 #include <array>
 
 namespace {
@@ -153,8 +152,7 @@ XkStatisticsRow StatisticsVariables(const XkSymbolTable& table)
     StatisticsAddCount(row, "Code elements", code.elements);
     row.children.append(StatisticsRow("Analysis elements", StatisticsCount(analysisElements)));
     row.children.append(StatisticsRow("Element definitions", StatisticsCount(elementDefinitions)));
-    row.children.append(
-        StatisticsRow("Code chunks", StatisticsTr("%L1 (%L2 bytes)").arg(code.chunks).arg(code.bytes)));
+    row.children.append(StatisticsRow("Code chunks", StatisticsTr("%L1 (%L2 bytes)").arg(code.chunks).arg(code.bytes)));
     return row;
 }
 
@@ -183,7 +181,8 @@ XkStatisticsRow StatisticsComponents(const XkSymbolTable& table, StatisticsKindC
     const char* const names[] = { "Templates", "Functions", "Clones", "Originals" };
     for (std::size_t i = 0; i < groups.size(); ++i)
         if (groups[i].count != 0)
-            row.children.append(StatisticsRow(names[i], StatisticsCountWithInvalid(groups[i].count, groups[i].invalid)));
+            row.children.append(
+                StatisticsRow(names[i], StatisticsCountWithInvalid(groups[i].count, groups[i].invalid)));
     return row;
 }
 
@@ -223,9 +222,7 @@ void StatisticsExecutionTimes(const XkSymbolTable& table, XkStatisticsRow& paren
             open = &parent.children.last();
         }
         XkStatisticsRow entry;
-        entry.name = language
-            ? table.PreferredName(object->Names(), *language, NameForm).Text()
-            : object->Name();
+        entry.name = language ? table.PreferredName(object->Names(), *language, NameForm).Text() : object->Name();
         entry.value = QStringLiteral("%1").arg(TimeAsArg(time));
         open->children.append(entry);
         sum += time;
@@ -245,7 +242,8 @@ XkStatisticsRow StatisticsTiming(const XkSymbolTable& table)
     timing.children.last().children.append(StatisticsRow("Compile elements", zero));
     for (const char* phase : { "Build code", "Get flow's levels", "Determine links" })
         timing.children.append(StatisticsRow(phase, zero));
-    XkStatisticsRow execution = StatisticsRow("Execution times", StatisticsPhaseTime(double(table.TotalExecutionTime())));
+    XkStatisticsRow execution
+        = StatisticsRow("Execution times", StatisticsPhaseTime(double(table.TotalExecutionTime())));
     StatisticsExecutionTimes(table, execution);
     timing.children.append(execution);
     return timing;
@@ -314,8 +312,8 @@ QVector<XkStatisticsRow> XkModelStatistics::Get(XkModel& model)
     const StatisticsKindCount labels = StatisticsCountKind(table, XkNamedObject::LabelObject);
     if (labels.count != 0)
         rows.append(StatisticsRow("Labels", StatisticsCount(labels.count)));
-    rows.append(StatisticsRow(
-        "Diagrams", StatisticsCount(StatisticsCountKind(table, XkNamedObject::DiagramObject).count)));
+    rows.append(
+        StatisticsRow("Diagrams", StatisticsCount(StatisticsCountKind(table, XkNamedObject::DiagramObject).count)));
 
     rows.append(StatisticsTiming(table));
     return rows;

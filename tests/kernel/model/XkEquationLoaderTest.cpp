@@ -104,8 +104,8 @@ TEST(XkEquationLoader, ReadBelowAnObjectCreatesEachNamedObjectOnce)
         = m.Model->SymbolTable().Locales().Find(XkLocaleId(QStringLiteral("nb"), QString()), false);
     ASSERT_TRUE(norwegian);
     EXPECT_EQ(created.first()->GetNames(*norwegian).Text(NameForm), QStringLiteral("Pris"));
-    EXPECT_EQ(created[1]->Definition().Text(m.English(), XkNameFormat::InputDefinitionFormat(),
-                  m.English().NumberTemplate(), true),
+    EXPECT_EQ(created[1]->Definition().Text(
+                  m.English(), XkNameFormat::InputDefinitionFormat(), m.English().NumberTemplate(), true),
         QStringLiteral("Price * 2"));
 }
 
@@ -139,8 +139,8 @@ TEST(XkEquationLoader, ObjectBlocksSetNamesDefinitionsAndDocumentation)
     // The block names Price twice; the whole model finds it the second time.
     ASSERT_EQ(LoaderNames(created), QStringList({ "Price" }));
     XkNamedObject& price = *created.first();
-    EXPECT_EQ(price.Definition().Text(
-                  m.English(), XkNameFormat::InputDefinitionFormat(), m.English().NumberTemplate(), true),
+    EXPECT_EQ(
+        price.Definition().Text(m.English(), XkNameFormat::InputDefinitionFormat(), m.English().NumberTemplate(), true),
         QStringLiteral("13"));
     const XkDocumentation* description = m.Model->DocumentationMap(DescriptionId).Find(price);
     ASSERT_TRUE(description);

@@ -10,9 +10,8 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -79,23 +78,23 @@ struct WorkedExample : EquationsModel
 TEST(XkEquationStorer, TheWorkedExampleBySection)
 {
     WorkedExample m;
-    const QString expected = StorerLines({ c_StorerHeader[0], c_StorerHeader[1], c_StorerHeader[2],
-        c_StorerHeader[3], "def {", "1|var Price = 12", "1|var Sales = Price * Volume", "1|_ + 5",
-        "1|component Shop {", "2|var Stock = 40", "1|}", "1|var Volume = 100", "}", "val {", "1|var Price = 12",
-        "1|var Sales = 1205", "1|component Shop {", "2|var Stock = 40", "1|}", "1|var Volume = 100", "}", "descr {",
-        "1|var Price = Price of one item.", "1|_Set once a year.", "}", "trans nbNO name {", "1|var Price = Pris",
-        "}" });
+    const QString expected
+        = StorerLines({ c_StorerHeader[0], c_StorerHeader[1], c_StorerHeader[2], c_StorerHeader[3], "def {",
+            "1|var Price = 12", "1|var Sales = Price * Volume", "1|_ + 5", "1|component Shop {", "2|var Stock = 40",
+            "1|}", "1|var Volume = 100", "}", "val {", "1|var Price = 12", "1|var Sales = 1205", "1|component Shop {",
+            "2|var Stock = 40", "1|}", "1|var Volume = 100", "}", "descr {", "1|var Price = Price of one item.",
+            "1|_Set once a year.", "}", "trans nbNO name {", "1|var Price = Pris", "}" });
     EXPECT_EQ(m.Write(WorkedExample::Options(1), m.Chosen()), expected);
 }
 
 TEST(XkEquationStorer, TheWorkedExampleByObject)
 {
     WorkedExample m;
-    const QString expected = StorerLines({ c_StorerHeader[0], c_StorerHeader[1], c_StorerHeader[2],
-        c_StorerHeader[3], "var Price {", "1|trans nbNO name Pris", "1|def 12", "1|val 12",
-        "1|descr Price of one item.", "1|_Set once a year.", "}", "var Sales {", "1|def Price * Volume", "1|_ + 5",
-        "1|val 1205", "}", "component Shop {", "1|var Stock {", "2|def 40", "2|val 40", "1|}", "}", "var Volume {",
-        "1|def 100", "1|val 100", "}" });
+    const QString expected
+        = StorerLines({ c_StorerHeader[0], c_StorerHeader[1], c_StorerHeader[2], c_StorerHeader[3], "var Price {",
+            "1|trans nbNO name Pris", "1|def 12", "1|val 12", "1|descr Price of one item.", "1|_Set once a year.", "}",
+            "var Sales {", "1|def Price * Volume", "1|_ + 5", "1|val 1205", "}", "component Shop {", "1|var Stock {",
+            "2|def 40", "2|val 40", "1|}", "}", "var Volume {", "1|def 100", "1|val 100", "}" });
     EXPECT_EQ(m.Write(WorkedExample::Options(0), m.Chosen()), expected);
 }
 
@@ -108,8 +107,8 @@ TEST(XkEquationStorer, ASingleChosenVariableInsideAComponentIsWrittenRelativeToI
     EXPECT_EQ(m.Write(options, { stock }),
         StorerLines({ c_StorerHeader[0], c_StorerHeader[1], c_StorerHeader[2], c_StorerHeader[3], "def {",
             "1|var Stock = 40", "}" }));
-    EXPECT_EQ(m.Write(options, { stock, m.FindAny(QStringLiteral("Shop")) }).count(QStringLiteral("component Shop")),
-        2);
+    EXPECT_EQ(
+        m.Write(options, { stock, m.FindAny(QStringLiteral("Shop")) }).count(QStringLiteral("component Shop")), 2);
 }
 
 TEST(XkEquationStorer, NothingToWriteLeavesTheHeaderAndAnEmptySection)
@@ -189,16 +188,18 @@ TEST(XkEquationStorer, HtmlHasParagraphsSpansAndItsHead)
     XkStoreEquationsOptions options = WorkedExample::Options(1);
     options.format = XkStoreEquationsOptions::c_HtmlFormat;
     const QString html = m.Write(options, m.Chosen());
-    EXPECT_TRUE(html.startsWith(QStringLiteral(
-        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<html>\n<head>\n\t<title>Korvella Zarn Equations</title>\n")))
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 "
+                                               "Transitional//EN\">\n<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                               "<html>\n<head>\n\t<title>Korvella Zarn Equations</title>\n")))
         << qPrintable(html);
-    EXPECT_TRUE(html.contains(QStringLiteral("<body><div class=\"zarn\">\n<p class=\"zarn\"><span class=\"xksep\">vendor</span> "
-                                             "<span class=\"xksep\">korvella</span></p>\n")))
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("<body><div class=\"zarn\">\n<p class=\"zarn\"><span class=\"xksep\">vendor</span> "
+                       "<span class=\"xksep\">korvella</span></p>\n")))
         << qPrintable(html);
     // Level 2: four blanks and three times the indentation.
-    EXPECT_TRUE(html.contains(QStringLiteral("    <p class=\"zarn\" style=\"margin-left:1.5cm\"><span class=\"xksep\">var</span> "
-                                             "<span class=\"xkvar\">Stock</span>")))
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("    <p class=\"zarn\" style=\"margin-left:1.5cm\"><span class=\"xksep\">var</span> "
+                       "<span class=\"xkvar\">Stock</span>")))
         << qPrintable(html);
     EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"\">Price of one item.</span>"))) << qPrintable(html);
     EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"xkconpre\">5</span>")));
@@ -305,7 +306,8 @@ TEST(XkEquationStorer, ValuesContinueAtTheLineWidthDefinitionsDoNot)
     ASSERT_GT(values, 0);
     // The definition stays on its line; the value goes on over lines that
     // start with the mark and a blank, none much longer than the width.
-    EXPECT_TRUE(lines[values - 2].startsWith(QStringLiteral("\tvar Big = {Keys | 1000000.5"))) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines[values - 2].startsWith(QStringLiteral("\tvar Big = {Keys | 1000000.5")))
+        << qPrintable(lines.join('\n'));
     EXPECT_GT(lines[values - 2].size(), 120);
     int continued = 0;
     for (qsizetype i = values + 2; i < lines.size() && lines[i] != QStringLiteral("}"); ++i) {

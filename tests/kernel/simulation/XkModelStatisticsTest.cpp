@@ -58,14 +58,14 @@ TEST(XkModelStatistics, ANewModelShowsTheRowsThatAlwaysAppear)
     const QVector<XkStatisticsRow> rows = XkModelStatistics::Get(*m.Model);
     // The predefined submodels count; a new model has no component,
     // unknown, probe or label.
-    EXPECT_EQ(StatisticsNames(rows),
-        QStringList({ "Submodels:", "Variables:", "Types:", "Units:", "Diagrams:", "Timing:" }));
+    EXPECT_EQ(
+        StatisticsNames(rows), QStringList({ "Submodels:", "Variables:", "Types:", "Units:", "Diagrams:", "Timing:" }));
     const XkStatisticsRow* timing = StatisticsFind(rows, QStringLiteral("Timing:"));
     ASSERT_TRUE(timing);
     EXPECT_FALSE(timing->hasValue);
     EXPECT_EQ(StatisticsNames(timing->children),
-        QStringList({ "Load:", "Save:", "Parse:", "Compile:", "Build code:", "Get flow's levels:",
-            "Determine links:", "Execution times:" }));
+        QStringList({ "Load:", "Save:", "Parse:", "Compile:", "Build code:", "Get flow's levels:", "Determine links:",
+            "Execution times:" }));
     EXPECT_EQ(timing->children.first().value, QStringLiteral("0.00s"));
     EXPECT_EQ(StatisticsNames(timing->children[3].children), QStringList({ "Compile elements:" }));
     EXPECT_TRUE(timing->children.last().children.isEmpty());
@@ -124,8 +124,8 @@ TEST(XkModelStatistics, ObjectsWithExecutionTimesFallIntoBuckets)
     ASSERT_TRUE(timing);
     const XkStatisticsRow& execution = timing->children.last();
     ASSERT_EQ(StatisticsNames(execution.children),
-        QStringList({ "Execution time: 1.00s to 2.00s:", "Execution time: 2.00s to 5.00s:",
-            "Execution time: > 1.0min:" }));
+        QStringList(
+            { "Execution time: 1.00s to 2.00s:", "Execution time: 2.00s to 5.00s:", "Execution time: > 1.0min:" }));
     EXPECT_EQ(execution.children[0].value, QStringLiteral("1.00s"));
     EXPECT_EQ(execution.children[2].value, QStringLiteral("1.7min"));
     ASSERT_EQ(execution.children[1].children.size(), 1);
