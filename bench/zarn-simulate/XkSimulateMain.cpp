@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -61,25 +62,26 @@ public:
     }
     XkUndoManager& UndoManager() override { return m_Manager; }
 
-    void Watch(XkNamedObject* time, const QVector<XkNamedObject*>& variables)
+    void Watch(XkModel& model, XkNamedObject* time, const QVector<XkNamedObject*>& variables)
     {
+        m_Model = &model;
         m_Time = time;
         m_Variables = variables;
     }
-    void OnSimulationReset(int, int, const XkValue&) override
-    {
-        std::lock_guard lock(m_Mutex);
-        m_Rows.clear();
-    }
+    // Each step's row replaces what an earlier run left there: runs that
+    // earlier changes queued compute the same values.
     void OnModelComputed() override
     {
+        const int step = m_Model ? std::max(0, m_Model->CurrentSimulationStep()) : 0;
         std::vector<double> row;
         row.reserve(std::size_t(m_Variables.size()) + 1);
         row.push_back(ValueOf(m_Time));
         for (XkNamedObject* variable : std::as_const(m_Variables))
             row.push_back(ValueOf(variable));
         std::lock_guard lock(m_Mutex);
-        m_Rows.push_back(std::move(row));
+        if (m_Rows.size() <= std::size_t(step))
+            m_Rows.resize(std::size_t(step) + 1);
+        m_Rows[std::size_t(step)] = std::move(row);
     }
     void OnSimulationComplete(const XkValue&) override
     {
@@ -112,6 +114,7 @@ private:
 
     XkNullUndoWindow m_Window;
     XkUndoManager m_Manager;
+    XkModel* m_Model = nullptr;
     XkNamedObject* m_Time = nullptr;
     QVector<XkNamedObject*> m_Variables;
     std::mutex m_Mutex;
@@ -258,7 +261,7 @@ int SimulateRun(const SimulateArguments& arguments)
             names.append(name);
         }
     }
-    owner.Watch(table.PredefinedVariable(XkBuiltInVariables::TimeId), watched);
+    owner.Watch(*model, table.PredefinedVariable(XkBuiltInVariables::TimeId), watched);
 
     const qint64 simulateStart = clock.nsecsElapsed();
     model->Evaluator().SetAutoEvaluate(true);
@@ -281,6 +284,8 @@ int SimulateRun(const SimulateArguments& arguments)
         out << ',' << name;
     out << '\n';
     for (const std::vector<double>& row : owner.Rows()) {
+        if (row.empty())
+            continue;
         for (std::size_t i = 0; i < row.size(); ++i)
             out << (i ? "," : "") << SimulateNumber(row[i]);
         out << '\n';
