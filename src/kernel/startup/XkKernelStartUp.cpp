@@ -10,6 +10,7 @@
 #include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkNamedDiagram.h"
 #include "kernel/model/XkSubmodel.h"
+#include "kernel/scripting/XkPluginFun.h"
 #include "kernel/scripting/XkScriptEngine.h"
 #include "kernel/scripting/XkScriptFun.h"
 #include "kernel/typedefs/XkNamedType.h"
@@ -53,6 +54,7 @@ void XkKernelStartUp()
         XkNamedType::InstallRegistration();
         XkModelSeams::c_Install = &KernelStartUpInstallSeams;
         XkScriptFun::InstallRegistration();
+        XkPluginFun::InstallRegistration();
         XkModelSeams::c_CreateScriptEngine = [](XkModel&) -> XkModelScriptEngine* { return new XkScriptEngine(); };
     });
 }
