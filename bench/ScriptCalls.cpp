@@ -11,6 +11,7 @@
 #include "kernel/scripting/XkScriptEngine.h"
 #include "kernel/scripting/XkScriptFun.h"
 #include "support/XkBenchAllocations.h"
+#include "support/XkTestPluginOps.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -19,26 +20,6 @@
 namespace {
 
 constexpr int c_ScriptCalls = 1000000;
-
-class ScriptCallsOp final : public Xkx::AOpCode
-{
-public:
-    void AddRef() const override { m_Count.fetch_add(1); }
-    void Release() const override
-    {
-        if (m_Count.fetch_sub(1) == 1)
-            delete this;
-    }
-    int32_t RefCount() const override { return m_Count.load(); }
-    void Evaluate(Xkx::AEvaluatorContext& context) const override
-    {
-        const double x = context.PopReal();
-        context.PushReal(XkxReal(x * 2));
-    }
-
-private:
-    mutable std::atomic<int32_t> m_Count { 0 };
-};
 
 class ScriptCallsPlugin final : public Xkx::AFunction
 {
@@ -58,7 +39,7 @@ public:
     {
         const XkConstPtr<Xkx::AType::AValue> made = arguments[0]->Value()->Type()->Create();
         result.SetValue(const_cast<Xkx::AType::AValue&>(*made));
-        return new ScriptCallsOp();
+        return new XkTestPluginDoubleOp();
     }
 
 private:
@@ -167,7 +148,7 @@ void ScriptCallsPluginOp(benchmark::State& state)
 void ScriptCallsDirectPlugin(benchmark::State& state)
 {
     ScriptCallsModel model("ptwice(x)");
-    const XkConstPtr<Xkx::AOpCode> op(new ScriptCallsOp());
+    const XkConstPtr<Xkx::AOpCode> op(new XkTestPluginDoubleOp());
     XkiEvaluatorContext stacks(model.context);
     ScriptCallsMeasure(state, [&] {
         double result = 0;

@@ -3,7 +3,7 @@
 // variable ZARN_TEST_PLUGIN_MODE changes what it offers: "three" claims
 // three functions of which the second is missing, "noop" compiles a varying
 // call without an op.
-#include "kernel/scripting/XkPluginInterface.h"
+#include "XkTestPluginOps.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -18,26 +18,6 @@ bool TestPluginMode(const char* mode)
     const char* value = std::getenv("ZARN_TEST_PLUGIN_MODE");
     return value && std::strcmp(value, mode) == 0;
 }
-
-class TestPluginDoubleOp final : public Xkx::AOpCode
-{
-public:
-    void AddRef() const override { m_Count.fetch_add(1); }
-    void Release() const override
-    {
-        if (m_Count.fetch_sub(1) == 1)
-            delete this;
-    }
-    int32_t RefCount() const override { return m_Count.load(); }
-    void Evaluate(Xkx::AEvaluatorContext& context) const override
-    {
-        const double x = context.PopReal();
-        context.PushReal(XkxReal(2 * x));
-    }
-
-private:
-    mutable std::atomic<int32_t> m_Count { 0 };
-};
 
 class TestPluginDouble final : public Xkx::AFunction
 {
@@ -68,7 +48,7 @@ public:
         result.SetValue(const_cast<Xkx::AType::AValue&>(*made));
         if (argument->IsConstant() || TestPluginMode("noop"))
             return XkConstPtr<Xkx::AOpCode>();
-        return new TestPluginDoubleOp();
+        return new XkTestPluginDoubleOp();
     }
 };
 

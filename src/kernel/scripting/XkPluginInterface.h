@@ -11,74 +11,34 @@
 
 // Elements as they cross the interface: the layouts and special codes of the
 // model's element kinds.
-class XkxReal
+// Real, integer and logical elements are classes with copy operations of
+// their own; Kind keeps the integer and logical kinds apart.
+template <class Native, int Kind> class XkxElement
 {
 public:
-    XkxReal()
-        : m_Value(0.0)
-    { }
-    XkxReal(double value)
-        : m_Value(value)
-    { }
-    XkxReal(const XkxReal& other)
-        : m_Value(other.m_Value)
-    { }
-    XkxReal& operator=(const XkxReal& other)
-    {
-        m_Value = other.m_Value;
-        return *this;
-    }
-    operator double() const { return m_Value; }
-
-private:
-    double m_Value;
-};
-
-class XkxInteger
-{
-public:
-    XkxInteger()
+    XkxElement()
         : m_Value(0)
     { }
-    XkxInteger(int32_t value)
+    XkxElement(Native value)
         : m_Value(value)
     { }
-    XkxInteger(const XkxInteger& other)
+    XkxElement(const XkxElement& other)
         : m_Value(other.m_Value)
     { }
-    XkxInteger& operator=(const XkxInteger& other)
+    XkxElement& operator=(const XkxElement& other)
     {
         m_Value = other.m_Value;
         return *this;
     }
-    operator int32_t() const { return m_Value; }
+    operator Native() const { return m_Value; }
 
 private:
-    int32_t m_Value;
+    Native m_Value;
 };
 
-class XkxLogical
-{
-public:
-    XkxLogical()
-        : m_Value(0)
-    { }
-    XkxLogical(int32_t value)
-        : m_Value(value)
-    { }
-    XkxLogical(const XkxLogical& other)
-        : m_Value(other.m_Value)
-    { }
-    XkxLogical& operator=(const XkxLogical& other)
-    {
-        m_Value = other.m_Value;
-        return *this;
-    }
-    operator int32_t() const { return m_Value; }
-
-private:
-    int32_t m_Value;
-};
+using XkxReal = XkxElement<double, 0>;
+using XkxInteger = XkxElement<int32_t, 1>;
+using XkxLogical = XkxElement<int32_t, 2>;
 
 struct XkxEnumeration
 {
