@@ -12,10 +12,7 @@ const char* const c_ScriptEngineIsolatedText = "(function (__zarnScript__) { ret
 
 } // namespace
 
-XkScriptEngine::XkScriptEngine()
-{
-    m_Marker = newObject();
-}
+XkScriptEngine::XkScriptEngine() = default;
 
 XkScriptEngine::~XkScriptEngine() = default;
 
@@ -76,39 +73,18 @@ QJSValue XkScriptEngine::Evaluate(const QString& program, XkScriptException& exc
     return result;
 }
 
-const QJSValue& XkScriptEngine::Trampoline(int count)
+QJSValue XkScriptEngine::Call(const QJSManagedValue& function, const QJSValue& self, const QJSValueList& arguments,
+    XkScriptException& exception)
 {
-    while (m_Trampolines.size() <= count) {
-        const int n = int(m_Trampolines.size());
-        QStringList parameters;
-        for (int k = 0; k < n; ++k)
-            parameters << QStringLiteral("a%1").arg(k);
-        const QString list = parameters.join(QLatin1Char(','));
-        const QString text = QStringLiteral("(function (m) { return function (f%1%2) { try { return f.call(f%1%2); } "
-                                            "catch (e) { m.e = e; return m; } }; })")
-                                 .arg(n ? QStringLiteral(",") : QString(), list);
-        m_Trampolines.append(evaluate(text).call({ m_Marker }));
-    }
-    return m_Trampolines[count];
-}
-
-QJSValue XkScriptEngine::Call(
-    const QJSValue& function, const QJSValue* arguments, int count, XkScriptException& exception)
-{
-    const QJSValue& trampoline = Trampoline(count);
-    QJSValueList list;
-    list.reserve(count + 1);
-    list.append(function);
-    for (int k = 0; k < count; ++k)
-        list.append(arguments[k]);
-    QJSValue result = trampoline.call(list);
-    if (isInterrupted()) {
-        exception = ExceptionOf(result);
+    QJSValue result = function.callWithInstance(self, arguments);
+    if (hasError()) {
+        exception = ExceptionOf(catchError());
         return QJSValue();
     }
-    if (result.strictlyEquals(m_Marker)) {
-        exception = ExceptionOf(m_Marker.property(QStringLiteral("e")));
-        m_Marker.deleteProperty(QStringLiteral("e"));
+    if (isInterrupted()) {
+        exception = ExceptionOf(result);
+        if (!result.isError())
+            exception.text = QStringLiteral("Error: Interrupted");
         return QJSValue();
     }
     return result;
@@ -116,7 +92,7 @@ QJSValue XkScriptEngine::Call(
 
 QJSValue XkScriptEngine::Call(const QJSValue& function, const QJSValueList& arguments, XkScriptException& exception)
 {
-    return Call(function, arguments.constData(), int(arguments.size()), exception);
+    return Call(QJSManagedValue(function, this), function, arguments, exception);
 }
 
 QJSValue XkScriptEngine::EvaluateIsolated(const QString& script, XkScriptException& exception)

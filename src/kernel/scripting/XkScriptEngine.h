@@ -5,6 +5,7 @@
 #include "kernel/model/XkModelSeams.h"
 
 #include <QJSEngine>
+#include <QJSManagedValue>
 #include <QJSValue>
 #include <QString>
 
@@ -38,12 +39,15 @@ public:
     // exception.
     QJSValue Evaluate(const QString& program, XkScriptException& exception);
     // Calls function with itself as this-object. A thrown value of any sort
-    // (also a number, which the engine would return as if it were the
+    // (also a number, which QJSValue::call would return as if it were the
     // result) and an interruption are reported through exception; the
-    // result is then undefined.
+    // result is then undefined. The managed form leaves a thrown value
+    // pending in the engine, where it is caught; the run-time path keeps
+    // the managed function and its argument list, so a call allocates
+    // nothing of its own.
     QJSValue Call(const QJSValue& function, const QJSValueList& arguments, XkScriptException& exception);
-    // The same with one argument: the run-time path, which builds no list.
-    QJSValue Call(const QJSValue& function, const QJSValue* arguments, int count, XkScriptException& exception);
+    QJSValue Call(const QJSManagedValue& function, const QJSValue& self, const QJSValueList& arguments,
+        XkScriptException& exception);
 
     // The completion value of a whole script, evaluated in a function scope
     // of its own so that its declarations stay out of the global object:
@@ -58,11 +62,5 @@ public:
     static QJSValue ThrowError(QJSEngine& engine, QJSValue::ErrorType kind, const char* label, const QString& text);
 
 private:
-    // Calls through a function that catches what the callee throws and
-    // returns the marker object in its place (one per argument count).
-    const QJSValue& Trampoline(int count);
-
-    QJSValue m_Marker;
     QJSValue m_Isolated;
-    QVector<QJSValue> m_Trampolines;
 };

@@ -48,12 +48,15 @@ constexpr int32_t c_ScriptDescriptorsOffset = 8 + 8 + XkFunction::OpCodes::c_Own
 class ScriptEvaluatorObject : public XkFunction::OpCodes::OwnedObject
 {
 public:
-    ScriptEvaluatorObject(QJSValue evaluator, int argumentCount)
+    ScriptEvaluatorObject(QJSEngine& engine, QJSValue evaluator, int argumentCount)
         : m_Evaluator(std::move(evaluator))
+        , m_Managed(m_Evaluator, &engine)
         , m_Arguments(argumentCount)
     { }
     const QJSValue& Evaluator() const { return m_Evaluator; }
+    const QJSManagedValue& Managed() const { return m_Managed; }
     QJSValue* Arguments() { return m_Arguments.data(); }
+    const QJSValueList& ArgumentList() const { return m_Arguments; }
     int ArgumentCount() const { return int(m_Arguments.size()); }
     // The slots hold script values only during a call.
     void ClearArguments()
@@ -64,7 +67,8 @@ public:
 
 private:
     QJSValue m_Evaluator;
-    QVector<QJSValue> m_Arguments;
+    QJSManagedValue m_Managed;
+    QJSValueList m_Arguments;
 };
 
 int32_t ScriptOpEntrySize(const char* entry)
@@ -437,7 +441,7 @@ XkFunction::Parameter XkScriptFun::Compile(ExpressionDimensions& dims, XkDefinit
     }
     code += ScriptOp;
     code.AddPointer(static_cast<const XkScriptFun*>(this));
-    code += new ScriptEvaluatorObject(evaluator, int(parameters.size()));
+    code += new ScriptEvaluatorObject(engine, evaluator, int(parameters.size()));
     for (int k = int(parameters.size()) - 1; k >= 0; --k) {
         const RParameter& argument = *parameters[k];
         switch (argument.Kind) {
@@ -522,7 +526,8 @@ int32_t ScriptOp(XkFunction::RuntimeContext& context)
     }
 
     XkScriptException exception;
-    const QJSValue result = engine.Call(evaluator->Evaluator(), arguments, evaluator->ArgumentCount(), exception);
+    const QJSValue result
+        = engine.Call(evaluator->Managed(), evaluator->Evaluator(), evaluator->ArgumentList(), exception);
     evaluator->ClearArguments();
 
     // Exactly one value of the result's kind goes onto the stacks, whatever
