@@ -376,6 +376,12 @@ private:
     void PackedIncNetFlows(int i, int j, const XkReal* factor);
     void PackedIncLevels(int i, const XkReal* factor);
     XkReal* PackedSlot(int slot) { return m_PackedSlots.data() + size_t(slot - 1) * m_PackedLevels.size(); }
+    // Whether the block holds slot i of every packed level (the method's
+    // copies, sized when the run began).
+    bool PackedSlotExists(int i) const
+    {
+        return i >= 1 && size_t(i) * m_PackedLevels.size() <= m_PackedSlots.size();
+    }
     // Historical steps leave the levels with an explicit history alone.
     size_t PackedLevelCount() const { return m_Historical ? m_PackedLevelsWithoutHistory : m_PackedLevels.size(); }
 

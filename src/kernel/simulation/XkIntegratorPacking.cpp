@@ -188,10 +188,14 @@ void XkIntegrator::IntegratePackedFlows(FlowCategory category, const XkReal& fac
 
 // ---- Levels -----------------------------------------------------------------------------------
 // Slot i of packed level n is m_PackedSlots[(i - 1) * levels + n]; the rules
-// are those of XkValueStock's real level operations.
+// are those of XkValueStock's real level operations. A slot the block does
+// not hold (none: the method's slots were sized when the run began) is left
+// alone, as a level's missing copy is.
 
 void XkIntegrator::PackedSave(int i)
 {
+    if (!PackedSlotExists(i))
+        return;
     const size_t count = PackedLevelCount();
     XkReal* slot = PackedSlot(i);
     for (size_t n = 0; n < count; ++n) {
@@ -202,6 +206,8 @@ void XkIntegrator::PackedSave(int i)
 
 void XkIntegrator::PackedRestore(int i)
 {
+    if (!PackedSlotExists(i))
+        return;
     const size_t count = PackedLevelCount();
     const XkReal* slot = PackedSlot(i);
     for (size_t n = 0; n < count; ++n) {
@@ -212,6 +218,8 @@ void XkIntegrator::PackedRestore(int i)
 
 void XkIntegrator::PackedSetNetFlows(int i, int j, const XkReal* factor)
 {
+    if (!PackedSlotExists(i) || !PackedSlotExists(j))
+        return;
     using namespace XkValueRules;
     const size_t count = PackedLevelCount();
     XkReal* target = PackedSlot(i);
@@ -231,6 +239,8 @@ void XkIntegrator::PackedSetNetFlows(int i, int j, const XkReal* factor)
 
 void XkIntegrator::PackedIncNetFlows(int i, int j, const XkReal* factor)
 {
+    if (!PackedSlotExists(i) || !PackedSlotExists(j))
+        return;
     using namespace XkValueRules;
     const size_t count = PackedLevelCount();
     XkReal* target = PackedSlot(i);
@@ -252,6 +262,8 @@ void XkIntegrator::PackedIncNetFlows(int i, int j, const XkReal* factor)
 
 void XkIntegrator::PackedIncLevels(int i, const XkReal* factor)
 {
+    if (!PackedSlotExists(i))
+        return;
     using namespace XkValueRules;
     const size_t count = PackedLevelCount();
     const XkReal* slot = PackedSlot(i);
