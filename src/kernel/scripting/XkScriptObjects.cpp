@@ -318,10 +318,11 @@ int XkScriptType::match(const QJSValue& Element) const
         return ScriptObjectsGuard(*m_Engine, -1, [&] { return type.Ordinal(value); });
     }
     return ScriptObjectsGuard(*m_Engine, -1, [&] {
+        // The model's type families, not this class's own enumeration.
         switch (type.Family()) {
-        case IntegerFamily:
+        case ::IntegerFamily:
             return Element.isNumber() ? type.Ordinal(XkInteger(XkReal(Element.toNumber()))) : fail("Type mismatch");
-        case RealFamily: {
+        case ::RealFamily: {
             if (!Element.isNumber())
                 return fail("Type mismatch");
             const XkUnit unit = type.Unit().IsNull() ? XkUnit::DefaultUnit() : type.Unit();
@@ -333,7 +334,7 @@ int XkScriptType::match(const QJSValue& Element) const
         }
         case StringFamily:
             return Element.isString() ? type.Ordinal(Element.toString()) : fail("Type mismatch");
-        case LogicalFamily:
+        case ::LogicalFamily:
             return Element.isBool() ? type.Ordinal(XkLogical(Element.toBool() ? 1 : 0)) : fail("Type mismatch");
         case EnumerationFamily:
             return Element.isNumber() ? type.Ordinal(XkEnumeration(Element.toInt())) : fail("Type mismatch");
