@@ -607,6 +607,87 @@ const XkNamedObject& XkToken::RToken::Object() const
     return const_cast<RToken*>(this)->Object();
 }
 
+namespace {
+
+// The object of a name token when it is of the kind, else null.
+XkNamedObject* NamedObjectOfKind(const XkToken::RToken& token, XkNamedObject::ObjectKind kind)
+{
+    if (token.Type() != XkToken::NameToken)
+        return nullptr;
+    auto& object = const_cast<XkNamedObject&>(token.Object());
+    return object.Kind() == kind ? &object : nullptr;
+}
+
+} // namespace
+
+XkNamedVariable* XkToken::RToken::NamedVariablePtr()
+{
+    XkNamedObject* object = NamedObjectOfKind(*this, XkNamedObject::VariableObject);
+    return object ? &object->CastToVariable() : nullptr;
+}
+
+const XkNamedVariable* XkToken::RToken::NamedVariablePtr() const
+{
+    return const_cast<RToken*>(this)->NamedVariablePtr();
+}
+
+XkNamedType* XkToken::RToken::NamedTypePtr()
+{
+    XkNamedObject* object = NamedObjectOfKind(*this, XkNamedObject::TypeObject);
+    return object ? &object->CastToType() : nullptr;
+}
+
+const XkNamedType* XkToken::RToken::NamedTypePtr() const
+{
+    return const_cast<RToken*>(this)->NamedTypePtr();
+}
+
+XkNamedDiagram* XkToken::RToken::NamedDiagramPtr()
+{
+    XkNamedObject* object = NamedObjectOfKind(*this, XkNamedObject::DiagramObject);
+    return object ? &object->CastToDiagram() : nullptr;
+}
+
+const XkNamedDiagram* XkToken::RToken::NamedDiagramPtr() const
+{
+    return const_cast<RToken*>(this)->NamedDiagramPtr();
+}
+
+// Each class has exactly one kind of object, so the kind tells the class.
+XkNamedType* XkToken::RToken::NamedType()
+{
+    return NamedTypePtr();
+}
+
+const XkNamedType* XkToken::RToken::NamedType() const
+{
+    return NamedTypePtr();
+}
+
+XkNamedUnit* XkToken::RToken::NamedUnit()
+{
+    XkNamedObject* object = NamedObjectOfKind(*this, XkNamedObject::UnitObject);
+    return object ? &object->CastToUnit() : nullptr;
+}
+
+const XkNamedUnit* XkToken::RToken::NamedUnit() const
+{
+    return const_cast<RToken*>(this)->NamedUnit();
+}
+
+// The value slot of a name token holds its object, not a language, so the
+// name is read from the object's own name list.
+XkObjectName XkToken::RToken::Name() const
+{
+    if (Type() != NameToken)
+        ThrowNotANameToken("Name", int(Type()));
+    for (const XkObjectNameAndForm& entry : Object().Names()) {
+        if (entry.Form() == NameForm)
+            return entry.Name();
+    }
+    return XkObjectName();
+}
+
 void XkToken::RToken::PackReference(const XkCellReference& reference, quint32 keptBits)
 {
     quint32 flags = quint32(reference.BaseColumn) << 16;

@@ -18,7 +18,11 @@ class QIODevice;
 class XkArchivedModel;
 class XkCellReference;
 class XkLocaleInfo;
+class XkNamedDiagram;
 class XkNamedObject;
+class XkNamedType;
+class XkNamedUnit;
+class XkNamedVariable;
 class XkObjectName;
 class XkObjectNameList;
 class XkObjectNames;
@@ -273,6 +277,23 @@ public:
     // The object of a name token; any other kind is an internal fault.
     XkNamedObject& Object();
     const XkNamedObject& Object() const;
+    // The object of a name token as a variable, a type or a diagram when it
+    // is of that kind; null for another kind of object or token.
+    XkNamedVariable* NamedVariablePtr();
+    const XkNamedVariable* NamedVariablePtr() const;
+    XkNamedType* NamedTypePtr();
+    const XkNamedType* NamedTypePtr() const;
+    XkNamedDiagram* NamedDiagramPtr();
+    const XkNamedDiagram* NamedDiagramPtr() const;
+    // The same for the type and unit classes, asked of name tokens only.
+    XkNamedType* NamedType();
+    const XkNamedType* NamedType() const;
+    XkNamedUnit* NamedUnit();
+    const XkNamedUnit* NamedUnit() const;
+    // The name of a name token's object: its first full name, in that
+    // name's language (empty for an object without names); any other kind
+    // is an internal fault.
+    XkObjectName Name() const;
     XkCellReference Reference() const;
 
     // -- Literal vectors -------------------------------------------------------
