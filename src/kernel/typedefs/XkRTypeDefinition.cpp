@@ -330,6 +330,9 @@ void XkRTypeDefinition::BecomeCleanIfTokensDeep()
 
 void XkRTypeDefinition::ImplicitSinksBecomeDirty()
 {
+    // A type that is the return parameter of a component function carries
+    // the function's definition with it.
+    Owner().MakeComponentDirtyIfReturn();
     if (DefinesOwnElements() && m_Type)
         m_Type->MakeElementsDirty();
 }
@@ -338,6 +341,7 @@ void XkRTypeDefinition::ImplicitSinksBecomeClean(quint32 reasons)
 {
     if (DefinesOwnElements() && m_Type)
         m_Type->MakeElementsClean(reasons);
+    Owner().MakeComponentCleanIfReturn(reasons);
 }
 
 void XkRTypeDefinition::Refresh()

@@ -626,7 +626,9 @@ void XkVariableDefinition::VisitImplicitSources(DefinitionVisitor& visitor, XkDe
 
 void XkVariableDefinition::ImplicitSinksBecomeDirty()
 {
-    // The enclosing component's return parameter joins with components.
+    // The return parameter of a component function carries the function's
+    // definition with it.
+    Owner().MakeComponentDirtyIfReturn();
     if (m_Flows)
         m_Flows->OnVariableBecomeDirty();
 }
@@ -635,6 +637,7 @@ void XkVariableDefinition::ImplicitSinksBecomeClean(quint32 reasons)
 {
     if (m_Flows)
         m_Flows->OnVariableBecomeClean(reasons);
+    Owner().MakeComponentCleanIfReturn(reasons);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkPredefinedTestSupport.h"
 #include "kernel/model/XkSubmodel.h"
+#include "kernel/typedefs/XkNamedType.h"
+#include "kernel/typedefs/XkRTypeDefinition.h"
 #include "kernel/variables/XkVariableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -399,4 +401,29 @@ TEST_F(XkComponentFunctionCallTest, OnlyCallsAreClonedAndFunctionsAreNeverCollec
     const QSet<XkNamedObject*> unused = t.model->CollectUnusedComponentFunctions();
     EXPECT_FALSE(unused.contains(instance));
     EXPECT_FALSE(unused.contains(function));
+}
+
+TEST_F(XkComponentFunctionCallTest, AReturnVariableCarriesTheFunctionsDefinitionWithIt)
+{
+    r->SetComponentParameter(OutputComponentParameter, 255);
+    XkDefinition& own = r->VariableDefinition();
+    own.BecomeDirty();
+    EXPECT_TRUE(function->Definition().IsDirty());
+    own.BecomeClean(0);
+    EXPECT_FALSE(function->Definition().IsDirty());
+
+    // An input passes nothing on.
+    a->VariableDefinition().BecomeDirty();
+    EXPECT_FALSE(function->Definition().IsDirty());
+    a->VariableDefinition().BecomeClean(0);
+
+    // A type returned by the function does the same.
+    r->SetComponentParameter(NoComponentParameter, 0);
+    auto* type = new XkNamedType(*function, 0, -1);
+    type->SetName(t.English(), QStringLiteral("T"));
+    type->SetComponentParameter(OutputComponentParameter, 255);
+    type->TypeDefinition().BecomeDirty();
+    EXPECT_TRUE(function->Definition().IsDirty());
+    type->TypeDefinition().BecomeClean(0);
+    EXPECT_FALSE(function->Definition().IsDirty());
 }
