@@ -6,6 +6,7 @@
 #include "kernel/model/XkEvaluator.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkModelOwner.h"
+#include "kernel/model/XkModelSeams.h"
 #include "kernel/model/XkNamedObject.h"
 
 #include <QCoreApplication>
@@ -166,15 +167,38 @@ bool XkDefinitionErrorInfo::CanIgnore() const
         && m_Definition->Owner().ObjectType() == XkNamedObject::VariableObject;
 }
 
-bool XkDefinitionErrorInfo::Ignore() const
+namespace {
+
+// The seam that keeps the ignore masks of the record's variable; null for
+// a record that cannot be ignored or a variable outside a model.
+XkModelVariablesSeam* IgnoreMaskSeam(const XkDefinitionErrorInfo& record)
 {
-    // The variables' ignore masks belong to the variables, which come later:
-    // until then nothing is ignored.
-    return false;
+    if (!record.CanIgnore())
+        return nullptr;
+    XkModel* model = record.Definition()->Owner().Model();
+    return model ? model->Seams().Variables.get() : nullptr;
 }
 
-void XkDefinitionErrorInfo::SetIgnore(bool)
-{ }
+} // namespace
+
+bool XkDefinitionErrorInfo::Ignore() const
+{
+    XkModelVariablesSeam* seam = IgnoreMaskSeam(*this);
+    return seam && (seam->ErrorIgnoreMask(m_Definition->Owner()) & (1u << m_Category)) != 0;
+}
+
+// Ignoring is kept by the variable, per category: every record of the
+// category on the variable follows.
+void XkDefinitionErrorInfo::SetIgnore(bool ignore)
+{
+    XkModelVariablesSeam* seam = IgnoreMaskSeam(*this);
+    if (!seam)
+        return;
+    XkNamedObject& variable = m_Definition->Owner();
+    const quint8 bit = quint8(1u << m_Category);
+    const quint8 mask = seam->ErrorIgnoreMask(variable);
+    seam->SetErrorIgnoreMask(variable, ignore ? quint8(mask | bit) : quint8(mask & ~bit));
+}
 
 void XkDefinitionErrorInfo::GetStatus(XkObjectStatus& status) const
 {

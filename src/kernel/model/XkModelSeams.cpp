@@ -173,6 +173,12 @@ QList<XkNamedObject*> XkModelVariablesSeam::Variables() const
 }
 void XkModelVariablesSeam::CollectValueBoundVariables(QList<XkNamedObject*>&, QList<XkNamedObject*>&) const
 { }
+quint8 XkModelVariablesSeam::ErrorIgnoreMask(const XkNamedObject&) const
+{
+    return 0;
+}
+void XkModelVariablesSeam::SetErrorIgnoreMask(XkNamedObject&, quint8)
+{ }
 QList<XkValue> XkModelVariablesSeam::ValuesOutsideDomain(XkNamedObject&) const
 {
     return {};

@@ -171,6 +171,10 @@ public:
     // static values back.
     virtual void CopyCompleteValuesToArchive(const int* counters, int count);
     virtual void CopyStaticValuesFromArchive(bool flag);
+    // The run-time error categories (bits 0 to 3) whose errors the variable
+    // ignores, and setting them.
+    virtual quint8 ErrorIgnoreMask(const XkNamedObject& variable) const;
+    virtual void SetErrorIgnoreMask(XkNamedObject& variable, quint8 mask);
 };
 
 // The simulation horizon - the compiled type of the predefined type

@@ -442,3 +442,16 @@ void XkVariableInputSeam::EndDragEdit(XkNamedObject& variable, bool toldBegin)
     if (toldBegin)
         variable.FireOnEndSetDefinition(nullptr);
 }
+
+quint8 XkVariableInputSeam::ErrorIgnoreMask(const XkNamedObject& variable) const
+{
+    if (variable.ObjectType() != XkNamedObject::VariableObject)
+        return 0;
+    return const_cast<XkNamedObject&>(variable).CastToVariable().VariableDefinition().ErrorIgnoreFlags();
+}
+
+void XkVariableInputSeam::SetErrorIgnoreMask(XkNamedObject& variable, quint8 mask)
+{
+    if (variable.ObjectType() == XkNamedObject::VariableObject)
+        variable.CastToVariable().VariableDefinition().SetErrorIgnoreFlags(mask);
+}

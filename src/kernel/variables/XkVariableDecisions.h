@@ -68,6 +68,8 @@ public:
     void RecordInteractiveInput(XkNamedObject& variable) override;
     bool BeginDragEdit(XkNamedObject& variable, bool saveCompleteValue) override;
     void EndDragEdit(XkNamedObject& variable, bool toldBegin) override;
+    quint8 ErrorIgnoreMask(const XkNamedObject& variable) const override;
+    void SetErrorIgnoreMask(XkNamedObject& variable, quint8 mask) override;
 
 private:
     XkModel& m_Model;

@@ -4,6 +4,7 @@
 
 #include "foundation/XkTransaction.h"
 #include "kernel/functions/registry/XkBuiltInFunction.h"
+#include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkPredefinedTestSupport.h"
 #include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkIntegerType.h"
@@ -285,4 +286,53 @@ TEST_F(XkVariableDecisionsTest, ApplyingInputOfAnElementDefinitionRewritesItsTex
     EXPECT_TRUE(Def().SavedCompleteValue().IsNull());
     Manager().UndoTo(nullptr);
     EXPECT_EQ(text().trimmed(), QStringLiteral("7"));
+}
+
+TEST_F(XkVariableDecisionsTest, IgnoringARunTimeRecordIgnoresItsCategoryOnTheVariable)
+{
+    XkErrorInfo& errors = t.model->ErrorInfo();
+    XkDefinition& definition = x->VariableDefinition();
+    XkDefinition& elements = x->VariableDefinition().ElementPart();
+    errors.Add(x, XkDefinitionErrorInfo(&definition, QStringLiteral("subscript"), {},
+                      XkDefinitionErrorInfo::SubscriptError, 2));
+    errors.Add(x, XkDefinitionErrorInfo(&elements, QStringLiteral("domain"), {},
+                      XkDefinitionErrorInfo::ValueOutsideDomain, 2));
+    XkDefinitionErrorInfo& subscript = *errors.Find(x)->Find(&definition);
+    const XkDefinitionErrorInfo& domain = *errors.Find(x)->Find(&elements);
+    ASSERT_TRUE(subscript.CanIgnore());
+    EXPECT_FALSE(subscript.Ignore());
+
+    subscript.SetIgnore(true);
+    EXPECT_TRUE(subscript.Ignore());
+    EXPECT_FALSE(domain.Ignore());
+    EXPECT_EQ(x->VariableDefinition().ErrorIgnoreFlags(), 1u << XkDefinitionErrorInfo::SubscriptError);
+    // Ignored records are left out of the status and the first message
+    // unless asked for.
+    XkObjectStatus status;
+    errors.GetStatus(x, status, {}, false);
+    EXPECT_FALSE(status.SubscriptError);
+    EXPECT_TRUE(status.ValueOutsideDomain);
+    EXPECT_EQ(errors.FirstErrorMessage(x, { int(XkDefinitionErrorInfo::ValueOutsideDomain) }, false), QString());
+    EXPECT_EQ(errors.FirstErrorMessage(x, { int(XkDefinitionErrorInfo::ValueOutsideDomain) }, true),
+        QStringLiteral("subscript"));
+
+    // A new record of the category is ignored too; clearing brings it back.
+    errors.Remove(x, &definition);
+    errors.Add(x, XkDefinitionErrorInfo(&definition, QStringLiteral("again"), {},
+                      XkDefinitionErrorInfo::SubscriptError, 3));
+    XkDefinitionErrorInfo& again = *errors.Find(x)->Find(&definition);
+    EXPECT_TRUE(again.Ignore());
+    again.SetIgnore(false);
+    EXPECT_FALSE(again.Ignore());
+    EXPECT_EQ(x->VariableDefinition().ErrorIgnoreFlags(), 0);
+
+    // A compile-time record cannot be ignored: setting changes nothing.
+    errors.Remove(x, &definition);
+    errors.Add(x, XkDefinitionErrorInfo(&definition, QStringLiteral("compile"), {}, false));
+    XkDefinitionErrorInfo& compile = *errors.Find(x)->Find(&definition);
+    EXPECT_FALSE(compile.CanIgnore());
+    compile.SetIgnore(true);
+    EXPECT_FALSE(compile.Ignore());
+    EXPECT_EQ(x->VariableDefinition().ErrorIgnoreFlags(), 0);
+    errors.Clear();
 }
