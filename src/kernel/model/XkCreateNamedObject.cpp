@@ -378,12 +378,15 @@ XkTypedLine XkReadTypedLine(XkNamedObject& self, const QString& text, const XkLo
     return line;
 }
 
-QString XkTypedLineDefaultText(int kind)
+QString XkTypedLineDefaultText(int kind, bool qualitative)
 {
-    // Qualitative models start a variable with "_en_uses" once the owner
-    // can tell that mode.
-    return kind == XkNamedObject::FunctionObject ? XkNamedObject::ScriptFunctionTemplate()
-                                                 : QChar(0x00AB) + XkDefinition::ExpressionText() + QChar(0x00BB);
+    if (kind == XkNamedObject::FunctionObject)
+        return XkNamedObject::ScriptFunctionTemplate();
+    // The reserved word "uses" with the English prefix reads the same in
+    // every language.
+    if (qualitative && kind == XkNamedObject::VariableObject)
+        return QStringLiteral("_en_uses");
+    return QChar(0x00AB) + XkDefinition::ExpressionText() + QChar(0x00BB);
 }
 
 void XkNamedObject::CreateNamedObject(
@@ -441,7 +444,7 @@ void XkNamedObject::CreateNamedObject(
         if (!object->RawCanSetDefinitionText())
             return;
         if (definition.isEmpty())
-            definition = XkTypedLineDefaultText(kind);
+            definition = XkTypedLineDefaultText(kind, model.Owner().QualitativeMode());
         XkDefinition& objectDefinition = object->Definition();
         if (deferParsing) {
             model.RegisterForParsing(*object);

@@ -46,4 +46,4 @@ struct XkTypedLine
 // nothing, and the lexer's errors of the definition.
 XkTypedLine XkReadTypedLine(XkNamedObject& object, const QString& text, const XkLocaleInfo& language);
 // The text a new object of the kind starts with when the line gives none.
-QString XkTypedLineDefaultText(int kind);
+QString XkTypedLineDefaultText(int kind, bool qualitative = false);

@@ -102,6 +102,11 @@ int XkModelOwner::UserMode() const
     return 1;
 }
 
+bool XkModelOwner::QualitativeMode() const
+{
+    return false;
+}
+
 XkNamedDiagram* XkModelOwner::HomeNamedDiagramPtr() const
 {
     return nullptr;

@@ -75,6 +75,9 @@ public:
 
     // 0 analysis, 1 design, 2 game, 3 interactive analysis.
     virtual int UserMode() const;
+    // The model is edited qualitatively: links without equations (no by
+    // default).
+    virtual bool QualitativeMode() const;
     // --- Saving. The home diagram (none by default), the labels a diagram
     // shows (none by default) and whether the document is encrypted (no).
     virtual XkNamedDiagram* HomeNamedDiagramPtr() const;

@@ -184,3 +184,17 @@ TEST(XkCreateNamedObject, AScriptLineMakesAScriptFunctionWithTheTemplate)
     EXPECT_TRUE(function->IsScriptFunction());
     EXPECT_EQ(static_cast<XkScriptFun*>(function)->Script(), XkNamedObject::ScriptFunctionTemplate());
 }
+
+TEST(XkCreateNamedObject, AVariableOfAQualitativeModelStartsWithUses)
+{
+    XkTypedTextTestModel f;
+    f.x.m.owner.qualitative = true;
+    XkNamedObject* a = f.Create(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->ObjectType(), XkNamedObject::VariableObject);
+    EXPECT_EQ(f.DefinitionText(*a), QStringLiteral("uses"));
+    // Only variables: other kinds start as in any model.
+    EXPECT_EQ(XkTypedLineDefaultText(XkNamedObject::TypeObject, true),
+        QChar(0x00AB) + QStringLiteral("expression") + QChar(0x00BB));
+    EXPECT_EQ(XkTypedLineDefaultText(XkNamedObject::FunctionObject, true), XkNamedObject::ScriptFunctionTemplate());
+}

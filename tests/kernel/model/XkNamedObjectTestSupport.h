@@ -31,6 +31,7 @@ public:
     void OnNamedObjectCreated(XkNamedObject& object) override { created.append(&object); }
     void ShowWarning(const QString& text) override { warnings.append(text); }
     int UserMode() const override { return mode; }
+    bool QualitativeMode() const override { return qualitative; }
     // Questions are recorded and answered from answers (the default once
     // they run out).
     Answer AskQuestion(const QString& text, bool withCancel, Answer defaultAnswer) override
@@ -69,6 +70,7 @@ public:
     QList<Answer> answers;
     QStringList warnings;
     int mode = 0;
+    bool qualitative = false;
     unsigned fileVersion = 99;
     QString equationsRefusal;
     int equationsAsked = 0;
