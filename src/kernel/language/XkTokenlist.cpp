@@ -98,6 +98,9 @@ XkToken XkTokenlist::KeywordToken(const Space& space, int keywordId) const
 
 XkToken XkTokenlist::AddToList(XkToken token, int level)
 {
+    // A list written for a scenario names the scenario's copies.
+    if (m_Archive)
+        token.PrepareForArchive(*m_Archive);
     if (m_AfterIf) {
         // "if(" is the function form: no block to indent.
         if (HasNoWhiteSpace(token)) {

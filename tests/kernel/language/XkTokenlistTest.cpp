@@ -3,6 +3,7 @@
 #include "kernel/language/XkTokenlist.h"
 
 #include "foundation/XkException.h"
+#include "kernel/language/XkArchivedModel.h"
 #include "kernel/language/XkDefinitionTestSupport.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkNamedObject.h"
@@ -218,4 +219,40 @@ TEST_F(Lists, ClippingKeepsItsLinesAndMarksTheCut)
     list.Add(Name(metre));
     EXPECT_THROW(list.Add(Name(second, Space(0x0100))), XkTruncateException);
     EXPECT_EQ(list.AsText(t.m.root, nullptr), QStringLiteral("m\u2026"));
+}
+
+namespace {
+// A scenario whose copy of one object is another object.
+class ListScenario : public XkArchivedModel
+{
+public:
+    XkNamedObject* FindCopy(XkNamedObject& object) const override { return &object == original ? copy : nullptr; }
+    XkNamedObject* FindOriginal(const XkNamedObject& object) const override
+    {
+        return &object == copy ? original : nullptr;
+    }
+    XkNamedObject* original = nullptr;
+    XkNamedObject* copy = nullptr;
+};
+} // namespace
+
+TEST_F(Lists, AListForAScenarioNamesTheScenariosCopies)
+{
+    ListScenario scenario;
+    scenario.original = metre;
+    scenario.copy = t.m.Make(XkNamedObject::UnitObject, t.m.globals, QStringLiteral("m2"));
+    XkTokenlist list(*t.m.root, true, false);
+    list.SetArchivedModel(&scenario);
+    const XkToken token = Name(metre);
+    list.Add(token);
+    list.Add(Name(second, Space::OneSpace()));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.At(0).ObjectPtr(), scenario.copy);
+    // Objects without a copy stay; the token given keeps its object.
+    EXPECT_EQ(list.At(1).ObjectPtr(), second);
+    EXPECT_EQ(token.ObjectPtr(), metre);
+
+    XkTokenlist live(*t.m.root, true, false);
+    live.Add(Name(metre));
+    EXPECT_EQ(live.At(0).ObjectPtr(), metre);
 }
