@@ -530,9 +530,11 @@ void XkFunction::Parameter::RParameter::ConvertTime(XkDefinition& definition, in
     const XkUnit unit = horizon->Unit();
     const bool dateBased = horizon->Family() == RealFamily
         && (ConversionIsPoint(unit, XkUnit::c_SecondId) || ConversionIsPoint(unit, XkUnit::c_MonthId));
+    // The conversion has no place of its own in the text: the whole
+    // definition is meant.
     if (!dateBased)
-        ConversionRaise(
-            "Cannot convert between months and seconds unless %1 is date based.", horizonName, XkSourceLocation());
+        ConversionRaise("Cannot convert between months and seconds unless %1 is date based.", horizonName,
+            XkSourceLocation(definition.GetTokens().List()));
     PropertyBits |= FreshValue | ReadsModelData | ReadsLevel | ReadsContinuousLevel;
     OpCodes& code = Code();
     code += TimeConvertOrderOp;

@@ -254,6 +254,19 @@ TEST_F(XkFunctionConversionTest, FlowRatesConvertTheirCurrencyThenTheirTimeBase)
     XkFunction::Parameter other = Node(XkQuantity(60.0, u.euro / u.month), false);
     EXPECT_EQ(XkConversionTestError([&] { other->HarmonizeRate(Definition(), *XkRealTypeOf(u.euro / u.second)); }),
         QStringLiteral("Cannot convert between months and seconds unless horizon is date based."));
+    // The error covers the whole definition.
+    XkTokens tokens(Definition());
+    tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib(), u"60", XkInteger(60)));
+    tokens.Append(XkToken(XkToken::WhiteSpaceAndAttrib::OneSpace(), u"2", XkInteger(2)));
+    tokens.Append(XkToken::CreateEnd(XkToken::WhiteSpaceAndAttrib()));
+    Definition().SetTokens(tokens);
+    try {
+        other->HarmonizeRate(Definition(), *XkRealTypeOf(u.euro / u.second));
+        ADD_FAILURE() << "no error";
+    } catch (const XkCompilerException& error) {
+        EXPECT_EQ(error.Location().From().Rep(), tokens.List().constFirst().Rep());
+        EXPECT_EQ(error.Location().To().Rep(), tokens.List().constLast().Rep());
+    }
 }
 
 // The real model asks its owner for the currency wizard.
