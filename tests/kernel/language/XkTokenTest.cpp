@@ -4,7 +4,7 @@
 #include "kernel/language/XkToken.h"
 
 #include "foundation/XkException.h"
-#include "kernel/language/XkArchivedModel.h"
+#include "kernel/language/XkArchivedModelTestSupport.h"
 #include "kernel/language/XkCellReference.h"
 #include "kernel/model/XkKeyword.h"
 #include "kernel/model/XkNamedObjectTestSupport.h"
@@ -282,25 +282,9 @@ TEST_F(Tokens, NamesFallBackToTheirFormsWhenTheObjectGoes)
     EXPECT_EQ(Show(full, m.english), QStringLiteral("Revenue&Rev"));
 }
 
-namespace {
-
-class FakeScenario : public XkArchivedModel
-{
-public:
-    XkNamedObject* FindCopy(XkNamedObject& object) const override { return &object == original ? copy : nullptr; }
-    XkNamedObject* FindOriginal(const XkNamedObject& object) const override
-    {
-        return &object == copy ? original : nullptr;
-    }
-    XkNamedObject* original = nullptr;
-    XkNamedObject* copy = nullptr;
-};
-
-} // namespace
-
 TEST_F(Tokens, ScenarioPreparationSwapsCopiesAndOriginals)
 {
-    FakeScenario scenario;
+    XkTestScenario scenario;
     scenario.original = revenue;
     scenario.copy
         = m.Make(XkNamedObject::VariableObject, m.root, QStringLiteral("Copy"), XkNamedObject::c_ScenarioObject);

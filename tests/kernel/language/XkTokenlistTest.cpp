@@ -3,7 +3,7 @@
 #include "kernel/language/XkTokenlist.h"
 
 #include "foundation/XkException.h"
-#include "kernel/language/XkArchivedModel.h"
+#include "kernel/language/XkArchivedModelTestSupport.h"
 #include "kernel/language/XkDefinitionTestSupport.h"
 #include "kernel/model/XkNameFormat.h"
 #include "kernel/model/XkNamedObject.h"
@@ -221,24 +221,9 @@ TEST_F(Lists, ClippingKeepsItsLinesAndMarksTheCut)
     EXPECT_EQ(list.AsText(t.m.root, nullptr), QStringLiteral("m\u2026"));
 }
 
-namespace {
-// A scenario whose copy of one object is another object.
-class ListScenario : public XkArchivedModel
-{
-public:
-    XkNamedObject* FindCopy(XkNamedObject& object) const override { return &object == original ? copy : nullptr; }
-    XkNamedObject* FindOriginal(const XkNamedObject& object) const override
-    {
-        return &object == copy ? original : nullptr;
-    }
-    XkNamedObject* original = nullptr;
-    XkNamedObject* copy = nullptr;
-};
-} // namespace
-
 TEST_F(Lists, AListForAScenarioNamesTheScenariosCopies)
 {
-    ListScenario scenario;
+    XkTestScenario scenario;
     scenario.original = metre;
     scenario.copy = t.m.Make(XkNamedObject::UnitObject, t.m.globals, QStringLiteral("m2"));
     XkTokenlist list(*t.m.root, true, false);
