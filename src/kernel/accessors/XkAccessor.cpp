@@ -47,8 +47,7 @@ void XkAccessor::RegisterChange()
     m_ChangeRegistered = true;
     if (!m_Loading)
         OnBeginChange();
-    if (XkModelAccessors* accessors = XkModelAccessors::Of(Model()))
-        accessors->RegisterChangedAccessor(*this);
+    Model().RegisterChangedAccessor(*this);
 }
 
 void XkAccessor::OnEndChange()

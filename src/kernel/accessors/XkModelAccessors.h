@@ -21,8 +21,8 @@ public:
     static XkModelAccessors* Of(XkModel& model);
 
     // Nothing is registered or removed while the model closes.
-    void RegisterChangedAccessor(XkAccessor& accessor);
-    void UnregisterChangedAccessor(XkAccessor& accessor);
+    void RegisterChangedAccessor(XkAccessor& accessor) override;
+    void UnregisterChangedAccessor(XkAccessor& accessor) override;
     void RegisterDelayedAccessor(XkAccessor& accessor) { m_Delayed.insert(&accessor); }
 
     bool HasChangedAccessors() const override { return !m_Changed.isEmpty(); }

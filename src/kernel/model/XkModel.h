@@ -32,6 +32,7 @@
 #include <thread>
 
 class QDate;
+class XkAccessor;
 class XkAnalysisOptions;
 class XkElementDirectory;
 class XkEvaluator;
@@ -584,6 +585,10 @@ public:
     // Called with the mutex held; frees it around the trigger.
     void TriggerFeeder(bool force, bool waitPainted);
     void TriggerArchiveFeeder(bool force, bool waitPainted);
+    // The accessors whose structural change ends with the model's change
+    // (nothing while the model closes).
+    void RegisterChangedAccessor(XkAccessor& accessor);
+    void UnregisterChangedAccessor(XkAccessor& accessor);
     void CopyCompleteValuesToArchive();
     void CopyStaticValuesFromArchive(bool flag);
     void FireSimulationEnable(bool enabled);

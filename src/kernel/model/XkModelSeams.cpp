@@ -289,6 +289,10 @@ void XkModelAccessorsSeam::ClearChangedAccessors()
 { }
 void XkModelAccessorsSeam::LookForMissingDefaultVariables()
 { }
+void XkModelAccessorsSeam::RegisterChangedAccessor(XkAccessor&)
+{ }
+void XkModelAccessorsSeam::UnregisterChangedAccessor(XkAccessor&)
+{ }
 
 XkModelScriptEngine::~XkModelScriptEngine() = default;
 

@@ -18,6 +18,7 @@
 
 class XkDeserializeContext;
 class XkModel;
+class XkAccessor;
 class XkArchivedModel;
 class XkNamedObject;
 class XkSerializable;
@@ -238,6 +239,10 @@ public:
     virtual void ClearChangedAccessors();
     // The missing-default-variable check of the scenario accessors.
     virtual void LookForMissingDefaultVariables();
+    // An accessor whose structural change ends with the model's change,
+    // and one that leaves the record before it is destroyed.
+    virtual void RegisterChangedAccessor(XkAccessor& accessor);
+    virtual void UnregisterChangedAccessor(XkAccessor& accessor);
 };
 
 // The model's script engine (one per model, made on first use).

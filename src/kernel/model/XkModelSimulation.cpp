@@ -446,6 +446,16 @@ void XkModel::TriggerArchiveFeeder(bool force, bool waitPainted)
     m_Seams.Archive->TriggerFeeder(force, waitPainted);
 }
 
+void XkModel::RegisterChangedAccessor(XkAccessor& accessor)
+{
+    m_Seams.Accessors->RegisterChangedAccessor(accessor);
+}
+
+void XkModel::UnregisterChangedAccessor(XkAccessor& accessor)
+{
+    m_Seams.Accessors->UnregisterChangedAccessor(accessor);
+}
+
 void XkModel::CopyCompleteValuesToArchive()
 {
     const XkImplicitDimensions& dimensions = m_Evaluator->ImplicitDimensions();

@@ -39,11 +39,7 @@ public:
         : m_Model(model)
         , m_Manager(manager)
     { }
-    ~FakeAccessor() override
-    {
-        if (XkModelAccessors* accessors = XkModelAccessors::Of(m_Model))
-            accessors->UnregisterChangedAccessor(*this);
-    }
+    ~FakeAccessor() override { m_Model.UnregisterChangedAccessor(*this); }
     XkModel& Model() const override { return m_Model; }
     bool Hidden() const override { return false; }
     XkUndoManager& UndoManager() const override { return m_Manager; }
