@@ -60,6 +60,24 @@ struct AnalysisModel : SimulationModel
     std::vector<XkPtr<XkParameterValue>> parameters;
 };
 
+// Declared after what a hook captures, it takes the hooks away before that
+// ends: a run that an earlier change queued may still start after the one
+// the test waited for, and the evaluator calls the hooks holding the
+// model's mutex.
+struct HooksEnd
+{
+    explicit HooksEnd(AnalysisModel& model)
+        : m(model)
+    { }
+    ~HooksEnd()
+    {
+        QMutexLocker lock(&m.Model->Mutex());
+        m.Owner.UncertaintyHook = nullptr;
+        m.Owner.SensitivityHook = nullptr;
+    }
+    AnalysisModel& m;
+};
+
 } // namespace
 
 TEST(XkRandomValue, PercentilesBecomeValuesOfTheirDistributions)
@@ -194,6 +212,7 @@ TEST(XkUncertaintyRun, TheIdealDistributionVisitsPercentilesFromTheOutsideIn)
     // the last one.
     std::map<int, double> percentiles;
     std::map<int, int> indices;
+    const HooksEnd hooksEnd(m);
     m.Owner.UncertaintyHook = [&](int run, int) {
         percentiles[run] = double(value->Percentile());
         indices[run] = m.Evaluator().ImplicitDimensions().Counters().at(0);
@@ -229,6 +248,7 @@ TEST(XkUncertaintyRun, ProcessesTakeFreshPercentilesForEverySample)
     }
     m.Change([&] { m.Uncertainty().SetMaxRunCount(10); });
     std::map<int, double> firstSteps;
+    const HooksEnd hooksEnd(m);
     m.Owner.UncertaintyHook = [&](int run, int) { firstSteps[run] = double(process->Value(0u)); };
     ASSERT_TRUE(m.Run());
     QMutexLocker lock(&m.Model->Mutex());
@@ -299,6 +319,7 @@ TEST(XkSensitivityRun, AllCombinationsWithTheFirstParameterSlowest)
         EXPECT_EQ(m.Evaluator().ImplicitDimensions().ElementCounts(), (std::vector<int> { 3, 4, 3 }));
     }
     std::map<int, QString> seen;
+    const HooksEnd hooksEnd(m);
     m.Owner.SensitivityHook = [&](int run, int) {
         const std::vector<int>& counters = m.Evaluator().ImplicitDimensions().Counters();
         seen[run] = (QStringLiteral("%1%2/%3%4")
