@@ -6,12 +6,12 @@
 #include "kernel/archive/XkSubarrayIterator.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkNameFormat.h"
-#include "kernel/model/XkSubmodel.h"
 #include "kernel/model/XkSymbolTable.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/units/XkLocale.h"
 #include "kernel/units/XkNumberTemplate.h"
 #include "kernel/values/XkDimensionsTestSupport.h"
+#include "kernel/variables/XkNamedVariable.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -56,7 +56,9 @@ TEST(XkKeyEx, AValueKeyEqualsItsValueAndShowsAQuestionMarkOutsideItsType)
     const XkPtr<XkKeysEx::ValueKey> outside(new XkKeysEx::ValueKey(KeyTestInteger(three, 5)));
     XkLocale::Init();
     const XkLocaleInfo& english = *model.SymbolTable().Locales().English();
-    const XkNamedObject& context = *model.SymbolTable().PredefinedSubmodel(XkNamedSubmodel::ModelId);
+    // A bare model has no predefined submodels: a variable of it is the
+    // context the text is written in.
+    const XkNamedVariable context(model, nullptr);
     EXPECT_EQ(outside->Text(english, XkNameFormat(), XkNumberTemplate(), context, Fixpoints), QStringLiteral("?"));
 }
 
