@@ -186,6 +186,7 @@ void XkVariableDefinition::ElementDefinition::CompileSimple(
     m_CompiledType = XkConstPtr<XkType>();
     SetFlag(~c_CompileKeepMask, false);
     m_VectorOp = 0;
+    XkFunction::m_pLastCompiledFunction = nullptr;
 
     const bool typeCastText = definition.TypePart().HasTokens();
     if (TestFlag(Invalid)) {
@@ -448,10 +449,13 @@ void XkVariableDefinition::ElementDefinition::CompileSimple(
         }
     }
 
-    // No special-stock function is known to the compiler yet: a variable
-    // that requires one at the top of its expression cannot have it.
-    if (definition.TestFlag(c_SpecialStock) && !XkModel::c_CompileFirstPartOfDelaysOnly)
-        ElementCompileRaise("Special stock function must be toplevel expression", node->Location);
+    // A variable that is a stock through its special-stock function has the
+    // call as its whole expression: the call compiled last.
+    if (definition.TestFlag(c_SpecialStock) && !XkModel::c_CompileFirstPartOfDelaysOnly) {
+        const auto* outermost = dynamic_cast<const XkNamedObject*>(XkFunction::m_pLastCompiledFunction);
+        if (!outermost || !outermost->IsSpecialStockFunction())
+            ElementCompileRaise("Special stock function must be toplevel expression", node->Location);
+    }
     definition.SetFlag(c_SpecialStockExpression, false);
 
     if (dims.VectorOperationCompiled)

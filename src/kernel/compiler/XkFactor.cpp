@@ -149,7 +149,7 @@ bool FactorTakesObject(int functionId, int position)
 // is consumed. skipFirst: the first argument is passed over unread and a
 // placeholder takes its place.
 void FactorArguments(FactorDimensions& dims, XkDefinition& definition, const XkToken*& cursor, const XkToken* open,
-    FactorParameters& arguments, int functionId, bool skipFirst = false)
+    FactorParameters& arguments, int functionId, bool skipFirst = false, const XkToken** skipped = nullptr)
 {
     if (XkExpressionParser::IsWord(*cursor, FactorWord::RightPar)) {
         ++cursor;
@@ -157,9 +157,11 @@ void FactorArguments(FactorDimensions& dims, XkDefinition& definition, const XkT
     }
     for (;;) {
         if (skipFirst && arguments.isEmpty()) {
-            const XkSourceLocation skipped(*cursor);
+            if (skipped)
+                *skipped = cursor;
+            const XkSourceLocation location(*cursor);
             XkTokens::SkipParameter(cursor);
-            arguments.append(FactorParameter(skipped));
+            arguments.append(FactorParameter(location));
         } else {
             // A name token is never the last token: the end token follows it.
             XkNamedObject* object = XkExpressionParser::ObjectOf(*cursor);
@@ -240,8 +242,14 @@ FactorParameter FactorCall(FactorDimensions& dims, XkDefinition& definition, con
         const XkToken* open = cursor;
         ++cursor;
         // The first pass over delays compiles them without their input.
+        // Only a call with all its arguments (the last being the initial
+        // value) can do without its input: for a shorter one it is read after
+        // all.
         const bool delayed = XkModel::c_CompileFirstPartOfDelaysOnly && function.HasDelayedFirstPar();
-        FactorArguments(dims, definition, cursor, open, arguments, functionId, delayed);
+        const XkToken* input = nullptr;
+        FactorArguments(dims, definition, cursor, open, arguments, functionId, delayed, &input);
+        if (input && unsigned(arguments.size()) < function.MaxParCount())
+            arguments[0] = XkFunction::GetExprTree(dims, definition, input, 0);
         if (functionId == c_FactorIf && arguments.size() == 1) {
             // if (q) and w then ...: the bracket was only the start of the
             // condition.

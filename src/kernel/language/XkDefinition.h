@@ -283,7 +283,7 @@ public:
     void ClearSources();
     // Sources from objects, and from the terms of a token sequence.
     void SetSources(const QList<XkNamedObject*>& objects);
-    void SetSources(const XkTokens& tokens);
+    virtual void SetSources(const XkTokens& tokens);
     // A source found while compiling: throws XkRestartCompilationException
     // when the compilation must wait for it.
     void AddSourceRestartIfDirty(XkDefinition& source);

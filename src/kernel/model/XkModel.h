@@ -177,7 +177,7 @@ public:
     static void FillDataSchema(XkSchema& schema, const XkTags& tags);
 
     // The memory over simulated time of one call of a function with memory,
-    // and the set of all of them (kernel/simulation/XkSpecialStock.h).
+    // and the set of all of them (kernel/compiler/XkSpecialStock.h).
     class SpecialStock;
     class SpecialStocks;
 

@@ -10,7 +10,7 @@
 #include "foundation/XkSimpleType.h"
 #include "kernel/compiler/XkFunction.h"
 #include "kernel/compiler/XkFunctionChunk.h"
-#include "kernel/simulation/XkSpecialStock.h"
+#include "kernel/compiler/XkSpecialStock.h"
 #include "kernel/variables/XkVariableDefinition.h"
 
 #include <QCoreApplication>

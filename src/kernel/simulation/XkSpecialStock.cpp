@@ -1,6 +1,6 @@
 // XkModel::SpecialStock and XkModel::SpecialStocks: registration, chunk
 // hand-over and the forwarding of steps and level operations.
-#include "kernel/simulation/XkSpecialStock.h"
+#include "kernel/compiler/XkSpecialStock.h"
 
 #include "kernel/language/XkDefinition.h"
 #include "kernel/model/XkNamedObject.h"

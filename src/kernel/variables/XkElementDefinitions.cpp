@@ -3,6 +3,8 @@
 // asks for, the type they agree on when the variable has no type cast, and
 // the validation of every element definition against that common type.
 #include "foundation/XkException.h"
+#include "kernel/compiler/XkExpressionParser.h"
+#include "kernel/compiler/XkFunction.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkCompileFailureRecording.h"
 #include "kernel/model/XkErrorStatus.h"
@@ -159,6 +161,64 @@ void XkVariableDefinition::ElementDefinition::Refresh()
     });
     // The common type is settled when the element part validates.
     part.SetFlag(c_ValidateElements, true);
+}
+
+void XkVariableDefinition::ElementDefinition::SetSources(const XkTokens& tokens)
+{
+    const XkTokens::RTokens* rep = tokens.Rep();
+    if (!rep) {
+        PartDefinition::SetSources(tokens);
+        return;
+    }
+    // Every name token inside the input of such a call is delayed; a name
+    // read anywhere else stays an ordinary source.
+    const QList<XkToken>& list = tokens.List();
+    QSet<XkNamedObject*> ordinary;
+    QSet<XkNamedObject*> delayed;
+    const XkToken* const begin = list.constData();
+    const XkToken* const end = begin + list.size();
+    const XkToken* delayedEnd = begin;
+    for (const XkToken* token = begin; token != end; ++token) {
+        XkNamedObject* object = XkExpressionParser::ObjectOf(*token);
+        if (!object)
+            continue;
+        (token < delayedEnd ? delayed : ordinary).insert(object);
+        const XkFunction* function = XkExpressionParser::FunctionOf(*token);
+        if (!function || !function->HasDelayedFirstPar() || token + 1 == end
+            || !XkExpressionParser::IsWord(token[1], XkExpressionParser::LeftPar))
+            continue;
+        const XkToken* inputEnd = token + 2;
+        XkTokens::SkipParameter(inputEnd);
+        unsigned int count = 1;
+        for (const XkToken* cursor = inputEnd;
+             cursor != end && XkExpressionParser::IsWord(*cursor, XkExpressionParser::ListSep); ++count) {
+            ++cursor;
+            XkTokens::SkipParameter(cursor);
+        }
+        if (count == function->MaxParCount() && inputEnd > delayedEnd)
+            delayedEnd = inputEnd;
+    }
+    QList<XkNamedObject*> objects;
+    const bool predefinedOwner = Owner().PredefinedId() >= 0;
+    for (qsizetype index = rep->Terms().size() - 1; index >= 0; --index) {
+        XkNamedObject& object = rep->Terms()[index]->Object();
+        if ((predefinedOwner && &object == &Owner()) || !object.PotentialDefinitionSource())
+            continue;
+        if (ordinary.contains(&object) || !delayed.contains(&object))
+            objects.append(&object);
+    }
+    PartDefinition::SetSources(objects);
+    if (delayedEnd == begin)
+        return;
+    XkVariableDefinition& whole = Whole();
+    whole.Variable().SetFlag(XkNamedObject::c_SecondCompilePhase, true);
+    for (XkNamedObject* object : std::as_const(delayed)) {
+        if (ordinary.contains(object) || object == &whole.Variable()
+            || object->ObjectType() != XkNamedObject::VariableObject)
+            continue;
+        if (auto* source = dynamic_cast<XkVariableDefinition*>(object->DefinitionPtr()))
+            source->AddDelayedSink(whole);
+    }
 }
 
 void XkVariableDefinition::ElementDefinition::CompileSecondPhase(

@@ -423,6 +423,18 @@ void XkVariableInputSeam::ClearInteractiveInput(bool apply)
         object->CastToVariable().VariableDefinition().ClearInteractiveInput(apply);
 }
 
+void XkVariableInputSeam::CompileSecondPhases()
+{
+    for (XkNamedObject* object = m_Model.SymbolTable().FirstOfKind(XkNamedObject::VariableObject); object;
+         object = object->NextOfKind()) {
+        if (!object->TestFlag(XkNamedObject::c_SecondCompilePhase) || object->InDeleteSet())
+            continue;
+        XkVariableDefinition& definition = object->CastToVariable().VariableDefinition();
+        definition.CompileElementsSecondPhase();
+        definition.CompileSecondPhase();
+    }
+}
+
 void XkVariableInputSeam::RecordInteractiveInput(XkNamedObject& variable)
 {
     if (variable.ObjectType() == XkNamedObject::VariableObject)

@@ -70,6 +70,9 @@ public:
     void EndDragEdit(XkNamedObject& variable, bool toldBegin) override;
     quint8 ErrorIgnoreMask(const XkNamedObject& variable) const override;
     void SetErrorIgnoreMask(XkNamedObject& variable, quint8 mask) override;
+    // Every variable whose definition's first compile left a function with
+    // memory without its input compiles again, the input included.
+    void CompileSecondPhases() override;
 
 private:
     XkModel& m_Model;

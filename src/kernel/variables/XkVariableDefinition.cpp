@@ -979,6 +979,14 @@ XkTokens::RTokens::Term* XkVariableDefinition::FindFirstTerm(const XkNamedObject
     return nullptr;
 }
 
+void XkVariableDefinition::CompileElementsSecondPhase()
+{
+    const XkConstPtr<XkType> type = m_Type.HasTokens() ? m_Type.ValueType() : XkConstPtr<XkType>();
+    for (const std::unique_ptr<ElementDefinition>& element : m_Elements.Definitions())
+        if (!element->IsDirty())
+            element->CompileSecondPhase(*this, type);
+}
+
 void XkVariableDefinition::CompileSecondPhase()
 {
     if (TestFlag(DefinitionChanged)) {

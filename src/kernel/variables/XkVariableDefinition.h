@@ -451,6 +451,12 @@ public:
         bool IsDefinedEqualTo(const XkNamedVariable& variable) const;
         // The term on the object, null when the tokens name it nowhere.
         XkTokens::RTokens::Term* FindTerm(const XkNamedObject& object) const;
+        // The objects read by the input of a function with memory that has
+        // all its arguments (its initial value last) are no sources: they
+        // become delayed sources of the whole definition, and the variable
+        // compiles such calls in a second phase.
+        using PartDefinition::SetSources;
+        void SetSources(const XkTokens& tokens) override;
 
         // ---- Compile state (XkElementDefinitionCompile.cpp) ----------------
         // Flag bits of an element definition beside XkDefinition's.
@@ -1378,6 +1384,9 @@ public:
     // data lie along types follow it.
     void OnTypeChanging(XkTypeClientNotification& notification);
     void CompileSecondPhase();
+    // The element definitions that are not dirty compile their second
+    // phase.
+    void CompileElementsSecondPhase();
     bool SearchPropertyBits(uint32_t& bits) const;
     bool Welldefined() const;
     bool ExtractValue(XkValue& value) const override;

@@ -1,6 +1,7 @@
 // A first model read from equations text and simulated on the evaluator
-// thread: a first-order delay written in stock form feeding a stock whose
-// outflow depends on the stock, under Euler and under RK-4.
+// thread: a first-order delay, written in stock form and as a call of
+// delay, feeding a stock whose outflow depends on the stock, under Euler and
+// under RK-4.
 #include "kernel/archive/XkArchive.h"
 #include "kernel/archive/XkArchiveVariable.h"
 #include "kernel/simulation/XkSimulationTestSupport.h"
@@ -21,6 +22,14 @@ Inventory = stock 50.0 inflow Arrivals outflow Shipments
 Shipments = 0.4 * Inventory - 8
 )";
 
+// The same delay as a call of delay: a first-order chain starting from an
+// outflow of 10, which holds 40 as the pipe does.
+const char* const c_DelayCallModel = R"(Orders = 20
+Arrivals = delay(Orders, 4, 1, 0, 10)
+Inventory = stock 50.0 inflow Arrivals outflow Shipments
+Shipments = 0.4 * Inventory - 8
+)";
+
 } // namespace
 
 TEST(XkFirstSimulation, ADelayFeedingAStockUnderEulerAndRungeKutta)
@@ -34,14 +43,19 @@ TEST(XkFirstSimulation, ADelayFeedingAStockUnderEulerAndRungeKutta)
         { -1, { 48, 49.3, 51.955 }, { 12.5, 14.375, 15.78125 } },
         { 2, { 49.3647604167, 50.5374990867, 52.5687090689 }, { 12.2119140625, 13.9345717430, 15.2761923487 } },
     };
-    for (const auto& c : cases) {
+    for (const auto& [c, text] : { std::pair { cases[0], c_DelayModel }, std::pair { cases[1], c_DelayModel },
+             std::pair { cases[0], c_DelayCallModel }, std::pair { cases[1], c_DelayCallModel } }) {
         SCOPED_TRACE(c.method);
+        SCOPED_TRACE(text);
         SimulationModel m;
         m.SetHorizon(QStringLiteral("0.0 to 3.0 step 1.0"));
         m.SetPredefined(XkBuiltInVariables::StartFutureId, QStringLiteral("0.0"));
-        const QVector<XkNamedObject*> created = m.Load(QString::fromUtf8(c_DelayModel));
-        ASSERT_EQ(created.size(), 5);
-        EXPECT_EQ(m.Errors(created), QStringList()) << qPrintable(m.Errors(created).join(QLatin1Char('\n')));
+        const QVector<XkNamedObject*> created = m.Load(QString::fromUtf8(text));
+        ASSERT_EQ(created.size(), text == c_DelayModel ? 5 : 4);
+        // The horizon has no unit, so the delay's input is no rate: a note.
+        QStringList errors = m.Errors(created);
+        errors.removeIf([](const QString& line) { return line.contains(QStringLiteral("is normally a rate")); });
+        EXPECT_EQ(errors, QStringList()) << qPrintable(errors.join(QLatin1Char('\n')));
         m.SetMethod(c.method);
         XkNamedObject* stock = m.Find(QStringLiteral("Inventory"));
         XkNamedObject* arrivals = m.Find(QStringLiteral("Arrivals"));

@@ -1,6 +1,6 @@
 // Special stocks: registration in the model's set, the defaults of the
 // base, the chunk hand-over, and forwarding over a snapshot of the set.
-#include "kernel/simulation/XkSpecialStock.h"
+#include "kernel/compiler/XkSpecialStock.h"
 
 #include "kernel/compiler/XkBasicOps.h"
 #include "kernel/model/XkModelTestSupport.h"

@@ -2,6 +2,10 @@
 // making of their objects for the registry.
 #include "kernel/functions/dynamic/XkMemoryFunctions.h"
 
+#include "kernel/functions/dynamic/XkDelayItemStock.h"
+#include "kernel/functions/dynamic/XkDelayStocks.h"
+#include "kernel/functions/dynamic/XkMemoryCompile.h"
+#include "kernel/functions/dynamic/XkTrendStocks.h"
 #include "kernel/language/XkCompilerException.h"
 
 #include <iterator>
@@ -106,6 +110,15 @@ XkFunction::Parameter MemoryFun::Compile(
     ExpressionDimensions&, XkDefinition&, const XkSourceLocation& location, Parameters&, unsigned) const
 {
     ThrowCompilerMessage(location, "%s(function) not implemented yet");
+}
+
+void RegisterMemoryEntries()
+{
+    DelayOps::RegisterEntries();
+    SmoothOps::RegisterEntries();
+    DelayItemOps::RegisterEntries();
+    TrendOps::RegisterEntries();
+    MemoryRun::RegisterEntries();
 }
 
 XkBuiltInFunction* MakeMemoryFunction(XkModel& model, int id)

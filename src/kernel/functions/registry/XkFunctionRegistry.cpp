@@ -1066,6 +1066,7 @@ void XkFunction::Register(XkModel& model)
         XkSort::RegisterEntries();
         XkMatch::RegisterEntries();
         XkIntrospective::RegisterEntries();
+        XkModFun::RegisterMemoryEntries();
         XkVectorOps::RegisterEntries();
         XkFunction::OpCodes::RegisterEntrySize(&XkSupervisors::SupervisorsOp, XkSupervisors::c_EntrySize);
         XkSumArrayOpsRegisterEntries();

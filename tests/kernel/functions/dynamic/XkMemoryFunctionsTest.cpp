@@ -1,5 +1,5 @@
 // The functions with memory as the parser meets them: ids, names, argument
-// counts and fixity; a call is refused until their compile steps exist.
+// counts and fixity; a call with too few arguments is refused.
 #include "kernel/functions/dynamic/XkMemoryFunctions.h"
 
 #include "kernel/model/XkSymbolTable.h"
@@ -66,7 +66,6 @@ TEST(XkMemoryFunctions, ACallWithTooFewArgumentsIsRefusedBeforeItsCompile)
         = m.Load(QStringLiteral("Orders = 20.0\nLate = delay(Orders)\nSmoothed = smooth(Orders, 4.0)\n"));
     ASSERT_EQ(created.size(), 3);
     const QStringList errors = m.Errors({ created[1], created[2] });
-    ASSERT_EQ(errors.size(), 2) << qPrintable(errors.join(QLatin1Char('\n')));
+    ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join(QLatin1Char('\n')));
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Late: Too few"))) << qPrintable(errors[0]);
-    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Smoothed: "))) << qPrintable(errors[1]);
 }
