@@ -672,6 +672,8 @@ void XkEvaluator::ResetInitialize()
     m_Uncertainty->NotifyReset();
     m_Simulation->NotifyReset();
     Owner().OnStop();
+    // The memory of the functions with memory starts afresh with the run.
+    m_Integrator->GetSpecialStocks().WipeValues();
     if (stepsDone > 0) {
         XkModelArchiveSeam& archive = *m_Model.Seams().Archive;
         if (stepsDone == currentStep && m_Simulation->Stepwise() && currentStep < m_Simulation->StepCount())

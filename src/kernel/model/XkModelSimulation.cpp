@@ -119,6 +119,9 @@ void XkModel::BuildCode(XkIntegrator& integrator)
         }
     };
     forEachVariable([](XkNamedObject&, XkDefinition& definition) { definition.InitSortChunks(); });
+    // The stocks that this compilation made keep records for the steps of
+    // the simulation as it now stands.
+    integrator.GetSpecialStocks().AdjustStepCount();
     integrator.PrepareSpecialStocks();
     // The variables with an explicit history first, so that the others find
     // their chunks already sorted in.

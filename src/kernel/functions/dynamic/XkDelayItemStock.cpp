@@ -117,10 +117,13 @@ void DelayItemFun::DelayItemStock::SetLeakage(RuntimeContext& context, double le
 
 void DelayItemFun::DelayItemStock::Initialize(RuntimeContext& context)
 {
+    // Step 0 starts a run: nothing an earlier run scheduled is under way.
+    const qint32 exit = m_ExitStep;
+    WipeValues();
+    m_ExitStep = exit;
     if (m_Elements.empty())
         return;
     Element& first = m_Elements.front();
-    first.content = XkReal::NativeEmpty;
     if (XkElementCode::IsSpecial(m_ExitStep))
         return;
     const double rate = m_HasInitialValue ? m_InitialValue : m_Input;

@@ -45,7 +45,7 @@ public:
     void SetExit(double position);
     void SetLeakage(RuntimeContext& context, double leakage, double position);
     // At step 0: the pipeline as if fed at the initial value (or the input)
-    // for the whole delay.
+    // for the whole delay, and nothing else under way.
     void Initialize(RuntimeContext& context);
     double Eval(RuntimeContext& context);
     double CumulativeInput() const { return Levels()[0]; }

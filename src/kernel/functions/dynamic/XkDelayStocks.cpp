@@ -50,14 +50,24 @@ void DelayFun::DelayStockNoLeak::Initialize(unsigned int count, const double* va
 {
     SetOption(VectorInitialised, true);
     SetOrder(count);
+    m_InitialLevels.assign(values, values + count);
     std::copy_n(values, count, Levels());
     if (History().Rows() > 0)
         std::copy_n(values, count, History().Row(0));
 }
 
+bool DelayFun::DelayStockNoLeak::StartFromInitialLevels()
+{
+    if (!TestOption(VectorInitialised))
+        return false;
+    if (m_InitialLevels.size() == m_Order)
+        std::copy(m_InitialLevels.begin(), m_InitialLevels.end(), Levels());
+    return true;
+}
+
 void DelayFun::DelayStockNoLeak::Initialize(RuntimeContext&, double delayTime)
 {
-    if (m_Order == 0 || TestOption(VectorInitialised))
+    if (m_Order == 0 || StartFromInitialLevels())
         return;
     const double content = Mul(StartValue(), delayTime / m_Order);
     std::fill_n(Levels(), m_Order, XkReal::IsNaN(content) ? XkReal::NativeEmpty : content);
@@ -139,7 +149,7 @@ void DelayFun::DelayStockLeak::SetOrder(unsigned int order)
 
 void DelayFun::DelayStockLeak::Initialize(RuntimeContext& context, double delayTime)
 {
-    if (m_Order == 0 || TestOption(VectorInitialised))
+    if (m_Order == 0 || StartFromInitialLevels())
         return;
     const double stageTime = delayTime / m_Order;
     const double dt = context.timeStep;
@@ -272,12 +282,20 @@ int32_t InitScalarOp(Context& context)
     return c_AddressEntrySize;
 }
 
+int32_t InitArrayOp(Context& context)
+{
+    const auto* values = reinterpret_cast<const double*>(context.pointerStack.Pop());
+    AddressedStock<Stock>(context).Initialize(unsigned(context.Operand<int32_t>(16)), values);
+    return c_VectorEntrySize;
+}
+
 void RegisterEntries()
 {
     for (const XkFunction::Operation operation : { &NoLeakNoOrderOp, &NoLeakOrderOp, &LeakNoOrderOp, &LeakOrderOp })
         XkFunction::OpCodes::RegisterEntrySize(operation, c_MainEntrySize);
     for (const XkFunction::Operation operation : { &InputOp, &InitScalarOp })
         XkFunction::OpCodes::RegisterEntrySize(operation, c_AddressEntrySize);
+    XkFunction::OpCodes::RegisterEntrySize(&InitArrayOp, c_VectorEntrySize);
 }
 } // namespace DelayOps
 
@@ -311,6 +329,7 @@ void SmoothFun::SmoothStock::Initialize(unsigned int count, const double* values
 {
     SetOption(VectorInitialised, true);
     SetOrder(count);
+    m_InitialLevels.assign(values, values + count);
     std::copy_n(values, count, Levels());
 }
 
@@ -318,6 +337,8 @@ void SmoothFun::SmoothStock::Fill()
 {
     if (!TestOption(VectorInitialised))
         std::fill_n(Levels(), m_Order, m_Input);
+    else if (m_InitialLevels.size() == m_Order)
+        std::copy(m_InitialLevels.begin(), m_InitialLevels.end(), Levels());
 }
 
 double SmoothFun::SmoothStock::Eval(RuntimeContext& context, double smoothingTime)
@@ -383,12 +404,20 @@ int32_t InitScalarOp(Context& context)
     return c_AddressEntrySize;
 }
 
+int32_t InitArrayOp(Context& context)
+{
+    const auto* values = reinterpret_cast<const double*>(context.pointerStack.Pop());
+    AddressedStock<Stock>(context).Initialize(unsigned(context.Operand<int32_t>(16)), values);
+    return c_VectorEntrySize;
+}
+
 void RegisterEntries()
 {
     for (const XkFunction::Operation operation : { &NoOrderOp, &OrderOp })
         XkFunction::OpCodes::RegisterEntrySize(operation, c_MainEntrySize);
     for (const XkFunction::Operation operation : { &InputOp, &InitScalarOp })
         XkFunction::OpCodes::RegisterEntrySize(operation, c_AddressEntrySize);
+    XkFunction::OpCodes::RegisterEntrySize(&InitArrayOp, c_VectorEntrySize);
 }
 } // namespace SmoothOps
 
@@ -422,17 +451,26 @@ XkFunction::Parameter DelayFun::Compile(ExpressionDimensions&, XkDefinition& def
     const char* nonNumeric = "Cannot delay non-numeric value. Consider using %1 or %2 instead.";
     const char* point = "Cannot delay point value. Consider using %1 or %2 instead.";
     XkConstPtr<XkType> flowType;
+    XkConstPtr<XkType> contentType;
+    unsigned int stages = 0;
     if (withInitial) {
         Parameter& initial = parameters[4];
         VerifyDelayable(initial, nonNumeric, point, item, message);
-        if (initial->Value()->DimensionCount() > 0)
-            ThrowCompilerMessage(initial->Location, "Scalar expected.");
-        flowType = XkConstPtr<XkType>(&initial->Value()->Type());
+        stages = InitialVectorCount(initial, order);
+        const XkType& initialType = initial->Value()->Type();
+        // One content per stage, or the outflow the chain starts with.
+        if (stages > 0) {
+            contentType = XkConstPtr<XkType>(&initialType);
+            flowType = FlowType(initialType, axis);
+        } else {
+            flowType = XkConstPtr<XkType>(&initialType);
+        }
     } else {
         VerifyDelayable(parameters[0], nonNumeric, point, item, message);
         flowType = XkConstPtr<XkType>(&parameters[0]->Value()->Type());
     }
-    const XkConstPtr<XkType> contentType = ContentType(*flowType, axis);
+    if (!contentType)
+        contentType = ContentType(*flowType, axis);
     const XkType& resultType = stockDefinition ? *contentType : *flowType;
     if (withInitial && XkModel::c_CompileFirstPartOfDelaysOnly)
         return Placeholder(location, resultType, parameters, definition);
@@ -455,7 +493,8 @@ XkFunction::Parameter DelayFun::Compile(ExpressionDimensions&, XkDefinition& def
     }
     if (withInitial) {
         stock->SetHasInitialValue();
-        SetStockChunk(stock->InitialValueChunk(), definition, parameters[4], &DelayOps::InitScalarOp, stock.stock);
+        SetStockChunk(stock->InitialValueChunk(), definition, parameters[4],
+            stages > 0 ? &DelayOps::InitArrayOp : &DelayOps::InitScalarOp, stock.stock, stages);
         SetStockChunk(stock->InputChunk(), definition, parameters[0], &DelayOps::InputOp, stock.stock);
     }
     QList<int> onStack;
@@ -493,7 +532,8 @@ XkFunction::Parameter SmoothFun::Compile(ExpressionDimensions&, XkDefinition& de
     const char* point = "Cannot smooth point value. Use %1 instead.";
     Parameter& typed = parameters[withInitial ? 3 : 0];
     VerifyDelayable(typed, nonNumeric, point, information);
-    if (typed->Value()->DimensionCount() > 0)
+    const unsigned int stages = withInitial ? InitialVectorCount(typed, order) : 0u;
+    if (!withInitial && typed->Value()->DimensionCount() > 0)
         ThrowCompilerMessage(typed->Location, "Scalar expected.");
     const XkConstPtr<XkType> resultType(&typed->Value()->Type());
     if (withInitial && XkModel::c_CompileFirstPartOfDelaysOnly)
@@ -506,7 +546,8 @@ XkFunction::Parameter SmoothFun::Compile(ExpressionDimensions&, XkDefinition& de
         stock->SetOrder(order);
     if (withInitial) {
         stock->SetHasInitialValue();
-        SetStockChunk(stock->InitialValueChunk(), definition, parameters[3], &SmoothOps::InitScalarOp, stock.stock);
+        SetStockChunk(stock->InitialValueChunk(), definition, parameters[3],
+            stages > 0 ? &SmoothOps::InitArrayOp : &SmoothOps::InitScalarOp, stock.stock, stages);
         SetStockChunk(stock->InputChunk(), definition, parameters[0], &SmoothOps::InputOp, stock.stock);
     }
     QList<int> onStack;

@@ -60,9 +60,12 @@ protected:
     double StartValue() const { return m_HasInitialValue ? m_InitialValue : m_Input; }
     // The content of the chain, or the last stage's outflow.
     double Result() const;
+    // With an initial value per stage the stages start from it.
+    bool StartFromInitialLevels();
 
     unsigned int m_Order = 0;
     std::vector<double> m_Outflows;
+    std::vector<double> m_InitialLevels;
     double m_InitialValue = XkReal::NativeEmpty;
     double m_Input = XkReal::NativeEmpty;
     bool m_HasInitialValue = false;
@@ -99,8 +102,8 @@ public:
     // A run-time order: 1 to 999, else order 0 with "Invalid smooth order".
     void SetOrder(RuntimeContext& context, qint32 order);
     void Initialize(unsigned int count, const double* values);
-    // At step 0 every stage starts at the input, unless an initial value
-    // set the stages.
+    // At step 0 every stage starts at the input, or at the initial value
+    // given for it.
     void Fill();
     double Eval(RuntimeContext& context, double smoothingTime);
     void SetInput(double value) { m_Input = value; }
@@ -111,6 +114,7 @@ public:
 private:
     unsigned int m_Order = 0;
     std::vector<double> m_Flows;
+    std::vector<double> m_InitialLevels;
     double m_Input = XkReal::NativeEmpty;
     bool m_HasInitialValue = false;
 };
@@ -125,6 +129,9 @@ int32_t LeakNoOrderOp(XkFunction::RuntimeContext& context);
 int32_t LeakOrderOp(XkFunction::RuntimeContext& context);
 int32_t InputOp(XkFunction::RuntimeContext& context);
 int32_t InitScalarOp(XkFunction::RuntimeContext& context);
+// An initial value per stage (entry of 20 bytes: the stock's address and
+// the number of stages).
+int32_t InitArrayOp(XkFunction::RuntimeContext& context);
 void RegisterEntries();
 } // namespace DelayOps
 
@@ -133,6 +140,7 @@ int32_t NoOrderOp(XkFunction::RuntimeContext& context);
 int32_t OrderOp(XkFunction::RuntimeContext& context);
 int32_t InputOp(XkFunction::RuntimeContext& context);
 int32_t InitScalarOp(XkFunction::RuntimeContext& context);
+int32_t InitArrayOp(XkFunction::RuntimeContext& context);
 void RegisterEntries();
 } // namespace SmoothOps
 

@@ -75,7 +75,10 @@ void VerifyDelayable(Parameter& argument, const char* nonNumeric, const char* po
     argument->VerifyValue();
     const int family = argument->Value()->Type().Family();
     if (family == IntegerFamily) {
-        argument->PromoteToRealScalar();
+        if (argument->Value()->DimensionCount() > 0)
+            argument->PromoteToRealArray();
+        else
+            argument->PromoteToRealScalar();
         return;
     }
     if (family != RealFamily)
@@ -193,6 +196,16 @@ XkConstPtr<XkType> ContentType(const XkType& flowType, const TimeAxis& axis)
     return real->CreateWithNewUnit(flowUnit * spanUnit.AsNormal());
 }
 
+XkConstPtr<XkType> FlowType(const XkType& contentType, const TimeAxis& axis)
+{
+    const XkUnit contentUnit = contentType.Unit();
+    const XkUnit spanUnit = axis.span->Unit();
+    const XkRealType* real = contentType.CastToReal();
+    if (contentUnit.IsNull() || spanUnit.IsNull() || !real)
+        return XkConstPtr<XkType>(&contentType);
+    return real->CreateWithNewUnit(contentUnit / spanUnit.AsNormal());
+}
+
 Parameter StockCall(const XkSourceLocation& location, const XkType& type, Parameters& parameters,
     const QList<int>& onStack, bool inputInChunk, uint32_t resultBits, XkFunction::Operation operation,
     XkModel::SpecialStock* stock)
@@ -209,15 +222,34 @@ Parameter StockCall(const XkSourceLocation& location, const XkType& type, Parame
     return result;
 }
 
+unsigned int InitialVectorCount(const Parameter& initial, unsigned int order)
+{
+    const XkValue value = initial->Value();
+    const unsigned int dimensions = unsigned(value->DimensionCount());
+    if (dimensions == 0)
+        return 0;
+    if (dimensions > 1)
+        ThrowCompilerMessage(initial->Location, "Scalar or vector expected");
+    const unsigned int count = unsigned(value->CompactElementCount());
+    if (order != 0 && count != order)
+        throw XkCompilerException(
+            XkCompilerTr("Dimension must be 1 to %1.").arg(order), initial->Location, false, false);
+    return count;
+}
+
 void SetStockChunk(XkFunction::Chunk& chunk, XkDefinition& definition, Parameter& argument,
-    XkFunction::Operation operation, const void* stock)
+    XkFunction::Operation operation, const void* stock, unsigned int count)
 {
     argument->MaterializeConstant();
     XkFunction::OpCodes& code = argument->Code();
     code += operation;
     code.AddPointer(stock);
+    if (count > 0)
+        code += int32_t(count);
     code.End();
-    chunk.SetCode(definition, *argument, nullptr);
+    // The integrator files only chunks that store somewhere: these store
+    // into the stock.
+    chunk.SetCode(definition, *argument, const_cast<void*>(stock));
 }
 
 Parameter CompileDelayed(const XkFunction& function, XkFunction::ExpressionDimensions& dims, XkDefinition& definition,

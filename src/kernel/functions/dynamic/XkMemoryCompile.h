@@ -42,8 +42,8 @@ QString FunctionName(const XkDefinition& definition, int id);
 [[noreturn]] void ThrowWithNames(const XkSourceLocation& location, const char* text, const QString& first,
     const QString& second = QString());
 
-// The input or initial value of a delay or a smoothing: an integer becomes a
-// real scalar; another kind than real is refused with nonNumeric, a real of
+// The input or initial value of a delay or a smoothing: an integer becomes
+// real; another kind than real is refused with nonNumeric, a real of
 // a point unit with point (both with the names given).
 void VerifyDelayable(Parameter& argument, const char* nonNumeric, const char* point, const QString& first,
     const QString& second = QString());
@@ -73,6 +73,9 @@ constexpr uint32_t c_ContinuousResult = Node::ReadsLevel | Node::ReadsContinuous
 // The type of the content of a flow of the type over a span of time: its
 // unit times the time unit.
 XkConstPtr<XkType> ContentType(const XkType& flowType, const TimeAxis& axis);
+// The type of the flow that fills a content of the type over a span of
+// time: its unit over the time unit.
+XkConstPtr<XkType> FlowType(const XkType& contentType, const TimeAxis& axis);
 
 // A stock made by a compile, released at the end unless code took it.
 template <class Stock> struct PendingStock
@@ -105,11 +108,15 @@ Parameter StockResult(const XkSourceLocation& location, const XkType& type, cons
 Parameter StockCall(const XkSourceLocation& location, const XkType& type, Parameters& parameters,
     const QList<int>& onStack, bool inputInChunk, uint32_t resultBits, XkFunction::Operation operation,
     XkModel::SpecialStock* stock);
-// The argument's code, then the operation with the stock's address and an
-// end entry, becomes the chunk's code; the chunk's sources are the
-// argument's.
+// The number of values of an initial value given one per stage ("Scalar or
+// vector expected" beyond one dimension; "Dimension must be 1 to %1." when
+// it differs from a constant order); 0 for a scalar.
+unsigned int InitialVectorCount(const Parameter& initial, unsigned int order);
+// The argument's code, then the operation with the stock's address (and a
+// count of values when it is not 0) and an end entry, becomes the chunk's
+// code; the chunk's sources are the argument's.
 void SetStockChunk(XkFunction::Chunk& chunk, XkDefinition& definition, Parameter& argument,
-    XkFunction::Operation operation, const void* stock);
+    XkFunction::Operation operation, const void* stock, unsigned int count = 0);
 // The compile of a call whose input the first phase leaves out: the input
 // is compiled only when an argument is missing or the second phase runs;
 // the argument at arrayArgument (none: -1) may be an array.
@@ -142,6 +149,9 @@ template <class Stock> Stock& AddressedStock(const Context& context)
 }
 constexpr int32_t c_MainEntrySize = 24;
 constexpr int32_t c_AddressEntrySize = 16;
+// An initial value per stage: the operation, the stock's address and the
+// number of values.
+constexpr int32_t c_VectorEntrySize = 20;
 
 // The integer truncation of a real toward zero: an empty real gives the
 // empty integer, another NaN the indefinite one, a value beyond the range
