@@ -323,8 +323,7 @@ double RealEnd(Context& context)
 double WholeEnd(Context& context)
 {
     const qint32 span = context.integerStack.Pop();
-    const double now = context.time;
-    const qint32 time = std::isfinite(now) ? qint32(now) : XkElementCode::Indefinite;
+    const qint32 time = TruncatedInteger(context.time);
     const qint32 end = span == XkElementCode::Empty ? time : qint32(XkInteger::Add(time, span));
     return StepPosition(context, XkInteger(end));
 }

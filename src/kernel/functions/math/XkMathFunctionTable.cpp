@@ -2,6 +2,8 @@
 // the function base that answers from them.
 #include "kernel/functions/math/XkMathFunctionTable.h"
 
+#include "kernel/compiler/XkFunctionCall.h"
+#include "kernel/compiler/XkFunctionParameter.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkSymbolTable.h"

@@ -158,6 +158,29 @@ TEST(XkDelayStocks, ADelayWithItsInitialValueFeedsBackOnItself)
     EXPECT_NEAR(values[2], 10.5, 1e-12);
 }
 
+TEST(XkDelayStocks, AVariableThatIsAStockThroughItsDelayHoldsTheContent)
+{
+    {
+        DelayRun run("X = 5.0\nPipe = stock delay(X, 8.0, 2)\n");
+        const std::vector<double> values = run.Values("Pipe");
+        EXPECT_EQ(run.Errors(), "");
+        ASSERT_EQ(values.size(), 11u);
+        EXPECT_NEAR(values[0], 40.0, 1e-12);
+        EXPECT_NEAR(values[10], 40.0, 1e-12);
+    }
+    {
+        DelayRun run("X = 5.0\nPipe = stock delay_item(X, 3.0, 0, 5.0)\n");
+        const std::vector<double> values = run.Values("Pipe");
+        EXPECT_EQ(run.Errors(), "");
+        ASSERT_EQ(values.size(), 11u);
+        EXPECT_NEAR(values[0], 15.0, 1e-12);
+    }
+    {
+        DelayRun run("X = 5.0\nPipe = stock 2 * delay(X, 8.0, 2, 0, 5.0)\n");
+        EXPECT_EQ(run.Errors(), "Pipe: Special stock function must be toplevel expression");
+    }
+}
+
 TEST(XkDelayStocks, AFirstOrderSmoothingFollowsAStep)
 {
     DelayRun run("In = step(1.0, 1.0)\nOut = smooth(In, 10.0)\n");
@@ -175,6 +198,10 @@ TEST(XkDelayStocks, DiscreteTimeRefusesSmoothingAndLeakage)
     EXPECT_EQ(smooth.Errors(), "Out: smooth requires continuous time horizon");
     DelayRun leak("X = 5.0\nOut = delay(X, 4, 1, 0.2)\n", "0 to 10 step 1");
     EXPECT_EQ(leak.Errors(), "Out: Leakage not supported with discrete time horizon");
+    DelayRun noLeak("X = 5.0\nOut = delay(X, 4, 1, 0)\n", "0 to 10 step 1");
+    EXPECT_EQ(noLeak.Errors(), "");
+    DelayRun item("X = 5.0\nOut = delay_item(X, 4)\n", "0 to 10 step 1");
+    EXPECT_EQ(item.Errors(), "Out: 'delay item' not supported with discrete time horizon");
 }
 
 TEST(XkDelayStocks, ADelayItemLetsABatchLeaveAtTheEndOfItsDelay)
