@@ -9,6 +9,7 @@
 #include "kernel/units/XkUnit.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace XkModFun {
 
@@ -213,28 +214,60 @@ XkReal DelayFun::DelayStockLeak::GetLeakage(RuntimeContext&)
     return XkReal(leakage);
 }
 
-namespace DelayOps {
 namespace {
-using Stock = DelayFun::DelayStockNoLeak;
-
-// Pops the delay time, and the input unless the stock's own chunk stores
-// it; initialises at step 0 and pushes the result.
-int32_t DelayMain(Context& context, Stock& stock)
+// The delay and the smoothing: each pops its time, and the input unless
+// the stock's own chunk stores it; starts the stock at step 0 and pushes
+// the result.
+template <class Stock, class Start> int32_t ChainMain(Context& context, Stock& stock, Start start)
 {
-    const double delayTime = context.realStack.Pop();
+    const double time = context.realStack.Pop();
     if (!stock.HasInitialValue())
         stock.SetInput(context.realStack.Pop());
     if (FirstEvaluation(context))
-        stock.Initialize(context, delayTime);
-    context.realStack.Push(stock.Eval(context, delayTime));
+        start(time);
+    context.realStack.Push(stock.Eval(context, time));
     return c_MainEntrySize;
 }
 
-void PopOrder(Context& context, Stock& stock)
+// A run-time order, set at step 0.
+template <class Stock> void ChainOrder(Context& context, Stock& stock)
 {
     const qint32 order = context.integerStack.Pop();
     if (FirstEvaluation(context))
         stock.SetOrder(context, order);
+}
+
+template <class Stock> int32_t ChainInput(Context& context)
+{
+    AddressedStock<Stock>(context).SetInput(context.realStack.Pop());
+    return c_AddressEntrySize;
+}
+
+template <class Stock> int32_t ChainInitArray(Context& context)
+{
+    const auto* values = reinterpret_cast<const double*>(context.pointerStack.Pop());
+    AddressedStock<Stock>(context).Initialize(unsigned(context.Operand<int32_t>(16)), values);
+    return c_VectorEntrySize;
+}
+
+void RegisterChain(std::initializer_list<XkFunction::Operation> main,
+    std::initializer_list<XkFunction::Operation> addressed, XkFunction::Operation vector)
+{
+    for (const XkFunction::Operation operation : main)
+        XkFunction::OpCodes::RegisterEntrySize(operation, c_MainEntrySize);
+    for (const XkFunction::Operation operation : addressed)
+        XkFunction::OpCodes::RegisterEntrySize(operation, c_AddressEntrySize);
+    XkFunction::OpCodes::RegisterEntrySize(vector, c_VectorEntrySize);
+}
+} // namespace
+
+namespace DelayOps {
+namespace {
+using Stock = DelayFun::DelayStockNoLeak;
+
+int32_t DelayMain(Context& context, Stock& stock)
+{
+    return ChainMain(context, stock, [&](double delayTime) { stock.Initialize(context, delayTime); });
 }
 
 void PopLeakage(Context& context, Stock& stock)
@@ -251,7 +284,7 @@ int32_t NoLeakNoOrderOp(Context& context)
 int32_t NoLeakOrderOp(Context& context)
 {
     Stock& stock = OwnedStock<Stock>(context);
-    PopOrder(context, stock);
+    ChainOrder(context, stock);
     return DelayMain(context, stock);
 }
 
@@ -266,14 +299,13 @@ int32_t LeakOrderOp(Context& context)
 {
     Stock& stock = OwnedStock<Stock>(context);
     PopLeakage(context, stock);
-    PopOrder(context, stock);
+    ChainOrder(context, stock);
     return DelayMain(context, stock);
 }
 
 int32_t InputOp(Context& context)
 {
-    AddressedStock<Stock>(context).SetInput(context.realStack.Pop());
-    return c_AddressEntrySize;
+    return ChainInput<Stock>(context);
 }
 
 int32_t InitScalarOp(Context& context)
@@ -284,18 +316,13 @@ int32_t InitScalarOp(Context& context)
 
 int32_t InitArrayOp(Context& context)
 {
-    const auto* values = reinterpret_cast<const double*>(context.pointerStack.Pop());
-    AddressedStock<Stock>(context).Initialize(unsigned(context.Operand<int32_t>(16)), values);
-    return c_VectorEntrySize;
+    return ChainInitArray<Stock>(context);
 }
 
 void RegisterEntries()
 {
-    for (const XkFunction::Operation operation : { &NoLeakNoOrderOp, &NoLeakOrderOp, &LeakNoOrderOp, &LeakOrderOp })
-        XkFunction::OpCodes::RegisterEntrySize(operation, c_MainEntrySize);
-    for (const XkFunction::Operation operation : { &InputOp, &InitScalarOp })
-        XkFunction::OpCodes::RegisterEntrySize(operation, c_AddressEntrySize);
-    XkFunction::OpCodes::RegisterEntrySize(&InitArrayOp, c_VectorEntrySize);
+    RegisterChain({ &NoLeakNoOrderOp, &NoLeakOrderOp, &LeakNoOrderOp, &LeakOrderOp }, { &InputOp, &InitScalarOp },
+        &InitArrayOp);
 }
 } // namespace DelayOps
 
@@ -367,13 +394,7 @@ using Stock = SmoothFun::SmoothStock;
 
 int32_t SmoothMain(Context& context, Stock& stock)
 {
-    const double smoothingTime = context.realStack.Pop();
-    if (!stock.HasInitialValue())
-        stock.SetInput(context.realStack.Pop());
-    if (FirstEvaluation(context))
-        stock.Fill();
-    context.realStack.Push(stock.Eval(context, smoothingTime));
-    return c_MainEntrySize;
+    return ChainMain(context, stock, [&stock](double) { stock.Fill(); });
 }
 } // namespace
 
@@ -385,16 +406,13 @@ int32_t NoOrderOp(Context& context)
 int32_t OrderOp(Context& context)
 {
     Stock& stock = OwnedStock<Stock>(context);
-    const qint32 order = context.integerStack.Pop();
-    if (FirstEvaluation(context))
-        stock.SetOrder(context, order);
+    ChainOrder(context, stock);
     return SmoothMain(context, stock);
 }
 
 int32_t InputOp(Context& context)
 {
-    AddressedStock<Stock>(context).SetInput(context.realStack.Pop());
-    return c_AddressEntrySize;
+    return ChainInput<Stock>(context);
 }
 
 int32_t InitScalarOp(Context& context)
@@ -406,18 +424,12 @@ int32_t InitScalarOp(Context& context)
 
 int32_t InitArrayOp(Context& context)
 {
-    const auto* values = reinterpret_cast<const double*>(context.pointerStack.Pop());
-    AddressedStock<Stock>(context).Initialize(unsigned(context.Operand<int32_t>(16)), values);
-    return c_VectorEntrySize;
+    return ChainInitArray<Stock>(context);
 }
 
 void RegisterEntries()
 {
-    for (const XkFunction::Operation operation : { &NoOrderOp, &OrderOp })
-        XkFunction::OpCodes::RegisterEntrySize(operation, c_MainEntrySize);
-    for (const XkFunction::Operation operation : { &InputOp, &InitScalarOp })
-        XkFunction::OpCodes::RegisterEntrySize(operation, c_AddressEntrySize);
-    XkFunction::OpCodes::RegisterEntrySize(&InitArrayOp, c_VectorEntrySize);
+    RegisterChain({ &NoOrderOp, &OrderOp }, { &InputOp, &InitScalarOp }, &InitArrayOp);
 }
 } // namespace SmoothOps
 

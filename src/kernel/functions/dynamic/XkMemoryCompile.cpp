@@ -1,15 +1,14 @@
 // The compile steps and run-time helpers the functions with memory share.
 #include "kernel/functions/dynamic/XkMemoryCompile.h"
 
-#include "foundation/XkException.h"
 #include "kernel/functions/dynamic/XkLevelStock.h"
+#include "kernel/functions/dynamic/XkTimePatternFunctions.h"
 #include "kernel/functions/registry/XkBuiltInFunction.h"
 #include "kernel/language/XkCompilerException.h"
 #include "kernel/language/XkDefinition.h"
 #include "kernel/model/XkErrorStatus.h"
 #include "kernel/model/XkModel.h"
 #include "kernel/model/XkSymbolTable.h"
-#include "kernel/typedefs/XkNamedType.h"
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/units/XkUnit.h"
@@ -23,16 +22,8 @@ namespace MemoryCompile {
 
 TimeAxis ReadTimeAxis(XkDefinition& definition, const XkSourceLocation& location)
 {
-    XkModel* model = definition.Model();
-    auto* horizon
-        = model ? dynamic_cast<XkNamedType*>(model->SymbolTable().PredefinedType(XkNamedType::HorizonId)) : nullptr;
-    if (!horizon)
-        XK_INVALID_CASE(QStringLiteral("Compile"));
-    definition.AddSourceRestartIfDirty(horizon->Definition());
-    if (!horizon->WelldefinedStructure() || !horizon->TypePtr())
-        ThrowUsingUndefinedObject(location, *horizon, definition);
     TimeAxis axis;
-    axis.type = horizon->TypePtr();
+    axis.type = &TimePatternFun::TimeAxis(definition, location);
     axis.span = axis.type->DistanceType();
     axis.continuous = axis.type->Continuous();
     axis.realValued = axis.type->Family() == RealFamily;

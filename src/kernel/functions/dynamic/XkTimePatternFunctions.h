@@ -18,7 +18,6 @@ public:
     bool IsFunction() const override { return true; }
     XkFunctionSignatures::PrecedenceType Precedence(XkFunctionSignatures::PositionType) const override { return 11; }
 
-protected:
     // The horizon's type; its definition becomes a source of the definition
     // (a change of the horizon compiles the call again). An ill-defined
     // horizon is the undefined-name error at the location.

@@ -45,12 +45,10 @@ bool InUse(double time)
     return !XkReal::IsZeroLike(time) && !XkReal::IsEmptyCoded(time);
 }
 
-enum GrowthLevel : unsigned int
-{
-    Perceived = 0,
-    Reference = 1,
-    Trend = 2,
-};
+// The levels of the three-level stock.
+constexpr unsigned int c_PerceivedLevel = 0;
+constexpr unsigned int c_ReferenceLevel = 1;
+constexpr unsigned int c_TrendLevel = 2;
 } // namespace
 
 // ---- One level ------------------------------------------------------------------------------
@@ -125,9 +123,9 @@ void TrendDynamicFun::GrowthDynamicStock::Initialize(
     double input, double averagingTime, double trend, double perceptionTime)
 {
     double* levels = Levels();
-    levels[Trend] = trend;
-    levels[Perceived] = Div(input, OnePlus(perceptionTime, trend));
-    levels[Reference] = Div(levels[Perceived], OnePlus(averagingTime, trend));
+    levels[c_TrendLevel] = trend;
+    levels[c_PerceivedLevel] = Div(input, OnePlus(perceptionTime, trend));
+    levels[c_ReferenceLevel] = Div(levels[c_PerceivedLevel], OnePlus(averagingTime, trend));
 }
 
 double TrendDynamicFun::GrowthDynamicStock::EvalGrowth(
@@ -136,27 +134,27 @@ double TrendDynamicFun::GrowthDynamicStock::EvalGrowth(
     CheckShortDelay(context, averagingTime);
     double* levels = Levels();
     if (InUse(perceptionTime)) {
-        m_Flows[Perceived] = Div(Sub(input, levels[Perceived]), perceptionTime);
+        m_Flows[c_PerceivedLevel] = Div(Sub(input, levels[c_PerceivedLevel]), perceptionTime);
     } else {
-        m_Flows[Perceived] = 0.0;
-        levels[Perceived] = input;
+        m_Flows[c_PerceivedLevel] = 0.0;
+        levels[c_PerceivedLevel] = input;
     }
-    const double gap = Sub(levels[Perceived], levels[Reference]);
-    m_Flows[Reference] = Div(gap, averagingTime);
-    const double indicated = Div(Div(gap, levels[Reference]), averagingTime);
+    const double gap = Sub(levels[c_PerceivedLevel], levels[c_ReferenceLevel]);
+    m_Flows[c_ReferenceLevel] = Div(gap, averagingTime);
+    const double indicated = Div(Div(gap, levels[c_ReferenceLevel]), averagingTime);
     if (InUse(trendTime)) {
-        m_Flows[Trend] = Div(Sub(indicated, levels[Trend]), trendTime);
-        return levels[Trend];
+        m_Flows[c_TrendLevel] = Div(Sub(indicated, levels[c_TrendLevel]), trendTime);
+        return levels[c_TrendLevel];
     }
-    m_Flows[Trend] = 0.0;
-    levels[Trend] = indicated;
+    m_Flows[c_TrendLevel] = 0.0;
+    levels[c_TrendLevel] = indicated;
     return indicated;
 }
 
 double TrendDynamicFun::GrowthDynamicStock::EvalExponentialForecast(RuntimeContext& context, double input,
     double averagingTime, double horizon, double perceptionTime, double trendTime)
 {
-    const double base = InUse(perceptionTime) ? Levels()[Perceived] : input;
+    const double base = InUse(perceptionTime) ? Levels()[c_PerceivedLevel] : input;
     const double growth = EvalGrowth(context, input, averagingTime, perceptionTime, trendTime);
     const double factor = OnePlus(growth, perceptionTime);
     return Grown(Mul(base, factor), growth, horizon);
