@@ -116,7 +116,11 @@ XkFunction::Parameter XkFunction::FunctionNode::Compile(
         Depth() { ++c_Nesting; }
         ~Depth() { --c_Nesting; }
     } depth;
-    return const_cast<XkFunction*>(m_Function)->CompileFromNode(dims, definition, location, m_Parameters);
+    Parameter result = const_cast<XkFunction*>(m_Function)->CompileFromNode(dims, definition, location, m_Parameters);
+    // The call compiled last is the outermost one, whether or not its own
+    // compile step recorded itself.
+    m_pLastCompiledFunction = m_Function;
+    return result;
 }
 
 XkPtr<XkFunction::Parameter::ExpressionNode> XkFunction::FunctionNode::Clone() const

@@ -183,7 +183,8 @@ void XkVariableDefinition::ElementDefinition::SetSources(const XkTokens& tokens)
         if (!object)
             continue;
         (token < delayedEnd ? delayed : ordinary).insert(object);
-        const XkFunction* function = XkExpressionParser::FunctionOf(*token);
+        // Only a built-in function delays its first argument.
+        const auto* function = dynamic_cast<const XkFunction*>(object);
         if (!function || !function->HasDelayedFirstPar() || token + 1 == end
             || !XkExpressionParser::IsWord(token[1], XkExpressionParser::LeftPar))
             continue;

@@ -982,9 +982,13 @@ XkTokens::RTokens::Term* XkVariableDefinition::FindFirstTerm(const XkNamedObject
 void XkVariableDefinition::CompileElementsSecondPhase()
 {
     const XkConstPtr<XkType> type = m_Type.HasTokens() ? m_Type.ValueType() : XkConstPtr<XkType>();
-    for (const std::unique_ptr<ElementDefinition>& element : m_Elements.Definitions())
-        if (!element->IsDirty())
-            element->CompileSecondPhase(*this, type);
+    for (const std::unique_ptr<ElementDefinition>& element : m_Elements.Definitions()) {
+        if (element->IsDirty())
+            continue;
+        // What the first phase recorded is compiled again.
+        element->RemoveErrorInfo();
+        element->CompileSecondPhase(*this, type);
+    }
 }
 
 void XkVariableDefinition::CompileSecondPhase()

@@ -206,7 +206,7 @@ XkFunction::Parameter DelayItemFun::Compile(ExpressionDimensions&, XkDefinition&
     const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
     m_pLastCompiledFunction = this;
-    const bool stockDefinition = definition.TestFlag(c_StockDefinedBySpecialStock);
+    const bool stockDefinition = StockDefinedBySpecialStock(definition);
     const TimeAxis axis = ReadTimeAxis(definition, location);
     const int count = int(parameters.size());
     const bool withInitial = count == 4;
@@ -233,6 +233,8 @@ XkFunction::Parameter DelayItemFun::Compile(ExpressionDimensions&, XkDefinition&
         VerifyLeakage(parameters[2], axis);
     const QString item = FunctionName(definition, 375);
     const QString message = FunctionName(definition, 377);
+    if (!axis.realValued)
+        ThrowWithNames(location, "%1 not supported with discrete time horizon", item);
     Parameter& typed = parameters[withInitial ? 3 : 0];
     VerifyDelayable(typed, "Cannot delay non-numeric value. Consider using %1 or %2 instead.",
         "Cannot delay point value. Consider using %1 or %2 instead.", item, message);
@@ -246,8 +248,6 @@ XkFunction::Parameter DelayItemFun::Compile(ExpressionDimensions&, XkDefinition&
     if (withInitial)
         parameters[0]->HarmonizeAndVerifyCompatibleScalar(definition, *flowType, false, true, true);
     WarnUnlessRate(definition, axis, *flowType, parameters[0]->Location, item, message);
-    if (!axis.realValued)
-        ThrowWithNames(location, "%1 not supported with discrete time horizon", item);
 
     PendingStock<DelayItemStock> stock(
         new DelayItemStock(definition, stockDefinition ? unsigned(ContentValue) : 0u));

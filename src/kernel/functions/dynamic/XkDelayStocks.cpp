@@ -447,7 +447,7 @@ XkFunction::Parameter DelayFun::Compile(ExpressionDimensions&, XkDefinition& def
     const XkSourceLocation& location, Parameters& parameters, unsigned) const
 {
     m_pLastCompiledFunction = this;
-    const bool stockDefinition = definition.TestFlag(c_StockDefinedBySpecialStock);
+    const bool stockDefinition = StockDefinedBySpecialStock(definition);
     const TimeAxis axis = ReadTimeAxis(definition, location);
     const int count = int(parameters.size());
     const bool withInitial = count == 5;

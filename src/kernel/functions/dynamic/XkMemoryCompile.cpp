@@ -12,6 +12,8 @@
 #include "kernel/types/XkIntegerType.h"
 #include "kernel/types/XkRealType.h"
 #include "kernel/units/XkUnit.h"
+#include "kernel/variables/XkNamedVariable.h"
+#include "kernel/variables/XkVariableDefinition.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -30,6 +32,15 @@ TimeAxis ReadTimeAxis(XkDefinition& definition, const XkSourceLocation& location
     if (!axis.span)
         axis.span = XkConstPtr<XkType>(axis.type);
     return axis;
+}
+
+bool StockDefinedBySpecialStock(const XkDefinition& definition)
+{
+    if (definition.TestFlag(XkVariableDefinition::c_SpecialStock))
+        return true;
+    XkNamedObject& owner = definition.Owner();
+    return owner.ObjectType() == XkNamedObject::VariableObject
+        && owner.CastToVariable().VariableDefinition().TestFlag(XkVariableDefinition::c_SpecialStock);
 }
 
 QString FunctionName(const XkDefinition& definition, int id)

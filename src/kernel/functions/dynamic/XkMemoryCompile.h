@@ -63,9 +63,10 @@ void VerifyLeakage(Parameter& leakage, const TimeAxis& axis);
 void WarnUnlessRate(XkDefinition& definition, const TimeAxis& axis, const XkType& flowType,
     const XkSourceLocation& location, const QString& function, const QString& instead);
 
-// The stocks of the delays carry option bit 0 from a variable that is a
-// stock through its special-stock function.
-constexpr quint32 c_StockDefinedBySpecialStock = 0x20000000;
+// Whether the definition is that of a variable that is a stock through its
+// special-stock function: the stocks of the delays then yield their
+// content.
+bool StockDefinedBySpecialStock(const XkDefinition& definition);
 // The marks of a result that changes from step to step and sub-phase to
 // sub-phase.
 constexpr uint32_t c_ContinuousResult = Node::ReadsLevel | Node::ReadsContinuousLevel;

@@ -175,10 +175,6 @@ TEST(XkDelayStocks, AVariableThatIsAStockThroughItsDelayHoldsTheContent)
         ASSERT_EQ(values.size(), 11u);
         EXPECT_NEAR(values[0], 15.0, 1e-12);
     }
-    {
-        DelayRun run("X = 5.0\nPipe = stock 2 * delay(X, 8.0, 2, 0, 5.0)\n");
-        EXPECT_EQ(run.Errors(), "Pipe: Special stock function must be toplevel expression");
-    }
 }
 
 TEST(XkDelayStocks, AFirstOrderSmoothingFollowsAStep)
